@@ -1,0 +1,97 @@
+#pragma once
+// Application, screen and device information. Plain process-wide state: the player fills it from its
+// command line, tests set what they need.
+#include <string>
+
+#include "vanto/core/Math.h"
+
+namespace vanto {
+
+// Numbering follows the usual engine convention (scripts compare platforms as integers).
+enum class RuntimePlatform {
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+    LinuxEditor = 16,
+};
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+class Application {
+public:
+    // The writable data directory.
+    static const std::string& persistentDataPath();
+    static void set_persistentDataPath(std::string path);
+    // The packaged resources directory.
+    static const std::string& streamingAssetsPath();
+    static void set_streamingAssetsPath(std::string path);
+    // The application's own data folder (the folder above the packaged resources).
+    static const std::string& dataPath();
+    static void set_dataPath(std::string path);
+    static const std::string& temporaryCachePath();
+    static void set_temporaryCachePath(std::string path);
+
+    static RuntimePlatform platform();
+    static void set_platform(RuntimePlatform p);
+    static bool isEditor();
+    static void set_isEditor(bool v);
+    static bool isMobilePlatform();
+
+    static std::string version();
+    static void set_version(std::string v);
+    static std::string identifier();
+    static void set_identifier(std::string v);
+    static std::string productName();
+    static void set_productName(std::string v);
+
+    // -1 means the platform default.
+    static int targetFrameRate();
+    static void set_targetFrameRate(int fps);
+
+    static NetworkReachability internetReachability();
+    static void set_internetReachability(NetworkReachability r);
+
+    static bool isFocused();
+    static bool isPaused();
+
+    // Asks the running engine to stop after the current frame (the engine raises the quit hooks).
+    static void Quit(int exitCode = 0);
+    static bool quitRequested();
+    static int exitCode();
+    static void ClearQuitRequest();
+
+    // Restores every value to its default (a fresh process).
+    static void Reset();
+
+    // Engine-facing: focus and pause changes are raised to behaviours by the engine.
+    static void set_isFocused(bool v);
+    static void set_isPaused(bool v);
+};
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void SetResolution(int width, int height);
+    static Rect safeArea();
+    static void set_safeArea(Rect r);  // an empty rectangle means the whole screen
+    static float dpi();
+    static void set_dpi(float dpi);
+};
+
+class SystemInfo {
+public:
+    static std::string deviceUniqueIdentifier();
+    static void set_deviceUniqueIdentifier(std::string id);
+    static std::string deviceModel();
+    static void set_deviceModel(std::string model);
+    static std::string deviceName();
+    static std::string operatingSystem();
+    static int systemMemorySize();  // MiB
+};
+
+}  // namespace vanto

@@ -1,0 +1,595 @@
+#include "vanto/core/Engine.h"
+
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+#include <thread>
+
+#include "vanto/core/Application.h"
+#include "vanto/core/Log.h"
+#include "vanto/core/RoutineRoot.h"
+
+namespace vanto {
+
+namespace {
+
+Engine* g_current = nullptr;
+std::thread::id g_mainThread;
+thread_local RoutineRoot* t_currentRoot = nullptr;
+
+// Fixed steps per frame are capped so that a long stall does not snowball into ever longer frames.
+constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr double kMaximumDeltaTime = 1.0 / 3.0;
+constexpr double kEpsilon = 1e-9;
+
+struct TaskQueue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> tasks;
+};
+
+TaskQueue& Queue() {
+    static TaskQueue* q = new TaskQueue();  // outlives every engine: threads may post during exit
+    return *q;
+}
+
+void LogException(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& ex) {
+        Debug::LogException(ex.what());
+    } catch (...) {
+        Debug::LogException("unknown exception");
+    }
+}
+
+}  // namespace
+
+RoutineRoot* CurrentRoutineRoot() { return t_currentRoot; }
+void SetCurrentRoutineRoot(RoutineRoot* root) { t_currentRoot = root; }
+
+bool Coroutine::running() const {
+    auto r = root_.lock();
+    return r && !r->cancelled && !r->routine.done();
+}
+
+// ---- awaiters ----
+
+namespace {
+
+Engine::Waiter MakeWaiter(Engine::Waiter::Kind kind, std::coroutine_handle<> h) {
+    Engine* e = Engine::Current();
+    RoutineRoot* root = CurrentRoutineRoot();
+    if (!e || !root) throw std::logic_error("a routine can only wait while the engine runs it");
+    Engine::Waiter w{kind, root->weak_from_this(), h, 0, 0, {}};
+    w.frame = e->frameCount();
+    return w;
+}
+
+}  // namespace
+
+void WaitForNextFrame::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current()->AddWaiter(MakeWaiter(Engine::Waiter::Kind::NextFrame, h));
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) {
+    auto w = MakeWaiter(Engine::Waiter::Kind::Seconds, h);
+    w.due = Engine::Current()->time() + seconds;
+    Engine::Current()->AddWaiter(std::move(w));
+}
+
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) {
+    auto w = MakeWaiter(Engine::Waiter::Kind::RealSeconds, h);
+    w.due = Engine::Current()->realtimeSinceStartup() + seconds;
+    Engine::Current()->AddWaiter(std::move(w));
+}
+
+void WaitForEndOfFrame::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current()->AddWaiter(MakeWaiter(Engine::Waiter::Kind::EndOfFrame, h));
+}
+
+void WaitForFixedUpdate::await_suspend(std::coroutine_handle<> h) {
+    Engine::Current()->AddWaiter(MakeWaiter(Engine::Waiter::Kind::FixedUpdate, h));
+}
+
+void WaitUntil::await_suspend(std::coroutine_handle<> h) {
+    auto w = MakeWaiter(Engine::Waiter::Kind::Condition, h);
+    w.ready = predicate;
+    Engine::Current()->AddWaiter(std::move(w));
+}
+
+void WaitWhile::await_suspend(std::coroutine_handle<> h) {
+    auto w = MakeWaiter(Engine::Waiter::Kind::Condition, h);
+    w.ready = [p = predicate] { return !p(); };
+    Engine::Current()->AddWaiter(std::move(w));
+}
+
+void OperationAwaiter::await_suspend(std::coroutine_handle<> h) {
+    auto w = MakeWaiter(Engine::Waiter::Kind::Condition, h);
+    w.ready = [op = op, keep = keepAlive] { return op->IsDone(); };
+    Engine::Current()->AddWaiter(std::move(w));
+}
+
+// ---- clocks ----
+
+RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}
+
+double RealClock::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void RealClock::WaitForNextFrame(double targetFrameSeconds) {
+    double now = Now();
+    double next = lastFrame_ + targetFrameSeconds;
+    if (next > now) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        lastFrame_ = next;
+    } else {
+        lastFrame_ = now;  // late: do not try to catch up
+    }
+}
+
+// ---- main thread ----
+
+void MainThread::Post(std::function<void()> task) {
+    auto& q = Queue();
+    std::lock_guard lock(q.mutex);
+    q.tasks.push_back(std::move(task));
+}
+
+void MainThread::SendMessage(std::string objectName, std::string methodName, std::string text) {
+    Post([o = std::move(objectName), m = std::move(methodName), t = std::move(text)] {
+        if (auto* e = Engine::Current()) e->DeliverMessage(o, m, t);
+    });
+}
+
+bool MainThread::IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+
+// ---- engine ----
+
+Engine::Engine(EngineOptions options) : clock_(std::move(options.clock)) {
+    if (g_current) throw std::logic_error("an engine is already running");
+    if (!clock_) clock_ = std::make_unique<VirtualClock>();
+    g_current = this;
+    g_mainThread = std::this_thread::get_id();
+    activeScene_ = options.firstScene;
+    startTime_ = clock_->Now();
+    lastNow_ = startTime_;
+    Application::ClearQuitRequest();
+}
+
+Engine::~Engine() {
+    for (auto& s : services_) {
+        try {
+            s->OnShutdown();
+        } catch (...) {
+        }
+    }
+    auto objects = objects_;
+    for (auto& go : objects)
+        if (!go->IsDestroyed() && !go->transform()->parent()) go->DestroyNow();
+    objects_.clear();
+    behaviours_.clear();
+    waiters_.clear();
+    deadRoutines_.clear();
+    graveyard_.clear();
+    services_.clear();
+    {
+        auto& q = Queue();
+        std::lock_guard lock(q.mutex);
+        q.tasks.clear();
+    }
+    g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::AddService(std::shared_ptr<EngineService> service) { services_.push_back(std::move(service)); }
+
+void Engine::CallHook(Behaviour* b, const char* hook, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& ex) {
+        Debug::LogException(ex.what());
+    } catch (...) {
+        Debug::LogException(std::string("unknown exception in ") + hook);
+    }
+}
+
+void Engine::ForEachBehaviour(const std::function<void(Behaviour*)>& fn) {
+    // Behaviours added during the pass wait for the next one; removed ones are skipped.
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) fn(b);
+    }
+}
+
+void Engine::RunPendingStarts() {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        CallHook(b, "Start", [b] { b->Start(); });
+    }
+}
+
+void Engine::ResumeRoutine(const std::shared_ptr<RoutineRoot>& root, std::coroutine_handle<> h) {
+    if (!root || root->cancelled || !h || h.done()) return;
+    RoutineRoot* prev = t_currentRoot;
+    t_currentRoot = root.get();
+    h.resume();
+    t_currentRoot = prev;
+    if (root->cancelled || !root->routine.done()) return;
+    if (auto err = root->routine.handle().promise().error) LogException(err);
+    root->cancelled = true;
+    if (Behaviour* owner = root->owner) {
+        auto& list = owner->routines_;
+        auto it = std::find(list.begin(), list.end(), root);
+        if (it != list.end()) list.erase(it);
+    }
+    Bury(root);
+}
+
+void Engine::AddWaiter(Waiter w) { waiters_.push_back(std::move(w)); }
+
+void Engine::ResumeWaiters(const std::function<bool(Waiter&)>& isReady) {
+    std::vector<Waiter> ready;
+    std::vector<Waiter> keep;
+    keep.reserve(waiters_.size());
+    for (auto& w : waiters_) {
+        auto root = w.root.lock();
+        if (!root || root->cancelled) continue;
+        bool go = false;
+        try {
+            go = isReady(w);
+        } catch (const std::exception& ex) {
+            Debug::LogException(ex.what());
+            root->cancelled = true;
+            continue;
+        }
+        (go ? ready : keep).push_back(std::move(w));
+    }
+    waiters_ = std::move(keep);
+    for (auto& w : ready) {
+        if (auto root = w.root.lock()) ResumeRoutine(root, w.handle);
+    }
+}
+
+void Engine::RunInvocations() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->IsDestroyed() || b->invocations_.empty()) continue;
+        if (!b->isActiveAndEnabled()) continue;
+        auto due = std::move(b->invocations_);
+        b->invocations_.clear();
+        std::vector<Behaviour::Invocation> later;
+        for (auto& inv : due) {
+            if (inv.due > time_ + kEpsilon) {
+                later.push_back(std::move(inv));
+                continue;
+            }
+            auto fn = inv.fn;
+            CallHook(b, "Invoke", fn);
+            if (inv.rate > 0) {
+                inv.due += inv.rate;
+                later.push_back(std::move(inv));
+            }
+            if (b->IsDestroyed()) break;
+        }
+        if (b->IsDestroyed()) continue;
+        for (auto& inv : b->invocations_) later.push_back(std::move(inv));  // added by the calls
+        b->invocations_ = std::move(later);
+    }
+}
+
+void Engine::DeliverMessage(const std::string& objectName, const std::string& method, const std::string& text) {
+    GameObject* target = nullptr;
+    for (auto& go : objects_) {
+        if (!go->IsDestroyed() && go->name() == objectName && go->activeInHierarchy()) {
+            target = go.get();
+            break;
+        }
+    }
+    if (!target) {
+        Debug::LogWarning("SendMessage: no object named " + objectName + " for " + method);
+        return;
+    }
+    try {
+        if (!target->SendMessage(method, text))
+            Debug::LogWarning("SendMessage " + method + " has no receiver on " + objectName + "!");
+    } catch (const std::exception& ex) {
+        Debug::LogException(ex.what());
+    }
+}
+
+bool Engine::RunFrame() {
+    if (quitRaised_) return false;
+    graveyard_.clear();
+    deadRoutines_.clear();
+
+    if (firstFrame_) {
+        firstFrame_ = false;
+        for (auto& s : scenes_)
+            if (s.name == activeScene_ && s.builder) {
+                activeSceneIndex_ = static_cast<int>(&s - scenes_.data());
+                CallHook(nullptr, "scene", s.builder);
+                break;
+            }
+    }
+
+    double now = clock_->Now();
+    unscaledDeltaTime_ = std::max(0.0, now - lastNow_);
+    lastNow_ = now;
+    deltaTime_ = std::min(unscaledDeltaTime_, kMaximumDeltaTime) * timeScale_;
+    unscaledTime_ += unscaledDeltaTime_;
+    time_ += deltaTime_;
+
+    // 1. main-thread queue
+    std::deque<std::function<void()>> tasks;
+    {
+        auto& q = Queue();
+        std::lock_guard lock(q.mutex);
+        tasks.swap(q.tasks);
+    }
+    for (auto& t : tasks) CallHook(nullptr, "task", t);
+
+    // 2. web request completions
+    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
+        CallHook(nullptr, "service", [&] { s->OnWebPhase(); });
+
+    // 3. fixed steps
+    RunPendingStarts();
+    fixedAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (fixedAccumulator_ + kEpsilon >= fixedDeltaTime_ && fixedDeltaTime_ > 0) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
+        fixedAccumulator_ -= fixedDeltaTime_;
+        fixedTime_ += fixedDeltaTime_;
+        ++steps;
+        inFixedStep_ = true;
+        ForEachBehaviour([&](Behaviour* b) { CallHook(b, "FixedUpdate", [b] { b->FixedUpdate(); }); });
+        inFixedStep_ = false;
+        ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::FixedUpdate; });
+    }
+
+    // 4. frame updates
+    RunPendingStarts();
+    ForEachBehaviour([&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
+
+    // 5. routines whose wait is over
+    RunInvocations();
+    double realNow = realtimeSinceStartup();
+    int frame = frameCount_;
+    double t = time_;
+    ResumeWaiters([&](Waiter& w) {
+        switch (w.kind) {
+            case Waiter::Kind::NextFrame: return w.frame < frame;
+            case Waiter::Kind::Seconds: return w.due <= t + kEpsilon;
+            case Waiter::Kind::RealSeconds: return w.due <= realNow + kEpsilon;
+            case Waiter::Kind::Condition: return w.ready();
+            default: return false;
+        }
+    });
+
+    // 6. late updates
+    ForEachBehaviour([&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
+
+    // 7. end-of-frame routines
+    ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::EndOfFrame; });
+
+    // 8. deferred destruction and scene change
+    ProcessDestroyQueue();
+    if (hasPendingScene_) PerformSceneLoad();
+    CompactBehaviours();
+
+    // 9. frame counter
+    ++frameCount_;
+
+    if (Application::quitRequested()) {
+        RaiseQuit();
+        return false;
+    }
+    return true;
+}
+
+int Engine::Step(int count) {
+    int run = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!RunFrame()) break;
+        ++run;
+        clock_->WaitForNextFrame(0);
+    }
+    return run;
+}
+
+bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        if (!RunFrame()) return done();
+        clock_->WaitForNextFrame(0);
+    }
+    return done();
+}
+
+Engine::RunResult Engine::Run(int maxFrames, double timeoutSeconds, int fpsOverride) {
+    double start = clock_->Now();
+    int frames = 0;
+    while (true) {
+        if (!RunFrame()) return RunResult::Quit;
+        ++frames;
+        if (maxFrames > 0 && frames >= maxFrames) return RunResult::MaxFrames;
+        if (timeoutSeconds > 0 && clock_->Now() - start >= timeoutSeconds) return RunResult::Timeout;
+        int fps = fpsOverride > 0 ? fpsOverride : Application::targetFrameRate();
+        if (fps <= 0) fps = 30;  // the usual mobile default
+        clock_->WaitForNextFrame(1.0 / fps);
+    }
+}
+
+void Engine::RaiseQuit() {
+    if (quitRaised_) return;
+    quitRaised_ = true;
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_)) {
+        if (b && b->awoken_ && !b->IsDestroyed()) CallHook(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+    }
+}
+
+void Engine::SetApplicationFocus(bool focus) {
+    Application::set_isFocused(focus);
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+        if (b && b->isActiveAndEnabled() && b->awoken_)
+            CallHook(b, "OnApplicationFocus", [b, focus] { b->OnApplicationFocus(focus); });
+}
+
+void Engine::SetApplicationPause(bool pause) {
+    Application::set_isPaused(pause);
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+        if (b && b->isActiveAndEnabled() && b->awoken_)
+            CallHook(b, "OnApplicationPause", [b, pause] { b->OnApplicationPause(pause); });
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    for (auto& s : scenes_)
+        if (s.name == name) {
+            s.builder = std::move(builder);
+            return;
+        }
+    scenes_.push_back({std::move(name), std::move(builder)});
+}
+
+void Engine::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+    hasPendingScene_ = true;
+}
+
+const std::string& Engine::activeSceneName() const { return activeScene_; }
+int Engine::activeSceneIndex() const { return activeSceneIndex_; }
+
+int Engine::AddSceneLoadedListener(std::function<void(const std::string&, int)> fn) {
+    int id = nextListenerId_++;
+    sceneListeners_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::RemoveSceneLoadedListener(int id) {
+    sceneListeners_.erase(std::remove_if(sceneListeners_.begin(), sceneListeners_.end(),
+                                         [id](auto& p) { return p.first == id; }),
+                          sceneListeners_.end());
+}
+
+void Engine::PerformSceneLoad() {
+    hasPendingScene_ = false;
+    std::string name = std::move(pendingScene_);
+    for (auto& go : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+        if (go->IsDestroyed() || go->transform()->parent()) continue;
+        if (go->sceneId_ != kPersistentSceneId) go->DestroyNow();
+    }
+    ++activeSceneId_;
+    activeScene_ = name;
+    activeSceneIndex_ = 0;
+    const SceneEntry* entry = nullptr;
+    for (auto& s : scenes_)
+        if (s.name == name) entry = &s;
+    if (entry) {
+        activeSceneIndex_ = static_cast<int>(entry - scenes_.data());
+        if (entry->builder) CallHook(nullptr, "scene", entry->builder);
+    }
+    for (auto& [id, fn] : std::vector<std::pair<int, std::function<void(const std::string&, int)>>>(sceneListeners_))
+        CallHook(nullptr, "sceneLoaded", [&] { fn(name, activeSceneIndex_); });
+    int level = activeSceneIndex_;
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+        if (b && b->isActiveAndEnabled() && b->awoken_)
+            CallHook(b, "OnLevelWasLoaded", [b, level] { b->OnLevelWasLoaded(level); });
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (!go->IsDestroyed() && !go->transform()->parent()) out.push_back(go.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (auto& go : objects_)
+        if (!go->IsDestroyed()) out.push_back(go.get());
+    return out;
+}
+
+void Engine::RegisterObject(std::shared_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
+
+void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+
+void Engine::UnregisterObject(GameObject* go) {
+    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+        if (it->get() == go) {
+            graveyard_.push_back(*it);
+            objects_.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::ScheduleDestroy(Object* o, double delay) {
+    if (delay <= 0) o->pendingDestroy_ = true;
+    destroyQueue_.push_back({o->weak_from_this(), time_ + delay});
+}
+
+void Engine::Bury(std::shared_ptr<Object> o) {
+    if (auto* b = dynamic_cast<Behaviour*>(o.get())) {
+        for (auto& slot : behaviours_)
+            if (slot == b) slot = nullptr;
+    }
+    graveyard_.push_back(std::move(o));
+}
+
+void Engine::Bury(std::shared_ptr<RoutineRoot> r) { deadRoutines_.push_back(std::move(r)); }
+
+void Engine::ProcessDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    std::vector<PendingDestroy> later;
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& p : queue) {
+        auto o = p.obj.lock();
+        if (!o || o->IsDestroyed()) continue;
+        if (p.due > time_ + kEpsilon) {
+            later.push_back(std::move(p));
+            continue;
+        }
+        o->DestroyNow();
+    }
+    for (auto& p : destroyQueue_) later.push_back(std::move(p));
+    destroyQueue_ = std::move(later);
+}
+
+void Engine::CompactBehaviours() {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+// ---- static views ----
+
+double Time::time() { return g_current ? g_current->time() : 0; }
+double Time::unscaledTime() { return g_current ? g_current->unscaledTime() : 0; }
+double Time::deltaTime() { return g_current ? (g_current->inFixedStep() ? g_current->fixedDeltaTime() : g_current->deltaTime()) : 0; }
+double Time::unscaledDeltaTime() { return g_current ? g_current->unscaledDeltaTime() : 0; }
+double Time::fixedDeltaTime() { return g_current ? g_current->fixedDeltaTime() : 0.02; }
+double Time::fixedTime() { return g_current ? g_current->fixedTime() : 0; }
+double Time::timeScale() { return g_current ? g_current->timeScale() : 1; }
+void Time::set_timeScale(double s) {
+    if (g_current) g_current->set_timeScale(s);
+}
+double Time::realtimeSinceStartup() { return g_current ? g_current->realtimeSinceStartup() : 0; }
+int Time::frameCount() { return g_current ? g_current->frameCount() : 0; }
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (g_current) g_current->LoadScene(name);
+}
+std::string SceneManager::activeSceneName() { return g_current ? g_current->activeSceneName() : std::string(); }
+int SceneManager::activeSceneIndex() { return g_current ? g_current->activeSceneIndex() : 0; }
+
+}  // namespace vanto

@@ -1,0 +1,251 @@
+#pragma once
+// The frame loop, time, scenes and the main-thread queue.
+//
+// One frame, in this order: main-thread queue (messages to named objects, posted tasks) → web request
+// completions → fixed steps (0..n, each followed by the routines waiting for it) → frame updates →
+// routines whose wait is over → late updates → end-of-frame routines → deferred destruction and a
+// pending scene load → frame counter.
+#include <atomic>
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "vanto/core/Object.h"
+
+namespace vanto {
+
+class Behaviour;
+
+// Something the engine drives besides behaviours (web transfers, stored preferences, ...).
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    // The web request completions phase of every frame.
+    virtual void OnWebPhase() {}
+    // Once, when the engine shuts down (before objects are destroyed).
+    virtual void OnShutdown() {}
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since an arbitrary start.
+    virtual double Now() = 0;
+    // Called between frames by Engine::Run; a virtual clock advances here.
+    virtual void WaitForNextFrame(double targetFrameSeconds) = 0;
+};
+
+// Deterministic time for tests: each frame advances by a fixed step, no sleeping.
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(double frameSeconds = 1.0 / 30) : step_(frameSeconds) {}
+    double Now() override { return now_; }
+    void WaitForNextFrame(double) override { now_ += step_; }
+    void Advance(double seconds) { now_ += seconds; }
+    void set_frameSeconds(double s) { step_ = s; }
+    double frameSeconds() const { return step_; }
+
+private:
+    double now_ = 0;
+    double step_;
+};
+
+// Wall time; paces frames to the target frame rate by sleeping.
+class RealClock : public Clock {
+public:
+    RealClock();
+    double Now() override;
+    void WaitForNextFrame(double targetFrameSeconds) override;
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    double lastFrame_ = 0;
+};
+
+// Any thread may post; the tasks run on the main thread at the start of the next frame, in order.
+class MainThread {
+public:
+    static void Post(std::function<void()> task);
+    // A message to the scene object named `objectName`, delivered to the behaviours that registered
+    // `methodName`. An object or method that is not there is a warning in the engine log.
+    static void SendMessage(std::string objectName, std::string methodName, std::string text);
+    static bool IsMainThread();
+};
+
+struct EngineOptions {
+    std::unique_ptr<Clock> clock;  // default: a virtual clock at 30 frames per second
+    std::string firstScene = "Main";
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    // Runs one frame. Returns false once the application asked to quit (the quit hooks have run).
+    bool RunFrame();
+    // Runs `count` frames (or until quit); returns the number run.
+    int Step(int count = 1);
+    // Runs frames until `done` is true, quit, or `maxFrames`; returns whether `done` became true.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 10000);
+    // The player's loop: frames paced by the clock until quit, `maxFrames` (0: none) or `timeoutSeconds`
+    // (0: none). Frames are paced at `fpsOverride` when given, else at the application's target rate.
+    enum class RunResult { Quit, MaxFrames, Timeout };
+    RunResult Run(int maxFrames = 0, double timeoutSeconds = 0, int fpsOverride = 0);
+
+    Clock& clock() { return *clock_; }
+    VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
+    void AddService(std::shared_ptr<EngineService> service);
+    template <class T>
+    T* GetService() const {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Raises the focus and pause hooks on every behaviour.
+    void SetApplicationFocus(bool focus);
+    void SetApplicationPause(bool pause);
+
+    // Scenes.
+    using SceneBuilder = std::function<void()>;
+    void RegisterScene(std::string name, SceneBuilder builder);
+    // Replaces the loaded scene at the end of the current frame; persistent objects stay.
+    void LoadScene(std::string name);
+    const std::string& activeSceneName() const;
+    int activeSceneIndex() const;
+    int AddSceneLoadedListener(std::function<void(const std::string& scene, int index)> fn);
+    void RemoveSceneLoadedListener(int id);
+
+    // All live root objects (persistent ones included), in creation order.
+    std::vector<GameObject*> RootObjects() const;
+    std::vector<GameObject*> AllObjects() const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto* go : AllObjects())
+            if (go->activeInHierarchy() && !go->IsPendingDestroy())
+                if (auto* t = go->GetComponent<T>(); t && !t->IsPendingDestroy()) return t;
+        return nullptr;
+    }
+
+    // Time.
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double deltaTime() const { return deltaTime_; }
+    double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double fixedDeltaTime() const { return fixedDeltaTime_; }
+    void set_fixedDeltaTime(double s) { fixedDeltaTime_ = s; }
+    double fixedTime() const { return fixedTime_; }
+    double timeScale() const { return timeScale_; }
+    void set_timeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+    double realtimeSinceStartup() { return clock_->Now() - startTime_; }
+    int frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // Internal: used by the object model and the awaiters.
+    struct Waiter {
+        enum class Kind { NextFrame, Seconds, RealSeconds, EndOfFrame, FixedUpdate, Condition };
+        Kind kind;
+        std::weak_ptr<RoutineRoot> root;
+        std::coroutine_handle<> handle;
+        int frame = 0;
+        double due = 0;
+        std::function<bool()> ready;
+    };
+    void AddWaiter(Waiter w);
+    void RegisterObject(std::shared_ptr<GameObject> go);
+    void RegisterBehaviour(Behaviour* b);
+    void ScheduleDestroy(Object* o, double delay);
+    void Bury(std::shared_ptr<Object> o);
+    void Bury(std::shared_ptr<RoutineRoot> r);
+    void UnregisterObject(GameObject* go);
+    int activeSceneId() const { return activeSceneId_; }
+    static constexpr int kPersistentSceneId = -1;
+    void ResumeRoutine(const std::shared_ptr<RoutineRoot>& root, std::coroutine_handle<> h);
+    void DeliverMessage(const std::string& objectName, const std::string& method, const std::string& text);
+
+private:
+    void RunPendingStarts();
+    void ForEachBehaviour(const std::function<void(Behaviour*)>& fn);
+    void CallHook(Behaviour* b, const char* hook, const std::function<void()>& fn);
+    void ResumeWaiters(const std::function<bool(Waiter&)>& isReady);
+    void RunInvocations();
+    void ProcessDestroyQueue();
+    void PerformSceneLoad();
+    void RaiseQuit();
+    void CompactBehaviours();
+
+    std::unique_ptr<Clock> clock_;
+    std::vector<std::shared_ptr<EngineService>> services_;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<std::shared_ptr<Object>> graveyard_;
+    std::vector<std::shared_ptr<RoutineRoot>> deadRoutines_;
+    struct PendingDestroy {
+        std::weak_ptr<Object> obj;
+        double due;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Waiter> waiters_;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::vector<SceneEntry> scenes_;
+    std::string activeScene_;
+    int activeSceneIndex_ = 0;
+    int activeSceneId_ = 1;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    std::vector<std::pair<int, std::function<void(const std::string&, int)>>> sceneListeners_;
+    int nextListenerId_ = 1;
+
+    double startTime_ = 0;
+    double lastNow_ = 0;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double deltaTime_ = 0;
+    double unscaledDeltaTime_ = 0;
+    double fixedDeltaTime_ = 0.02;
+    double fixedTime_ = 0;
+    double fixedAccumulator_ = 0;
+    double timeScale_ = 1;
+    int frameCount_ = 0;
+    bool inFixedStep_ = false;
+    bool quitRaised_ = false;
+    bool firstFrame_ = true;
+};
+
+// Static view of the running engine's time (zero without an engine).
+class Time {
+public:
+    static double time();
+    static double unscaledTime();
+    static double deltaTime();
+    static double unscaledDeltaTime();
+    static double fixedDeltaTime();
+    static double fixedTime();
+    static double timeScale();
+    static void set_timeScale(double s);
+    static double realtimeSinceStartup();
+    static int frameCount();
+};
+
+class SceneManager {
+public:
+    static void LoadScene(const std::string& name);
+    static std::string activeSceneName();
+    static int activeSceneIndex();
+};
+
+}  // namespace vanto

@@ -1,0 +1,295 @@
+#include "vanto/prefs/PlayerPrefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "vanto/core/Log.h"
+
+namespace vanto {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+PrefsStore*& CurrentSlot() {
+    static PrefsStore* current = nullptr;
+    return current;
+}
+
+PrefsStore& FacadeStore() {
+    if (auto* s = CurrentSlot()) return *s;
+    static PrefsStore memory{std::string()};
+    return memory;
+}
+
+// JSON has no NaN or infinities; they are kept as text so that every float survives a save.
+json FloatToJson(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    return static_cast<double>(v);
+}
+
+float FloatFromJson(const json& j) {
+    if (j.is_number()) return static_cast<float>(j.get<double>());
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
+        if (s == "Infinity") return std::numeric_limits<float>::infinity();
+        if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    }
+    throw std::runtime_error("bad float value");
+}
+
+json ToJson(const PrefsStore::Value& v) {
+    json e = json::object();
+    if (auto* s = std::get_if<std::string>(&v)) {
+        e["type"] = "string";
+        e["value"] = *s;
+    } else if (auto* i = std::get_if<int32_t>(&v)) {
+        e["type"] = "int";
+        e["value"] = *i;
+    } else {
+        e["type"] = "float";
+        e["value"] = FloatToJson(std::get<float>(v));
+    }
+    return e;
+}
+
+PrefsStore::Value FromJson(const json& e) {
+    const auto& type = e.at("type").get_ref<const std::string&>();
+    const json& value = e.at("value");
+    if (type == "string") return value.get<std::string>();
+    if (type == "int") {
+        if (!value.is_number_integer()) throw std::runtime_error("bad int value");
+        auto n = value.get<int64_t>();
+        if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+            throw std::runtime_error("int value out of range");
+        return static_cast<int32_t>(n);
+    }
+    if (type == "float") return FloatFromJson(value);
+    throw std::runtime_error("unknown entry type '" + type + "'");
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+// The first of "<path>.corrupt", "<path>.corrupt.1", ... that does not exist yet.
+std::string AsideName(const std::string& path) {
+    std::string name = path + ".corrupt";
+    std::error_code ec;
+    for (int i = 1; fs::exists(name, ec) && i < 1000; ++i) name = path + ".corrupt." + std::to_string(i);
+    return name;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
+    if (!path_.empty()) Load();
+}
+
+PrefsStore::~PrefsStore() {
+    if (CurrentSlot() == this) CurrentSlot() = nullptr;
+}
+
+PrefsStore* PrefsStore::Current() {
+    return CurrentSlot();
+}
+void PrefsStore::SetCurrent(PrefsStore* store) {
+    CurrentSlot() = store;
+}
+
+void PrefsStore::Load() {
+    std::error_code ec;
+    auto status = fs::status(path_, ec);
+    if (status.type() == fs::file_type::not_found) return;
+
+    std::string problem;
+    try {
+        if (ec) throw std::runtime_error(ec.message());
+        if (!fs::is_regular_file(status)) throw std::runtime_error("not a regular file");
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) throw std::runtime_error(ErrnoText());
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad()) throw std::runtime_error("read error");
+        json doc = json::parse(text.str());
+        if (!doc.is_object() || doc.value("version", 0) != kFormatVersion)
+            throw std::runtime_error("not a preferences file of this version");
+        std::map<std::string, Value, std::less<>> loaded;
+        for (auto& [key, e] : doc.at("entries").items()) loaded.emplace(key, FromJson(e));
+        entries_ = std::move(loaded);
+        return;
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+
+    // Nothing of a damaged file is trusted, but it is kept for whoever wants to look at it.
+    std::string aside = AsideName(path_);
+    fs::rename(path_, aside, ec);
+    std::string kept = ec ? "it could not be moved aside (" + ec.message() + ")" : "it is kept as " + aside;
+    Debug::LogWarning("Preferences file " + path_ + " is damaged or unreadable (" + problem +
+                      "); starting with empty preferences; " + kept);
+}
+
+void PrefsStore::SetString(const std::string& key, std::string value) {
+    entries_[key] = std::move(value);
+}
+void PrefsStore::SetInt(const std::string& key, int32_t value) {
+    entries_[key] = value;
+}
+void PrefsStore::SetFloat(const std::string& key, float value) {
+    entries_[key] = value;
+}
+
+std::string PrefsStore::GetString(const std::string& key, std::string_view defaultValue) const {
+    auto it = entries_.find(key);
+    if (it != entries_.end())
+        if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return std::string(defaultValue);
+}
+
+int32_t PrefsStore::GetInt(const std::string& key, int32_t defaultValue) const {
+    auto it = entries_.find(key);
+    if (it != entries_.end())
+        if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
+    return defaultValue;
+}
+
+float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = entries_.find(key);
+    if (it != entries_.end())
+        if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return defaultValue;
+}
+
+bool PrefsStore::HasKey(const std::string& key) const {
+    return entries_.count(key) > 0;
+}
+void PrefsStore::DeleteKey(const std::string& key) {
+    entries_.erase(key);
+}
+void PrefsStore::DeleteAll() {
+    entries_.clear();
+}
+
+std::vector<std::string> PrefsStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(entries_.size());
+    for (auto& [k, v] : entries_) keys.push_back(k);
+    return keys;
+}
+
+bool PrefsStore::Save() const {
+    if (path_.empty()) return true;
+    json entries = json::object();
+    for (auto& [k, v] : entries_) entries[k] = ToJson(v);
+    json doc = {{"version", kFormatVersion}, {"entries", std::move(entries)}};
+    std::string data;
+    try {
+        // Keys and values may be any bytes a caller passed; invalid UTF-8 is replaced, not fatal.
+        data = doc.dump(1, '\t', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        Debug::LogWarning("Preferences file " + path_ + " not saved: " + e.what());
+        return false;
+    }
+    data.push_back('\n');
+
+    fs::path target(path_);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+
+    // Created private (0600): preferences are the user's own data.
+    std::string tmp = path_ + ".tmp.XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    auto fail = [&](const std::string& what) {
+        std::string reason = what + ": " + ErrnoText();
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        Debug::LogWarning("Preferences file " + path_ + " not saved (" + reason + ")");
+        return false;
+    };
+    if (fd < 0) {
+        std::string reason = ErrnoText();
+        Debug::LogWarning("Preferences file " + path_ +
+                          " not saved (cannot create a temporary file: " + reason + ")");
+        return false;
+    }
+    if (!WriteAll(fd, data)) return fail("write");
+    if (::fsync(fd) != 0) return fail("fsync");
+    if (::close(fd) != 0) {
+        fd = -1;
+        return fail("close");
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename");
+    // The rename itself is only durable once the folder's entry is on disk.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void PlayerPrefs::SetString(const std::string& key, std::string value) {
+    FacadeStore().SetString(key, std::move(value));
+}
+std::string PlayerPrefs::GetString(const std::string& key, std::string_view defaultValue) {
+    return FacadeStore().GetString(key, defaultValue);
+}
+void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
+    FacadeStore().SetInt(key, value);
+}
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
+    return FacadeStore().GetInt(key, defaultValue);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    FacadeStore().SetFloat(key, value);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return FacadeStore().GetFloat(key, defaultValue);
+}
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return FacadeStore().HasKey(key);
+}
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    FacadeStore().DeleteKey(key);
+}
+void PlayerPrefs::DeleteAll() {
+    FacadeStore().DeleteAll();
+}
+void PlayerPrefs::Save() {
+    FacadeStore().Save();
+}
+
+}  // namespace vanto

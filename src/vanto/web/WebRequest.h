@@ -1,0 +1,127 @@
+#pragma once
+// One web request: GET, POST or any method over HTTP(S), or a read of a local file ("file://" URL or
+// bare path). Results are only ever changed inside WebService::DeliverCompletions, on the main thread,
+// so a request started in one frame is seen done at the earliest in the next delivery.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vanto/base/AsyncOperation.h"
+
+namespace vanto {
+
+namespace web_detail {
+struct Job;
+struct Outcome;
+struct ServiceCore;
+}  // namespace web_detail
+
+enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+const char* WebRequestResultName(WebRequestResult result);
+
+// Post-processes a finished body on the main thread (bundle, texture or audio kinds build on this).
+// Runs only for a transfer that succeeded (status below 400). Returning false, or throwing, ends the
+// request as DataProcessingError with `error` (or the exception's message) as its error text.
+class DownloadHandler {
+  public:
+    virtual ~DownloadHandler() = default;
+    virtual bool OnComplete(std::vector<uint8_t>& body, std::string& error) = 0;
+};
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
+    struct Token {};
+
+  public:
+    static constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
+                                            std::string contentType = kFormContentType);
+    // POST of URL-encoded form fields, in the given order.
+    static std::shared_ptr<WebRequest> PostForm(std::string url, const FormFields& fields);
+    static std::shared_ptr<WebRequest> Create(std::string url, std::string method);
+
+    // application/x-www-form-urlencoded: "a=1&b=x+y", reserved bytes as %XX.
+    static std::string EncodeForm(const FormFields& fields);
+    static std::string EncodeForm(const std::map<std::string, std::string>& fields);
+
+    WebRequest(Token, std::string url, std::string method);
+    ~WebRequest() override;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Setup; ignored once the request is sent. A header of the same name (any case) is replaced.
+    // Throws std::invalid_argument for a name or value that would break the header block (CR, LF,
+    // a colon in the name, an empty name).
+    void SetRequestHeader(std::string_view name, std::string_view value);
+    std::optional<std::string> GetRequestHeader(std::string_view name) const;
+    void set_uploadData(std::vector<uint8_t> body);
+    const std::vector<uint8_t>& uploadData() const { return upload_; }
+    void set_timeout(int seconds);  // whole request; 0 = no limit
+    int timeout() const { return timeout_; }
+    void SetDownloadHandler(std::shared_ptr<DownloadHandler> handler);
+    const std::shared_ptr<DownloadHandler>& downloadHandler() const { return handler_; }
+
+    // Starts the request on WebService::Current(). Without a service the request ends at once as a
+    // ConnectionError. Sending twice does nothing.
+    std::shared_ptr<WebRequest> SendWebRequest();
+    // Ends a running request as ConnectionError "Request aborted" at the next delivery; a request
+    // never sent ends at once; a finished one is unchanged.
+    void Abort();
+    // Aborts (ending at once) and releases bodies, headers and the download handler.
+    void Dispose();
+
+    bool IsDone() const override { return done_; }
+    float Progress() const override { return downloadProgress(); }
+
+    const std::string& url() const { return url_; }
+    const std::string& method() const { return method_; }
+    bool isSent() const { return sent_; }
+    WebRequestResult result() const { return result_; }
+    const std::string& error() const { return error_; }  // empty on success
+    long responseCode() const { return code_; }          // 0 for files and failed connections
+    float downloadProgress() const;                      // 0..1; 0 while the size is unknown
+    float uploadProgress() const;
+    uint64_t downloadedBytes() const;
+    std::string text() const { return std::string(body_.begin(), body_.end()); }
+    const std::vector<uint8_t>& data() const { return body_; }
+    // Values of every header of that name (any case) joined with ", "; nullopt when absent.
+    std::optional<std::string> GetResponseHeader(std::string_view name) const;
+    const std::vector<std::pair<std::string, std::string>>& responseHeaders() const { return respHeaders_; }
+
+  private:
+    friend class WebService;
+    void Complete(web_detail::Outcome&& outcome);
+    void ApplyProgress(int64_t dlNow, int64_t dlTotal, int64_t ulNow, int64_t ulTotal);
+    void FinishAborted();
+
+    std::string url_;
+    std::string method_;
+    std::vector<std::pair<std::string, std::string>> reqHeaders_;
+    std::vector<uint8_t> upload_;
+    int timeout_ = 0;
+    std::shared_ptr<DownloadHandler> handler_;
+
+    bool sent_ = false;
+    bool done_ = false;
+    bool abortPending_ = false;
+    WebRequestResult result_ = WebRequestResult::InProgress;
+    std::string error_;
+    long code_ = 0;
+    std::vector<uint8_t> body_;
+    std::vector<std::pair<std::string, std::string>> respHeaders_;
+    int64_t dlNow_ = 0, dlTotal_ = 0, ulNow_ = 0, ulTotal_ = 0;
+
+    std::shared_ptr<web_detail::ServiceCore> core_;
+    std::shared_ptr<web_detail::Job> job_;
+};
+
+}  // namespace vanto

@@ -1,0 +1,111 @@
+#include "zelua/gameserver/MessageProtocol.h"
+
+#include <stdexcept>
+
+#include "zelua/gameserver/Decoder.h"
+#include "zelua/gameserver/Encoder.h"
+#include "zelua/gameserver/Message.h"
+#include "zelua/gameserver/SHA256WithRSAHelper.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const json& memberOrEmpty(const json& obj, const char* name) {
+    static const json empty = json::object();
+    if (!obj.is_object()) return empty;
+    auto it = obj.find(name);
+    return it != obj.end() && it->is_object() ? *it : empty;
+}
+
+}  // namespace
+
+MessageProtocol::MessageProtocol(const json& dict, const json& serverProtos, const json& clientProtos, bool bCryBase64)
+    : protobuf(clientProtos, serverProtos), bCryBase64(bCryBase64) {
+    if (dict.is_object()) {
+        for (const auto& [route, code] : dict.items()) {
+            uint16_t c = code.get<uint16_t>();
+            this->dict[route] = c;
+            abbrs[c] = route;
+        }
+    }
+}
+
+MessageProtocol MessageProtocol::fromHandshakeSys(const json& sys, bool bCryBase64) {
+    const json& protos = memberOrEmpty(sys, "protos");
+    return MessageProtocol(memberOrEmpty(sys, "dict"), memberOrEmpty(protos, "server"), memberOrEmpty(protos, "client"),
+                           bCryBase64);
+}
+
+MessageProtocol::~MessageProtocol() = default;
+MessageProtocol::MessageProtocol(MessageProtocol&&) noexcept = default;
+
+MessageProtocol::Bytes MessageProtocol::encode(std::string_view route, uint32_t id, const json& msg) {
+    if (route.size() > MSG_Route_Limit) throw std::length_error("Route is too long!");
+    MessageType type = id > 0 ? MessageType::MSG_REQUEST : MessageType::MSG_NOTIFY;
+    auto code = dict.find(std::string(route));
+    uint8_t compressed = code != dict.end() ? 1 : 0;
+
+    Bytes out;
+    out.push_back(static_cast<uint8_t>((static_cast<uint8_t>(type) << 1) | compressed));
+    if (id > 0) Encoder::encodeUInt32(id, out);
+    if (compressed) {
+        out.push_back(static_cast<uint8_t>(code->second >> 8));
+        out.push_back(static_cast<uint8_t>(code->second));
+    } else {
+        out.push_back(static_cast<uint8_t>(route.size()));
+        out.insert(out.end(), route.begin(), route.end());
+    }
+
+    if (protobuf.hasEncodeProto(route)) {
+        auto body = protobuf.encode(route, msg);
+        if (!body) throw std::invalid_argument("Message does not pass the schema of route " + std::string(route));
+        out.insert(out.end(), body->begin(), body->end());
+    } else {
+        std::string text = msg.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (bCryBase64) text = SHA256WithRSAHelper::GetChangeBase64Str(text);
+        out.insert(out.end(), text.begin(), text.end());
+    }
+    if (id > 0) reqMap[id] = std::string(route);
+    return out;
+}
+
+std::optional<Message> MessageProtocol::decode(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) throw DecodeError("message is empty");
+    Message m;
+    m.type = static_cast<MessageType>((bytes[0] >> 1) & MSG_Type_Mask);
+    size_t offset = 1;
+    if (m.type == MessageType::MSG_RESPONSE) {
+        m.id = Decoder::decodeUInt32(bytes, offset);
+        auto it = reqMap.find(m.id);
+        if (m.id == 0 || it == reqMap.end()) return std::nullopt;
+        m.route = std::move(it->second);
+        reqMap.erase(it);
+    } else if (m.type == MessageType::MSG_PUSH) {
+        if (bytes[0] & MSG_Route_Mask) {
+            if (bytes.size() < 3) throw DecodeError("route code is truncated");
+            auto it = abbrs.find(static_cast<uint16_t>((bytes[1] << 8) | bytes[2]));
+            if (it == abbrs.end()) return std::nullopt;
+            m.route = it->second;
+            offset = 3;
+        } else {
+            if (bytes.size() < 2) throw DecodeError("route length is missing");
+            size_t n = bytes[1];
+            if (bytes.size() - 2 < n) throw DecodeError("route exceeds the message");
+            m.route.assign(reinterpret_cast<const char*>(bytes.data()) + 2, n);
+            offset = 2 + n;
+        }
+    } else {
+        return std::nullopt;
+    }
+
+    auto body = bytes.subspan(offset);
+    if (protobuf.hasDecodeProto(m.route)) {
+        m.data = *protobuf.decode(m.route, body);
+    } else {
+        json data = json::parse(body.begin(), body.end(), nullptr, false);
+        if (!data.is_object()) throw DecodeError("message body is not a JSON object");
+        m.data = std::move(data);
+    }
+    return m;
+}

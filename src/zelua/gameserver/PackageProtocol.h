@@ -1,0 +1,37 @@
+#pragma once
+// Package framing of the game-server connection: one type byte, a 3-byte big-endian body length, the body.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+enum class PackageType : uint8_t {
+    PKG_HANDSHAKE = 1,
+    PKG_HANDSHAKE_ACK = 2,
+    PKG_HEARTBEAT = 3,
+    PKG_DATA = 4,
+    PKG_KICK = 5,
+};
+
+struct Package {
+    PackageType type{};
+    uint32_t length = 0;  // the head's body length
+    std::vector<uint8_t> body;
+};
+
+class PackageProtocol {
+public:
+    using Bytes = std::vector<uint8_t>;
+    static constexpr int HEADER_LENGTH = 4;
+    static constexpr uint32_t MAX_BODY_LENGTH = 0xFFFFFF;
+
+    static Bytes encode(PackageType type);
+    // Throws std::length_error for a body the 3-byte length cannot describe.
+    static Bytes encode(PackageType type, std::span<const uint8_t> body);
+    // A whole package, head included; the body is every byte after the head. Throws DecodeError
+    // when the head is incomplete.
+    static Package decode(std::span<const uint8_t> bytes);
+    // The body length a complete head announces.
+    static uint32_t bodyLength(std::span<const uint8_t, HEADER_LENGTH> head) {
+        return (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];
+    }
+};

@@ -1,0 +1,58 @@
+#include "support/EngineFixture.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace zelua_test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("zelua-test-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void EngineTest::SetUp() {
+    vanto::Application::Reset();
+    persistentDir_ = root_ / "persistent";
+    streamingDir_ = root_ / "streaming";
+    fs::create_directories(persistentDir_);
+    fs::create_directories(streamingDir_);
+    vanto::Application::set_persistentDataPath(persistentDir_);
+    vanto::Application::set_streamingAssetsPath(streamingDir_);
+    vanto::Application::set_dataPath(root_ / "data");
+    vanto::Application::set_temporaryCachePath(root_ / "cache");
+    log_ = std::make_unique<vanto::LogCapture>();
+    engine_ = std::make_unique<vanto::Engine>();
+}
+
+void EngineTest::TearDown() {
+    engine_.reset();
+    log_.reset();
+    vanto::Application::Reset();
+}
+
+}  // namespace zelua_test

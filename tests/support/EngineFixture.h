@@ -1,0 +1,50 @@
+#pragma once
+// A fresh engine in virtual time with its own writable and packaged directories.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "vanto/core/Application.h"
+#include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
+
+namespace zelua_test {
+
+// A temporary folder removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    std::string operator/(const std::string& rel) const { return (path_ / rel).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    vanto::Engine& engine() { return *engine_; }
+    // Runs n frames in virtual time.
+    void Frames(int n = 1) { engine_->Step(n); }
+    int frame() const { return engine_->frameCount(); }
+
+    TempDir root_;
+    std::string persistentDir_;
+    std::string streamingDir_;
+    std::unique_ptr<vanto::Engine> engine_;
+    std::unique_ptr<vanto::LogCapture> log_;
+};
+
+}  // namespace zelua_test

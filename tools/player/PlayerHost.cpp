@@ -1,0 +1,77 @@
+#include "player/PlayerHost.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "vanto/base/Path.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
+#include "vanto/runtime/Runtime.h"
+#include "zelua/crypto/CryptoPrefs.h"
+#include "zelua/launch/BuildSettings.h"
+
+namespace zelua::player {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "zelua-player: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int RunPlayer(const PlayerOptions& options) {
+    std::error_code ec;
+    if (!fs::is_directory(options.streamingAssets, ec))
+        return Fail(2, "packaged resources directory not found: " + options.streamingAssets);
+    fs::create_directories(options.persistentData, ec);
+    if (!fs::is_directory(options.persistentData, ec))
+        return Fail(2, "cannot create the writable data directory: " + options.persistentData);
+
+    std::string streaming = fs::absolute(options.streamingAssets).lexically_normal().string();
+    std::string persistent = fs::absolute(options.persistentData).lexically_normal().string();
+    while (streaming.size() > 1 && streaming.back() == '/') streaming.pop_back();
+    while (persistent.size() > 1 && persistent.back() == '/') persistent.pop_back();
+    vanto::Application::set_streamingAssetsPath(streaming);
+    vanto::Application::set_persistentDataPath(persistent);
+    vanto::Application::set_dataPath(fs::path(streaming).parent_path().string());
+    vanto::Application::set_temporaryCachePath(vanto::path::Combine(persistent, "Cache"));
+    if (!options.deviceId.empty()) vanto::SystemInfo::set_deviceUniqueIdentifier(options.deviceId);
+
+    std::string settingsPath = options.settingsFile.empty()
+                                   ? vanto::path::Combine(streaming, launch::BuildSettings::kDefaultRelativePath)
+                                   : options.settingsFile;
+    try {
+        launch::BuildSettings::SetCurrent(launch::BuildSettings::LoadFile(settingsPath));
+    } catch (const launch::BuildSettingsError& e) {
+        return Fail(1, e.what());
+    }
+    const auto& settings = launch::BuildSettings::Current();
+    App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
+
+    vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
+    if (!options.logFile.empty()) {
+        auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
+        if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);
+        vanto::Debug::AddSink(sink);
+    }
+
+    vanto::RuntimeOptions ro;
+    ro.clock = std::make_unique<vanto::RealClock>();
+    ro.firstScene = "Launch";
+    vanto::Runtime runtime(std::move(ro));
+    auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
+    switch (result) {
+        case vanto::Engine::RunResult::Timeout: return 3;
+        case vanto::Engine::RunResult::Quit: return vanto::Application::exitCode();
+        case vanto::Engine::RunResult::MaxFrames: return 0;
+    }
+    return 0;
+}
+
+}  // namespace zelua::player

@@ -1,0 +1,99 @@
+#include "player/PlayerOptions.h"
+
+#include "vanto/base/Text.h"
+
+namespace zelua::player {
+
+std::string PlayerUsage() {
+    return "usage: zelua-player --streaming-assets DIR --persistent-data DIR [options]\n"
+           "\n"
+           "Runs the game on the reference engine in real time and prints every engine-log line.\n"
+           "\n"
+           "  --streaming-assets DIR   packaged resources directory (holds AssetBundles/)\n"
+           "  --persistent-data DIR    writable data directory (created when absent)\n"
+           "  --settings FILE          build settings file (default: DIR/AssetBundles/zelua_settings.json\n"
+           "                           of the packaged resources)\n"
+           "  --device-id ID           device identifier the game sees\n"
+           "  --max-frames N           stop after N frames (exit 0)\n"
+           "  --timeout SECONDS        stop after this much real time (exit 3)\n"
+           "  --fps N                  pace frames at N per second instead of the game's target rate\n"
+           "  --auto-click INDEX       answer every prompt by clicking its button INDEX (0-based)\n"
+           "  --log FILE               also append every engine-log line to FILE\n"
+           "  --help                   show this text\n"
+           "\n"
+           "Exit codes: 0 when the game quits or at --max-frames, 1 when the settings cannot be used,\n"
+           "2 on bad arguments, 3 at --timeout.\n";
+}
+
+ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
+    auto value = [&](size_t& i, const std::string& flag, std::string& dest) {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return false;
+        }
+        dest = args[++i];
+        return true;
+    };
+    auto positiveInt = [&](size_t& i, const std::string& flag, int minValue, int& dest) {
+        std::string text;
+        if (!value(i, flag, text)) return false;
+        auto n = vanto::text::ParseInt32(text);
+        if (!n || *n < minValue) {
+            error = flag + " takes a whole number of at least " + std::to_string(minValue) + ", not '" + text + "'";
+            return false;
+        }
+        dest = *n;
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") return ParseResult::Help;
+        bool ok = true;
+        if (a == "--streaming-assets") {
+            ok = value(i, a, out.streamingAssets);
+        } else if (a == "--persistent-data") {
+            ok = value(i, a, out.persistentData);
+        } else if (a == "--settings") {
+            ok = value(i, a, out.settingsFile);
+        } else if (a == "--device-id") {
+            ok = value(i, a, out.deviceId);
+        } else if (a == "--log") {
+            ok = value(i, a, out.logFile);
+        } else if (a == "--max-frames") {
+            ok = positiveInt(i, a, 1, out.maxFrames);
+        } else if (a == "--fps") {
+            ok = positiveInt(i, a, 1, out.fps);
+        } else if (a == "--auto-click") {
+            int idx = 0;
+            ok = positiveInt(i, a, 0, idx);
+            if (ok) out.autoClick = idx;
+        } else if (a == "--timeout") {
+            std::string text;
+            ok = value(i, a, text);
+            if (ok) {
+                auto d = vanto::text::ParseDouble(text);
+                if (!d || !(*d > 0)) {
+                    error = "--timeout takes a positive number of seconds, not '" + text + "'";
+                    ok = false;
+                } else {
+                    out.timeoutSeconds = *d;
+                }
+            }
+        } else {
+            error = "unknown argument '" + a + "'";
+            ok = false;
+        }
+        if (!ok) return ParseResult::Error;
+    }
+    if (out.streamingAssets.empty()) {
+        error = "--streaming-assets is required";
+        return ParseResult::Error;
+    }
+    if (out.persistentData.empty()) {
+        error = "--persistent-data is required";
+        return ParseResult::Error;
+    }
+    return ParseResult::Ok;
+}
+
+}  // namespace zelua::player

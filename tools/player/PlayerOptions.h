@@ -1,0 +1,26 @@
+#pragma once
+// Command line of zelua-player.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelua::player {
+
+struct PlayerOptions {
+    std::string streamingAssets;
+    std::string persistentData;
+    std::string settingsFile;  // empty: AssetBundles/zelua_settings.json in the packaged resources
+    std::string deviceId;
+    int maxFrames = 0;         // 0: no limit
+    double timeoutSeconds = 0; // 0: no limit
+    int fps = 0;               // 0: the rate the framework sets
+    std::optional<int> autoClick;
+    std::string logFile;
+};
+
+enum class ParseResult { Ok, Help, Error };
+
+ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
+std::string PlayerUsage();
+
+}  // namespace zelua::player

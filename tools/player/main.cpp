@@ -1,0 +1,28 @@
+// zelua-player: runs a game headless on the reference engine.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/PlayerOptions.h"
+#include "player/PlayerHost.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    zelua::player::PlayerOptions options;
+    std::string error;
+    switch (zelua::player::ParsePlayerOptions(args, options, error)) {
+        case zelua::player::ParseResult::Help:
+            std::fputs(zelua::player::PlayerUsage().c_str(), stdout);
+            return 0;
+        case zelua::player::ParseResult::Error:
+            std::fprintf(stderr, "zelua-player: %s\n\n%s", error.c_str(), zelua::player::PlayerUsage().c_str());
+            return 2;
+        case zelua::player::ParseResult::Ok:
+            break;
+    }
+    return zelua::player::RunPlayer(options);
+}
