@@ -7,7 +7,7 @@ packages=(
   liblua5.4-dev lua-cjson-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libasio-dev libcpp-httplib-dev
-  libzip-dev zlib1g-dev
+  libzip-dev zlib1g-dev libpng-dev libturbojpeg0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 

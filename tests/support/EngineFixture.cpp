@@ -56,3 +56,40 @@ void EngineTest::TearDown() {
 }
 
 }  // namespace zelua_test
+
+#include <chrono>
+#include <thread>
+
+namespace zelua_test {
+
+void RuntimeTest::SetUp() {
+    vanto::Application::Reset();
+    persistentDir_ = root_ / "persistent";
+    streamingDir_ = root_ / "streaming";
+    std::filesystem::create_directories(persistentDir_);
+    std::filesystem::create_directories(streamingDir_);
+    vanto::Application::set_persistentDataPath(persistentDir_);
+    vanto::Application::set_streamingAssetsPath(streamingDir_);
+    vanto::Application::set_dataPath(root_ / "data");
+    vanto::Application::set_temporaryCachePath(root_ / "cache");
+    log_ = std::make_unique<vanto::LogCapture>();
+    runtime_ = std::make_unique<vanto::Runtime>();
+}
+
+void RuntimeTest::TearDown() {
+    runtime_.reset();
+    log_.reset();
+    vanto::Application::Reset();
+}
+
+bool RuntimeTest::FramesUntil(const std::function<bool()>& done, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        runtime_->engine().Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace zelua_test

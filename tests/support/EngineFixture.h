@@ -48,3 +48,27 @@ protected:
 };
 
 }  // namespace zelua_test
+
+#include "vanto/runtime/Runtime.h"
+
+namespace zelua_test {
+
+// Like EngineTest, with the web service and stored preferences the framework expects.
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    vanto::Engine& engine() { return runtime_->engine(); }
+    void Frames(int n = 1) { runtime_->engine().Step(n); }
+    // Runs frames (sleeping a little between them, for real network traffic) until `done` or a deadline.
+    bool FramesUntil(const std::function<bool()>& done, double seconds = 10);
+
+    TempDir root_;
+    std::string persistentDir_;
+    std::string streamingDir_;
+    std::unique_ptr<vanto::LogCapture> log_;
+    std::unique_ptr<vanto::Runtime> runtime_;
+};
+
+}  // namespace zelua_test

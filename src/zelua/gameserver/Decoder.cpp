@@ -18,7 +18,8 @@ uint32_t Decoder::decodeUInt32(ByteView bytes, size_t& offset, size_t end) {
 
 static uint64_t readLittleEndian(std::span<const uint8_t> bytes, size_t& offset, size_t end, int width) {
     if (end > bytes.size()) end = bytes.size();
-    if (offset > end || end - offset < static_cast<size_t>(width)) throw DecodeError("truncated fixed-width value");
+    if (offset > end || end - offset < static_cast<size_t>(width))
+        throw DecodeError("truncated fixed-width value");
     uint64_t bits = 0;
     for (int i = 0; i < width; ++i) bits |= static_cast<uint64_t>(bytes[offset + i]) << (8 * i);
     offset += width;

@@ -8,17 +8,19 @@
 
 // A body or message that cannot be decoded; the receiver drops it and logs the reason.
 class DecodeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Decoder {
-public:
+  public:
     using ByteView = std::span<const uint8_t>;
 
     // Reads a varint of at most 5 bytes starting at `offset` (advanced past it), before `end`.
     static uint32_t decodeUInt32(ByteView bytes, size_t& offset, size_t end);
-    static uint32_t decodeUInt32(ByteView bytes, size_t& offset) { return decodeUInt32(bytes, offset, bytes.size()); }
+    static uint32_t decodeUInt32(ByteView bytes, size_t& offset) {
+        return decodeUInt32(bytes, offset, bytes.size());
+    }
     static int32_t decodeSInt32(ByteView bytes, size_t& offset, size_t end) {
         return unzigzag(decodeUInt32(bytes, offset, end));
     }

@@ -11,7 +11,9 @@ void Encoder::encodeUInt32(uint32_t value, Bytes& out) {
     out.push_back(static_cast<uint8_t>(value));
 }
 
-void Encoder::encodeSInt32(int32_t value, Bytes& out) { encodeUInt32(zigzag(value), out); }
+void Encoder::encodeSInt32(int32_t value, Bytes& out) {
+    encodeUInt32(zigzag(value), out);
+}
 
 void Encoder::encodeFloat(float value, Bytes& out) {
     uint32_t bits = std::bit_cast<uint32_t>(value);

@@ -5,7 +5,7 @@
 #include <vector>
 
 class Encoder {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
 
     // Each appends the value's bytes to `out`.

@@ -20,7 +20,8 @@ const json& memberOrEmpty(const json& obj, const char* name) {
 
 }  // namespace
 
-MessageProtocol::MessageProtocol(const json& dict, const json& serverProtos, const json& clientProtos, bool bCryBase64)
+MessageProtocol::MessageProtocol(const json& dict, const json& serverProtos, const json& clientProtos,
+                                 bool bCryBase64)
     : protobuf(clientProtos, serverProtos), bCryBase64(bCryBase64) {
     if (dict.is_object()) {
         for (const auto& [route, code] : dict.items()) {
@@ -33,8 +34,8 @@ MessageProtocol::MessageProtocol(const json& dict, const json& serverProtos, con
 
 MessageProtocol MessageProtocol::fromHandshakeSys(const json& sys, bool bCryBase64) {
     const json& protos = memberOrEmpty(sys, "protos");
-    return MessageProtocol(memberOrEmpty(sys, "dict"), memberOrEmpty(protos, "server"), memberOrEmpty(protos, "client"),
-                           bCryBase64);
+    return MessageProtocol(memberOrEmpty(sys, "dict"), memberOrEmpty(protos, "server"),
+                           memberOrEmpty(protos, "client"), bCryBase64);
 }
 
 MessageProtocol::~MessageProtocol() = default;
@@ -59,7 +60,8 @@ MessageProtocol::Bytes MessageProtocol::encode(std::string_view route, uint32_t 
 
     if (protobuf.hasEncodeProto(route)) {
         auto body = protobuf.encode(route, msg);
-        if (!body) throw std::invalid_argument("Message does not pass the schema of route " + std::string(route));
+        if (!body)
+            throw std::invalid_argument("Message does not pass the schema of route " + std::string(route));
         out.insert(out.end(), body->begin(), body->end());
     } else {
         std::string text = msg.dump(-1, ' ', false, json::error_handler_t::replace);

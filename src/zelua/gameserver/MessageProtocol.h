@@ -23,7 +23,7 @@ enum class MessageType : uint8_t {
 struct Message;
 
 class MessageProtocol {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
     static constexpr uint8_t MSG_Route_Mask = 1;
     static constexpr uint8_t MSG_Type_Mask = 7;

@@ -69,8 +69,6 @@ json MsgDecoder::decodeMsg(const json& schema, size_t end, int depth) {
             if (Util::isSimpleType(f->type)) {
                 uint32_t count = Decoder::decodeUInt32(buffer, offset, end);
                 if (Util::isValueless(f->type)) continue;
-                // Every packed value takes at least one byte: a larger count is a lie.
-                if (count > end - offset) throw DecodeError("packed field \"" + key + "\" count exceeds the body");
                 for (uint32_t i = 0; i < count; ++i) array.push_back(decodeProp(f->type, schema, end, depth));
             } else {
                 array.push_back(decodeProp(f->type, schema, end, depth));

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 class MsgDecoder {
-public:
+  public:
     using json = nlohmann::ordered_json;
 
     explicit MsgDecoder(json protos);
@@ -19,7 +19,7 @@ public:
 
     const json protos;
 
-private:
+  private:
     json decodeMsg(const json& schema, size_t end, int depth);
     json decodeProp(const std::string& type, const json& schema, size_t end, int depth);
 

@@ -13,7 +13,8 @@ namespace {
 using json = nlohmann::ordered_json;
 
 [[noreturn]] void badValue(const json& value, const std::string& type) {
-    throw std::invalid_argument(vanto::text::Fmt("Value {0} is not a valid {1}", vanto::text::JsonValueAsText(value), type));
+    throw std::invalid_argument(
+        vanto::text::Fmt("Value {0} is not a valid {1}", vanto::text::JsonValueAsText(value), type));
 }
 
 void writeKey(Encoder::Bytes& out, const SchemaField& f) {
@@ -82,7 +83,8 @@ void MsgEncoder::encodeMsg(Bytes& out, const json& schema, const json& msg) cons
     }
 }
 
-void MsgEncoder::encodeArray(Bytes& out, const std::string& name, const json& array, const json& schema) const {
+void MsgEncoder::encodeArray(Bytes& out, const std::string& name, const json& array,
+                             const json& schema) const {
     auto f = SchemaField::find(schema, name);
     if (Util::isSimpleType(f->type)) {
         // Packed: one key, the element count (not the byte length), then the values.
@@ -97,7 +99,8 @@ void MsgEncoder::encodeArray(Bytes& out, const std::string& name, const json& ar
     }
 }
 
-void MsgEncoder::encodeProp(Bytes& out, const json& value, const std::string& type, const json& schema) const {
+void MsgEncoder::encodeProp(Bytes& out, const json& value, const std::string& type,
+                            const json& schema) const {
     using namespace vanto::text;
     if (type == "uInt32") {
         auto v = ParseInt64(JsonValueAsText(value));

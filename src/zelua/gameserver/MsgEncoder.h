@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 class MsgEncoder {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
     using json = nlohmann::ordered_json;
 
@@ -22,7 +22,7 @@ public:
 
     const json protos;
 
-private:
+  private:
     void encodeMsg(Bytes& out, const json& schema, const json& msg) const;
     void encodeArray(Bytes& out, const std::string& name, const json& array, const json& schema) const;
     void encodeProp(Bytes& out, const json& value, const std::string& type, const json& schema) const;

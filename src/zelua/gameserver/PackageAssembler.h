@@ -12,7 +12,7 @@
 enum class TransportState : int32_t { readHead = 1, readBody = 2, closed = 3 };
 
 class PackageAssembler {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
 
     // Called once per whole package, in arrival order, on the receiving thread.
@@ -24,7 +24,7 @@ public:
     void close() { transportState = TransportState::closed; }
     TransportState state() const { return transportState; }
 
-private:
+  private:
     std::function<void(Bytes&&)> onPackage;
     std::atomic<TransportState> transportState{TransportState::readHead};
     std::array<uint8_t, PackageProtocol::HEADER_LENGTH> headBuffer{};

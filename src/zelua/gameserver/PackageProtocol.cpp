@@ -4,7 +4,9 @@
 
 #include "zelua/gameserver/Decoder.h"
 
-PackageProtocol::Bytes PackageProtocol::encode(PackageType type) { return encode(type, {}); }
+PackageProtocol::Bytes PackageProtocol::encode(PackageType type) {
+    return encode(type, {});
+}
 
 PackageProtocol::Bytes PackageProtocol::encode(PackageType type, std::span<const uint8_t> body) {
     // A longer body would be framed with a wrapped length and desynchronise the stream.

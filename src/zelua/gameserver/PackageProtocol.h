@@ -19,7 +19,7 @@ struct Package {
 };
 
 class PackageProtocol {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
     static constexpr int HEADER_LENGTH = 4;
     static constexpr uint32_t MAX_BODY_LENGTH = 0xFFFFFF;

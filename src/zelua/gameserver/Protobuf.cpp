@@ -4,19 +4,26 @@
 #include "zelua/gameserver/MsgEncoder.h"
 
 Protobuf::Protobuf(const nlohmann::ordered_json& encodeProtos, const nlohmann::ordered_json& decodeProtos)
-    : encoder(std::make_unique<MsgEncoder>(encodeProtos)), decoder(std::make_unique<MsgDecoder>(decodeProtos)) {}
+    : encoder(std::make_unique<MsgEncoder>(encodeProtos)),
+      decoder(std::make_unique<MsgDecoder>(decodeProtos)) {}
 
 Protobuf::~Protobuf() = default;
 Protobuf::Protobuf(Protobuf&&) noexcept = default;
 Protobuf& Protobuf::operator=(Protobuf&&) noexcept = default;
 
-std::optional<Protobuf::Bytes> Protobuf::encode(std::string_view route, const nlohmann::ordered_json& msg) const {
+std::optional<Protobuf::Bytes> Protobuf::encode(std::string_view route,
+                                                const nlohmann::ordered_json& msg) const {
     return encoder->encode(route, msg);
 }
 
-std::optional<nlohmann::ordered_json> Protobuf::decode(std::string_view route, std::span<const uint8_t> bytes) {
+std::optional<nlohmann::ordered_json> Protobuf::decode(std::string_view route,
+                                                       std::span<const uint8_t> bytes) {
     return decoder->decode(route, bytes);
 }
 
-bool Protobuf::hasEncodeProto(std::string_view route) const { return encoder->hasProto(route); }
-bool Protobuf::hasDecodeProto(std::string_view route) const { return decoder->hasProto(route); }
+bool Protobuf::hasEncodeProto(std::string_view route) const {
+    return encoder->hasProto(route);
+}
+bool Protobuf::hasDecodeProto(std::string_view route) const {
+    return decoder->hasProto(route);
+}

@@ -13,7 +13,7 @@ class MsgEncoder;
 class MsgDecoder;
 
 class Protobuf {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
 
     Protobuf(const nlohmann::ordered_json& encodeProtos, const nlohmann::ordered_json& decodeProtos);
@@ -30,7 +30,7 @@ public:
     bool hasEncodeProto(std::string_view route) const;
     bool hasDecodeProto(std::string_view route) const;
 
-private:
+  private:
     std::unique_ptr<MsgEncoder> encoder;
     std::unique_ptr<MsgDecoder> decoder;
 };

@@ -28,5 +28,9 @@ static std::vector<uint8_t> bigNumber(EVP_PKEY* pkey, const char* name) {
     return out;
 }
 
-std::vector<uint8_t> RSAKeyPair::ModulusBytes() const { return bigNumber(key->pkey, OSSL_PKEY_PARAM_RSA_N); }
-std::vector<uint8_t> RSAKeyPair::ExponentBytes() const { return bigNumber(key->pkey, OSSL_PKEY_PARAM_RSA_E); }
+std::vector<uint8_t> RSAKeyPair::ModulusBytes() const {
+    return bigNumber(key->pkey, OSSL_PKEY_PARAM_RSA_N);
+}
+std::vector<uint8_t> RSAKeyPair::ExponentBytes() const {
+    return bigNumber(key->pkey, OSSL_PKEY_PARAM_RSA_E);
+}

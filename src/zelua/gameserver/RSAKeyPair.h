@@ -5,7 +5,7 @@
 #include <vector>
 
 class RSAKeyPair {
-public:
+  public:
     // Throws std::runtime_error when the key cannot be generated.
     explicit RSAKeyPair(int bits = 1024);
     ~RSAKeyPair();
@@ -16,7 +16,7 @@ public:
     std::vector<uint8_t> ModulusBytes() const;
     std::vector<uint8_t> ExponentBytes() const;
 
-private:
+  private:
     struct Key;
     std::unique_ptr<Key> key;
 };

@@ -28,13 +28,15 @@ std::string SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(std::string_vie
 
 std::string SHA256WithRSAHelper::Base64(std::span<const uint8_t> bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                            static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
 
 std::string SHA256WithRSAHelper::GetChangeBase64Str(std::string_view text) {
-    std::string b64 = Base64(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    std::string b64 =
+        Base64(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (b64.empty()) return b64;
     return b64.back() + b64.substr(0, b64.size() - 1);
 }

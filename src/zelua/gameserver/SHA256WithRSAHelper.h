@@ -9,7 +9,7 @@
 class RSAKeyPair;
 
 class SHA256WithRSAHelper {
-public:
+  public:
     // Lower-case hex of the PKCS #1 v1.5 (block type 1) encoding of the text's SHA-256 DigestInfo for a
     // 128-byte block: 256 hex digits. Unsigned; the server only checks it.
     static std::string GetHexPaddedDigestInfoForString(std::string_view text);

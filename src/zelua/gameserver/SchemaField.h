@@ -29,7 +29,8 @@ struct SchemaField {
     // The nested schema of a type: the enclosing schema's "__messages" first, then the shared
     // "message <type>" of the schema set.
     static const nlohmann::ordered_json* nested(const nlohmann::ordered_json& protos,
-                                                const nlohmann::ordered_json& schema, const std::string& type) {
+                                                const nlohmann::ordered_json& schema,
+                                                const std::string& type) {
         if (schema.is_object()) {
             auto messages = schema.find("__messages");
             if (messages != schema.end() && messages->is_object()) {

@@ -53,8 +53,12 @@ uint64_t StreamBuffer::BinaryReader::ReadLE(int width) {
     return v;
 }
 
-float StreamBuffer::BinaryReader::ReadSingle() { return std::bit_cast<float>(static_cast<uint32_t>(ReadLE(4))); }
-double StreamBuffer::BinaryReader::ReadDouble() { return std::bit_cast<double>(ReadLE(8)); }
+float StreamBuffer::BinaryReader::ReadSingle() {
+    return std::bit_cast<float>(static_cast<uint32_t>(ReadLE(4)));
+}
+double StreamBuffer::BinaryReader::ReadDouble() {
+    return std::bit_cast<double>(ReadLE(8));
+}
 
 ByteArray StreamBuffer::BinaryReader::ReadBytes(int32_t count) {
     if (count < 0) throw std::out_of_range("count must not be negative");
@@ -67,7 +71,8 @@ ByteArray StreamBuffer::BinaryReader::ReadBytes(int32_t count) {
 std::string StreamBuffer::BinaryReader::ReadString() {
     uint32_t length = 0;
     for (int i = 0;; ++i) {
-        if (i == 5) throw std::runtime_error("Too many bytes in what should have been a 7-bit encoded integer.");
+        if (i == 5)
+            throw std::runtime_error("Too many bytes in what should have been a 7-bit encoded integer.");
         uint8_t b = ReadByte();
         length |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
         if (!(b & 0x80)) break;
@@ -82,8 +87,12 @@ void StreamBuffer::BinaryWriter::WriteLE(uint64_t v, int width) {
     s.Write(std::span<const uint8_t>(b, static_cast<size_t>(width)));
 }
 
-void StreamBuffer::BinaryWriter::Write(float v) { WriteLE(std::bit_cast<uint32_t>(v), 4); }
-void StreamBuffer::BinaryWriter::Write(double v) { WriteLE(std::bit_cast<uint64_t>(v), 8); }
+void StreamBuffer::BinaryWriter::Write(float v) {
+    WriteLE(std::bit_cast<uint32_t>(v), 4);
+}
+void StreamBuffer::BinaryWriter::Write(double v) {
+    WriteLE(std::bit_cast<uint64_t>(v), 8);
+}
 
 void StreamBuffer::BinaryWriter::Write(std::string_view text) {
     ByteArray out;
@@ -97,7 +106,8 @@ void StreamBuffer::BinaryWriter::Write(std::string_view text) {
     s.Write(out);
 }
 
-StreamBuffer::StreamBuffer(int32_t bufferSize, bool canWrite, bool canRead) : canWrite(canWrite), canRead(canRead) {
+StreamBuffer::StreamBuffer(int32_t bufferSize, bool canWrite, bool canRead)
+    : canWrite(canWrite), canRead(canRead) {
     if (bufferSize <= 0) throw std::invalid_argument("bufferSize must > 0 when can not write");
     mBuffer.assign(static_cast<size_t>(bufferSize), 0);
 }
@@ -120,21 +130,27 @@ StreamBuffer::BinaryWriter& StreamBuffer::binaryWriter() {
     return *mBinaryWriter;
 }
 
-void StreamBuffer::CopyFrom(std::span<const uint8_t> src, int32_t srcOffset, int32_t dstOffset, int32_t length) {
+void StreamBuffer::CopyFrom(std::span<const uint8_t> src, int32_t srcOffset, int32_t dstOffset,
+                            int32_t length) {
     checkRange(srcOffset, length, src.size());
     checkRange(dstOffset, length, mBuffer.size());
     if (length) std::memmove(mBuffer.data() + dstOffset, src.data() + srcOffset, static_cast<size_t>(length));
 }
 
-void StreamBuffer::CopyTo(std::span<uint8_t> dst, int32_t srcOffset, int32_t dstOffset, int32_t length) const {
+void StreamBuffer::CopyTo(std::span<uint8_t> dst, int32_t srcOffset, int32_t dstOffset,
+                          int32_t length) const {
     checkRange(srcOffset, length, mBuffer.size());
     checkRange(dstOffset, length, dst.size());
     if (length) std::memmove(dst.data() + dstOffset, mBuffer.data() + srcOffset, static_cast<size_t>(length));
 }
 
-void StreamBuffer::ClearBuffer() { std::fill(mBuffer.begin(), mBuffer.end(), 0); }
+void StreamBuffer::ClearBuffer() {
+    std::fill(mBuffer.begin(), mBuffer.end(), 0);
+}
 
-ByteArray StreamBuffer::ToArray() const { return StreamBufferPool::GetBuffer(*this); }
+ByteArray StreamBuffer::ToArray() const {
+    return StreamBufferPool::GetBuffer(*this);
+}
 ByteArray StreamBuffer::ToArray(int32_t start, int32_t length) const {
     return StreamBufferPool::GetBuffer(*this, start, length);
 }

@@ -13,10 +13,10 @@ namespace CustomDataStruct {
 using ByteArray = std::vector<uint8_t>;
 
 class StreamBuffer {
-public:
+  public:
     // The stream over the buffer; its position is shared by the reader and the writer.
     class MemoryStream {
-    public:
+      public:
         explicit MemoryStream(StreamBuffer& owner) : owner(owner) {}
         int32_t Position() const { return position; }
         // Throws std::out_of_range outside 0..size.
@@ -30,13 +30,13 @@ public:
         // `count` bytes at the position, advancing it; throws when fewer remain.
         std::span<const uint8_t> Take(size_t count);
 
-    private:
+      private:
         StreamBuffer& owner;
         int32_t position = 0;
     };
 
     class BinaryReader {
-    public:
+      public:
         explicit BinaryReader(MemoryStream& s) : s(s) {}
         uint8_t ReadByte() { return s.Take(1)[0]; }
         bool ReadBoolean() { return ReadByte() != 0; }
@@ -52,13 +52,13 @@ public:
         // A 7-bit encoded byte length, then UTF-8.
         std::string ReadString();
 
-    private:
+      private:
         uint64_t ReadLE(int width);
         MemoryStream& s;
     };
 
     class BinaryWriter {
-    public:
+      public:
         explicit BinaryWriter(MemoryStream& s) : s(s) {}
         void Write(uint8_t v) { WriteLE(v, 1); }
         void Write(bool v) { WriteLE(v ? 1 : 0, 1); }
@@ -74,7 +74,7 @@ public:
         // A 7-bit encoded byte length, then UTF-8.
         void Write(std::string_view text);
 
-    private:
+      private:
         void WriteLE(uint64_t v, int width);
         MemoryStream& s;
     };
@@ -116,7 +116,7 @@ public:
     bool canWrite = false;
     bool canRead = false;
 
-private:
+  private:
     ByteArray mBuffer;
     std::unique_ptr<MemoryStream> mMemStream;
     std::unique_ptr<BinaryReader> mBinaryReader;

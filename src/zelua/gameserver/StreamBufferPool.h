@@ -9,7 +9,7 @@
 namespace CustomDataStruct {
 
 class StreamBufferPool {
-public:
+  public:
     // Arrays are not taken back once more than this many are pooled; streams are not bounded.
     static constexpr int32_t BUFFER_POOL_SIZE = 500;
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 class Util {
-public:
+  public:
     // Wire type of a field type: 0 varint, 1 eight bytes, 5 four bytes, 2 length-prefixed (strings,
     // nested messages and every other name).
     static int typeMap(std::string_view type);

@@ -5,7 +5,7 @@
 namespace AssetBundles {
 
 class AssetBundleConfig {
-public:
+  public:
     AssetBundleConfig() = delete;
 
     static constexpr const char* AssetBundlesFolderName = "AssetBundles";

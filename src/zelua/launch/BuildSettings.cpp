@@ -21,9 +21,13 @@ using NSGameConfig::ServerType;
 
 namespace {
 
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
-bool IsBase64Char(char c) { return IsAlnum(c) || c == '+' || c == '/'; }
+bool IsBase64Char(char c) {
+    return IsAlnum(c) || c == '+' || c == '/';
+}
 
 bool ValidHostName(std::string_view h) {
     if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {  // IPv6 literal
@@ -37,7 +41,8 @@ bool ValidHostName(std::string_view h) {
     size_t start = 0;
     while (true) {
         size_t dot = h.find('.', start);
-        std::string_view label = h.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view label =
+            h.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
         for (char c : label)
             if (!IsAlnum(c) && c != '-') return false;
@@ -118,7 +123,8 @@ struct BuildSettingsParser {
         return it->get<std::string>();
     }
 
-    void OnlyKeys(const json& obj, std::string_view path, std::initializer_list<std::string_view> allowed) const {
+    void OnlyKeys(const json& obj, std::string_view path,
+                  std::initializer_list<std::string_view> allowed) const {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             bool known = false;
             for (auto a : allowed) known = known || it.key() == a;
@@ -144,8 +150,10 @@ struct BuildSettingsParser {
     void ParseHosts(const json& hosts) {
         for (auto it = hosts.begin(); it != hosts.end(); ++it) {
             bool known = false;
-            for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g) known = known || it.key() == std::to_string(g);
-            if (!known) Fail("unknown key \"updateHosts." + it.key() + "\" (host groups are \"1\" to \"17\")");
+            for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g)
+                known = known || it.key() == std::to_string(g);
+            if (!known)
+                Fail("unknown key \"updateHosts." + it.key() + "\" (host groups are \"1\" to \"17\")");
         }
         for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g) {
             const std::string key = std::to_string(g);
@@ -219,11 +227,14 @@ struct BuildSettingsParser {
         const auto known = ChannelClassNames();
         for (auto it = channels.begin(); it != channels.end(); ++it) {
             const std::string path = "channels." + it.key();
-            if (!known.contains(it.key())) Fail("unknown key \"" + path + "\": no channel class of that name");
+            if (!known.contains(it.key()))
+                Fail("unknown key \"" + path + "\": no channel class of that name");
             if (!it->is_object()) Fail("key \"" + path + "\" must be an object");
             const bool drisk = it.key() == "OnlineDriskChannel";
-            if (drisk) OnlyKeys(*it, path, {"productName", "bundleId", "bundleIdAlt"});
-            else OnlyKeys(*it, path, {"productName", "bundleId"});
+            if (drisk)
+                OnlyKeys(*it, path, {"productName", "bundleId", "bundleIdAlt"});
+            else
+                OnlyKeys(*it, path, {"productName", "bundleId"});
             BuildSettings::ChannelSettings c;
             c.productName = String(*it, path, "productName");
             c.bundleId = String(*it, path, "bundleId");
@@ -278,9 +289,13 @@ const std::string& Empty() {
 }
 }  // namespace
 
-const BuildSettings& BuildSettings::Current() { return CurrentStore(); }
+const BuildSettings& BuildSettings::Current() {
+    return CurrentStore();
+}
 
-void BuildSettings::SetCurrent(BuildSettings settings) { CurrentStore() = std::move(settings); }
+void BuildSettings::SetCurrent(BuildSettings settings) {
+    CurrentStore() = std::move(settings);
+}
 
 const std::string& BuildSettings::UpdateHost(int group) const {
     if (group < 1 || group > kUpdateHostGroups) return Empty();
@@ -310,7 +325,9 @@ void BuildSettings::set_HotUpdateEndpointText(HotUpdateEndpoint e, std::string h
     endpoints_.at(static_cast<size_t>(e)) = std::move(hostPort);
 }
 
-void BuildSettings::set_NameSuffix(ServerType t, std::string suffix) { suffixes_[t] = std::move(suffix); }
+void BuildSettings::set_NameSuffix(ServerType t, std::string suffix) {
+    suffixes_[t] = std::move(suffix);
+}
 
 void BuildSettings::set_CryptoPrefs(std::string key, std::string iv) {
     prefsKey_ = std::move(key);

@@ -16,12 +16,12 @@ namespace zelua::launch {
 
 // A settings file that cannot be used; the message names the file and the problem.
 class BuildSettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class BuildSettings {
-public:
+  public:
     static constexpr int kUpdateHostGroups = 17;
     // Relative to the packaged resources directory.
     static constexpr const char* kDefaultRelativePath = "AssetBundles/zelua_settings.json";
@@ -74,7 +74,7 @@ public:
     void set_DefaultProductName(std::string name) { defaultProductName_ = std::move(name); }
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
 
-private:
+  private:
     friend struct BuildSettingsParser;
     std::string source_;
     std::array<std::string, kUpdateHostGroups> hosts_;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 class BuildUtils {
-public:
+  public:
     BuildUtils() = delete;
 
     static constexpr const char* AssetBundlesName = "AssetBundles";

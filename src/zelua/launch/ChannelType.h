@@ -71,11 +71,11 @@ enum class ChannelType : std::int32_t {
 
 struct ChannelTypeInfo {
     ChannelType type;
-    const char* name;                                  // member name; null only in the fallback row
+    const char* name;                                    // member name; null only in the fallback row
     std::optional<NSGameConfig::ServerType> serverType;  // set when the channel is created; none: unchanged
-    const char* channelClass;                          // class the channel factory creates
-    int showId;                                        // constructor argument of show-id classes, 0 for others
-    std::optional<ChannelType> partner;                // switch partner, none for most channels
+    const char* channelClass;                            // class the channel factory creates
+    int showId;                          // constructor argument of show-id classes, 0 for others
+    std::optional<ChannelType> partner;  // switch partner, none for most channels
 };
 
 namespace detail {
@@ -164,10 +164,14 @@ constexpr const ChannelTypeInfo& ChannelTypeInfoOf(ChannelType t) {
     return row != nullptr ? *row : kUnknownChannelType;
 }
 
-constexpr std::span<const ChannelTypeInfo> AllChannelTypes() { return kChannelTypes; }
+constexpr std::span<const ChannelTypeInfo> AllChannelTypes() {
+    return kChannelTypes;
+}
 
 // The member's name, or null for a value that is no member.
-constexpr const char* ChannelTypeName(ChannelType t) { return ChannelTypeInfoOf(t).name; }
+constexpr const char* ChannelTypeName(ChannelType t) {
+    return ChannelTypeInfoOf(t).name;
+}
 
 // The value's text form: the member name, or the decimal number for a value that is no member.
 std::string ChannelTypeText(ChannelType t);

@@ -33,9 +33,12 @@ std::optional<ServerType> ParseServerType(std::string_view name) {
 
 const char* HotUpdateEndpointName(HotUpdateEndpoint e) {
     switch (e) {
-        case HotUpdateEndpoint::A: return "A";
-        case HotUpdateEndpoint::B: return "B";
-        case HotUpdateEndpoint::C: return "C";
+        case HotUpdateEndpoint::A:
+            return "A";
+        case HotUpdateEndpoint::B:
+            return "B";
+        case HotUpdateEndpoint::C:
+            return "C";
     }
     return "A";
 }
@@ -44,26 +47,38 @@ bool GameConfig::bUseAppendHashToAssetBundleName() {
     return m_eServerType == ServerType::nOnlineWeChatVomu || _bUseAppendHashToAssetBundleName;
 }
 
-std::string GameConfig::sChangeChannelLocalKey() { return sChangeChannelKey + "_" + sDefaultSubKey; }
+std::string GameConfig::sChangeChannelLocalKey() {
+    return sChangeChannelKey + "_" + sDefaultSubKey;
+}
 
-std::string GameConfig::sMustUpdateLocalKey() { return sMustUpdateKey + "_" + sDefaultMustUpdateSubKey; }
+std::string GameConfig::sMustUpdateLocalKey() {
+    return sMustUpdateKey + "_" + sDefaultMustUpdateSubKey;
+}
 
-std::string GameConfig::sOpenComicUrl() { return HttpUrl(1, kOpenComicPath); }
+std::string GameConfig::sOpenComicUrl() {
+    return HttpUrl(1, kOpenComicPath);
+}
 
 bool GameConfig::m_bHotUpdate() {
     return m_eServerType != ServerType::CloseHotUpdate && m_eServerType != ServerType::nOnlineWeChatVomu &&
            _bHotUpdate;
 }
 
-bool GameConfig::m_bCrypt() { return m_eServerType != ServerType::nOnlineWeChatVomu && _bCrypt; }
+bool GameConfig::m_bCrypt() {
+    return m_eServerType != ServerType::nOnlineWeChatVomu && _bCrypt;
+}
 
 std::string GameConfig::sHotUpdateIp() {
     return zelua::launch::BuildSettings::Current().HotUpdateEndpointText(Info().endpoint);
 }
 
-std::string GameConfig::sUpdateConfigUrl() { return HttpUrl(Info().updateHostGroup, kUpdateConfigPath); }
+std::string GameConfig::sUpdateConfigUrl() {
+    return HttpUrl(Info().updateHostGroup, kUpdateConfigPath);
+}
 
-std::string GameConfig::sCryptoEnd() { return zelua::launch::BuildSettings::Current().NameSuffix(m_eServerType); }
+std::string GameConfig::sCryptoEnd() {
+    return zelua::launch::BuildSettings::Current().NameSuffix(m_eServerType);
+}
 
 void GameConfig::SetServerType(GameChannel::ChannelType channelType) {
     // Channels that leave the server type alone when created (the test channels) select nStabilize here.

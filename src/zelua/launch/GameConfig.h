@@ -12,12 +12,12 @@
 namespace NSGameConfig {
 
 class GameConfig {
-public:
+  public:
     GameConfig() = delete;
 
     // Fields, with the values of a fresh process.
     static inline std::unordered_map<std::string, std::string> AssetNameMD5Hash;  // asset path -> hashed name
-    static inline std::unordered_map<std::string, std::string> ABHashMap;         // hashed name -> source name
+    static inline std::unordered_map<std::string, std::string> ABHashMap;  // hashed name -> source name
     static inline ServerType m_eServerType = ServerType::nStabilizeNoSDK;
     static inline bool _bUseAppendHashToAssetBundleName = false;
     static inline bool _bCacheAsset = true;
@@ -73,7 +73,7 @@ public:
     // Every field back to its initial value (a fresh process); for tests and restarts of the player.
     static void Reset();
 
-private:
+  private:
     static const ServerTypeInfo& Info() { return ServerTypeInfoOf(m_eServerType); }
 };
 

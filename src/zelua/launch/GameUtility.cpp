@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path P(std::string_view s) { return fs::path(std::string(s)); }
+fs::path P(std::string_view s) {
+    return fs::path(std::string(s));
+}
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -97,7 +99,9 @@ void ReplaceFileContents(const fs::path& target, std::string_view data) {
     if (keepMode && ::fchmod(fd, *keepMode) != 0) fail("cannot set the mode of \"" + tmp + "\"");
     if (::fsync(fd) != 0) fail("cannot flush \"" + tmp + "\"");
     if (::close(fd) != 0) {
+        int err = errno;
         ::unlink(tmp.c_str());
+        errno = err;
         ThrowErrno("cannot close \"" + tmp + "\"");
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -216,8 +220,10 @@ void CollectFiles(const fs::path& dir, std::vector<std::string>& out, bool wantF
     std::vector<fs::path> files, dirs;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const auto st = entry.symlink_status();
-        if (fs::is_directory(st)) dirs.push_back(entry.path());
-        else if (!fs::is_symlink(st) || !fs::is_directory(entry.status())) files.push_back(entry.path());
+        if (fs::is_directory(st))
+            dirs.push_back(entry.path());
+        else if (!fs::is_symlink(st) || !fs::is_directory(entry.status()))
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     std::sort(dirs.begin(), dirs.end());
@@ -250,8 +256,8 @@ std::vector<char32_t> CodePoints(std::string_view s) {
 bool GameUtility::SafeWriteAllBytes(std::string_view outFile, std::span<const std::uint8_t> outBytes) {
     if (outFile.empty()) return false;
     try {
-        ReplaceFileContents(P(outFile),
-                            std::string_view(reinterpret_cast<const char*>(outBytes.data()), outBytes.size()));
+        ReplaceFileContents(
+            P(outFile), std::string_view(reinterpret_cast<const char*>(outBytes.data()), outBytes.size()));
         return true;
     } catch (const std::exception& e) {
         Logger::LogError("SafeWriteAllBytes failed! path = {0} with err = {1}", outFile, e.what());
@@ -388,8 +394,8 @@ bool GameUtility::SafeCopyFile(std::string_view fromFile, std::string_view toFil
         ReplaceFileWithCopy(P(fromFile), to);
         return true;
     } catch (const std::exception& e) {
-        Logger::LogError("SafeCopyFile failed! formFile = {0}, toFile = {1}, with err = {2}", fromFile, toFile,
-                         e.what());
+        Logger::LogError("SafeCopyFile failed! formFile = {0}, toFile = {1}, with err = {2}", fromFile,
+                         toFile, e.what());
         return false;
     }
 }
@@ -433,7 +439,9 @@ bool GameUtility::IsHasFile(std::string_view filePath) {
     return FileExists(P(filePath));
 }
 
-std::string GameUtility::FormatToVantoPath(std::string_view path) { return vanto::text::ReplaceAll(path, "\\", "/"); }
+std::string GameUtility::FormatToVantoPath(std::string_view path) {
+    return vanto::text::ReplaceAll(path, "\\", "/");
+}
 
 std::string GameUtility::FormatToSysFilePath(std::string_view path) {
     return vanto::text::ReplaceAll(path, "/", "\\");
@@ -467,7 +475,8 @@ std::optional<std::vector<std::string>> GameUtility::GetSpecifyFilesInFolder(std
                                                                              std::string_view pattern) {
     if (path.empty()) return std::nullopt;
     std::vector<std::string> files = AllFiles(path);
-    std::erase_if(files, [&](const std::string& f) { return !WildcardMatch(vanto::path::GetFileName(f), pattern); });
+    std::erase_if(files,
+                  [&](const std::string& f) { return !WildcardMatch(vanto::path::GetFileName(f), pattern); });
     return files;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 class GameUtility {
-public:
+  public:
     GameUtility() = delete;
 
     static constexpr const char* AssetsFolderName = "Assets";

@@ -10,11 +10,17 @@
 
 namespace App::UI {
 
-std::string PathTools::dataPath() { return "jar:file://" + vanto::Application::dataPath() + "!/assets/"; }
+std::string PathTools::dataPath() {
+    return "jar:file://" + vanto::Application::dataPath() + "!/assets/";
+}
 
-std::string PathTools::persistentPath() { return vanto::Application::persistentDataPath() + "/WebCache"; }
+std::string PathTools::persistentPath() {
+    return vanto::Application::persistentDataPath() + "/WebCache";
+}
 
-std::string PathTools::StreamPath() { return vanto::path::Combine(vanto::Application::streamingAssetsPath(), "Cache"); }
+std::string PathTools::StreamPath() {
+    return vanto::path::Combine(vanto::Application::streamingAssetsPath(), "Cache");
+}
 
 std::string PathTools::GetSuffix(std::string_view url) {
     const auto pieces = vanto::text::Split(url, '.');
@@ -39,9 +45,13 @@ std::string PathTools::GetSavePath(std::string_view url, const std::optional<std
     return vanto::path::Combine(folder, GetFileName(url) + "." + kind);
 }
 
-std::string PathTools::GetLoadPath(std::string_view url) { return "file:///" + GetSavePath(url, std::nullopt); }
+std::string PathTools::GetLoadPath(std::string_view url) {
+    return "file:///" + GetSavePath(url, std::nullopt);
+}
 
-std::string PathTools::GetDownPath(std::string_view path) { return "file://" + std::string(path); }
+std::string PathTools::GetDownPath(std::string_view path) {
+    return "file://" + std::string(path);
+}
 
 bool PathTools::SafeClearDir(std::string_view sPath) {
     std::string folder = persistentPath();
@@ -62,7 +72,8 @@ std::string PathTools::GetAssetOutPath(int target) {
             return StreamPath() + "/Android/";
         case 9:  // iOS
             return StreamPath() + "/IOS/";
-        default: return "";
+        default:
+            return "";
     }
 }
 

@@ -8,11 +8,12 @@
 namespace App::UI {
 
 class PathTools {
-public:
+  public:
     PathTools() = delete;
 
     // Recognised file kinds; the order decides when an address names several.
-    static constexpr std::array<const char*, 8> sufTypes = {"png", "jpg", "apk", "mp3", "ogg", "txt", "json", "zip"};
+    static constexpr std::array<const char*, 8> sufTypes = {"png", "jpg", "apk",  "mp3",
+                                                            "ogg", "txt", "json", "zip"};
     static inline std::string platName = "Android";
     static std::string dataPath();
 

@@ -167,10 +167,14 @@ constexpr const ServerTypeInfo& ServerTypeInfoOf(ServerType t) {
     return row != nullptr ? *row : kUnknownServerType;
 }
 
-constexpr std::span<const ServerTypeInfo> AllServerTypes() { return kServerTypes; }
+constexpr std::span<const ServerTypeInfo> AllServerTypes() {
+    return kServerTypes;
+}
 
 // The member's name, or null for a value that is no member.
-constexpr const char* ServerTypeName(ServerType t) { return ServerTypeInfoOf(t).name; }
+constexpr const char* ServerTypeName(ServerType t) {
+    return ServerTypeInfoOf(t).name;
+}
 
 // The value's text form: the member name, or the decimal number for a value that is no member.
 std::string ServerTypeText(ServerType t);

@@ -2,7 +2,9 @@
 
 #include "zelua/launch/GameConfig.h"
 
-std::string URLSetting::START_UP_URL() { return NSGameConfig::GameConfig::sUpdateConfigUrl(); }
+std::string URLSetting::START_UP_URL() {
+    return NSGameConfig::GameConfig::sUpdateConfigUrl();
+}
 
 void URLSetting::Reset() {
     serverResourceUrl_.reset();

@@ -5,7 +5,7 @@
 #include <string>
 
 class URLSetting {
-public:
+  public:
     URLSetting() = delete;
 
     static std::string START_UP_URL();
@@ -26,7 +26,7 @@ public:
     // Every slot back to null (a fresh process).
     static void Reset();
 
-private:
+  private:
     static inline std::optional<std::string> serverResourceUrl_;
     static inline std::optional<std::string> appDownloadUrl_;
     static inline std::optional<std::string> reportErrorUrl_;

@@ -17,7 +17,7 @@ using zelua::launch::BuildSettings;
 
 constexpr unsigned kInHw = 1, kHideTip = 2, kNoImage = 4, kHash = 8;
 
-// The published server-type table, typed independently of the implementation's table.
+// The reference server-type table, typed independently of the implementation's table.
 struct ServerRow {
     int value;
     const char* member;
@@ -40,11 +40,15 @@ const ServerRow kServerRows[] = {
     {400, "nOnlineVomu", "OnlineVomu", "Online_SDK", 1, 'A', 0},
     {401, "nOnlineVomuAdvance", "OnlineVomuAdvance", "OnlineVomuAdvance_SDK", 1, 'A', 0},
     {402, "nOnlineVomuMiniTest", "OnlineVomuMiniTest", "OnlineVomuMiniTest_SDK", 3, 'A', 0},
-    {500, "nStabilizeVomuFaXingQuDao", "StabilizeVomuFaXingQuDao", "StabilizeFaXingQuDao_SDK", 4, 'C', kNoImage},
-    {501, "nStabilizeVomuFaXingQuDaoAdvance", "StabilizeVomuFaXingQuDaoAdvance", "StabilizeVomuFaXingQuDaoAdvance_SDK", 1, 'A', 0},
-    {502, "nStabilizeVomuFXQDMiniTest", "StabilizeVomuFXQDMiniTest", "StabilizeVomuFXQDMiniTest_SDK", 5, 'A', 0},
+    {500, "nStabilizeVomuFaXingQuDao", "StabilizeVomuFaXingQuDao", "StabilizeFaXingQuDao_SDK", 4, 'C',
+     kNoImage},
+    {501, "nStabilizeVomuFaXingQuDaoAdvance", "StabilizeVomuFaXingQuDaoAdvance",
+     "StabilizeVomuFaXingQuDaoAdvance_SDK", 1, 'A', 0},
+    {502, "nStabilizeVomuFXQDMiniTest", "StabilizeVomuFXQDMiniTest", "StabilizeVomuFXQDMiniTest_SDK", 5, 'A',
+     0},
     {503, "nStabilizeVomuFaXingTamb", "StabilizeVomuFaXingTamb", "StabilizeVomuFaXingTamb_SDK", 6, 'A', 0},
-    {504, "nStabilizeVomuFaXingTapTap", "StabilizeVomuFaXingTapTap", "StabilizeVomuFaXingTapTap_SDK", 7, 'C', 0},
+    {504, "nStabilizeVomuFaXingTapTap", "StabilizeVomuFaXingTapTap", "StabilizeVomuFaXingTapTap_SDK", 7, 'C',
+     0},
     {505, "nOnlineVomuTapTap", "OnlineVomuTapTap", "OnlineVomuTapTap_SDK", 8, 'C', 0},
     {600, "nOnlineVomuFaXingQuDao", "OnlineVomuFaXingQuDao", "OnlineFaXingQuDao_SDK", 4, 'C', kNoImage},
     {700, "nYunTestVomuQuDao", "YunTestVomuQuDao", "YunTestQuDao_SDK", 4, 'C', 0},
@@ -55,13 +59,13 @@ const ServerRow kServerRows[] = {
     {1100, "nChangeResourceLogo", "ChangeResourceLogo", "ChangeResourceLogo_SDK", 1, 'A', 0},
     {1200, "nOnlineVomuMix", "OnlineVomuMix", "OnlineVomuMix_SDK", 1, 'A', 0},
     {1201, "nOnlineVomuD4Mix", "OnlineVomuD4Mix", "OnlineVomuD4Mix_SDK", 9, 'A', 0},
-    {1300, "nOnlineVomuHw", "OnlineVomuHw", "OnlineVomuHw_SDK", 2, 'A', kInHw|kHideTip},
-    {1301, "nOnlineVomuHw2", "OnlineVomuHw2", "OnlineVomuHw2_SDK", 2, 'A', kInHw|kHideTip},
-    {1302, "nOnlineVomuEnglish", "OnlineVomuEnglish", "OnlineVomuEnglish_SDK", 10, 'A', kInHw|kHideTip},
-    {1303, "nOnlineVomuEnglish2", "OnlineVomuEnglish2", "OnlineVomuEnglish2_SDK", 10, 'A', kInHw|kHideTip},
-    {1304, "nOnlineVomuRussian", "OnlineVomuRussian", "OnlineVomuRussian_SDK", 11, 'A', kHideTip|kHash},
-    {1305, "nOnlineVomuEnglish3", "OnlineVomuEnglish3", "OnlineVomuEnglish3_SDK", 10, 'A', kInHw|kHideTip},
-    {1306, "nOnlineVomuEnglish4", "OnlineVomuEnglish4", "OnlineVomuEnglish4_SDK", 10, 'A', kInHw|kHideTip},
+    {1300, "nOnlineVomuHw", "OnlineVomuHw", "OnlineVomuHw_SDK", 2, 'A', kInHw | kHideTip},
+    {1301, "nOnlineVomuHw2", "OnlineVomuHw2", "OnlineVomuHw2_SDK", 2, 'A', kInHw | kHideTip},
+    {1302, "nOnlineVomuEnglish", "OnlineVomuEnglish", "OnlineVomuEnglish_SDK", 10, 'A', kInHw | kHideTip},
+    {1303, "nOnlineVomuEnglish2", "OnlineVomuEnglish2", "OnlineVomuEnglish2_SDK", 10, 'A', kInHw | kHideTip},
+    {1304, "nOnlineVomuRussian", "OnlineVomuRussian", "OnlineVomuRussian_SDK", 11, 'A', kHideTip | kHash},
+    {1305, "nOnlineVomuEnglish3", "OnlineVomuEnglish3", "OnlineVomuEnglish3_SDK", 10, 'A', kInHw | kHideTip},
+    {1306, "nOnlineVomuEnglish4", "OnlineVomuEnglish4", "OnlineVomuEnglish4_SDK", 10, 'A', kInHw | kHideTip},
     {1400, "nEnglishPingCe", "EnglishPingCe", "EnglishPingCe_NOSDK", 12, 'A', 0},
     {2000, "nStabilizeVomuD2", "StabilizeVomuD2", "StabilizeVomuD2_SDK", 13, 'A', 0},
     {2001, "nOnlineVomuD2", "OnlineVomuD2", "OnlineVomuD2_SDK", 13, 'A', 0},
@@ -71,16 +75,16 @@ const ServerRow kServerRows[] = {
     {4000, "nStabilizeVomuD4Ruvo", "StabilizeVomuD4Ruvo", "StabilizeVomuD4Ruvo_SDK", 14, 'A', 0},
     {4001, "nOnlineVomuD4Ruvo", "OnlineVomuD4Ruvo", "OnlineVomuD4Ruvo_SDK", 14, 'A', 0},
     {5000, "nOnlineWeChatVomu", "OnlineWeChatVomu", "OnlineWeChatVomu_SDK", 1, 'A', kNoImage},
-    {6000, "nOnlineEnglish", "OnlineEnglish", "OnlineEnglish_SDK", 12, 'A', kInHw|kHideTip|kHash},
+    {6000, "nOnlineEnglish", "OnlineEnglish", "OnlineEnglish_SDK", 12, 'A', kInHw | kHideTip | kHash},
     {7000, "nOnlineVomuWebGLApk", "OnlineVomuWebGLApk", "OnlineVomuWebGLApk_SDK", 15, 'A', 0},
     {8000, "nOnlineBraltZhiBo", "OnlineBraltZhiBo", "OnlineBraltZhiBo_SDK", 16, 'A', kHash},
-    {9000, "nOnlinePelor", "OnlinePelor", "OnlinePelor_SDK", 17, 'A', kHideTip|kNoImage|kHash},
-    {9001, "nOnlinePelor2", "OnlinePelor2", "OnlinePelor2_SDK", 17, 'A', kHideTip|kNoImage|kHash},
-    {9100, "nOnlineDrisk", "OnlineDrisk", "OnlineDrisk_SDK", 17, 'A', kHideTip|kNoImage|kHash},
-    {9200, "nOnlinePelor005", "OnlinePelor005", "OnlinePelor005_SDK", 17, 'A', kHideTip|kNoImage|kHash},
+    {9000, "nOnlinePelor", "OnlinePelor", "OnlinePelor_SDK", 17, 'A', kHideTip | kNoImage | kHash},
+    {9001, "nOnlinePelor2", "OnlinePelor2", "OnlinePelor2_SDK", 17, 'A', kHideTip | kNoImage | kHash},
+    {9100, "nOnlineDrisk", "OnlineDrisk", "OnlineDrisk_SDK", 17, 'A', kHideTip | kNoImage | kHash},
+    {9200, "nOnlinePelor005", "OnlinePelor005", "OnlinePelor005_SDK", 17, 'A', kHideTip | kNoImage | kHash},
 };
 
-// The published channel-type table; a null server type means "left unchanged".
+// The reference channel-type table; a null server type means "left unchanged".
 struct ChannelRow {
     int value;
     const char* member;
@@ -100,7 +104,8 @@ const ChannelRow kChannelRows[] = {
     {7, "OnlineNoSDK", "nOnlineNoSDK", "OnlineNoSDKChannel", 0, nullptr},
     {8, "CloseHotUpdate", "CloseHotUpdate", "CloseHotUpdateChannel", 0, nullptr},
     {9, "QXYanFaSDK", "nQXYanFaSDK", "QXYanFaChannel", 0, nullptr},
-    {10, "StabilizeVomuFaXingQuDao", "nStabilizeVomuFaXingQuDao", "StabilizeVomuFaXingQuDaoChannel", 0, "StabilizeVomuFaXingQuDaoAdvance"},
+    {10, "StabilizeVomuFaXingQuDao", "nStabilizeVomuFaXingQuDao", "StabilizeVomuFaXingQuDaoChannel", 0,
+     "StabilizeVomuFaXingQuDaoAdvance"},
     {11, "OnlineVomuFaXingQuDao", "nOnlineVomuFaXingQuDao", "OnlineVomuFaXingQuDaoChannel", 0, nullptr},
     {12, "YunTestVomuQuDao", "nYunTestVomuQuDao", "YunTestVomuFaXingQuDaoChannel", 0, nullptr},
     {13, "QuDaoPingCe", "nQuDaoPingCe", "QuDaoPingCeChannel", 0, nullptr},
@@ -118,15 +123,18 @@ const ChannelRow kChannelRows[] = {
     {25, "OnlineVomuHw2", "nOnlineVomuHw2", "OnlineVomuHw2Channel", 0, nullptr},
     {26, "OnlineVomuAdvance", "nOnlineVomuAdvance", "OnlineVomuAdvanceChannel", 0, "OnlineVomu"},
     {27, "OnlineVomuD4Advance", "nOnlineVomuD4Advance", "OnlineVomuD4AdvanceChannel", 0, "OnlineVomuD4"},
-    {28, "StabilizeVomuFaXingQuDaoAdvance", "nStabilizeVomuFaXingQuDaoAdvance", "StabilizeVomuFaXingQuDaoAdvanceChannel", 0, "StabilizeVomuFaXingQuDao"},
+    {28, "StabilizeVomuFaXingQuDaoAdvance", "nStabilizeVomuFaXingQuDaoAdvance",
+     "StabilizeVomuFaXingQuDaoAdvanceChannel", 0, "StabilizeVomuFaXingQuDao"},
     {29, "OnlineWeChatVomu", "nOnlineWeChatVomu", "OnlineWeChatVomuChannel", 0, nullptr},
     {30, "Stabilize121", "nStabilize121", "Stabilize121Channel", 0, nullptr},
     {31, "OnlineVomuMiniTest", "nOnlineVomuMiniTest", "OnlineVomuMiniTestChannel", 0, nullptr},
-    {32, "StabilizeVomuFXQDMiniTest", "nStabilizeVomuFXQDMiniTest", "StabilizeVomuFXQDMiniTestChannel", 0, nullptr},
+    {32, "StabilizeVomuFXQDMiniTest", "nStabilizeVomuFXQDMiniTest", "StabilizeVomuFXQDMiniTestChannel", 0,
+     nullptr},
     {33, "StabilizeVomuFaXingTamb", "nStabilizeVomuFaXingTamb", "StabilizeVomuFaXingTambChannel", 0, nullptr},
     {34, "OnlineHwNoSDK", "nOnlineHwNoSDK", "OnlineHwNoSDKChannel", 0, nullptr},
     {35, "StabilizeV2", "nStabilizeV2", "StabilizeV2Channel", 0, nullptr},
-    {36, "StabilizeVomuFaXingTapTap", "nStabilizeVomuFaXingTapTap", "StabilizeVomuFaXingTapTapChannel", 0, nullptr},
+    {36, "StabilizeVomuFaXingTapTap", "nStabilizeVomuFaXingTapTap", "StabilizeVomuFaXingTapTapChannel", 0,
+     nullptr},
     {37, "OnlineVomuEnglish", "nOnlineVomuEnglish", "OnlineVomuEnglishChannel", 0, nullptr},
     {38, "OnlineVomuEnglish2", "nOnlineVomuEnglish2", "OnlineVomuEnglish2Channel", 0, nullptr},
     {39, "OnlineVomuRussian", "nOnlineVomuRussian", "OnlineVomuRussianChannel", 0, nullptr},
@@ -168,7 +176,7 @@ std::string UpdateUrl(int group) {
 }
 
 class GameConfigTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GameConfig::Reset();
         URLSetting::Reset();
@@ -235,8 +243,9 @@ TEST_F(GameConfigTest, FreshProcessDefaults) {
     EXPECT_FALSE(GameConfig::bChangeChannel());
     EXPECT_FALSE(GameConfig::bMustUpdate());
     EXPECT_EQ(GameConfig::sOpenComicUrl(), "http://group1.hosts.test/NewCorvix/OpenComic/");
-    for (auto* slot : {&URLSetting::SERVER_RESOURCE_URL, &URLSetting::APP_DOWNLOAD_URL, &URLSetting::REPORT_ERROR_URL,
-                       &URLSetting::NOTICE_URL, &URLSetting::LOGIN_URL, &URLSetting::SERVER_LIST_URL})
+    for (auto* slot :
+         {&URLSetting::SERVER_RESOURCE_URL, &URLSetting::APP_DOWNLOAD_URL, &URLSetting::REPORT_ERROR_URL,
+          &URLSetting::NOTICE_URL, &URLSetting::LOGIN_URL, &URLSetting::SERVER_LIST_URL})
         EXPECT_FALSE(slot().has_value());
 }
 
@@ -288,7 +297,9 @@ TEST_F(GameConfigTest, EveryChannelTypeRowAndItsServerTypeAndPartner) {
         EXPECT_STREQ(info.channelClass, row.channelClass);
         EXPECT_EQ(info.showId, row.showId);
         ASSERT_EQ(info.serverType.has_value(), row.serverType != nullptr);
-        if (row.serverType) EXPECT_STREQ(NSGameConfig::ServerTypeName(*info.serverType), row.serverType);
+        if (row.serverType) {
+            EXPECT_STREQ(NSGameConfig::ServerTypeName(*info.serverType), row.serverType);
+        }
 
         // Channels that leave the server type alone select nStabilize through SetServerType.
         GameConfig::m_eServerType = ServerType::nOnlineDrisk;

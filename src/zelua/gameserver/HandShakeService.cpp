@@ -1,0 +1,30 @@
+#include "zelua/gameserver/HandShakeService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "zelua/gameserver/RSAKeyPair.h"
+#include "zelua/gameserver/SHA256WithRSAHelper.h"
+#include "zelua/log/Logger.h"
+
+using json = nlohmann::ordered_json;
+
+std::string HandShakeService::buildMsg(const json& user, const RSAKeyPair& rsa, CryptoFlags& flags) {
+    if (!user.is_object() || !user.contains("bEncrypt") || !user.contains("bUseCryptBase"))
+        throw std::invalid_argument("The user object needs the members \"bEncrypt\" and \"bUseCryptBase\"");
+    json sys = {{"version", Version}, {"type", Type}};
+    if (user["bEncrypt"] == true) {
+        flags.bUseCrypto = true;
+        auto [n, e] = SHA256WithRSAHelper::getModulusAndExponent(rsa);
+        Logger::Log(SHA256WithRSAHelper::Base64(rsa.ModulusBytes()));
+        Logger::Log(vanto::text::ToText(n.size()));
+        Logger::Log("e:" + e + "---n:" + n);
+        sys["rsa"] = {{"rsa_e", e}, {"rsa_n", n}};
+    }
+    if (user["bUseCryptBase"] == true) flags.bUseCrypBase = true;
+    json msg = json::object();
+    msg["sys"] = std::move(sys);
+    msg["user"] = user;
+    return msg.dump(-1, ' ', false, json::error_handler_t::replace);
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/EngineFixture.h"
+#include "support/Process.h"
+
+namespace {
+
+using zelua_test::ReadFile;
+using zelua_test::RunProcess;
+using zelua_test::WriteFile;
+
+const std::string kPlayer = ZELUA_PLAYER_PATH;
+
+std::string SampleSettings() {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/samples/settings/zelua_settings.json";
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        streaming_ = dir_ / "streaming";
+        persistent_ = dir_ / "persistent";
+        std::filesystem::create_directories(streaming_ + "/AssetBundles");
+    }
+    void InstallSampleSettings() {
+        std::filesystem::copy_file(SampleSettings(), streaming_ + "/AssetBundles/zelua_settings.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::vector<std::string> Base() {
+        return {"--streaming-assets", streaming_, "--persistent-data", persistent_};
+    }
+    zelua_test::TempDir dir_;
+    std::string streaming_;
+    std::string persistent_;
+};
+
+TEST_F(PlayerTest, HelpDescribesEveryOption) {
+    auto r = RunProcess(kPlayer, {"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
+                            "--timeout", "--fps", "--auto-click", "--log", "--help"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST_F(PlayerTest, BadArgumentsExitWithTwo) {
+    InstallSampleSettings();
+    std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--persistent-data", persistent_},
+        {"--streaming-assets", streaming_},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--max-frames", "zero"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--fps", "0"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--timeout", "-1"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--auto-click"},
+        {"--streaming-assets", dir_ / "missing", "--persistent-data", persistent_},
+    };
+    for (auto& args : cases) {
+        auto r = RunProcess(kPlayer, args);
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_NE(r.err.find("zelua-player: "), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(PlayerTest, UnusableSettingsStopThePlayerNamingTheFile) {
+    auto missing = RunProcess(kPlayer, Base());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("zelua_settings.json"), std::string::npos) << missing.err;
+
+    std::string bad = dir_ / "bad.json";
+    WriteFile(bad, "{ not json");
+    auto args = Base();
+    args.insert(args.end(), {"--settings", bad});
+    auto invalid = RunProcess(kPlayer, args);
+    EXPECT_EQ(invalid.exitCode, 1);
+    EXPECT_NE(invalid.err.find("bad.json"), std::string::npos) << invalid.err;
+}
+
+TEST_F(PlayerTest, RunsFramesUntilTheLimitOrTheTimeout) {
+    InstallSampleSettings();
+    auto args = Base();
+    args.insert(args.end(), {"--max-frames", "5", "--fps", "200", "--device-id", "dev-1", "--auto-click", "0"});
+    auto frames = RunProcess(kPlayer, args);
+    EXPECT_EQ(frames.exitCode, 0) << frames.err;
+    EXPECT_TRUE(std::filesystem::is_directory(persistent_));
+
+    auto timeoutArgs = Base();
+    timeoutArgs.insert(timeoutArgs.end(), {"--timeout", "0.3", "--fps", "100"});
+    auto timed = RunProcess(kPlayer, timeoutArgs);
+    EXPECT_EQ(timed.exitCode, 3) << timed.err;
+}
+
+}  // namespace
