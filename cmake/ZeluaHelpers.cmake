@@ -1,6 +1,14 @@
-if(ZELUA_SANITIZE)
+if(ZELUA_SANITIZE OR ZELUA_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZELUA_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(ZELUA_FUZZ)
+  # Coverage for every library; only the fuzz programs link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Common warning flags for the project's own targets.
@@ -45,4 +53,22 @@ function(zelua_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# zelua_fuzz_target(NAME <target> SOURCES <files>... LIBS <libs>... CORPUS <seed folder>)
+# With ZELUA_FUZZ: a libFuzzer program. Otherwise: the same entry point linked with a driver that replays
+# every file of the seed corpus once, registered as a test, so regressions show up in the test run.
+function(zelua_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_include_directories(${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+  if(ZELUA_FUZZ)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    add_test(NAME fuzz_replay_${F_NAME} COMMAND ${F_NAME} ${F_CORPUS})
+    set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES LABELS "fuzz")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZELUA_FUZZ_TARGETS ${F_NAME})
 endfunction()

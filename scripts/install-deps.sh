@@ -9,6 +9,9 @@ packages=(
   nlohmann-json3-dev libasio-dev libcpp-httplib-dev
   libzip-dev zlib1g-dev libpng-dev libturbojpeg0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  protobuf-compiler libprotobuf-dev
+  libbox2d-dev libfreetype-dev fonts-noto-cjk fonts-dejavu-core
 )
 
 missing=()

@@ -35,16 +35,20 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-void EngineTest::SetUp() {
+void PrepareApplicationDirs(const TempDir& root, std::string& persistent, std::string& streaming) {
     vanto::Application::Reset();
-    persistentDir_ = root_ / "persistent";
-    streamingDir_ = root_ / "streaming";
-    fs::create_directories(persistentDir_);
-    fs::create_directories(streamingDir_);
-    vanto::Application::set_persistentDataPath(persistentDir_);
-    vanto::Application::set_streamingAssetsPath(streamingDir_);
-    vanto::Application::set_dataPath(root_ / "data");
-    vanto::Application::set_temporaryCachePath(root_ / "cache");
+    persistent = root / "persistent";
+    streaming = root / "streaming";
+    fs::create_directories(persistent);
+    fs::create_directories(streaming);
+    vanto::Application::set_persistentDataPath(persistent);
+    vanto::Application::set_streamingAssetsPath(streaming);
+    vanto::Application::set_dataPath(root / "data");
+    vanto::Application::set_temporaryCachePath(root / "cache");
+}
+
+void EngineTest::SetUp() {
+    PrepareApplicationDirs(root_, persistentDir_, streamingDir_);
     log_ = std::make_unique<vanto::LogCapture>();
     engine_ = std::make_unique<vanto::Engine>();
 }
@@ -63,15 +67,7 @@ void EngineTest::TearDown() {
 namespace zelua_test {
 
 void RuntimeTest::SetUp() {
-    vanto::Application::Reset();
-    persistentDir_ = root_ / "persistent";
-    streamingDir_ = root_ / "streaming";
-    std::filesystem::create_directories(persistentDir_);
-    std::filesystem::create_directories(streamingDir_);
-    vanto::Application::set_persistentDataPath(persistentDir_);
-    vanto::Application::set_streamingAssetsPath(streamingDir_);
-    vanto::Application::set_dataPath(root_ / "data");
-    vanto::Application::set_temporaryCachePath(root_ / "cache");
+    PrepareApplicationDirs(root_, persistentDir_, streamingDir_);
     log_ = std::make_unique<vanto::LogCapture>();
     runtime_ = std::make_unique<vanto::Runtime>();
 }

@@ -28,6 +28,8 @@ private:
 };
 
 void WriteFile(const std::string& path, const std::string& content);
+// Points the application's writable and packaged directories into `root` (a fresh process state).
+void PrepareApplicationDirs(const TempDir& root, std::string& persistent, std::string& streaming);
 std::string ReadFile(const std::string& path);
 
 class EngineTest : public ::testing::Test {

@@ -314,3 +314,32 @@ TEST_F(FrameLoopTest, TransformPathsAndRectOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameLoopTest, FocusAndPauseReachActiveBehavioursAndApplicationState) {
+    struct Watcher : Behaviour {
+        std::vector<std::string> got;
+        void OnApplicationFocus(bool f) override { got.push_back(f ? "focus" : "blur"); }
+        void OnApplicationPause(bool p) override { got.push_back(p ? "pause" : "resume"); }
+    };
+    auto* w = GameObject::Create("w")->AddComponent<Watcher>();
+    auto* off = GameObject::Create("off")->AddComponent<Watcher>();
+    off->gameObject()->SetActive(false);
+    engine().SetApplicationFocus(false);
+    engine().SetApplicationPause(true);
+    EXPECT_FALSE(Application::isFocused());
+    EXPECT_TRUE(Application::isPaused());
+    engine().SetApplicationPause(false);
+    engine().SetApplicationFocus(true);
+    EXPECT_EQ(w->got, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+    EXPECT_TRUE(off->got.empty());
+
+    // Without a safe area the whole screen is safe; a set one is reported as it stands.
+    Screen::SetResolution(1080, 2400);
+    EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 1080, 2400}));
+    Screen::set_safeArea({0, 0, 1080, 2320});
+    EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, 1080, 2320}));
+}
+
+}  // namespace
