@@ -1,0 +1,207 @@
+#include "zelua/net/SimpleHttp.h"
+
+#include <exception>
+
+#include "vanto/core/Engine.h"
+#include "zelua/log/Logger.h"
+
+namespace {
+
+const std::vector<uint8_t> kNoBytes;
+
+std::shared_ptr<HttpInfo> MakeInfo(const std::string& url, HTTP_TYPE type, std::optional<HttpInfo::Fields> formData,
+                                   std::optional<std::vector<uint8_t>> byteData, float timeOut) {
+    auto info = std::make_shared<HttpInfo>();
+    info->url = url;
+    info->type = type;
+    info->formData = std::move(formData);
+    info->byteData = std::move(byteData);
+    info->timeOut = timeOut;
+    return info;
+}
+
+// Where a C++ exception has no stack trace, the message stands alone after the line feed.
+std::string Describe(const std::exception& e) { return std::string(e.what()) + "\n"; }
+
+}  // namespace
+
+const std::vector<uint8_t>& HttpBodyHandler::data() const { return request_ ? request_->data() : kNoBytes; }
+
+SimpleHttp* SimpleHttp::newInstance() {
+    auto* go = vanto::GameObject::Create("");
+    vanto::Object::DontDestroyOnLoad(go);
+    return go->AddComponent<SimpleHttp>();
+}
+
+SimpleHttp* SimpleHttp::HttpGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
+                                std::function<void(vanto::WWW*)> callback, float timeOut) {
+    auto info = MakeInfo(url, HTTP_TYPE::GET, std::move(formData), std::move(byteData), timeOut);
+    info->callbackDel = std::move(callback);
+    auto* http = newInstance();
+    http->StartHttp(info);
+    return http;
+}
+
+SimpleHttp* SimpleHttp::HttpPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
+                                 std::function<void(vanto::WWW*)> callback, float timeOut) {
+    auto info = MakeInfo(url, HTTP_TYPE::POST, std::move(formData), std::move(byteData), timeOut);
+    info->callbackDel = std::move(callback);
+    auto* http = newInstance();
+    http->StartHttp(info);
+    return http;
+}
+
+SimpleHttp* SimpleHttp::HttpWebRequestGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
+                                          std::function<void(HttpBodyHandler*)> callback, float timeOut) {
+    auto info = MakeInfo(url, HTTP_TYPE::WEBGET, std::move(formData), std::move(byteData), timeOut);
+    info->callbackWebDel = std::move(callback);
+    auto* http = newInstance();
+    http->StartHttp(info);
+    return http;
+}
+
+SimpleHttp* SimpleHttp::HttpWebRequestPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
+                                           std::function<void(HttpBodyHandler*)> callback, float timeOut) {
+    auto info = MakeInfo(url, HTTP_TYPE::WEBPOST, std::move(formData), std::move(byteData), timeOut);
+    info->callbackWebDel = std::move(callback);
+    auto* http = newInstance();
+    http->StartHttp(info);
+    return http;
+}
+
+void SimpleHttp::StartHttp(std::shared_ptr<HttpInfo> info) {
+    if (!info) return;
+    switch (info->type) {
+        case HTTP_TYPE::GET: StartCoroutine(DoHttpGet(std::move(info))); break;
+        case HTTP_TYPE::POST: StartCoroutine(DoHttpPost(std::move(info))); break;
+        case HTTP_TYPE::WEBGET: StartCoroutine(DoHttpWebGet(std::move(info))); break;
+        case HTTP_TYPE::WEBPOST: StartCoroutine(DoHttpWebPost(std::move(info))); break;
+    }
+}
+
+// A plain GET with the same contract as a POST without body: callers expect an answer.
+vanto::Routine SimpleHttp::DoHttpGet(std::shared_ptr<HttpInfo> info) {
+    m_info = info;
+    co_await WaitLegacy(std::make_unique<vanto::WWW>(info->url));
+}
+
+vanto::Routine SimpleHttp::DoHttpPost(std::shared_ptr<HttpInfo> info) {
+    m_info = info;
+    std::unique_ptr<vanto::WWW> www;
+    if (info->byteData && info->formData) {
+        vanto::WWW::Headers headers(info->formData->begin(), info->formData->end());
+        www = std::make_unique<vanto::WWW>(info->url, *info->byteData, headers);
+    } else {
+        www = std::make_unique<vanto::WWW>(info->url);
+    }
+    co_await WaitLegacy(std::move(www));
+}
+
+vanto::Routine SimpleHttp::DoHttpWebGet(std::shared_ptr<HttpInfo> info) {
+    m_info = info;
+    std::shared_ptr<vanto::WebRequest> request;
+    if (info->byteData && info->formData) {
+        vanto::FormFields fields(info->formData->begin(), info->formData->end());
+        request = vanto::WebRequest::PostForm(info->url, fields);
+        request->SetRequestHeader("Content-Type", "application/json;charset=utf-8");
+    } else {
+        request = vanto::WebRequest::Get(info->url);
+    }
+    co_await WaitWeb(std::move(request));
+}
+
+vanto::Routine SimpleHttp::DoHttpWebPost(std::shared_ptr<HttpInfo> info) {
+    m_info = info;
+    co_await WaitWeb(vanto::WebRequest::Get(info->url));
+}
+
+vanto::Routine SimpleHttp::WaitLegacy(std::unique_ptr<vanto::WWW> www) {
+    m_www = std::move(www);
+    co_await *m_www;
+    Complete();
+}
+
+vanto::Routine SimpleHttp::WaitWeb(std::shared_ptr<vanto::WebRequest> request) {
+    m_webrequest = std::move(request);
+    m_webrequest->SendWebRequest();
+    co_await *m_webrequest;
+    WebComplete();
+}
+
+void SimpleHttp::Complete() {
+    try {
+        if (m_info && m_info->callbackDel) {
+            auto cb = std::move(m_info->callbackDel);
+            m_info->callbackDel = nullptr;
+            cb(m_www.get());
+        }
+        m_info.reset();
+        if (m_www) m_www->Dispose();
+    } catch (const std::exception& e) {
+        Logger::LogError("http complete callback got exception " + Describe(e));
+        Logger::Log("http complete callback got exception " + Describe(e));
+    }
+    m_info.reset();
+    if (m_www) m_www->Dispose();
+    DestroySelfObject();
+}
+
+void SimpleHttp::WebComplete() {
+    try {
+        if (m_info && m_info->callbackWebDel) {
+            auto cb = std::move(m_info->callbackWebDel);
+            m_info->callbackWebDel = nullptr;
+            HttpBodyHandler body(m_webrequest.get());
+            cb(&body);
+        }
+        m_info.reset();
+        if (m_webrequest) m_webrequest->Dispose();
+    } catch (const std::exception& e) {
+        Logger::LogError("http complete callback got exception " + Describe(e));
+        Logger::Log("http complete callback got exception " + Describe(e));
+    }
+    m_info.reset();
+    if (m_webrequest) m_webrequest->Dispose();
+    DestroySelfObject();
+}
+
+void SimpleHttp::DestroySelfObject() { vanto::Object::DestroyImmediate(gameObject()); }
+
+void SimpleHttp::Update() {
+    if (!m_info) return;
+    if (m_www) {
+        m_during += static_cast<float>(vanto::Time::deltaTime());
+        if (m_during >= m_info->timeOut) {
+            m_www->Dispose();
+            try {
+                if (m_info->callbackDel) {
+                    auto cb = std::move(m_info->callbackDel);
+                    m_info->callbackDel = nullptr;
+                    cb(nullptr);
+                }
+                m_info.reset();
+            } catch (const std::exception& e) {
+                Logger::LogError("http timeout callback got exception " + Describe(e));
+            }
+            DestroySelfObject();
+            if (!m_info) return;
+        }
+    }
+    if (m_webrequest && m_info) {
+        m_during += static_cast<float>(vanto::Time::deltaTime());
+        if (m_during >= m_info->timeOut) {
+            m_webrequest->Dispose();
+            try {
+                if (m_info->callbackWebDel) {
+                    auto cb = std::move(m_info->callbackWebDel);
+                    m_info->callbackWebDel = nullptr;
+                    cb(nullptr);
+                }
+                m_info.reset();
+            } catch (const std::exception& e) {
+                Logger::LogError("http timeout callback got exception " + Describe(e));
+            }
+            DestroySelfObject();
+        }
+    }
+}
