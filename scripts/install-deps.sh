@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   protobuf-compiler libprotobuf-dev
   libbox2d-dev libfreetype-dev fonts-noto-cjk fonts-dejavu-core
+  libvorbis-dev libmpg123-dev libmp3lame-dev
 )
 
 missing=()
