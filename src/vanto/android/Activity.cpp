@@ -13,22 +13,32 @@ std::shared_ptr<Activity> g_activity;
 
 const char* JavaTypeName(JavaType type) {
     switch (type) {
-        case JavaType::Void: return "void";
-        case JavaType::Int: return "int";
-        case JavaType::String: return "java.lang.String";
-        case JavaType::Bool: return "boolean";
-        case JavaType::IntArray: return "int[]";
+        case JavaType::Void:
+            return "void";
+        case JavaType::Int:
+            return "int";
+        case JavaType::String:
+            return "java.lang.String";
+        case JavaType::Bool:
+            return "boolean";
+        case JavaType::IntArray:
+            return "int[]";
     }
     return "?";
 }
 
 JavaType JavaTypeOf(const JavaValue& value) {
     switch (value.index()) {
-        case 1: return JavaType::String;
-        case 2: return JavaType::Int;
-        case 3: return JavaType::Bool;
-        case 4: return JavaType::IntArray;
-        default: return JavaType::String;
+        case 1:
+            return JavaType::String;
+        case 2:
+            return JavaType::Int;
+        case 3:
+            return JavaType::Bool;
+        case 4:
+            return JavaType::IntArray;
+        default:
+            return JavaType::String;
     }
 }
 

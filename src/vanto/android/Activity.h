@@ -28,17 +28,17 @@ std::string JavaSignatureText(const std::string& method, std::span<const JavaVal
 
 // A failure raised by the Java side: no method of that signature, or an exception thrown by the method.
 class JavaException : public std::runtime_error {
-public:
+  public:
     JavaException(std::string javaClass, const std::string& message)
         : std::runtime_error(javaClass + ": " + message), javaClass_(std::move(javaClass)) {}
     const std::string& javaClass() const { return javaClass_; }
 
-private:
+  private:
     std::string javaClass_;
 };
 
 class Activity {
-public:
+  public:
     virtual ~Activity() = default;
     // Calls the instance method `method` whose signature takes `args` and returns `result`. Returns the
     // method's value (monostate for void and for a null result). Throws JavaException.
@@ -47,7 +47,7 @@ public:
 
 // The engine's Android player: holds the current activity. Thread-safe.
 class AndroidPlayer {
-public:
+  public:
     // Null when there is none (the desktop default).
     static std::shared_ptr<Activity> currentActivity();
     static void set_currentActivity(std::shared_ptr<Activity> activity);

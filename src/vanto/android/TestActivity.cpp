@@ -29,8 +29,10 @@ void TestActivity::Define(std::string method, JavaType result, Handler handler) 
 
 void TestActivity::DefineThrowing(std::string method, JavaType result, std::string javaClass,
                                   std::string message) {
-    Define(std::move(method), result, [javaClass = std::move(javaClass), message = std::move(message)](
-                                          const JavaArgs&) -> JavaValue { throw JavaException(javaClass, message); });
+    Define(std::move(method), result,
+           [javaClass = std::move(javaClass), message = std::move(message)](const JavaArgs&) -> JavaValue {
+               throw JavaException(javaClass, message);
+           });
 }
 
 void TestActivity::Remove(const std::string& method) {

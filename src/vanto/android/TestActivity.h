@@ -14,7 +14,7 @@
 namespace vanto::android {
 
 class TestActivity : public Activity {
-public:
+  public:
     struct CallRecord {
         std::string method;
         JavaArgs args;
@@ -44,7 +44,7 @@ public:
     void Send(std::string method, std::string text) const;
     const std::string& listenerObject() const { return listener_; }
 
-private:
+  private:
     struct Method {
         JavaType result;
         Handler handler;

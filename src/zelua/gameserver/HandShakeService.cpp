@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "zelua/gameserver/PackageProtocol.h"
+#include "zelua/gameserver/Protocol.h"
 #include "zelua/gameserver/RSAKeyPair.h"
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 #include "zelua/log/Logger.h"
@@ -27,4 +29,27 @@ std::string HandShakeService::buildMsg(const json& user, const RSAKeyPair& rsa, 
     msg["sys"] = std::move(sys);
     msg["user"] = user;
     return msg.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void HandShakeService::request(const json& user, std::function<void(const json&)> cb) {
+    CryptoFlags flags;
+    std::string text = buildMsg(user, *protocol->rsa, flags);
+    protocol->bUseCrypto = flags.bUseCrypto;
+    protocol->bUseCrypBase = flags.bUseCrypBase;
+    auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    protocol->send(PackageProtocol::encode(PackageType::PKG_HANDSHAKE, bytes));
+    callback = std::move(cb);
+}
+
+void HandShakeService::ack() {
+    protocol->send(PackageProtocol::encode(PackageType::PKG_HANDSHAKE_ACK));
+}
+
+void HandShakeService::check(const json& reply) {
+    if (!reply.is_object() || !reply.contains("code") || !reply.contains("sys") || reply["code"] != 200)
+        throw std::runtime_error("Handshake error! Please check your handshake config.");
+}
+
+void HandShakeService::invokeCallback(const json& user) {
+    if (callback) callback(user);
 }

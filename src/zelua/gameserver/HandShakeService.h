@@ -1,11 +1,13 @@
 #pragma once
-// The handshake request of the game-server connection.
+// The handshake of the game-server connection: the request, the reply check and the acknowledgement.
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
 class RSAKeyPair;
+class Protocol;
 
 class HandShakeService {
   public:
@@ -18,8 +20,22 @@ class HandShakeService {
         bool bUseCrypBase = false;  // JSON bodies travel in the rotated Base64 form
     };
 
+    explicit HandShakeService(Protocol* protocol = nullptr) : protocol(protocol) {}
+
     // The JSON text of {"sys": ..., "user": user}; "sys" carries the public key when "bEncrypt" is true.
     // Throws std::invalid_argument when the user object lacks "bEncrypt" or "bUseCryptBase".
     static std::string buildMsg(const nlohmann::ordered_json& user, const RSAKeyPair& rsa,
                                 CryptoFlags& flags);
+
+    // Sends the handshake request and keeps the callback for the reply's user object.
+    void request(const nlohmann::ordered_json& user, std::function<void(const nlohmann::ordered_json&)> callback);
+    // Sends the acknowledgement.
+    void ack();
+    // Throws std::runtime_error "Handshake error! Please check your handshake config." for a reply
+    // without "code" or "sys", or with a code other than 200.
+    static void check(const nlohmann::ordered_json& reply);
+    void invokeCallback(const nlohmann::ordered_json& user);
+
+    Protocol* protocol;
+    std::function<void(const nlohmann::ordered_json&)> callback;
 };

@@ -1,7 +1,9 @@
 #include "zelua/launch/GameConfig.h"
 
 #include "vanto/base/Text.h"
+#include "vanto/crypto/Crypto.h"
 #include "zelua/launch/BuildSettings.h"
+#include "zelua/log/Logger.h"
 
 namespace NSGameConfig {
 
@@ -87,6 +89,50 @@ void GameConfig::SetServerType(GameChannel::ChannelType channelType) {
 
 GameChannel::ChannelType GameConfig::ChangeChannelType(GameChannel::ChannelType nChannelType) {
     return GameChannel::ChannelTypeInfoOf(nChannelType).partner.value_or(nChannelType);
+}
+
+std::string GameConfig::GetDecryptAssetBundleName(const std::string& sAssetPath) {
+    using vanto::text::Contains;
+    if (!bUseChangeHash()) return sAssetPath;
+    const std::string end = sCryptoEnd();
+    // The folder's own manifest and the two map bundles are never hashed; a suffixed name already is.
+    if (sAssetPath == "AssetBundles" || sAssetPath == "variantsmap_bytes.assetbundle" ||
+        sAssetPath == "assetsmap_bytes.assetbundle" || Contains(sAssetPath, end))
+        return sAssetPath;
+    if (bUseAppendHashToAssetBundleName() && vanto::text::StartsWith(sAssetPath, "assetsmap_bytes_"))
+        return sAssetPath;
+
+    constexpr std::string_view kManifestEnding = ".assetbundle.manifest";
+    constexpr std::string_view kBundleEnding = ".assetbundle";
+    std::string base;
+    std::string_view ending = kBundleEnding;
+    if (Contains(sAssetPath, kManifestEnding)) {
+        base = "Assets/AssetsPackage/" + sAssetPath.substr(0, sAssetPath.size() - kManifestEnding.size());
+        ending = kManifestEnding;
+    } else if (Contains(sAssetPath, kBundleEnding)) {
+        base = "Assets/AssetsPackage/" + sAssetPath.substr(0, sAssetPath.size() - kBundleEnding.size());
+    } else {
+        base = sAssetPath;
+    }
+    // Keyed by base and ending together: a bundle and its manifest file share the base but not the name.
+    const std::string cacheKey = base + std::string(ending);
+    if (auto cached = GetCacheMD5(cacheKey)) return *cached;
+    std::string name = vanto::crypto::Md5Hex(vanto::text::ToLowerAscii(base) + "_" + sCryptoKEY());
+    name += end;
+    name += ending;
+    AddCacheMD5(cacheKey, name);
+    return name;
+}
+
+std::string GameConfig::GetEncryptAssetBundleName(const std::string& sAssetPath) {
+    const std::string end = sCryptoEnd();
+    if (!bUseChangeHash() || sAssetPath == "AssetBundles" || vanto::text::Contains(sAssetPath, end))
+        return sAssetPath;
+    const std::string source = vanto::text::ReplaceAll(vanto::text::ToLowerAscii(sAssetPath), ".", "_");
+    const std::string hash = vanto::crypto::Md5Hex(source + "_" + sCryptoKEY());
+    Logger::Log("sAssetPath:" + source + "-------:" + hash);
+    ABHashMap[hash + end] = source;
+    return hash + end;
 }
 
 std::optional<std::string> GameConfig::GetCacheMD5(const std::string& sName) {

@@ -1,6 +1,7 @@
 #pragma once
 // The static configuration of a build: every per-deployment choice derives from the server type, and
 // host names come from the build settings.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,10 @@
 
 #include "zelua/launch/ChannelType.h"
 #include "zelua/launch/ServerType.h"
+
+namespace GameChannel {
+class BaseChannel;
+}
 
 namespace NSGameConfig {
 
@@ -65,8 +70,16 @@ class GameConfig {
     static std::string sCryptoEnd();
 
     // Operations.
+    // Sets the server type and creates the channel object (defined with the channel family).
+    static std::shared_ptr<GameChannel::BaseChannel> GetChannel(GameChannel::ChannelType platName);
     static void SetServerType(GameChannel::ChannelType channelType);
     static GameChannel::ChannelType ChangeChannelType(GameChannel::ChannelType nChannelType);
+    // Whether the current channel has a switch partner (defined with the channel manager).
+    static bool IsCanSwitchChannelType();
+    // The name of the file that holds a bundle: hashed for server types that hash bundle names.
+    static std::string GetDecryptAssetBundleName(const std::string& sAssetPath);
+    // The hashed name of an asset path as scripts use it (no ending); records it in ABHashMap.
+    static std::string GetEncryptAssetBundleName(const std::string& sAssetPath);
     static std::optional<std::string> GetCacheMD5(const std::string& sName);
     static void AddCacheMD5(const std::string& sName, std::string sMd5);
 

@@ -1,11 +1,34 @@
 #pragma once
 // The static front scripts call for small remote resources and their cached copies.
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "zelua/net/WebUtils.h"
+
+namespace vanto {
+class Sprite;
+class WebRequest;
+}
 
 namespace App::UI {
 
 class LoadUtils {
 public:
+    static void GetNetResource(const std::string& url, ResType type, const std::optional<std::string>& sVersion,
+                               WebUtils::ObjectAction action);
+    static void GetNetWorkData(const std::string& url, ResType type, const std::optional<std::string>& sVersion,
+                               WebUtils::BodyAction action);
+    static void LoadFile(const std::string& url, const std::string& _suffix, bool bDownUrl,
+                         WebUtils::TextAction endAction, WebUtils::ProgressAction proAction,
+                         std::function<void()> endWrite);
+    static void LoadFileMustCallBack(const std::string& url, const std::string& _suffix, bool bDownUrl,
+                                     WebUtils::TextAction endAction, WebUtils::ProgressAction proAction,
+                                     std::function<void()> endWrite, std::function<void()> errorAction);
+    // A sprite over the whole texture of a texture download, pivot at (nRx, nRx); null without a texture.
+    static std::shared_ptr<vanto::Sprite> InitSprite(const vanto::WebRequest& textureDownload, float nRx);
+
     // Unpacks the cached copy of a zip archive (the web cache file of `url`) into `fileDir`; false when
     // there is no cached copy or it is no readable archive. Entries wrapped in a folder named after the
     // archive lose that folder; no entry is written outside `fileDir`.

@@ -1,0 +1,19 @@
+// Message decoding: any data-package body is a message, a message to drop, or a DecodeError.
+#include <cstdint>
+
+#include "FuzzSchemas.h"
+#include "zelua/gameserver/Decoder.h"
+#include "zelua/gameserver/Message.h"
+#include "zelua/gameserver/MessageProtocol.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MessageProtocol mp(gsfuzz::Dict(), gsfuzz::Protos(), gsfuzz::Protos());
+    // Requests 1 and 2 await their responses, one of them on a schema route.
+    mp.encode("area.move", 1, gsfuzz::SampleMove());
+    mp.encode("gate.echo", 2, nlohmann::ordered_json::object());
+    try {
+        mp.decode(std::span(data, size));
+    } catch (const DecodeError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Assets: engine objects read out of a bundle. They are shared (std::shared_ptr); caches keep weak
+// references, and a destroyed asset reads as null through vanto::Handle.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vanto/core/Object.h"
+
+namespace vanto {
+
+// Stored in the bundle's asset table as one byte; the numbers are part of the file format.
+enum class AssetType : uint8_t {
+    Text = 1,      // TextAsset: bytes, also read as text
+    Template = 2,  // GameObjectTemplate: a JSON tree of objects and components
+    Texture = 3,   // Texture2D: PNG or JPEG bytes
+    Sprite = 4,    // Sprite: a texture with a rectangle, border and pivot
+    Manifest = 5,  // AssetBundleManifest: the bundles of one build
+};
+
+const char* AssetTypeName(AssetType type);
+// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest".
+std::optional<AssetType> ParseAssetType(std::string_view name);
+bool IsKnownAssetType(uint8_t value);
+
+class Asset : public Object {
+public:
+    AssetType type() const { return type_; }
+
+protected:
+    Asset(std::string name, AssetType type) : Object(std::move(name)), type_(type) {}
+    // Destroying an asset releases its data; holders see it as destroyed (null through a Handle).
+    void DestroyNow() override;
+    virtual void ReleaseData() {}
+
+private:
+    AssetType type_;
+};
+
+class TextAsset : public Asset {
+public:
+    TextAsset(std::string name, std::vector<uint8_t> bytes)
+        : Asset(std::move(name), AssetType::Text), bytes_(std::move(bytes)) {}
+    static std::shared_ptr<TextAsset> Create(std::string name, std::string_view text);
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // The bytes as they stand (UTF-8 is not checked).
+    std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+
+protected:
+    void ReleaseData() override { std::vector<uint8_t>().swap(bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace vanto

@@ -1,0 +1,398 @@
+#include "vanto/assets/AssetBundle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/assets/GameObjectTemplate.h"
+#include "vanto/assets/Texture.h"
+#include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
+
+namespace vanto {
+
+namespace {
+
+constexpr size_t kMinEntrySize = 2 + 1 + 8 + 8;
+
+uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint64_t ReadU64(const uint8_t* p) { return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32; }
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void PutU64(std::vector<uint8_t>& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        uInt chunk = size > (1u << 30) ? (1u << 30) : uInt(size);
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return uint32_t(crc);
+}
+
+int CurrentFrame() {
+    Engine* e = Engine::Current();
+    return e ? e->frameCount() : -1;
+}
+
+// Done once a frame has ended after creation; at once without an engine.
+bool FrameHasPassed(int createdFrame) {
+    Engine* e = Engine::Current();
+    return !e || createdFrame < 0 || e->frameCount() > createdFrame;
+}
+
+}  // namespace
+
+struct AssetBundle::Source {
+    virtual ~Source() = default;
+    virtual uint64_t size() const = 0;
+    // Every read goes through here, so bytesRead() reports what was really fetched.
+    bool Read(uint64_t offset, uint8_t* out, size_t n) {
+        if (!DoRead(offset, out, n)) return false;
+        bytesRead += n;
+        return true;
+    }
+    uint64_t bytesRead = 0;
+
+protected:
+    virtual bool DoRead(uint64_t offset, uint8_t* out, size_t n) = 0;
+};
+
+namespace {
+
+class FileSource : public AssetBundle::Source {
+public:
+    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    ~FileSource() override { ::close(fd_); }
+    uint64_t size() const override { return size_; }
+
+protected:
+    bool DoRead(uint64_t offset, uint8_t* out, size_t n) override {
+        while (n > 0) {
+            ssize_t got = ::pread(fd_, out, n, off_t(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            out += got;
+            offset += uint64_t(got);
+            n -= size_t(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
+
+class MemorySource : public AssetBundle::Source {
+public:
+    explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    uint64_t size() const override { return bytes_.size(); }
+
+protected:
+    bool DoRead(uint64_t offset, uint8_t* out, size_t n) override {
+        if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+        if (n) std::memcpy(out, bytes_.data() + offset, n);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+std::shared_ptr<AssetBundle> Refuse(const std::string& label, const std::string& why, std::string* reason) {
+    Debug::LogError("AssetBundle: cannot open " + label + ": " + why);
+    if (reason) *reason = why;
+    return nullptr;
+}
+
+}  // namespace
+
+bool HasPlainBundleSignature(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kPlainBundleSignatureLength &&
+           std::memcmp(bytes.data(), kPlainBundleSignature, kPlainBundleSignatureLength) == 0;
+}
+
+AssetBundle::AssetBundle(std::string name) : Object(std::move(name)) {}
+AssetBundle::~AssetBundle() = default;
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* reason) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Refuse(path, std::string("cannot read the file: ") + std::strerror(errno), reason);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Refuse(path, "not a regular file", reason);
+    }
+    return Open(path, std::make_unique<FileSource>(fd, uint64_t(st.st_size)), reason);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string* reason) {
+    return Open("<memory>", std::make_unique<MemorySource>(std::move(bytes)), reason);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_ptr<Source> source,
+                                               std::string* reason) {
+    const uint64_t size = source->size();
+    uint8_t head[kBundleHeaderSize];
+    size_t headLen = size < kBundleHeaderSize ? size_t(size) : kBundleHeaderSize;
+    if (!source->Read(0, head, headLen)) return Refuse(label, "read error", reason);
+    if (!HasPlainBundleSignature({head, headLen})) return Refuse(label, "not an asset bundle (no bundle signature)", reason);
+    if (headLen < kBundleHeaderSize) return Refuse(label, "truncated header", reason);
+    if (head[7] != kBundleFormatVersion)
+        return Refuse(label, "unsupported bundle format version " + std::to_string(head[7]), reason);
+    const uint32_t count = ReadU32(head + 8);
+    const uint32_t tableSize = ReadU32(head + 12);
+    const uint32_t tableCrc = ReadU32(head + 16);
+    const uint64_t dataSize = ReadU64(head + 20);
+    if (uint64_t(count) * kMinEntrySize > tableSize) return Refuse(label, "asset table size does not fit its count", reason);
+    if (kBundleHeaderSize + uint64_t(tableSize) > size) return Refuse(label, "truncated asset table", reason);
+    const uint64_t dataStart = kBundleHeaderSize + uint64_t(tableSize);
+    if (dataSize != size - dataStart) {
+        return Refuse(label,
+                      dataSize > size - dataStart
+                          ? "truncated data: " + std::to_string(size - dataStart) + " of " + std::to_string(dataSize) + " bytes"
+                          : "unexpected bytes after the data",
+                      reason);
+    }
+    auto tableBytes = std::make_unique_for_overwrite<uint8_t[]>(tableSize ? tableSize : 1);
+    const std::span<const uint8_t> table(tableBytes.get(), tableSize);
+    if (tableSize && !source->Read(kBundleHeaderSize, tableBytes.get(), tableSize)) return Refuse(label, "read error", reason);
+    if (Crc32(table.data(), table.size()) != tableCrc) return Refuse(label, "asset table checksum mismatch", reason);
+
+    std::vector<TableEntry> entries;
+    entries.reserve(count);
+    size_t pos = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (table.size() - pos < kMinEntrySize) return Refuse(label, "asset table entry out of bounds", reason);
+        size_t len = size_t(table[pos]) | size_t(table[pos + 1]) << 8;
+        pos += 2;
+        if (len == 0 || table.size() - pos < len + 17) return Refuse(label, "asset table entry out of bounds", reason);
+        TableEntry e;
+        e.path = std::string_view(reinterpret_cast<const char*>(table.data() + pos), len);
+        pos += len;
+        uint8_t type = table[pos++];
+        if (!IsKnownAssetType(type)) return Refuse(label, "unknown asset type " + std::to_string(type) + " of " + std::string(e.path), reason);
+        e.type = AssetType(type);
+        e.offset = ReadU64(table.data() + pos);
+        e.size = ReadU64(table.data() + pos + 8);
+        pos += 16;
+        if (e.offset > dataSize || e.size > dataSize - e.offset)
+            return Refuse(label, "asset " + std::string(e.path) + " lies outside the data", reason);
+        if (!entries.empty() && !(entries.back().path < e.path))
+            return Refuse(label, "asset table not in order or with a repeated path: " + std::string(e.path), reason);
+        entries.push_back(e);
+    }
+    if (pos != table.size()) return Refuse(label, "asset table has unused bytes", reason);
+
+    std::shared_ptr<AssetBundle> bundle(new AssetBundle(std::move(label)));
+    bundle->source_ = std::move(source);
+    bundle->tableBytes_ = std::move(tableBytes);
+    bundle->table_ = std::move(entries);
+    bundle->dataStart_ = dataStart;
+    bundle->sourceSize_ = size;
+    return bundle;
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
+    return std::make_shared<AssetBundleCreateRequest>(LoadFromFile(path));
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
+    return std::make_shared<AssetBundleCreateRequest>(LoadFromMemory(std::move(bytes)));
+}
+
+const AssetBundle::TableEntry* AssetBundle::FindEntry(std::string_view name) const {
+    auto it = std::lower_bound(table_.begin(), table_.end(), name,
+                               [](const TableEntry& e, std::string_view n) { return e.path < n; });
+    if (it == table_.end() || it->path != name) return nullptr;
+    return &*it;
+}
+
+std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name) {
+    if (unloaded_) {
+        Debug::LogError("AssetBundle: " + this->name() + " is unloaded; cannot load " + std::string(name));
+        return nullptr;
+    }
+    const TableEntry* entry = FindEntry(name);
+    if (!entry) return nullptr;
+    if (auto it = loaded_.find(name); it != loaded_.end()) {
+        if (auto alive = it->second.lock(); alive && !alive->IsDestroyed()) return alive;
+    }
+    auto asset = Materialize(*entry);
+    if (asset) loaded_[std::string(entry->path)] = asset;
+    return asset;
+}
+
+std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name, AssetType type) {
+    if (!unloaded_) {
+        const TableEntry* entry = FindEntry(name);
+        if (!entry || entry->type != type) return nullptr;
+    }
+    return LoadAsset(name);
+}
+
+std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
+    std::vector<uint8_t> bytes(entry.size);
+    if (entry.size && !source_->Read(dataStart_ + entry.offset, bytes.data(), bytes.size())) {
+        Debug::LogError("AssetBundle: " + name() + ": read error on " + std::string(entry.path));
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<Asset> asset;
+    switch (entry.type) {
+        case AssetType::Text:
+            asset = std::make_shared<TextAsset>(std::string(entry.path), std::move(bytes));
+            break;
+        case AssetType::Template:
+            asset = GameObjectTemplate::Parse(std::string(entry.path),
+                                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                              &error);
+            break;
+        case AssetType::Texture:
+            asset = Texture2D::Decode(std::string(entry.path), bytes, &error);
+            break;
+        case AssetType::Sprite:
+            asset = DecodeSpriteAsset(std::string(entry.path), bytes, &error);
+            break;
+        case AssetType::Manifest:
+            asset = AssetBundleManifest::Decode(std::string(entry.path), bytes, &error);
+            break;
+    }
+    if (!asset)
+        Debug::LogError("AssetBundle: " + name() + ": cannot load " + std::string(entry.path) + " (" +
+                        AssetTypeName(entry.type) + "): " + error);
+    return asset;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name) {
+    return std::make_shared<AssetBundleRequest>(LoadAsset(name));
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name, AssetType type) {
+    return std::make_shared<AssetBundleRequest>(LoadAsset(name, type));
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+    std::vector<std::string> out;
+    out.reserve(table_.size());
+    for (auto& e : table_) out.emplace_back(e.path);
+    return out;
+}
+
+bool AssetBundle::Contains(std::string_view name) const { return FindEntry(name) != nullptr; }
+
+uint64_t AssetBundle::bytesRead() const { return source_ ? source_->bytesRead : bytesRead_; }
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (unloadAllLoadedObjects) {
+        for (auto& [path, weak] : loaded_)
+            if (auto alive = weak.lock()) Object::DestroyImmediate(alive.get());
+    }
+    loaded_.clear();
+    bytesRead_ = source_->bytesRead;
+    source_.reset();
+}
+
+void AssetBundle::DestroyNow() {
+    if (destroyed_) return;
+    Unload(false);
+    destroyed_ = true;
+    pendingDestroy_ = false;
+}
+
+// ---- async operations ----
+
+AssetBundleCreateRequest::AssetBundleCreateRequest(std::shared_ptr<AssetBundle> bundle)
+    : bundle_(std::move(bundle)), readyFrame_(CurrentFrame()) {}
+bool AssetBundleCreateRequest::IsDone() const { return FrameHasPassed(readyFrame_); }
+
+AssetBundleRequest::AssetBundleRequest(std::shared_ptr<Asset> asset)
+    : asset_(std::move(asset)), readyFrame_(CurrentFrame()) {}
+bool AssetBundleRequest::IsDone() const { return FrameHasPassed(readyFrame_); }
+
+// ---- writer ----
+
+void BundleWriter::Add(std::string path, AssetType type, std::vector<uint8_t> bytes) {
+    if (path.empty()) throw std::invalid_argument("bundle asset path is empty");
+    if (path.size() > 0xFFFF) throw std::invalid_argument("bundle asset path too long: " + path.substr(0, 64));
+    if (assets_.count(path)) throw std::invalid_argument("bundle asset added twice: " + path);
+    assets_.emplace(std::move(path), Item{type, std::move(bytes)});
+}
+
+void BundleWriter::AddText(std::string path, std::string_view text) {
+    Add(std::move(path), AssetType::Text, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> BundleWriter::ToBytes() const {
+    std::vector<uint8_t> table;
+    uint64_t offset = 0;
+    for (auto& [path, item] : assets_) {
+        PutU16(table, uint16_t(path.size()));
+        table.insert(table.end(), path.begin(), path.end());
+        table.push_back(uint8_t(item.type));
+        PutU64(table, offset);
+        PutU64(table, item.bytes.size());
+        offset += item.bytes.size();
+    }
+    if (table.size() > 0xFFFFFFFFull) throw std::length_error("bundle asset table too large");
+    std::vector<uint8_t> out;
+    out.reserve(kBundleHeaderSize + table.size() + offset);
+    out.insert(out.end(), kPlainBundleSignature, kPlainBundleSignature + kPlainBundleSignatureLength);
+    out.push_back(kBundleFormatVersion);
+    PutU32(out, uint32_t(assets_.size()));
+    PutU32(out, uint32_t(table.size()));
+    PutU32(out, Crc32(table.data(), table.size()));
+    PutU64(out, offset);
+    out.insert(out.end(), table.begin(), table.end());
+    for (auto& [path, item] : assets_) out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+    return out;
+}
+
+bool BundleWriter::WriteFile(const std::string& path) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = path + ".tmp";
+    auto bytes = ToBytes();
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        f.flush();
+        if (!f) {
+            Debug::LogError("BundleWriter: cannot write " + tmp);
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        Debug::LogError("BundleWriter: cannot rename " + tmp + " to " + path + ": " + ec.message());
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vanto

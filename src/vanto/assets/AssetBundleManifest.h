@@ -1,0 +1,81 @@
+#pragma once
+// The build manifest: every bundle of one build in build order, its content hash and its direct
+// dependencies. Stored as the asset kManifestAssetName of the manifest bundle.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vanto/assets/Asset.h"
+
+namespace vanto {
+
+// The engine's fixed name of the manifest asset inside the manifest bundle.
+inline constexpr const char* kManifestAssetName = "AssetBundleManifest";
+
+struct Hash128 {
+    std::array<uint8_t, 16> bytes{};
+
+    // The content hash of a bundle: the first 16 bytes of the SHA-256 of the plain bundle file.
+    static Hash128 OfBundleFile(std::span<const uint8_t> plainBundleBytes);
+    // Exactly 32 hexadecimal digits (either case); nullopt otherwise.
+    static std::optional<Hash128> Parse(std::string_view hex);
+    // 32 lower-case hexadecimal digits.
+    std::string ToString() const;
+    bool isValid() const;  // not all zero
+    bool operator==(const Hash128&) const = default;
+};
+
+class AssetBundleManifest : public Asset {
+public:
+    struct Entry {
+        std::string name;
+        Hash128 hash;
+        std::vector<std::string> dependencies;  // direct, as the build wrote them
+    };
+    AssetBundleManifest(std::string name, std::vector<Entry> entries);
+    // Parses the stored form; null with `error` set when it is not a manifest.
+    static std::shared_ptr<AssetBundleManifest> Decode(std::string name, std::span<const uint8_t> data,
+                                                       std::string* error = nullptr);
+
+    // Bundle names in build order.
+    std::vector<std::string> GetAllAssetBundles() const;
+    // Zero hash for a name the manifest does not list.
+    Hash128 GetAssetBundleHash(std::string_view bundleName) const;
+    // Empty for a name the manifest does not list.
+    std::vector<std::string> GetDirectDependencies(std::string_view bundleName) const;
+    // Every bundle needed directly or indirectly, in build order, without the bundle itself and
+    // without repeats; a cycle ends where it closes. Names not in the manifest come last, in the
+    // order they are first met.
+    std::vector<std::string> GetAllDependencies(std::string_view bundleName) const;
+    bool Contains(std::string_view bundleName) const;
+    const std::vector<Entry>& entries() const { return entries_; }
+
+protected:
+    void ReleaseData() override;
+
+private:
+    const Entry* Find(std::string_view name) const;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
+// Writes the stored form of a manifest. Entries keep the order they are added in (the build order);
+// adding a name twice replaces its entry in place.
+class ManifestWriter {
+public:
+    void Add(std::string bundleName, Hash128 hash, std::vector<std::string> directDependencies);
+    std::vector<uint8_t> ToBytes() const;
+    size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<AssetBundleManifest::Entry> entries_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
+}  // namespace vanto

@@ -1,0 +1,87 @@
+#pragma once
+// One Lua 5.4 machine with the standard libraries, the built-in "cjson" module and the bound types.
+// Calls from C++ into Lua are protected and report errors as LuaError with the message and the stack
+// trace. Main thread only; callbacks made from its functions stay safe after the machine is disposed.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct lua_State;
+
+namespace vanto::script {
+
+// A Lua error seen from C++: the error's message and the traceback taken where it was raised.
+class LuaError : public std::runtime_error {
+public:
+    LuaError(std::string message, std::string traceback)
+        : std::runtime_error(message), message_(std::move(message)), traceback_(std::move(traceback)) {}
+    const std::string& message() const { return message_; }
+    const std::string& traceback() const { return traceback_; }
+
+private:
+    std::string message_;
+    std::string traceback_;
+};
+
+namespace detail {
+// Shared by a machine and every callback made from it; outlives the machine.
+struct StateLife;
+}
+
+class LuaState {
+public:
+    LuaState();
+    ~LuaState();
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    // The machine of a lua_State (coroutines included), or null.
+    static LuaState* From(lua_State* L);
+
+    lua_State* L() const { return L_; }
+    bool alive() const { return L_ != nullptr; }
+    // Closes the machine. Callbacks made from it become logged no-ops.
+    void Dispose();
+
+    // Runs a text chunk. `chunkName` as Lua takes it ("@file.lua" for a file, "chunk" for a string).
+    void DoString(std::string_view code, const std::string& chunkName = "chunk");
+    // Loads and runs a chunk, leaving its results on the stack; returns their count.
+    int DoStringResults(std::string_view code, const std::string& chunkName = "chunk");
+
+    // A module loader asked by `require` after the built-in modules: gets the module name, may rewrite
+    // it (the new name becomes the chunk's name) and returns the chunk's bytes, or nothing.
+    using ModuleLoader = std::function<std::optional<std::string>(std::string& moduleName)>;
+    void AddModuleLoader(ModuleLoader loader);
+    // A built-in module: `open` pushes the module's values and returns their count.
+    using ModuleOpener = std::function<int(LuaState&)>;
+    void AddBuiltin(const std::string& name, ModuleOpener open);
+    // Opens lua-cjson on the stack; returns the number of values it pushed.
+    int OpenCjson();
+
+    // Per-frame housekeeping: releases the references of callbacks dropped since the last tick.
+    void Tick();
+    void FullGc();
+    // Memory in use, in bytes.
+    long long MemoryBytes() const;
+
+    // Installs types registered since the machine was created.
+    void InstallBindings();
+
+    // Internal.
+    const std::shared_ptr<detail::StateLife>& life() const { return life_; }
+    std::vector<ModuleLoader>& loaders() { return loaders_; }
+    std::vector<std::unique_ptr<ModuleOpener>>& openers() { return openers_; }
+
+private:
+    lua_State* L_ = nullptr;
+    std::shared_ptr<detail::StateLife> life_;
+    std::vector<ModuleLoader> loaders_;
+    std::vector<std::unique_ptr<ModuleOpener>> openers_;
+    size_t installed_ = 0;
+};
+
+}  // namespace vanto::script

@@ -1,0 +1,107 @@
+#include "vanto/tween/Shortcuts.h"
+
+#include "vanto/core/Object.h"
+
+namespace vanto {
+
+namespace {
+
+// A tween of one property of a live object: reads and writes nothing once the object is gone.
+template <class V, class O, class Get, class Set>
+std::shared_ptr<Tweener<V>> Property(O* o, V end, float duration, Get get, Set set) {
+    Handle<O> h(o);
+    auto t = Tweeno::To<V>([h, get]() -> V { return h ? get(*h.get()) : V{}; },
+                           [h, set](V v) {
+                               if (h) set(*h.get(), v);
+                           },
+                           end, duration);
+    if (o) t->SetTarget(static_cast<const Object*>(o));
+    return t;
+}
+
+}  // namespace
+
+std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOMove(Transform* t, Vector3 end, float d) {
+    return Property<Vector3>(t, end, d, [](Transform& x) { return x.position(); },
+                             [](Transform& x, Vector3 v) { x.set_position(v); });
+}
+std::shared_ptr<Tweener<float>> ShortcutExtensions::DOMoveX(Transform* t, float end, float d) {
+    return Property<float>(t, end, d, [](Transform& x) { return x.position().x; }, [](Transform& x, float v) {
+        auto p = x.position();
+        p.x = v;
+        x.set_position(p);
+    });
+}
+std::shared_ptr<Tweener<float>> ShortcutExtensions::DOMoveY(Transform* t, float end, float d) {
+    return Property<float>(t, end, d, [](Transform& x) { return x.position().y; }, [](Transform& x, float v) {
+        auto p = x.position();
+        p.y = v;
+        x.set_position(p);
+    });
+}
+std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOLocalMove(Transform* t, Vector3 end, float d) {
+    return Property<Vector3>(t, end, d, [](Transform& x) { return x.localPosition(); },
+                             [](Transform& x, Vector3 v) { x.set_localPosition(v); });
+}
+std::shared_ptr<Tweener<float>> ShortcutExtensions::DOLocalMoveX(Transform* t, float end, float d) {
+    return Property<float>(t, end, d, [](Transform& x) { return x.localPosition().x; }, [](Transform& x, float v) {
+        auto p = x.localPosition();
+        p.x = v;
+        x.set_localPosition(p);
+    });
+}
+std::shared_ptr<Tweener<float>> ShortcutExtensions::DOLocalMoveY(Transform* t, float end, float d) {
+    return Property<float>(t, end, d, [](Transform& x) { return x.localPosition().y; }, [](Transform& x, float v) {
+        auto p = x.localPosition();
+        p.y = v;
+        x.set_localPosition(p);
+    });
+}
+std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOScale(Transform* t, Vector3 end, float d) {
+    return Property<Vector3>(t, end, d, [](Transform& x) { return x.localScale(); },
+                             [](Transform& x, Vector3 v) { x.set_localScale(v); });
+}
+std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOScale(Transform* t, float end, float d) {
+    return DOScale(t, Vector3{end, end, end}, d);
+}
+std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOLocalRotate(Transform* t, Vector3 end, float d) {
+    return Property<Vector3>(t, end, d, [](Transform& x) { return x.localEulerAngles(); },
+                             [](Transform& x, Vector3 v) { x.set_localEulerAngles(v); });
+}
+std::shared_ptr<Tweener<Vector2>> ShortcutExtensions::DOAnchorPos(RectTransform* t, Vector2 end, float d) {
+    return Property<Vector2>(t, end, d, [](RectTransform& x) { return x.anchoredPosition(); },
+                             [](RectTransform& x, Vector2 v) { x.set_anchoredPosition(v); });
+}
+std::shared_ptr<Tweener<Vector2>> ShortcutExtensions::DOSizeDelta(RectTransform* t, Vector2 end, float d) {
+    return Property<Vector2>(t, end, d, [](RectTransform& x) { return x.sizeDelta(); },
+                             [](RectTransform& x, Vector2 v) { x.set_sizeDelta(v); });
+}
+
+std::shared_ptr<Tweener<float>> VirtualTween::Float(float from, float to, float duration,
+                                                    std::function<void(float)> onUpdate) {
+    auto value = std::make_shared<float>(from);
+    return Tweeno::To<float>([value] { return *value; },
+                             [value, onUpdate = std::move(onUpdate)](float v) {
+                                 *value = v;
+                                 if (onUpdate) onUpdate(v);
+                             },
+                             to, duration);
+}
+
+std::shared_ptr<Tweener<Vector3>> VirtualTween::Vector3To(Vector3 from, Vector3 to, float duration,
+                                                          std::function<void(Vector3)> onUpdate) {
+    auto value = std::make_shared<Vector3>(from);
+    return Tweeno::To<Vector3>([value] { return *value; },
+                               [value, onUpdate = std::move(onUpdate)](Vector3 v) {
+                                   *value = v;
+                                   if (onUpdate) onUpdate(v);
+                               },
+                               to, duration);
+}
+
+float VirtualTween::EasedValue(float from, float to, float lifetimePercentage, Ease ease, float overshoot,
+                               float period) {
+    return from + (to - from) * EaseManager::Evaluate(ease, lifetimePercentage, 1, overshoot, period);
+}
+
+}  // namespace vanto

@@ -1,0 +1,38 @@
+#include "vanto/ui/Graphic.h"
+
+#include <algorithm>
+
+namespace vanto::ui {
+
+RectTransform* Graphic::rectTransform() const {
+    return gameObject() ? gameObject()->rectTransform() : nullptr;
+}
+
+Canvas* Graphic::canvas() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
+    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    for (int i = 0; i < 9; ++i) {
+        if (name == names[i]) {
+            out = TextAnchor(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Image::set_fillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
+
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!sprite_ || !rt) return;
+    Rect r = sprite_->rect();
+    rt->set_sizeDelta({r.width, r.height});
+}
+
+}  // namespace vanto::ui

@@ -1,0 +1,19 @@
+#pragma once
+// Registers the UI component factories with the template registry, under the type names "Canvas",
+// "Text", "Image", "Button" and "Slider". Safe to call more than once; call it before instantiating
+// templates that carry UI components.
+//
+// Template fields (all optional):
+//   Canvas: scaleFactor, renderMode (int), sortingOrder
+//   Text:   text, fontSize, color, alignment ("MiddleCenter", ...), richText, font, raycastTarget
+//   Image:  sprite ({"$ref": path}), color, imageType ("Simple", "Sliced", "Tiled", "Filled"), fillAmount,
+//           fillMethod ("Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"), fillOrigin,
+//           preserveAspect, raycastTarget
+//   Button: interactable
+//   Slider: minValue, maxValue, wholeNumbers, value, direction ("LeftToRight", ...), interactable,
+//           fillRect and handleRect (paths below the slider's object, e.g. "Fill Area/Fill")
+namespace vanto::ui {
+
+void RegisterUIComponents();
+
+}  // namespace vanto::ui

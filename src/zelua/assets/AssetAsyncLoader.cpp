@@ -1,0 +1,136 @@
+#include "zelua/assets/AssetAsyncLoader.h"
+
+#include <algorithm>
+
+#include "vanto/assets/AssetBundle.h"
+#include "zelua/assets/AssetBundleManager.h"
+
+namespace AssetBundles {
+
+std::shared_ptr<AssetBundleAsyncLoader> AssetBundleAsyncLoader::Get() {
+    if (!pool.empty()) {
+        auto loader = std::move(pool.front());
+        pool.pop_front();
+        return loader;
+    }
+    auto loader = std::make_shared<AssetBundleAsyncLoader>();
+    loader->sequence_ = ++sequence;
+    return loader;
+}
+
+void AssetBundleAsyncLoader::Recycle(std::shared_ptr<AssetBundleAsyncLoader> loader) {
+    pool.push_back(std::move(loader));
+}
+
+void AssetBundleAsyncLoader::ResetPool() {
+    pool.clear();
+    sequence = 0;
+}
+
+void AssetBundleAsyncLoader::Init(const std::string& name, const std::vector<std::string>* dependances,
+                                  std::optional<vanto::AssetType> assetType, bool _bOnlyLoadHead) {
+    m_AssetType = assetType;
+    assetbundleName = name;
+    isOver = false;
+    waitingList_.clear();
+    bOnlyLoadHead_ = _bOnlyLoadHead;
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    assetbundle = mgr->GetAssetBundleCache(name);
+    if (!assetbundle) waitingList_.push_back(name);
+    if (dependances) {
+        for (const auto& dep : *dependances)
+            if (!mgr->IsAssetBundleLoaded(dep)) waitingList_.push_back(dep);
+    }
+    waitingCount_ = static_cast<int>(waitingList_.size());
+}
+
+void AssetBundleAsyncLoader::Update() {
+    if (isOver) return;
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    for (size_t i = waitingList_.size(); i-- > 0;) {
+        const std::string& name = waitingList_[i];
+        if (!mgr->IsAssetBundleLoaded(name)) continue;
+        if (name == assetbundleName) assetbundle = mgr->GetAssetBundleCache(name);
+        waitingList_.erase(waitingList_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    isOver = waitingList_.empty();
+    if (isOver) mgr->AddAssetCacheByAB(assetbundleName, "", m_AssetType, bOnlyLoadHead_);
+}
+
+float AssetBundleAsyncLoader::Progress() const {
+    if (isOver) return 1.0f;
+    if (waitingCount_ <= 0) return 0.0f;
+    const AssetBundleManager* mgr = AssetBundleManager::Peek();
+    float inFlight = 0;
+    for (const auto& name : waitingList_) {
+        if (!mgr) break;
+        if (auto request = mgr->GetAssetBundleAsyncCreater(name)) inFlight += request->Progress();
+    }
+    const float finished = static_cast<float>(waitingCount_ - static_cast<int>(waitingList_.size()));
+    return std::clamp((finished + inFlight) / static_cast<float>(waitingCount_), 0.0f, 1.0f);
+}
+
+void AssetBundleAsyncLoader::Dispose() {
+    waitingList_.clear();
+    waitingCount_ = 0;
+    BaseAssetBundleAsyncLoader::Dispose();
+    Recycle(std::static_pointer_cast<AssetBundleAsyncLoader>(shared_from_this()));
+}
+
+std::shared_ptr<AssetAsyncLoader> AssetAsyncLoader::Get() {
+    if (!pool.empty()) {
+        auto loader = std::move(pool.front());
+        pool.pop_front();
+        return loader;
+    }
+    auto loader = std::make_shared<AssetAsyncLoader>();
+    loader->sequence_ = ++sequence;
+    return loader;
+}
+
+void AssetAsyncLoader::Recycle(std::shared_ptr<AssetAsyncLoader> creater) {
+    pool.push_back(std::move(creater));
+}
+
+void AssetAsyncLoader::ResetPool() {
+    pool.clear();
+    sequence = 0;
+}
+
+void AssetAsyncLoader::Init(const std::string& assetName, std::shared_ptr<vanto::Asset> loaded) {
+    assetName_ = assetName;
+    asset = std::move(loaded);
+    assetbundleLoader_.reset();
+    isOver = true;
+}
+
+void AssetAsyncLoader::Init(const std::string& assetName, std::shared_ptr<BaseAssetBundleAsyncLoader> loader) {
+    assetName_ = assetName;
+    asset.reset();
+    assetbundleLoader_ = std::move(loader);
+    isOver = false;
+}
+
+void AssetAsyncLoader::Update() {
+    if (isOver) return;
+    isOver = assetbundleLoader_ && assetbundleLoader_->IsDone();
+    if (!isOver) return;
+    asset = AssetBundleManager::Instance()->GetAssetCache(assetName_);
+    // The asset loader owns the bundle loader it waited on.
+    std::shared_ptr<BaseAssetBundleAsyncLoader> loader = std::move(assetbundleLoader_);
+    loader->Dispose();
+}
+
+float AssetAsyncLoader::Progress() const {
+    if (isOver) return 1.0f;
+    return assetbundleLoader_ ? assetbundleLoader_->Progress() : 0.0f;
+}
+
+void AssetAsyncLoader::Dispose() {
+    assetName_.clear();
+    BaseAssetAsyncLoader::Dispose();
+    isOver = true;
+    Recycle(std::static_pointer_cast<AssetAsyncLoader>(shared_from_this()));
+}
+
+}  // namespace AssetBundles

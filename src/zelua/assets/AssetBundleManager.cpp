@@ -1,0 +1,605 @@
+#include "zelua/assets/AssetBundleManager.h"
+
+#include <stdexcept>
+
+#include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/base/Text.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/channel/AndroidSDKHelper.h"
+#include "zelua/channel/ChannelManager.h"
+#include "zelua/launch/BuildUtils.h"
+#include "zelua/launch/GameConfig.h"
+#include "zelua/launch/GameLaunch.h"
+#include "zelua/launch/GameUtility.h"
+#include "zelua/launch/URLSetting.h"
+#include "zelua/log/Logger.h"
+#include "zelua/update/Manifest.h"
+
+namespace AssetBundles {
+
+using NSGameConfig::GameConfig;
+
+namespace {
+
+constexpr std::string_view kLuaSuffix = ".lua.bytes";
+
+const char* const kResidentBundles[] = {
+    "font/classicyahei_ttf.assetbundle", "font/sourcehansans_otf.assetbundle",
+    "font/zhengruihei_ttf.assetbundle",  "shaders.assetbundle",
+    "ui/common.assetbundle",             "ui/materials.assetbundle",
+};
+
+}  // namespace
+
+// ---- weak references ----
+
+bool WeakReference::IsAlive() const {
+    auto s = target.lock();
+    return s && !s->IsDestroyed();
+}
+
+std::shared_ptr<vanto::Object> WeakReference::Target() const {
+    auto s = target.lock();
+    if (!s || s->IsDestroyed()) return nullptr;
+    return s;
+}
+
+std::shared_ptr<WeakReference> WeakReferenceUtility::Get(const std::shared_ptr<vanto::Object>& target) {
+    std::shared_ptr<WeakReference> w;
+    if (!Pool.empty()) {
+        w = std::move(Pool.front());
+        Pool.pop_front();
+    } else {
+        w = std::make_shared<WeakReference>();
+    }
+    w->target = target;
+    return w;
+}
+
+void WeakReferenceUtility::Recover(const std::shared_ptr<WeakReference>& w) {
+    if (!w) return;
+    w->target.reset();
+    Pool.push_back(w);
+}
+
+// ---- lifecycle ----
+
+AssetBundleManager::AssetBundleManager() {
+    tmpStringList.reserve(10);
+}
+
+AssetBundleManager::~AssetBundleManager() = default;
+
+vanto::Routine AssetBundleManager::Initialize() {
+    m_Manifest = std::make_shared<Manifest>();
+    m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
+
+    auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
+    co_await manifestRequest;
+    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
+    std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
+    m_Manifest->LoadFromAssetbundle(manifestBundle);
+    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+    manifestRequest->Dispose();
+    if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
+    manifestBundle->Unload(false);
+
+    ComputeABNamesWithHash(m_Manifest->assetbundleManifest().get());
+
+    auto mapRequest =
+        RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()), !GameConfig::m_bCrypt());
+    co_await mapRequest;
+    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
+    std::shared_ptr<vanto::AssetBundle> mapBundle = mapRequest->assetbundle();
+    if (!mapBundle) {
+        mapRequest->Dispose();
+        co_return;
+    }
+    if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
+            mapBundle->LoadAsset(m_AssetsPathMapping->AssetName(), vanto::AssetType::Text)))
+        m_AssetsPathMapping->Initialize(text->text());
+    mapBundle->Unload(true);
+    mapRequest->Dispose();
+    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
+
+    co_await AddAssetBundleResident();
+    IsInitialized = true;
+}
+
+vanto::Routine AssetBundleManager::Cleanup() {
+    Logger::Log("trw;Cleanup;清除AB管理;1");
+    while (IsProsessRunning()) co_await vanto::WaitForNextFrame{};
+    Logger::Log("trw;Cleanup;清除AB管理;2");
+    ClearAssetsCache(true);
+    for (auto& [name, bundle] : assetbundlesCaching)
+        if (bundle) bundle->Unload(false);
+    assetbundlesCaching.clear();
+    m_AssetbundleResident.clear();
+}
+
+bool AssetBundleManager::IsProsessRunning() const {
+    return !prosessingWebRequester.empty() || !webRequesterQueue.empty() ||
+           !prosessingAssetBundleAsyncLoader.empty() || !prosessingAssetAsyncLoader.empty();
+}
+
+// ---- names ----
+
+void AssetBundleManager::ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest) {
+    ABNamesDict.clear();
+    if (!GameConfig::bUseAppendHashToAssetBundleName() || !manifest) return;
+    for (const auto& entry : manifest->entries()) {
+        std::string key = HashNameTableKey(entry.name);
+        auto [it, added] = ABNamesDict.emplace(key, entry.name);
+        // The build never writes two bundles that share a key; keep the first if one does.
+        if (!added) Logger::LogError("Two bundles share the hash name key " + key + ": " + it->second + ", " + entry.name);
+    }
+}
+
+std::string AssetBundleManager::GetABNameWithHash(const std::string& sAB) const {
+    auto it = ABNamesDict.find(sAB);
+    return it == ABNamesDict.end() ? sAB : it->second;
+}
+
+std::string AssetBundleManager::GetCurrentAssetBundleName(const std::string& sABName) const {
+    return GameConfig::GetDecryptAssetBundleName(GetABNameWithHash(sABName));
+}
+
+bool AssetBundleManager::MapAssetPath(std::string_view assetPath, std::optional<std::string>& assetbundleName,
+                                      std::optional<std::string>& assetName) const {
+    if (!m_AssetsPathMapping) {
+        assetbundleName.reset();
+        assetName.reset();
+        return false;
+    }
+    return m_AssetsPathMapping->MapAssetPath(assetPath, assetbundleName, assetName);
+}
+
+std::optional<std::string> AssetBundleManager::DownloadUrl() const {
+    return URLSetting::SERVER_RESOURCE_URL();
+}
+
+// ---- bundle cache ----
+
+bool AssetBundleManager::IsAssetBundleLoaded(const std::string& assetbundleName) const {
+    return assetbundlesCaching.contains(GetCurrentAssetBundleName(assetbundleName));
+}
+
+std::shared_ptr<vanto::AssetBundle> AssetBundleManager::GetAssetBundleCache(const std::string& assetbundleName) const {
+    auto it = assetbundlesCaching.find(GetCurrentAssetBundleName(assetbundleName));
+    return it == assetbundlesCaching.end() ? nullptr : it->second;
+}
+
+void AssetBundleManager::AddAssetBundleCache(const std::string& assetbundleName,
+                                             std::shared_ptr<vanto::AssetBundle> assetbundle) {
+    assetbundlesCaching[GetCurrentAssetBundleName(assetbundleName)] = std::move(assetbundle);
+}
+
+void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetbundleName) {
+    assetbundlesCaching.erase(GetCurrentAssetBundleName(assetbundleName));
+}
+
+// ---- residency ----
+
+void AssetBundleManager::SetAssetBundleResident(const std::string& assetbundleName, bool resident) {
+    const std::string stored = GetCurrentAssetBundleName(assetbundleName);
+    if (resident)
+        m_AssetbundleResident.insert(stored);
+    else
+        m_AssetbundleResident.erase(stored);
+}
+
+bool AssetBundleManager::IsAssetBundleResident(const std::string& assetbundleName) const {
+    return m_AssetbundleResident.contains(GetCurrentAssetBundleName(assetbundleName));
+}
+
+void AssetBundleManager::SetOneUnloadAB(const std::string& sABName) {
+    std::unordered_set<std::string> visited;
+    SetOneUnloadAB(sABName, visited);
+}
+
+void AssetBundleManager::SetOneUnloadAB(const std::string& sABName, std::unordered_set<std::string>& visited) {
+    SetAssetBundleResident(sABName, true);
+    // The manifest knows stored names only, so dependencies are asked under the stored name; the
+    // visited set ends the walk in a manifest whose dependencies form a cycle.
+    const std::string stored = GetCurrentAssetBundleName(sABName);
+    if (!visited.insert(stored).second || !m_Manifest) return;
+    for (const std::string& dep : m_Manifest->GetAllDependencies(stored))
+        if (!dep.empty() && dep != sABName) SetOneUnloadAB(dep, visited);
+}
+
+void AssetBundleManager::SetUnloadAB() {
+    for (const char* name : kResidentBundles) SetOneUnloadAB(name);
+}
+
+vanto::Routine AssetBundleManager::AddAssetBundleResident() {
+    SetUnloadAB();
+    co_return;
+}
+
+// ---- asset cache ----
+
+bool AssetBundleManager::IsAssetLoaded(const std::string& assetName) const {
+    return assetsCaching.contains(assetName);
+}
+
+bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
+    auto it = assetsCaching.find(assetName);
+    return it != assetsCaching.end() && it->second && it->second->IsAlive();
+}
+
+bool AssetBundleManager::IsAssetUse(const std::string& assetbundleName) const {
+    if (!m_AssetsPathMapping) return false;
+    for (const std::string& path : m_AssetsPathMapping->GetAllAssetNames(GetCurrentAssetBundleName(assetbundleName)))
+        if (IsOneAssetUse(path)) return true;
+    return false;
+}
+
+std::shared_ptr<vanto::Asset> AssetBundleManager::GetAssetCache(const std::string& assetName) {
+    auto it = assetsCaching.find(assetName);
+    if (it != assetsCaching.end() && it->second)
+        if (auto alive = std::dynamic_pointer_cast<vanto::Asset>(it->second->Target())) return alive;
+
+    std::optional<std::string> bundleName;
+    if (m_AssetsPathMapping) bundleName = m_AssetsPathMapping->GetAssetBundleName(assetName);
+    std::shared_ptr<vanto::AssetBundle> bundle = bundleName ? GetAssetBundleCache(*bundleName) : nullptr;
+    if (!bundle) {
+        Logger::LogError("asset bundle not loaded??ab name>{0}", bundleName.value_or(""));
+        return nullptr;
+    }
+    std::shared_ptr<vanto::Asset> asset = bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetName));
+    // A dead entry is replaced; its reference is not returned to the pool.
+    assetsCaching[assetName] = WeakReferenceUtility::Get(asset);
+    return asset;
+}
+
+void AssetBundleManager::AddAssetCache(const std::string& assetName, const std::shared_ptr<vanto::Asset>& asset) {
+    auto it = assetsCaching.find(assetName);
+    if (it != assetsCaching.end() && it->second && it->second->IsAlive()) return;
+    assetsCaching[assetName] = WeakReferenceUtility::Get(asset);
+}
+
+void AssetBundleManager::AddAssetCacheByAB(const std::string& assetbundleName, const std::string& postfix,
+                                           std::optional<vanto::AssetType> AssetType, bool bOnlyLoadHeader) {
+    const std::string stored = GetCurrentAssetBundleName(assetbundleName);
+    auto cached = assetbundlesCaching.find(stored);
+    if (cached == assetbundlesCaching.end()) {
+        Logger::LogError("Try to add assets cache from unloaded assetbundle : " + stored);
+        return;
+    }
+    if (bOnlyLoadHeader || !cached->second || !m_AssetsPathMapping) return;
+    const std::shared_ptr<vanto::AssetBundle> bundle = cached->second;
+    for (const std::string& path : m_AssetsPathMapping->GetAllAssetNames(stored)) {
+        if (assetsCaching.contains(path)) continue;
+        if (!postfix.empty() && !vanto::text::EndsWith(path, postfix)) continue;
+        const std::string assetsPath = AssetBundleUtility::PackagePathToAssetsPath(path);
+        AddAssetCache(path, AssetType ? bundle->LoadAsset(assetsPath, *AssetType) : bundle->LoadAsset(assetsPath));
+    }
+}
+
+// ---- loading ----
+
+std::shared_ptr<BaseAssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleAsync(
+    const std::string& assetbundleName, std::optional<vanto::AssetType> assetType, bool bOnlyLoadHeader) {
+    auto loader = AssetBundleAsyncLoader::Get();
+    prosessingAssetBundleAsyncLoader.push_back(loader);
+    const std::string stored = GetCurrentAssetBundleName(assetbundleName);
+    std::vector<std::string> dependencies;
+    if (m_Manifest) {
+        dependencies = m_Manifest->GetAllDependencies(stored);
+        for (const std::string& dep : dependencies)
+            if (!dep.empty() && dep != stored) CreateAssetBundleAsync(dep, bOnlyLoadHeader);
+    }
+    loader->Init(stored, m_Manifest ? &dependencies : nullptr, assetType, bOnlyLoadHeader);
+    CreateAssetBundleAsync(stored, bOnlyLoadHeader);
+    return loader;
+}
+
+std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsync(const std::string& assetPath,
+                                                                         std::optional<vanto::AssetType> assetType) {
+    std::optional<std::string> bundleName, assetName;
+    if (!MapAssetPath(assetPath, bundleName, assetName)) {
+        Logger::Log("ERROR:找不到资源 :assetPath=" + assetPath);
+        return nullptr;
+    }
+    auto loader = AssetAsyncLoader::Get();
+    prosessingAssetAsyncLoader.push_back(loader);
+    std::shared_ptr<vanto::AssetBundle> bundle = GetAssetBundleCache(*bundleName);
+    if (IsAssetLoaded(*assetName)) {
+        if (auto asset = GetAssetCache(*assetName)) {
+            loader->Init(*assetName, asset);
+            return loader;
+        }
+    }
+    if (bundle) {
+        if (auto asset = bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetPath))) {
+            loader->Init(*assetName, asset);  // not put into the asset cache
+            return loader;
+        }
+    }
+    loader->Init(*assetName, LoadAssetBundleAsync(*bundleName, assetType, true));
+    return loader;
+}
+
+// ---- requests ----
+
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::Enqueue(const std::string& name, std::string url,
+                                                                  bool noCache, bool bManifest, bool ab) {
+    auto requester = ResourceWebRequester::Get();
+    requester->Init(name, std::move(url), noCache, bManifest, ab, false);
+    webRequesting[name] = requester;
+    webRequesterQueue.push_back(requester);
+    return requester;
+}
+
+bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleName, bool bOnlyHeader) {
+    if (IsAssetBundleLoaded(assetbundleName) || webRequesting.contains(assetbundleName)) return false;
+    auto requester = Enqueue(assetbundleName,
+                             AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
+                             false, false, true);
+    requester->set_onlyHeader(bOnlyHeader);
+    return true;
+}
+
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::GetAssetBundleAsyncCreater(
+    const std::string& assetbundleName) const {
+    auto it = webRequesting.find(assetbundleName);
+    return it == webRequesting.end() ? nullptr : it->second;
+}
+
+namespace {
+
+void ThrowIfPending(const std::unordered_map<std::string, std::shared_ptr<ResourceWebRequester>>& pending,
+                    const std::string& name) {
+    if (pending.contains(name)) throw std::logic_error("A request named \"" + name + "\" is still pending");
+}
+
+}  // namespace
+
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsync(const std::string& assetbundleName,
+                                                                                  bool _bManifest) {
+    ThrowIfPending(webRequesting, assetbundleName);
+    return Enqueue(assetbundleName,
+                   AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true), true,
+                   _bManifest, false);
+}
+
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(const std::string& filePath,
+                                                                                bool streamingAssetsOnly) {
+    ThrowIfPending(webRequesting, filePath);
+    std::string url = streamingAssetsOnly ? AssetBundleUtility::GetStreamingAssetsFilePath(filePath, false, "AssetBundles")
+                                          : AssetBundleUtility::GetAssetBundleFileUrl(filePath, true);
+    return Enqueue(filePath, std::move(url), true, false, false);
+}
+
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath,
+                                                                                 bool bManifest) {
+    const std::optional<std::string>& server = URLSetting::SERVER_RESOURCE_URL();
+    if (!server || server->empty()) {
+        Logger::LogError("You should set download url first!!!");
+        return nullptr;
+    }
+    // A record under the same name is replaced; the older request still runs to its end.
+    return Enqueue(filePath, *server + filePath, true, bManifest, false);
+}
+
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsync(const std::string& url) {
+    ThrowIfPending(webRequesting, url);
+    return Enqueue(url, url, true, false, false);
+}
+
+void AssetBundleManager::CleanABTmp() {
+    GameUtility::SafeClearDir(AssetBundleUtility::GetPersistentDataPath(ABTmp()));
+}
+
+// ---- clean-up ----
+
+void AssetBundleManager::ClearAssetsCache(bool bClearAll) {
+    Logger::Log("trw;ClearAssetsCache;s" + vanto::text::ToText(bClearAll));
+    if (bClearAll) {
+        for (auto& [key, ref] : assetsCaching) WeakReferenceUtility::Recover(ref);
+        assetsCaching.clear();
+        return;
+    }
+    RemoveDeadAssetEntries();
+}
+
+void AssetBundleManager::UnloadNotUseAB() {
+    Logger::Log("UnloadNotUseAB");
+    RemoveDeadAssetEntries();
+}
+
+void AssetBundleManager::RemoveDeadAssetEntries() {
+    for (auto& [key, ref] : assetsCaching) {
+        if (ref && ref->IsAlive()) continue;
+        tmpStringList.push_back(key);
+        WeakReferenceUtility::Recover(ref);
+    }
+    for (const std::string& key : tmpStringList) assetsCaching.erase(key);
+    tmpStringList.clear();
+}
+
+void AssetBundleManager::ClearAssetsCacheExcludeLua() {
+    std::vector<std::string> keys;
+    keys.reserve(assetsCaching.size());
+    for (const auto& [key, ref] : assetsCaching) keys.push_back(key);
+    for (const std::string& key : keys)
+        if (!vanto::text::EndsWith(key, kLuaSuffix)) assetsCaching.erase(key);
+}
+
+void AssetBundleManager::ClearUnusedAssetCache() {
+    std::vector<std::string> keys;
+    keys.reserve(assetsCaching.size());
+    for (const auto& [key, ref] : assetsCaching) keys.push_back(key);
+    for (const std::string& key : keys) {
+        if (IsOneAssetUse(key) || vanto::text::EndsWith(key, kLuaSuffix)) continue;
+        assetsCaching.erase(key);
+        Logger::Log("移除了assets:" + key);
+    }
+}
+
+bool AssetBundleManager::TryUnloadAsset(const std::string& assetPath) {
+    std::optional<std::string> bundleName, assetName;
+    if (!MapAssetPath(assetPath, bundleName, assetName) || assetName->empty() || IsOneAssetUse(*assetName))
+        return false;
+    if (assetsCaching.erase(*assetName) == 0) return false;
+    Logger::Log("尝试卸载:" + *assetName + "成功!");
+    return true;
+}
+
+void AssetBundleManager::UnloadAsset(const std::string& assetPath) {
+    Logger::Log("UnloadAsset:" + assetPath);
+    std::optional<std::string> bundleName, assetName;
+    if (!MapAssetPath(assetPath, bundleName, assetName)) return;
+    if (!assetName->empty()) assetsCaching.erase(*assetName);
+    Logger::Log("卸载结束");
+}
+
+void AssetBundleManager::ClearUnusedAssBundleCache() {
+    std::vector<std::string> removed;
+    for (const auto& [name, bundle] : assetbundlesCaching) {
+        if (!bundle || IsAssetBundleResident(name) || IsAssetUse(name)) continue;
+        Logger::LogError("清了AB包:" + name);
+        bundle->Unload(false);
+        removed.push_back(name);
+    }
+    for (const std::string& name : removed) assetbundlesCaching.erase(name);
+}
+
+void AssetBundleManager::CleanAssetAndAssetBundleCache(bool bClearAll) {
+    ClearAssetsCache(bClearAll);
+    ClearUnusedAssBundleCache();
+}
+
+void AssetBundleManager::ClearAssetBundleCache() {
+    for (auto& [name, bundle] : assetbundlesCaching)
+        if (bundle) bundle->Unload(false);
+    assetbundlesCaching.clear();
+}
+
+void AssetBundleManager::ClearAllResource() {
+    ClearAssetsCache(true);
+    ClearAssetBundleCache();
+}
+
+void AssetBundleManager::UnloadAB(const std::string& assetPath) {
+    Logger::Log("UnloadAB");
+    std::optional<std::string> bundleName, assetName;
+    if (!MapAssetPath(assetPath, bundleName, assetName)) return;
+    std::shared_ptr<vanto::AssetBundle> bundle = GetAssetBundleCache(*bundleName);
+    Logger::Log("卸载开始");
+    if (bundle) {
+        Logger::Log("卸载开始1");
+        bundle->Unload(true);
+        RemoveAssetBundleCache(*bundleName);
+        if (!assetName->empty()) assetsCaching.erase(*assetName);
+        Logger::Log("卸载开始2");
+    }
+    Logger::Log("卸载结束");
+}
+
+// ---- hot update check and application control ----
+
+bool AssetBundleManager::CheckNeedHotUpdate(Action action) {
+    Logger::Log("trw;CheckNeedHotUpdate:isInternalVersion= " +
+                vanto::text::ToText(GameChannel::ChannelManager::instance()->IsInternalVersion()));
+    if (!GameConfig::m_bHotUpdate()) {
+        if (action) action(true, false);
+        return false;
+    }
+    StartCoroutine(DownloadLocalServerResVersion(std::move(action)));
+    return false;
+}
+
+vanto::Routine AssetBundleManager::DownloadLocalServerResVersion(Action action) {
+    std::shared_ptr<ResourceWebRequester> request = DownloadAssetFileAsync(BuildUtils::ResVersionFileName, false);
+    if (!request) {
+        // No resource server address: the check could not be made.
+        if (action) action(false, false);
+        co_return;
+    }
+    co_await request;
+    if (std::optional<std::string> err = request->error()) {
+        Logger::LogError("Download :  " + request->assetbundleName() + "\n from url : " + request->url() +
+                         "\n err : " + *err);
+        request->Dispose();
+        if (action) action(false, false);
+        co_return;
+    }
+    const std::string remote = vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
+    request->Dispose();
+    const std::string& local = GameChannel::ChannelManager::instance()->resVersion();
+    Logger::Log("DownloadLocalServerResVersion :  " + remote + ",resVersion : " + local);
+    const int result = BuildUtils::CheckIsNewVersion(local, remote, GameConfig::bMustUpdate());
+    if (action) action(true, result > 0);
+}
+
+void AssetBundleManager::QuitApp(int) {
+    Logger::Log("游戏退出");
+    GameChannel::AndroidSDKHelper::FuncCall("QuitApp", {std::int32_t{1}});
+}
+
+void AssetBundleManager::RestartApp() {
+    GameChannel::AndroidSDKHelper::FuncCall("RestartApp", {});
+}
+
+void AssetBundleManager::LogAsset() const {
+    Logger::LogError("AssetBundleCacheStart:");
+    for (const auto& [name, bundle] : assetbundlesCaching) Logger::LogError(name);
+    Logger::LogError("AssetBundleCacheEnd:");
+    Logger::LogError("AssetCacheStart:");
+    for (const auto& [name, ref] : assetsCaching) Logger::LogError(name);
+    Logger::LogError("AssetCacheEnd:");
+}
+
+// ---- per-frame step ----
+
+void AssetBundleManager::Step() {
+    UpdateWebRequester();
+    UpdateAssetBundleAsyncLoader();
+    UpdateAssetAsyncLoader();
+}
+
+void AssetBundleManager::UpdateWebRequester() {
+    for (size_t i = prosessingWebRequester.size(); i-- > 0;) {
+        std::shared_ptr<ResourceWebRequester> requester = prosessingWebRequester[i];
+        requester->Update();
+        if (!requester->IsDone()) continue;
+        prosessingWebRequester.erase(prosessingWebRequester.begin() + static_cast<std::ptrdiff_t>(i));
+        webRequesting.erase(requester->assetbundleName());
+        if (!requester->noCache()) {
+            AddAssetBundleCache(requester->assetbundleName(), requester->assetbundle());
+            requester->Dispose();
+        }
+    }
+    int slots = MAX_ASSETBUNDLE_CREATE_NUM - static_cast<int>(prosessingWebRequester.size());
+    for (; slots > 0 && !webRequesterQueue.empty(); --slots) {
+        std::shared_ptr<ResourceWebRequester> requester = std::move(webRequesterQueue.front());
+        webRequesterQueue.pop_front();
+        requester->Start();
+        prosessingWebRequester.push_back(std::move(requester));
+    }
+}
+
+void AssetBundleManager::UpdateAssetBundleAsyncLoader() {
+    for (size_t i = prosessingAssetBundleAsyncLoader.size(); i-- > 0;) {
+        if (i >= prosessingAssetBundleAsyncLoader.size()) continue;
+        std::shared_ptr<AssetBundleAsyncLoader> loader = prosessingAssetBundleAsyncLoader[i];
+        loader->Update();
+        if (loader->IsDone())
+            prosessingAssetBundleAsyncLoader.erase(prosessingAssetBundleAsyncLoader.begin() +
+                                                   static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void AssetBundleManager::UpdateAssetAsyncLoader() {
+    for (size_t i = prosessingAssetAsyncLoader.size(); i-- > 0;) {
+        if (i >= prosessingAssetAsyncLoader.size()) continue;
+        std::shared_ptr<AssetAsyncLoader> loader = prosessingAssetAsyncLoader[i];
+        loader->Update();
+        if (loader->IsDone())
+            prosessingAssetAsyncLoader.erase(prosessingAssetAsyncLoader.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+}  // namespace AssetBundles

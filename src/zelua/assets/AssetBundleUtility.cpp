@@ -1,0 +1,76 @@
+#include "zelua/assets/AssetBundleUtility.h"
+
+#include <filesystem>
+
+#include "vanto/base/Path.h"
+#include "vanto/base/Text.h"
+#include "vanto/core/Application.h"
+#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/log/Logger.h"
+
+namespace AssetBundles {
+
+namespace {
+
+std::string JoinIfAny(std::string base, std::string_view part) {
+    if (part.empty()) return base;
+    return vanto::path::Combine(base, part);
+}
+
+}  // namespace
+
+std::string AssetBundleUtility::GetStreamingAssetsFilePath(std::string_view assetPath, bool,
+                                                           std::string_view sFolderName) {
+    return JoinIfAny(JoinIfAny(vanto::Application::streamingAssetsPath(), sFolderName), assetPath);
+}
+
+std::string AssetBundleUtility::GetStreamingAssetsDataPath(std::string_view assetPath) {
+    return GetStreamingAssetsFilePath(assetPath, false, AssetBundleConfig::AssetBundlesFolderName);
+}
+
+std::string AssetBundleUtility::GetPersistentDataPath(std::string_view assetPath) {
+    std::string dir = JoinIfAny(vanto::Application::persistentDataPath(), AssetBundleConfig::PersistentParent);
+    dir = JoinIfAny(std::move(dir), AssetBundleConfig::AssetBundlesFolderName);
+    return JoinIfAny(std::move(dir), assetPath);
+}
+
+std::string AssetBundleUtility::GetPersistentFilePath(std::string_view assetPath, bool wwwUrl) {
+    std::string path = GetPersistentDataPath(assetPath);
+    return wwwUrl ? "file://" + path : path;
+}
+
+bool AssetBundleUtility::CheckPersistentFileExsits(std::string_view filePath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(GetPersistentDataPath(filePath), ec);
+}
+
+std::string AssetBundleUtility::GetAssetBundleFileUrl(std::string_view filePath, bool wwwUrl) {
+    if (CheckPersistentFileExsits(filePath)) return GetPersistentFilePath(filePath, wwwUrl);
+    return GetStreamingAssetsFilePath(filePath, false, AssetBundleConfig::AssetBundlesFolderName);
+}
+
+std::optional<std::string> AssetBundleUtility::AssetBundlePathToAssetBundleName(std::string_view assetPath) {
+    if (assetPath.empty()) return std::nullopt;
+    std::string name(assetPath);
+    if (vanto::text::StartsWith(name, "Assets/")) name = AssetsPathToPackagePath(name);
+    name = vanto::text::ReplaceAll(name, " ", "");
+    name = vanto::text::ReplaceAll(name, ".", "_");
+    name += AssetBundleConfig::AssetBundleSuffix;
+    return vanto::text::ToLowerAscii(name);
+}
+
+std::string AssetBundleUtility::PackagePathToAssetsPath(std::string_view assetPath) {
+    return std::string(kPackageRoot) + std::string(assetPath);
+}
+
+bool AssetBundleUtility::IsPackagePath(std::string_view assetPath) {
+    return vanto::text::StartsWith(assetPath, kPackageRoot);
+}
+
+std::string AssetBundleUtility::AssetsPathToPackagePath(std::string_view assetPath) {
+    if (IsPackagePath(assetPath)) return std::string(assetPath.substr(kPackageRoot.size()));
+    Logger::LogError("Asset path is not a package path!");
+    return std::string(assetPath);
+}
+
+}  // namespace AssetBundles

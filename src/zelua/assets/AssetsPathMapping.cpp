@@ -1,0 +1,96 @@
+#include "zelua/assets/AssetsPathMapping.h"
+
+#include "vanto/base/Text.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/log/Logger.h"
+
+namespace AssetBundles {
+
+AssetsPathMapping::AssetsPathMapping() {
+    assetName_ = AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName);
+    assetbundleName_ = *AssetBundleUtility::AssetBundlePathToAssetBundleName(assetName_);
+}
+
+void AssetsPathMapping::Initialize(std::string_view content) {
+    if (content.empty()) {
+        Logger::LogError("ResourceNameMap empty!!");
+        return;
+    }
+    const std::string text = vanto::text::ReplaceAll(content, "\n\n", "\n");
+    for (const std::string& line : vanto::text::Split(text, '\n')) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields = vanto::text::Split(line, ',');
+        if (fields.size() < 2) {
+            Logger::LogError("splitArr length < 2 : " + line);
+            continue;
+        }
+        std::string& bundle = fields[0];
+        std::string& path = fields[1];
+        if (auto it = pathLookup.find(path); it != pathLookup.end()) {
+            // The build never repeats a path; keep the first line so one path has one bundle.
+            if (it->second.assetbundleName != bundle)
+                Logger::LogError("AssetsMap repeats a package path with another bundle: " + line);
+            continue;
+        }
+        pathLookup.emplace(path, ResourcesMapItem{bundle, path});
+        assetsLookup[bundle].push_back(path);
+        assetbundleLookup.emplace(std::move(path), std::move(bundle));
+    }
+}
+
+bool AssetsPathMapping::MapAssetPath(std::string_view assetPath, std::optional<std::string>& assetbundleName,
+                                     std::optional<std::string>& assetName) const {
+    auto it = pathLookup.find(assetPath);
+    if (it == pathLookup.end()) {
+        assetbundleName.reset();
+        assetName.reset();
+        return false;
+    }
+    assetbundleName = it->second.assetbundleName;
+    assetName = it->second.assetName;
+    return true;
+}
+
+const std::vector<std::string>& AssetsPathMapping::GetAllAssetNames(std::string_view assetbundleName) const {
+    auto it = assetsLookup.find(assetbundleName);
+    return it == assetsLookup.end() ? emptyList : it->second;
+}
+
+std::optional<std::string> AssetsPathMapping::GetAssetBundleName(std::string_view assetName) const {
+    auto it = assetbundleLookup.find(assetName);
+    if (it == assetbundleLookup.end()) return std::nullopt;
+    return it->second;
+}
+
+namespace {
+
+bool IsLowerHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// "_[0-9a-f]{32}.assetbundle" ending at `end`; "." is any character but a line feed.
+bool SuffixEndsAt(std::string_view s, size_t end) {
+    constexpr std::string_view kTail = "assetbundle";
+    constexpr size_t kLen = 1 + 32 + 1 + 11;
+    if (end < kLen) return false;
+    const size_t start = end - kLen;
+    if (s[start] != '_') return false;
+    for (size_t i = start + 1; i < start + 33; ++i)
+        if (!IsLowerHex(s[i])) return false;
+    if (s[start + 33] == '\n') return false;
+    return s.substr(start + 34, kTail.size()) == kTail;
+}
+
+}  // namespace
+
+std::string HashNameTableKey(std::string_view storedName) {
+    // "$" also matches before a final line feed.
+    bool match = SuffixEndsAt(storedName, storedName.size()) ||
+                 (!storedName.empty() && storedName.back() == '\n' &&
+                  SuffixEndsAt(storedName, storedName.size() - 1));
+    if (!match) return std::string(storedName);
+    return std::string(storedName.substr(0, storedName.size() - 45)) + AssetBundleConfig::AssetBundleSuffix;
+}
+
+}  // namespace AssetBundles

@@ -1,0 +1,82 @@
+#pragma once
+// One fetch of the bundle manager's request queue: a bundle file from either bundles directory, a file
+// of the resource server, or any web resource. Pooled; whoever receives one disposes it once, when done.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zelua/assets/ResourceAsyncOperation.h"
+
+namespace vanto {
+class AssetBundle;
+class WebRequest;
+}  // namespace vanto
+
+namespace AssetBundles {
+
+class ResourceWebRequester : public ResourceAsyncOperation {
+public:
+    static constexpr int kTimeoutSeconds = 300;
+    // The temporary copy of an encrypted manifest download.
+    static constexpr const char* kManifestTempName = "AssetBundle_MainfetTemp";
+
+    static std::shared_ptr<ResourceWebRequester> Get();
+    static void Recycle(std::shared_ptr<ResourceWebRequester> creater);
+    // Empties the pool and the instance counter (the state of a fresh process); for tests.
+    static void ResetPool();
+    static size_t PoolCount() { return pool.size(); }
+
+    void Init(std::string name, std::string url, bool noCache, bool _bManifest, bool ab, bool onlyHeader);
+    // Creates and sends the web request.
+    void Start();
+    void Update() override;
+    bool IsDone() const override { return isOver; }
+    float Progress() const override;
+    // Releases the web request and its buffers and returns the requester to the pool.
+    void Dispose() override;
+
+    int Sequence() const { return sequence_; }
+    bool noCache() const { return noCache_; }
+    const std::string& assetbundleName() const { return assetbundleName_; }
+    const std::string& url() const { return url_; }
+    bool ab() const { return ab_; }
+    bool onlyHeader() const { return onlyHeader_; }
+    bool bManifest() const { return bManifest_; }
+    const std::string& sABTmp() const { return sABTmp_; }
+    static bool bCrypt();
+    // The error text, or null when there is none (or no web request).
+    std::optional<std::string> error() const;
+    // The body as received; null without a web request.
+    std::optional<std::string> text() const;
+    const std::vector<std::uint8_t>* bytes() const;
+    // The loaded bundle; null for a failed request. In encrypted mode every call opens the temporary
+    // copy again.
+    std::shared_ptr<vanto::AssetBundle> assetbundle() const;
+    const std::shared_ptr<vanto::WebRequest>& webRequest() const { return uwr; }
+
+    void set_onlyHeader(bool v) { onlyHeader_ = v; }
+
+private:
+    std::optional<std::string> TempCopyPath() const;
+
+    static inline std::deque<std::shared_ptr<ResourceWebRequester>> pool;
+    static inline int sequence = 0;
+
+    std::shared_ptr<vanto::WebRequest> uwr;
+    bool isOver = false;
+    bool bManifest_ = false;
+    std::string sABTmp_;
+    int sequence_ = 0;
+    bool noCache_ = false;
+    std::string assetbundleName_;
+    std::string url_;
+    bool ab_ = false;
+    bool onlyHeader_ = false;
+    // Set when the request name would leave the temporary folder; the request then fails.
+    std::string nameError_;
+};
+
+}  // namespace AssetBundles

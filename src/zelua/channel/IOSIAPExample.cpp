@@ -1,0 +1,23 @@
+#include "zelua/channel/IOSIAPExample.h"
+
+#include "vanto/crypto/Crypto.h"
+#include "zelua/log/Logger.h"
+
+void IOSIAPExample::Awake() {
+    RegisterMessage("OnSucess", [this](const std::string& t) { OnSucess(t); });
+    RegisterMessage("OnFailed", [this](const std::string& t) { OnFailed(t); });
+}
+
+void IOSIAPExample::OnSucess(const std::string& text) {
+    Logger::Log("pdu****OnSucess*****" + text);
+    if (GameChannel::TextCallback f = OnSucessCall) f(text);
+}
+
+void IOSIAPExample::OnFailed(const std::string& text) {
+    Logger::Log("pdu****OnFailed*****" + text);
+    if (GameChannel::TextCallback f = OnSucessCall) f(text);
+}
+
+std::string IOSIAPExample::GetMD5Hash(const std::string& input) {
+    return vanto::crypto::Md5Hex(input);
+}

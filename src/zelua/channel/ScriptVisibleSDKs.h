@@ -1,0 +1,16 @@
+#pragma once
+// Script-visible SDK classes that have no behaviour of their own.
+#include "vanto/core/Object.h"
+#include "zelua/launch/Singleton.h"
+
+namespace App::GameSDKTool {
+
+class LightGameSDKManager : public Singleton<LightGameSDKManager> {};
+
+}  // namespace App::GameSDKTool
+
+namespace App::Mobsdk {
+
+class OpenADSDKHandler : public vanto::Behaviour {};
+
+}  // namespace App::Mobsdk

@@ -1,0 +1,7 @@
+#pragma once
+// States of the game-server client, as scripts and the protocol see them.
+#include <cstdint>
+
+enum class NetWorkState : int32_t { CLOSED = 0, CONNECTED = 1, DISCONNECTED = 2, ERROR = 3 };
+
+enum class ProtocolState : int32_t { start = 1, handshaking = 2, working = 3, closed = 4 };

@@ -1,0 +1,185 @@
+#include "zelua/gameserver/TolvexClient.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "vanto/core/Log.h"
+#include "zelua/gameserver/ClientSocket.h"
+#include "zelua/gameserver/GameServerLog.h"
+#include "zelua/gameserver/Protocol.h"
+#include "zelua/gameserver/SHA256WithRSAHelper.h"
+#include "zelua/gameserver/TimeoutSocket.h"
+#include "zelua/gameserver/TranspotUpdate.h"
+#include "zelua/gameserver/Transporter.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+json parseObject(const std::string& text) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_object()) throw std::invalid_argument("Not a JSON object: " + text);
+    return j;
+}
+
+TolvexClient::JsonCallback toText(TolvexClient::TextCallback action) {
+    if (!action) return nullptr;
+    return [action = std::move(action)](const json* data) {
+        if (data)
+            action(data->dump(-1, ' ', false, json::error_handler_t::replace));
+        else
+            action(std::nullopt);
+    };
+}
+
+}  // namespace
+
+TolvexClient::TolvexClient(const std::string& host, int32_t port, int32_t timeoutMSec) {
+    socket = std::make_shared<ClientSocket>();
+    try {
+        if (!TimeoutSocket::Connect(*socket, host, port, timeoutMSec)) {
+            NetWorkChanged(NetWorkState::DISCONNECTED);
+            gameserver_log::Console("unable to connect to server: " + TimeoutSocket::socketexception());
+        }
+    } catch (const std::exception& e) {
+        gameserver_log::Console(std::string("unable to connect to server: ") + e.what());
+    }
+    m_protocol = std::make_unique<Protocol>(this, socket);
+    eventManager->AddOnEvent(std::string(EVENT_DISCONNECT), [](const json*) {});
+}
+
+TolvexClient::~TolvexClient() {
+    Dispose();
+    if (m_pumpOwned) m_pumpOwned->detach();
+    // Threads first, so no completion or tick can reach the objects below while they go.
+    m_protocol->shutdown();
+    socket->stop();
+}
+
+bool TolvexClient::Connect(const std::optional<std::string>& sUser, TextCallback handshakeCallback) {
+    std::optional<json> user;
+    if (sUser) user = parseObject(*sUser);
+    return connect(user ? &*user : nullptr, [this, cb = std::move(handshakeCallback)](const json& u) {
+        NetWorkChanged(NetWorkState::CONNECTED);
+        if (cb) cb(u.dump(-1, ' ', false, json::error_handler_t::replace));
+    });
+}
+
+bool TolvexClient::connect(const json* user, std::function<void(const json&)> callback) {
+    try {
+        if (m_disposed) throw std::runtime_error("The client has been disposed");
+        auto core = TranspotUpdate::Init();
+        std::weak_ptr<StateQueue> states = m_states;
+        core->setConectState([states, event = NetWorkStateChangedEvent] {
+            if (auto q = states.lock()) UpdateNetWorkState(*q, event);
+        });
+        {
+            std::lock_guard g(m_cUpdaterLock);
+            m_cUpdater = core;
+            m_pumpOwned = core;
+        }
+        if (!user) throw std::invalid_argument("No user object");
+        m_protocol->start(*user, core, std::move(callback));
+        return true;
+    } catch (const std::exception& e) {
+        gameserver_log::Console(e.what());
+        return false;
+    }
+}
+
+void TolvexClient::Request(std::string_view route, TextCallback action) {
+    json msg = json::object();
+    if (m_protocol->bUseCrypto) msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}");
+    request(route, msg, toText(std::move(action)));
+}
+
+void TolvexClient::Request(std::string_view route, const std::string& sMsg, TextCallback action) {
+    json msg = parseObject(sMsg);
+    if (m_protocol->bUseCrypto) msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg);
+    request(route, msg, toText(std::move(action)));
+}
+
+void TolvexClient::Notify(std::string_view route, const std::string& sMsg) { notify(route, parseObject(sMsg)); }
+
+void TolvexClient::On(const std::string& eventName, TextCallback action) { on(eventName, toText(std::move(action))); }
+
+void TolvexClient::request(std::string_view route, const json& msg, JsonCallback action) {
+    eventManager->AddCallBack(reqId, std::move(action));
+    m_protocol->send(route, reqId, msg);
+    reqId += 1;
+}
+
+void TolvexClient::notify(std::string_view route, const json& msg) { m_protocol->send(route, 0, msg); }
+
+void TolvexClient::on(const std::string& eventName, JsonCallback action) {
+    eventManager->AddOnEvent(eventName, std::move(action));
+}
+
+bool TolvexClient::IsConnect() const { return m_protocol->state() == ProtocolState::working; }
+
+void TolvexClient::disconnect() {
+    gameserver_log::Info("网络断开;disconnect;1111");
+    Dispose();
+}
+
+void TolvexClient::Dispose() {
+    gameserver_log::Info("网络断开;1111");
+    std::lock_guard guard(m_disposeLock);
+    if (m_disposed) return;
+    try {
+        gameserver_log::Info("网络断开;1");
+        {
+            std::lock_guard g(m_cUpdaterLock);
+            if (m_cUpdater) m_cUpdater->Destroy();
+            m_cUpdater.reset();
+        }
+        gameserver_log::Info("网络断开;2");
+        m_protocol->close();
+        gameserver_log::Info("网络断开;3");
+        eventManager->Dispose();
+        gameserver_log::Info("网络断开;4");
+        gameserver_log::Info("网络断开;5");
+        socket->close();  // shuts down both directions, then closes, on the completion thread
+        gameserver_log::Info("网络断开;6");
+        gameserver_log::Info("网络断开;7");
+    } catch (...) {
+    }
+    m_disposed = true;
+}
+
+void TolvexClient::OnDisconnect() {
+    gameserver_log::Info("trw;OnDisconnect;断开");
+    NetWorkChanged(NetWorkState::DISCONNECTED);
+    {
+        std::lock_guard g(m_cUpdaterLock);
+        if (m_cUpdater) {
+            m_cUpdater->setOnDisconnect(eventManager->GetEvent(std::string(EVENT_DISCONNECT)));
+            m_cUpdater->Close();
+        }
+    }
+    disconnect();
+}
+
+void TolvexClient::NetWorkChanged(NetWorkState state) {
+    std::lock_guard g(m_states->m_cNetWorkStateLock);
+    m_states->m_NetWorkState.push_back(state);
+}
+
+size_t TolvexClient::pendingStateChanges() const {
+    std::lock_guard g(m_states->m_cNetWorkStateLock);
+    return m_states->m_NetWorkState.size();
+}
+
+void TolvexClient::UpdateNetWorkState(StateQueue& queue, const SharedEvent<NetWorkState>& event) {
+    for (uint32_t raised = 0; raised < m_nNetWorkStateMax; ++raised) {
+        NetWorkState s;
+        {
+            std::lock_guard g(queue.m_cNetWorkStateLock);
+            if (queue.m_NetWorkState.empty()) return;
+            s = queue.m_NetWorkState.front();
+            queue.m_NetWorkState.pop_front();
+        }
+        if (event.HasHandlers()) event.Raise(s);
+    }
+}

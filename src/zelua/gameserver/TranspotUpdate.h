@@ -1,0 +1,56 @@
+#pragma once
+// The pump of the game-server client: a component on its own persistent scene object "Socket" whose
+// fixed-rate update brings received packages and state changes onto the main thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "vanto/core/Object.h"
+#include "zelua/gameserver/EventManager.h"
+
+// Names as the scripts' side spells them; RUNING behaves like START.
+enum class TranspotState : int32_t { NONE = 0, START = 1, RUNING = 2, CLOSE = 3, DESTORY = 4 };
+
+// What the client and its threads share with the component. The state is set from socket and timer
+// threads; the actions are bound and run on the main thread.
+struct TranspotCore {
+    TranspotState state() const { return m_eStat; }
+    void set_state(TranspotState s) { m_eStat = s; }
+    // Any state but CLOSE becomes DESTORY; a CLOSE still delivers the loss first.
+    void Destroy();
+    // Logs and enters CLOSE; safe from any thread.
+    void Close();
+    void setUpdate(std::function<void()> fn);
+    void setConectState(std::function<void()> fn);
+    void setOnDisconnect(std::shared_ptr<EventManager::CallbackList> handlers);
+    // The client is going away: its pumps must not run any more.
+    void detach();
+
+    // One fixed-rate update (main thread).
+    bool Step();  // false once the scene object is to be destroyed
+
+  private:
+    std::atomic<TranspotState> m_eStat{TranspotState::NONE};
+    std::mutex lock;
+    std::function<void()> m_cUpdate;
+    std::function<void()> m_cConectState;
+    std::shared_ptr<EventManager::CallbackList> m_cOnDisconnect;
+};
+
+class TranspotUpdate : public vanto::Behaviour {
+  public:
+    using STATE = TranspotState;
+
+    // Creates the scene object "Socket" (kept across scene loads) with the component, state NONE.
+    static std::shared_ptr<TranspotCore> Init();
+
+    const std::shared_ptr<TranspotCore>& core() const { return m_core; }
+
+  protected:
+    void FixedUpdate() override;
+
+  private:
+    std::shared_ptr<TranspotCore> m_core = std::make_shared<TranspotCore>();
+};

@@ -1,0 +1,44 @@
+#pragma once
+// An image drawn only outside the area of the mask that encloses it (the dark overlay of a guided
+// tutorial): below at least one mask (stencil depth d > 0) and without an active mask of its own, it
+// draws with a stencil test of reference 2^d − 1, comparison not-equal, operation keep, read mask
+// 2^d − 1, write mask 0 and all colour channels; otherwise with the material it was given.
+//
+// The reference UI model has no materials or renderer yet: UIMaterial carries the stencil state the
+// renderer will apply, and the masks counted are the active, enabled MaskHole components above the
+// image (the UI model's own mask will count too once it exists).
+#include <memory>
+#include <string>
+
+#include "vanto/ui/Graphic.h"
+
+// Numbering as the usual graphics APIs.
+enum class StencilCompare { Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5,
+                            NotEqual = 6, GreaterEqual = 7, Always = 8 };
+enum class StencilOp { Keep = 0, Zero = 1, Replace = 2, IncrementSaturate = 3, DecrementSaturate = 4,
+                       Invert = 5, IncrementWrap = 6, DecrementWrap = 7 };
+enum class ColorWriteMask { None = 0, Alpha = 1, Blue = 2, Green = 4, Red = 8, All = 15 };
+
+struct UIMaterial {
+    std::string name = "Default UI Material";
+    bool stencilTest = false;
+    int stencilRef = 0;
+    StencilCompare comparison = StencilCompare::Always;
+    StencilOp operation = StencilOp::Keep;
+    int readMask = 255;
+    int writeMask = 255;
+    ColorWriteMask colorWriteMask = ColorWriteMask::All;
+    std::shared_ptr<const UIMaterial> base;  // what a stencil material was made from
+};
+
+class MaskImage : public vanto::ui::Image {
+public:
+    // Masks above this image (its own object excluded).
+    int StencilDepth() const;
+    // The material to draw with, made from `baseMaterial`. A stencil material made here replaces
+    // (and releases) the one made before.
+    std::shared_ptr<const UIMaterial> GetModifiedMaterial(std::shared_ptr<const UIMaterial> baseMaterial);
+
+private:
+    std::shared_ptr<const UIMaterial> maskMaterial_;
+};

@@ -1,0 +1,91 @@
+// The build manifest: content hashes, their text form, dependencies, and the stored form through a
+// bundle.
+#include <gtest/gtest.h>
+
+#include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/core/Log.h"
+
+namespace {
+
+using namespace vanto;
+
+Hash128 H(const char* hex) { return *Hash128::Parse(hex); }
+
+TEST(Hash128, IsTheFirstHalfOfTheFileSha256) {
+    std::string abc = "abc";  // SHA-256: ba7816bf8f01cfea414140de5dae2223 b00361a3...
+    auto h = Hash128::OfBundleFile({reinterpret_cast<const uint8_t*>(abc.data()), abc.size()});
+    EXPECT_EQ(h.ToString(), "ba7816bf8f01cfea414140de5dae2223");
+    EXPECT_EQ(Hash128::Parse("BA7816BF8F01CFEA414140DE5DAE2223"), h);
+    EXPECT_TRUE(h.isValid());
+    EXPECT_FALSE(Hash128{}.isValid());
+    for (const char* bad : {"", "ba7816bf8f01cfea414140de5dae222", "ba7816bf8f01cfea414140de5dae22233",
+                            "ga7816bf8f01cfea414140de5dae2223"})
+        EXPECT_FALSE(Hash128::Parse(bad)) << bad;
+}
+
+// Build order: shaders, font, common (-> shaders, font), main (-> common), loop a <-> b.
+std::shared_ptr<AssetBundleManifest> SampleManifest() {
+    ManifestWriter w;
+    w.Add("shaders.assetbundle", H("00000000000000000000000000000001"), {});
+    w.Add("font/a_ttf.assetbundle", H("00000000000000000000000000000002"), {});
+    w.Add("ui/common.assetbundle", H("00000000000000000000000000000003"), {"shaders.assetbundle", "font/a_ttf.assetbundle"});
+    w.Add("ui/main.assetbundle", H("0123456789abcdef0123456789abcdef"), {"ui/common.assetbundle"});
+    w.Add("a.assetbundle", H("00000000000000000000000000000005"), {"b.assetbundle"});
+    w.Add("b.assetbundle", H("00000000000000000000000000000006"), {"a.assetbundle", "gone.assetbundle"});
+    BundleWriter bundle;
+    bundle.Add(kManifestAssetName, AssetType::Manifest, w.ToBytes());
+    auto ab = AssetBundle::LoadFromMemory(bundle.ToBytes());
+    return ab ? ab->LoadAsset<AssetBundleManifest>(kManifestAssetName, AssetType::Manifest) : nullptr;
+}
+
+TEST(Manifest, AnswersNamesHashesAndDependencies) {
+    auto m = SampleManifest();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetAllAssetBundles(),
+              (std::vector<std::string>{"shaders.assetbundle", "font/a_ttf.assetbundle", "ui/common.assetbundle",
+                                        "ui/main.assetbundle", "a.assetbundle", "b.assetbundle"}));
+    EXPECT_EQ(m->GetAssetBundleHash("ui/main.assetbundle").ToString(), "0123456789abcdef0123456789abcdef");
+    EXPECT_FALSE(m->GetAssetBundleHash("nope").isValid());
+    EXPECT_EQ(m->GetDirectDependencies("ui/main.assetbundle"), (std::vector<std::string>{"ui/common.assetbundle"}));
+    EXPECT_TRUE(m->GetDirectDependencies("nope").empty());
+
+    // Indirect ones included, in build order (not discovery order).
+    EXPECT_EQ(m->GetAllDependencies("ui/main.assetbundle"),
+              (std::vector<std::string>{"shaders.assetbundle", "font/a_ttf.assetbundle", "ui/common.assetbundle"}));
+    EXPECT_TRUE(m->GetAllDependencies("shaders.assetbundle").empty());
+    // A cycle ends; the bundle itself is not its own dependency; unlisted names come last.
+    EXPECT_EQ(m->GetAllDependencies("a.assetbundle"), (std::vector<std::string>{"b.assetbundle", "gone.assetbundle"}));
+}
+
+TEST(Manifest, WriterReplacesARepeatedNameInPlaceAndIsDeterministic) {
+    ManifestWriter a;
+    a.Add("x", H("00000000000000000000000000000001"), {});
+    a.Add("y", H("00000000000000000000000000000002"), {"x"});
+    a.Add("x", H("00000000000000000000000000000003"), {"y"});
+    ManifestWriter b = a;
+    EXPECT_EQ(a.ToBytes(), b.ToBytes());
+    auto m = AssetBundleManifest::Decode("m", a.ToBytes());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(m->GetAssetBundleHash("x").ToString(), "00000000000000000000000000000003");
+}
+
+TEST(Manifest, RefusesWhatIsNotAManifest) {
+    const char* cases[] = {
+        "[]",
+        "{}",
+        R"({"AssetBundles":[{"Hash":"00000000000000000000000000000001"}]})",
+        R"({"AssetBundles":[{"Name":"a","Hash":"xyz"}]})",
+        R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"},{"Name":"a","Hash":"00000000000000000000000000000001"}]})",
+        R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001","Dependencies":"b"}]})",
+    };
+    for (const char* text : cases) {
+        std::string s = text, error;
+        EXPECT_FALSE(AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(s.data()), s.size()}, &error))
+            << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+}  // namespace
