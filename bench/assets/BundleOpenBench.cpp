@@ -19,7 +19,8 @@ constexpr size_t kAssetSize = 2048;
 
 const std::string& BundlePath() {
     static const std::string path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vanto-bench-" + std::to_string(getpid()) + ".assetbundle");
+        auto p = std::filesystem::temp_directory_path() /
+                 ("vanto-bench-" + std::to_string(getpid()) + ".assetbundle");
         vanto::BundleWriter w;
         for (int i = 0; i < kAssets; ++i) {
             char name[96];
@@ -70,7 +71,7 @@ void BM_ReadWholeFile(benchmark::State& state) {
 BENCHMARK(BM_ReadWholeFile);
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)
             if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     auto open = reporter.times.find("BM_OpenHeaderOnly");
     auto whole = reporter.times.find("BM_ReadWholeFile");
     if (open != reporter.times.end() && whole != reporter.times.end() && whole->second > 0)
-        std::printf("header-only open / whole-file read: %.3f (%d assets)\n", open->second / whole->second, kAssets);
+        std::printf("header-only open / whole-file read: %.3f (%d assets)\n", open->second / whole->second,
+                    kAssets);
     std::error_code ec;
     std::filesystem::remove(BundlePath(), ec);
     benchmark::Shutdown();

@@ -24,7 +24,9 @@ std::optional<AssetType> ParseAssetType(std::string_view name) {
     return std::nullopt;
 }
 
-bool IsKnownAssetType(uint8_t value) { return value >= 1 && value <= 5; }
+bool IsKnownAssetType(uint8_t value) {
+    return value >= 1 && value <= 5;
+}
 
 void Asset::DestroyNow() {
     if (destroyed_) return;

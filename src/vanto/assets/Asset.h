@@ -27,21 +27,21 @@ std::optional<AssetType> ParseAssetType(std::string_view name);
 bool IsKnownAssetType(uint8_t value);
 
 class Asset : public Object {
-public:
+  public:
     AssetType type() const { return type_; }
 
-protected:
+  protected:
     Asset(std::string name, AssetType type) : Object(std::move(name)), type_(type) {}
     // Destroying an asset releases its data; holders see it as destroyed (null through a Handle).
     void DestroyNow() override;
     virtual void ReleaseData() {}
 
-private:
+  private:
     AssetType type_;
 };
 
 class TextAsset : public Asset {
-public:
+  public:
     TextAsset(std::string name, std::vector<uint8_t> bytes)
         : Asset(std::move(name), AssetType::Text), bytes_(std::move(bytes)) {}
     static std::shared_ptr<TextAsset> Create(std::string name, std::string_view text);
@@ -50,10 +50,10 @@ public:
     // The bytes as they stand (UTF-8 is not checked).
     std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
 
-protected:
+  protected:
     void ReleaseData() override { std::vector<uint8_t>().swap(bytes_); }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 

@@ -23,8 +23,12 @@ namespace {
 
 constexpr size_t kMinEntrySize = 2 + 1 + 8 + 8;
 
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint64_t ReadU64(const uint8_t* p) { return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32; }
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint64_t ReadU64(const uint8_t* p) {
+    return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32;
+}
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
@@ -72,19 +76,19 @@ struct AssetBundle::Source {
     }
     uint64_t bytesRead = 0;
 
-protected:
+  protected:
     virtual bool DoRead(uint64_t offset, uint8_t* out, size_t n) = 0;
 };
 
 namespace {
 
 class FileSource : public AssetBundle::Source {
-public:
+  public:
     FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
     ~FileSource() override { ::close(fd_); }
     uint64_t size() const override { return size_; }
 
-protected:
+  protected:
     bool DoRead(uint64_t offset, uint8_t* out, size_t n) override {
         while (n > 0) {
             ssize_t got = ::pread(fd_, out, n, off_t(offset));
@@ -97,24 +101,24 @@ protected:
         return true;
     }
 
-private:
+  private:
     int fd_;
     uint64_t size_;
 };
 
 class MemorySource : public AssetBundle::Source {
-public:
+  public:
     explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     uint64_t size() const override { return bytes_.size(); }
 
-protected:
+  protected:
     bool DoRead(uint64_t offset, uint8_t* out, size_t n) override {
         if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
         if (n) std::memcpy(out, bytes_.data() + offset, n);
         return true;
     }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 
@@ -155,7 +159,8 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_pt
     uint8_t head[kBundleHeaderSize];
     size_t headLen = size < kBundleHeaderSize ? size_t(size) : kBundleHeaderSize;
     if (!source->Read(0, head, headLen)) return Refuse(label, "read error", reason);
-    if (!HasPlainBundleSignature({head, headLen})) return Refuse(label, "not an asset bundle (no bundle signature)", reason);
+    if (!HasPlainBundleSignature({head, headLen}))
+        return Refuse(label, "not an asset bundle (no bundle signature)", reason);
     if (headLen < kBundleHeaderSize) return Refuse(label, "truncated header", reason);
     if (head[7] != kBundleFormatVersion)
         return Refuse(label, "unsupported bundle format version " + std::to_string(head[7]), reason);
@@ -163,34 +168,41 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_pt
     const uint32_t tableSize = ReadU32(head + 12);
     const uint32_t tableCrc = ReadU32(head + 16);
     const uint64_t dataSize = ReadU64(head + 20);
-    if (uint64_t(count) * kMinEntrySize > tableSize) return Refuse(label, "asset table size does not fit its count", reason);
+    if (uint64_t(count) * kMinEntrySize > tableSize)
+        return Refuse(label, "asset table size does not fit its count", reason);
     if (kBundleHeaderSize + uint64_t(tableSize) > size) return Refuse(label, "truncated asset table", reason);
     const uint64_t dataStart = kBundleHeaderSize + uint64_t(tableSize);
     if (dataSize != size - dataStart) {
         return Refuse(label,
-                      dataSize > size - dataStart
-                          ? "truncated data: " + std::to_string(size - dataStart) + " of " + std::to_string(dataSize) + " bytes"
-                          : "unexpected bytes after the data",
+                      dataSize > size - dataStart ? "truncated data: " + std::to_string(size - dataStart) +
+                                                        " of " + std::to_string(dataSize) + " bytes"
+                                                  : "unexpected bytes after the data",
                       reason);
     }
     auto tableBytes = std::make_unique_for_overwrite<uint8_t[]>(tableSize ? tableSize : 1);
     const std::span<const uint8_t> table(tableBytes.get(), tableSize);
-    if (tableSize && !source->Read(kBundleHeaderSize, tableBytes.get(), tableSize)) return Refuse(label, "read error", reason);
-    if (Crc32(table.data(), table.size()) != tableCrc) return Refuse(label, "asset table checksum mismatch", reason);
+    if (tableSize && !source->Read(kBundleHeaderSize, tableBytes.get(), tableSize))
+        return Refuse(label, "read error", reason);
+    if (Crc32(table.data(), table.size()) != tableCrc)
+        return Refuse(label, "asset table checksum mismatch", reason);
 
     std::vector<TableEntry> entries;
     entries.reserve(count);
     size_t pos = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (table.size() - pos < kMinEntrySize) return Refuse(label, "asset table entry out of bounds", reason);
+        if (table.size() - pos < kMinEntrySize)
+            return Refuse(label, "asset table entry out of bounds", reason);
         size_t len = size_t(table[pos]) | size_t(table[pos + 1]) << 8;
         pos += 2;
-        if (len == 0 || table.size() - pos < len + 17) return Refuse(label, "asset table entry out of bounds", reason);
+        if (len == 0 || table.size() - pos < len + 17)
+            return Refuse(label, "asset table entry out of bounds", reason);
         TableEntry e;
         e.path = std::string_view(reinterpret_cast<const char*>(table.data() + pos), len);
         pos += len;
         uint8_t type = table[pos++];
-        if (!IsKnownAssetType(type)) return Refuse(label, "unknown asset type " + std::to_string(type) + " of " + std::string(e.path), reason);
+        if (!IsKnownAssetType(type))
+            return Refuse(label, "unknown asset type " + std::to_string(type) + " of " + std::string(e.path),
+                          reason);
         e.type = AssetType(type);
         e.offset = ReadU64(table.data() + pos);
         e.size = ReadU64(table.data() + pos + 8);
@@ -198,7 +210,8 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_pt
         if (e.offset > dataSize || e.size > dataSize - e.offset)
             return Refuse(label, "asset " + std::string(e.path) + " lies outside the data", reason);
         if (!entries.empty() && !(entries.back().path < e.path))
-            return Refuse(label, "asset table not in order or with a repeated path: " + std::string(e.path), reason);
+            return Refuse(label, "asset table not in order or with a repeated path: " + std::string(e.path),
+                          reason);
         entries.push_back(e);
     }
     if (pos != table.size()) return Refuse(label, "asset table has unused bytes", reason);
@@ -263,9 +276,9 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
             asset = std::make_shared<TextAsset>(std::string(entry.path), std::move(bytes));
             break;
         case AssetType::Template:
-            asset = GameObjectTemplate::Parse(std::string(entry.path),
-                                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                              &error);
+            asset = GameObjectTemplate::Parse(
+                std::string(entry.path),
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
             break;
         case AssetType::Texture:
             asset = Texture2D::Decode(std::string(entry.path), bytes, &error);
@@ -298,9 +311,13 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     return out;
 }
 
-bool AssetBundle::Contains(std::string_view name) const { return FindEntry(name) != nullptr; }
+bool AssetBundle::Contains(std::string_view name) const {
+    return FindEntry(name) != nullptr;
+}
 
-uint64_t AssetBundle::bytesRead() const { return source_ ? source_->bytesRead : bytesRead_; }
+uint64_t AssetBundle::bytesRead() const {
+    return source_ ? source_->bytesRead : bytesRead_;
+}
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (unloaded_) return;
@@ -325,17 +342,22 @@ void AssetBundle::DestroyNow() {
 
 AssetBundleCreateRequest::AssetBundleCreateRequest(std::shared_ptr<AssetBundle> bundle)
     : bundle_(std::move(bundle)), readyFrame_(CurrentFrame()) {}
-bool AssetBundleCreateRequest::IsDone() const { return FrameHasPassed(readyFrame_); }
+bool AssetBundleCreateRequest::IsDone() const {
+    return FrameHasPassed(readyFrame_);
+}
 
 AssetBundleRequest::AssetBundleRequest(std::shared_ptr<Asset> asset)
     : asset_(std::move(asset)), readyFrame_(CurrentFrame()) {}
-bool AssetBundleRequest::IsDone() const { return FrameHasPassed(readyFrame_); }
+bool AssetBundleRequest::IsDone() const {
+    return FrameHasPassed(readyFrame_);
+}
 
 // ---- writer ----
 
 void BundleWriter::Add(std::string path, AssetType type, std::vector<uint8_t> bytes) {
     if (path.empty()) throw std::invalid_argument("bundle asset path is empty");
-    if (path.size() > 0xFFFF) throw std::invalid_argument("bundle asset path too long: " + path.substr(0, 64));
+    if (path.size() > 0xFFFF)
+        throw std::invalid_argument("bundle asset path too long: " + path.substr(0, 64));
     if (assets_.count(path)) throw std::invalid_argument("bundle asset added twice: " + path);
     assets_.emplace(std::move(path), Item{type, std::move(bytes)});
 }

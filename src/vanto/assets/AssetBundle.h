@@ -41,7 +41,7 @@ class AssetBundleCreateRequest;
 class AssetBundleRequest;
 
 class AssetBundle : public Object {
-public:
+  public:
     struct TableEntry {
         std::string_view path;  // into the bundle's copy of the table; valid while the bundle lives
         AssetType type;
@@ -52,7 +52,8 @@ public:
     // Header-only open. Null, with the reason in the engine log (and in `reason` when given), for a
     // file that is missing or is not a well-formed bundle.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* reason = nullptr);
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes, std::string* reason = nullptr);
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes,
+                                                       std::string* reason = nullptr);
     // The same, observed done at the next frame (at once without a running engine).
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
@@ -87,10 +88,10 @@ public:
 
     struct Source;  // where the bytes come from (file or memory)
 
-protected:
+  protected:
     void DestroyNow() override;
 
-private:
+  private:
     explicit AssetBundle(std::string name);
     static std::shared_ptr<AssetBundle> Open(std::string label, std::unique_ptr<Source> source,
                                              std::string* reason);
@@ -108,24 +109,24 @@ private:
 };
 
 class AssetBundleCreateRequest : public AsyncOperation {
-public:
+  public:
     explicit AssetBundleCreateRequest(std::shared_ptr<AssetBundle> bundle);
     bool IsDone() const override;
     // Null until done, and when the bytes were not a bundle.
     std::shared_ptr<AssetBundle> assetBundle() const { return IsDone() ? bundle_ : nullptr; }
 
-private:
+  private:
     std::shared_ptr<AssetBundle> bundle_;
     int readyFrame_;
 };
 
 class AssetBundleRequest : public AsyncOperation {
-public:
+  public:
     explicit AssetBundleRequest(std::shared_ptr<Asset> asset);
     bool IsDone() const override;
     std::shared_ptr<Asset> asset() const { return IsDone() ? asset_ : nullptr; }
 
-private:
+  private:
     std::shared_ptr<Asset> asset_;
     int readyFrame_;
 };
@@ -133,7 +134,7 @@ private:
 // Builds bundle files. Add throws std::invalid_argument for an empty path, a path longer than 65535
 // bytes, or a path added twice.
 class BundleWriter {
-public:
+  public:
     void Add(std::string path, AssetType type, std::vector<uint8_t> bytes);
     void AddText(std::string path, std::string_view text);
     std::vector<uint8_t> ToBytes() const;
@@ -141,7 +142,7 @@ public:
     bool WriteFile(const std::string& path) const;
     size_t size() const { return assets_.size(); }
 
-private:
+  private:
     struct Item {
         AssetType type;
         std::vector<uint8_t> bytes;

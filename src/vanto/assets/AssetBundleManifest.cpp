@@ -63,7 +63,8 @@ AssetBundleManifest::AssetBundleManifest(std::string name, std::vector<Entry> en
     for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string name, std::span<const uint8_t> data,
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string name,
+                                                                 std::span<const uint8_t> data,
                                                                  std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AssetBundleManifest> {
         if (error) *error = why;
@@ -76,16 +77,18 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string nam
     std::vector<Entry> entries;
     std::unordered_set<std::string> seen;
     for (auto& b : *bundles) {
-        if (!b.is_object() || !b.contains("Name") || !b["Name"].is_string()) return fail("manifest entry without a name");
+        if (!b.is_object() || !b.contains("Name") || !b["Name"].is_string())
+            return fail("manifest entry without a name");
         Entry e;
         e.name = b["Name"].get<std::string>();
         if (!seen.insert(e.name).second) return fail("manifest lists " + e.name + " twice");
         auto hash = b.contains("Hash") && b["Hash"].is_string() ? Hash128::Parse(b["Hash"].get<std::string>())
-                                                                 : std::nullopt;
+                                                                : std::nullopt;
         if (!hash) return fail("manifest entry " + e.name + " has no valid hash");
         e.hash = *hash;
         if (b.contains("Dependencies")) {
-            if (!b["Dependencies"].is_array()) return fail("manifest entry " + e.name + " has bad dependencies");
+            if (!b["Dependencies"].is_array())
+                return fail("manifest entry " + e.name + " has bad dependencies");
             for (auto& d : b["Dependencies"]) {
                 if (!d.is_string()) return fail("manifest entry " + e.name + " has bad dependencies");
                 e.dependencies.push_back(d.get<std::string>());
@@ -122,7 +125,7 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
     const Entry* start = Find(bundleName);
     if (!start) return {};
     std::unordered_set<std::string> seen{start->name};
-    std::vector<size_t> known;       // indices into entries_
+    std::vector<size_t> known;         // indices into entries_
     std::vector<std::string> unknown;  // names the manifest does not list
     std::vector<const Entry*> stack{start};
     while (!stack.empty()) {
@@ -146,7 +149,9 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
     return out;
 }
 
-bool AssetBundleManifest::Contains(std::string_view bundleName) const { return Find(bundleName) != nullptr; }
+bool AssetBundleManifest::Contains(std::string_view bundleName) const {
+    return Find(bundleName) != nullptr;
+}
 
 void AssetBundleManifest::ReleaseData() {
     entries_.clear();

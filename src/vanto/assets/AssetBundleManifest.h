@@ -32,7 +32,7 @@ struct Hash128 {
 };
 
 class AssetBundleManifest : public Asset {
-public:
+  public:
     struct Entry {
         std::string name;
         Hash128 hash;
@@ -56,10 +56,10 @@ public:
     bool Contains(std::string_view bundleName) const;
     const std::vector<Entry>& entries() const { return entries_; }
 
-protected:
+  protected:
     void ReleaseData() override;
 
-private:
+  private:
     const Entry* Find(std::string_view name) const;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, size_t> index_;
@@ -68,12 +68,12 @@ private:
 // Writes the stored form of a manifest. Entries keep the order they are added in (the build order);
 // adding a name twice replaces its entry in place.
 class ManifestWriter {
-public:
+  public:
     void Add(std::string bundleName, Hash128 hash, std::vector<std::string> directDependencies);
     std::vector<uint8_t> ToBytes() const;
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     std::vector<AssetBundleManifest::Entry> entries_;
     std::unordered_map<std::string, size_t> index_;
 };

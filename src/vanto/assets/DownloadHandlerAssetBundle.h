@@ -11,7 +11,7 @@
 namespace vanto {
 
 class DownloadHandlerAssetBundle : public DownloadHandler {
-public:
+  public:
     // A GET of `url` with this handler attached (not yet sent).
     static std::shared_ptr<WebRequest> GetAssetBundle(std::string url);
     // The bundle of a finished request with this handler, or null.
@@ -20,7 +20,7 @@ public:
     bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
     const std::shared_ptr<AssetBundle>& assetBundle() const { return bundle_; }
 
-private:
+  private:
     std::shared_ptr<AssetBundle> bundle_;
 };
 

@@ -19,7 +19,9 @@ struct GameObjectTemplate::Doc {
 
 namespace {
 
-const Json& J(const void* p) { return *static_cast<const Json*>(p); }
+const Json& J(const void* p) {
+    return *static_cast<const Json*>(p);
+}
 
 const Json* Member(const void* p, std::string_view key) {
     const Json& j = J(p);
@@ -83,9 +85,10 @@ bool ValidateNode(const Json& node, const std::string& where, std::string& error
             return false;
         }
         for (size_t i = 0; i < kids.size(); ++i) {
-            std::string childName = kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
-                                        ? kids[i]["name"].get<std::string>()
-                                        : std::to_string(i);
+            std::string childName =
+                kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
+                    ? kids[i]["name"].get<std::string>()
+                    : std::to_string(i);
             if (!ValidateNode(kids[i], where + "/" + childName, error)) return false;
         }
     }
@@ -173,8 +176,12 @@ GameObject* BuildNode(const Json& node, Transform* parent, bool isRoot, std::vec
 
 // ---- TemplateFields ----
 
-std::string TemplateFields::typeName() const { return GetString("type"); }
-bool TemplateFields::Has(std::string_view key) const { return Member(json_, key) != nullptr; }
+std::string TemplateFields::typeName() const {
+    return GetString("type");
+}
+bool TemplateFields::Has(std::string_view key) const {
+    return Member(json_, key) != nullptr;
+}
 
 std::string TemplateFields::GetString(std::string_view key, std::string def) const {
     const Json* v = Member(json_, key);
@@ -248,7 +255,9 @@ std::optional<std::string> TemplateFields::GetReference(std::string_view key) co
     return it->get<std::string>();
 }
 
-std::string TemplateFields::Dump() const { return J(json_).dump(); }
+std::string TemplateFields::Dump() const {
+    return J(json_).dump();
+}
 
 // ---- TemplateContext ----
 
@@ -259,13 +268,15 @@ std::shared_ptr<Asset> TemplateContext::Resolve(const std::string& packagePath, 
     }
     auto asset = resolve(packagePath, type);
     if (!asset || asset->IsDestroyed() || asset->type() != type) {
-        Debug::LogWarning("Template " + templateName + ": cannot resolve " + AssetTypeName(type) + " " + packagePath);
+        Debug::LogWarning("Template " + templateName + ": cannot resolve " + AssetTypeName(type) + " " +
+                          packagePath);
         return nullptr;
     }
     return asset;
 }
 
-std::shared_ptr<Sprite> TemplateContext::ResolveSprite(const TemplateFields& fields, std::string_view key) const {
+std::shared_ptr<Sprite> TemplateContext::ResolveSprite(const TemplateFields& fields,
+                                                       std::string_view key) const {
     auto ref = fields.GetReference(key);
     if (!ref) return nullptr;
     return std::dynamic_pointer_cast<Sprite>(Resolve(*ref, AssetType::Sprite));
@@ -281,7 +292,9 @@ void ComponentRegistry::Unregister(std::string_view typeName) {
     if (auto it = Registry().find(typeName); it != Registry().end()) Registry().erase(it);
 }
 
-bool ComponentRegistry::Has(std::string_view typeName) { return Find(typeName) != nullptr; }
+bool ComponentRegistry::Has(std::string_view typeName) {
+    return Find(typeName) != nullptr;
+}
 
 const ComponentFactory* ComponentRegistry::Find(std::string_view typeName) {
     auto it = Registry().find(typeName);
@@ -304,7 +317,8 @@ std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Parse(std::string name, 
     return std::make_shared<GameObjectTemplate>(std::move(name), std::move(d));
 }
 
-std::optional<std::vector<uint8_t>> GameObjectTemplate::Canonicalize(std::string_view json, std::string* error) {
+std::optional<std::vector<uint8_t>> GameObjectTemplate::Canonicalize(std::string_view json,
+                                                                     std::string* error) {
     auto doc = ParseAndValidate(json, error);
     if (!doc) return std::nullopt;
     std::string text = doc->dump();
@@ -330,13 +344,15 @@ GameObject* GameObjectTemplate::Instantiate(Transform* parent, const AssetResolv
             std::string type = fields.typeName();
             const ComponentFactory* factory = ComponentRegistry::Find(type);
             if (!factory) {
-                Debug::LogWarning("Template " + name() + ": unknown component type " + type + " on " + b.go->name());
+                Debug::LogWarning("Template " + name() + ": unknown component type " + type + " on " +
+                                  b.go->name());
                 continue;
             }
             try {
                 (*factory)(*b.go, fields, context);
             } catch (const std::exception& ex) {
-                Debug::LogError("Template " + name() + ": component " + type + " on " + b.go->name() + ": " + ex.what());
+                Debug::LogError("Template " + name() + ": component " + type + " on " + b.go->name() + ": " +
+                                ex.what());
             }
         }
     }
@@ -357,9 +373,15 @@ std::string GameObjectTemplate::rootName() const {
     return doc_->root["name"].get<std::string>();
 }
 
-void GameObjectTemplate::SetDefaultResolver(AssetResolver resolver) { DefaultResolverSlot() = std::move(resolver); }
-const AssetResolver& GameObjectTemplate::DefaultResolver() { return DefaultResolverSlot(); }
+void GameObjectTemplate::SetDefaultResolver(AssetResolver resolver) {
+    DefaultResolverSlot() = std::move(resolver);
+}
+const AssetResolver& GameObjectTemplate::DefaultResolver() {
+    return DefaultResolverSlot();
+}
 
-void GameObjectTemplate::ReleaseData() { doc_.reset(); }
+void GameObjectTemplate::ReleaseData() {
+    doc_.reset();
+}
 
 }  // namespace vanto

@@ -34,7 +34,7 @@ using AssetResolver = std::function<std::shared_ptr<Asset>(const std::string& pa
 
 // Read access to one component's fields without exposing the JSON library.
 class TemplateFields {
-public:
+  public:
     explicit TemplateFields(const void* json) : json_(json) {}
     std::string typeName() const;
     bool Has(std::string_view key) const;
@@ -52,7 +52,7 @@ public:
     std::optional<std::string> GetReference(std::string_view key) const;
     std::string Dump() const;
 
-private:
+  private:
     const void* json_;  // nlohmann::ordered_json
 };
 
@@ -69,7 +69,7 @@ using ComponentFactory =
     std::function<void(GameObject& go, const TemplateFields& fields, const TemplateContext& context)>;
 
 class ComponentRegistry {
-public:
+  public:
     // Replaces a factory of the same name.
     static void Register(std::string typeName, ComponentFactory factory);
     static void Unregister(std::string_view typeName);
@@ -78,7 +78,7 @@ public:
 };
 
 class GameObjectTemplate : public Asset {
-public:
+  public:
     // Null with `error` set for text that is not a template (bad JSON, a root that is not an object,
     // a child or component of the wrong shape).
     static std::shared_ptr<GameObjectTemplate> Parse(std::string name, std::string_view json,
@@ -101,15 +101,16 @@ public:
 
     // The packer's form of a template: validated and re-serialised compactly with members in their
     // written order, so the same source gives the same bytes. nullopt with `error` when invalid.
-    static std::optional<std::vector<uint8_t>> Canonicalize(std::string_view json, std::string* error = nullptr);
+    static std::optional<std::vector<uint8_t>> Canonicalize(std::string_view json,
+                                                            std::string* error = nullptr);
 
     struct Doc;
     explicit GameObjectTemplate(std::string name, std::unique_ptr<Doc> doc);
 
-protected:
+  protected:
     void ReleaseData() override;
 
-private:
+  private:
     std::unique_ptr<Doc> doc_;
 };
 

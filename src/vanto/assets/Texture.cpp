@@ -71,7 +71,8 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, PixelImage& out, std::string* er
 ImageFormat DetectImageFormat(std::span<const uint8_t> bytes) {
     static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), png, 8) == 0) return ImageFormat::Png;
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ImageFormat::Jpeg;
     return ImageFormat::Unknown;
 }
 
@@ -115,8 +116,8 @@ std::vector<uint8_t> EncodeJpeg(const PixelImage& image, int quality) {
     if (!h) return {};
     unsigned char* buf = nullptr;
     unsigned long size = 0;
-    int rc = tjCompress2(h, image.rgba.data(), image.width, 0, image.height, TJPF_RGBA, &buf, &size, TJSAMP_444,
-                         quality, TJFLAG_ACCURATEDCT);
+    int rc = tjCompress2(h, image.rgba.data(), image.width, 0, image.height, TJPF_RGBA, &buf, &size,
+                         TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
     std::vector<uint8_t> out;
     if (rc == 0) out.assign(buf, buf + size);
     tjFree(buf);
@@ -126,9 +127,11 @@ std::vector<uint8_t> EncodeJpeg(const PixelImage& image, int quality) {
 
 // ---- Texture2D ----
 
-Texture2D::Texture2D(std::string name, PixelImage image) : Asset(std::move(name), AssetType::Texture), image_(std::move(image)) {}
+Texture2D::Texture2D(std::string name, PixelImage image)
+    : Asset(std::move(name), AssetType::Texture), image_(std::move(image)) {}
 
-std::shared_ptr<Texture2D> Texture2D::Decode(std::string name, std::span<const uint8_t> bytes, std::string* error) {
+std::shared_ptr<Texture2D> Texture2D::Decode(std::string name, std::span<const uint8_t> bytes,
+                                             std::string* error) {
     auto img = DecodeImage(bytes, error);
     if (!img) return nullptr;
     return std::make_shared<Texture2D>(std::move(name), std::move(*img));
@@ -152,8 +155,8 @@ void Texture2D::ReleaseData() {
 
 // ---- Sprite ----
 
-Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
-               Vector4 border)
+Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+               float pixelsPerUnit, Vector4 border)
     : Asset(std::move(name), AssetType::Sprite),
       texture_(std::move(texture)),
       rect_(rect),
@@ -210,13 +213,15 @@ std::vector<uint8_t> EncodeSpriteAsset(const SpriteDesc& desc, std::span<const u
     return out;
 }
 
-std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint8_t> data, std::string* error) {
+std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint8_t> data,
+                                          std::string* error) {
     auto fail = [&](std::string why) -> std::shared_ptr<Sprite> {
         if (error) *error = std::move(why);
         return nullptr;
     };
     if (data.size() < 4) return fail("sprite data too short");
-    uint32_t n = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    uint32_t n =
+        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
     if (n > data.size() - 4) return fail("sprite header out of bounds");
     auto head = nlohmann::json::parse(data.begin() + 4, data.begin() + 4 + n, nullptr, false);
     if (head.is_discarded() || !head.is_object()) return fail("sprite header is not a JSON object");
@@ -228,13 +233,15 @@ std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint
     if (!ReadFloats(head, "rect", rect, 4) || !ReadFloats(head, "pivot", pivot, 2) ||
         !ReadFloats(head, "border", border, 4))
         return fail("sprite header has a malformed field");
-    float ppu = head.contains("pixelsPerUnit") && head["pixelsPerUnit"].is_number() ? head["pixelsPerUnit"].get<float>() : 100;
-    if (rect[0] < 0 || rect[1] < 0 || rect[2] < 0 || rect[3] < 0 || rect[0] + rect[2] > float(texture->width()) ||
-        rect[1] + rect[3] > float(texture->height()))
+    float ppu = head.contains("pixelsPerUnit") && head["pixelsPerUnit"].is_number()
+                    ? head["pixelsPerUnit"].get<float>()
+                    : 100;
+    if (rect[0] < 0 || rect[1] < 0 || rect[2] < 0 || rect[3] < 0 ||
+        rect[0] + rect[2] > float(texture->width()) || rect[1] + rect[3] > float(texture->height()))
         return fail("sprite rect lies outside its texture");
-    auto sprite = std::make_shared<Sprite>(std::move(name), std::move(texture), Rect{rect[0], rect[1], rect[2], rect[3]},
-                                           Vector2{pivot[0], pivot[1]}, ppu,
-                                           Vector4{border[0], border[1], border[2], border[3]});
+    auto sprite = std::make_shared<Sprite>(
+        std::move(name), std::move(texture), Rect{rect[0], rect[1], rect[2], rect[3]},
+        Vector2{pivot[0], pivot[1]}, ppu, Vector4{border[0], border[1], border[2], border[3]});
     sprite->ownsTexture_ = true;
     return sprite;
 }

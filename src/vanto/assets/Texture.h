@@ -30,7 +30,7 @@ std::vector<uint8_t> EncodePng(const PixelImage& image);
 std::vector<uint8_t> EncodeJpeg(const PixelImage& image, int quality = 90);
 
 class Texture2D : public Asset {
-public:
+  public:
     Texture2D(std::string name, PixelImage image);
     // Decodes PNG or JPEG bytes; null with `error` set when they are neither or are damaged.
     static std::shared_ptr<Texture2D> Decode(std::string name, std::span<const uint8_t> bytes,
@@ -43,15 +43,15 @@ public:
     uint32_t GetPixel32(int x, int y) const;
     Color GetPixel(int x, int y) const;
 
-protected:
+  protected:
     void ReleaseData() override;
 
-private:
+  private:
     PixelImage image_;
 };
 
 class Sprite : public Asset {
-public:
+  public:
     // `rect` in pixels of the texture, (0, 0) at its bottom-left as sprite rectangles are given;
     // `pivot` normalised within the rect; `border` left, bottom, right, top in pixels (slicing).
     Sprite(std::string name, std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
@@ -67,11 +67,11 @@ public:
     Vector4 border() const { return border_; }
     bool hasBorder() const { return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0; }
 
-protected:
+  protected:
     // A sprite read from a bundle owns its texture; destroying the sprite destroys that texture.
     void ReleaseData() override;
 
-private:
+  private:
     friend std::shared_ptr<Sprite> DecodeSpriteAsset(std::string, std::span<const uint8_t>, std::string*);
     std::shared_ptr<Texture2D> texture_;
     bool ownsTexture_ = false;

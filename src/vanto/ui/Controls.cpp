@@ -29,8 +29,12 @@ void Slider::Apply(float v, bool notify) {
     if (changed && notify) onValueChanged_.Invoke(value_);
 }
 
-void Slider::set_value(float v) { Apply(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Apply(v, false); }
+void Slider::set_value(float v) {
+    Apply(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Apply(v, false);
+}
 
 void Slider::set_minValue(float v) {
     min_ = v;
@@ -52,7 +56,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value_ - min_) / (max_ - min_), 0.0f, 1.0f);
 }
 
-void Slider::set_normalizedValue(float v) { set_value(min_ + (max_ - min_) * std::clamp(v, 0.0f, 1.0f)); }
+void Slider::set_normalizedValue(float v) {
+    set_value(min_ + (max_ - min_) * std::clamp(v, 0.0f, 1.0f));
+}
 
 void Slider::set_direction(Direction d) {
     direction_ = d;
@@ -75,8 +81,10 @@ void Slider::UpdateVisuals() {
     bool reversed = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
     int axis = vertical ? 1 : 0;
     auto set = [axis](Vector2 v, float value) {
-        if (axis == 0) v.x = value;
-        else v.y = value;
+        if (axis == 0)
+            v.x = value;
+        else
+            v.y = value;
         return v;
     };
     if (RectTransform* fill = fillRect_.get()) {

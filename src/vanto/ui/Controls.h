@@ -15,7 +15,7 @@ class Graphic;
 // or remove listeners (even all of them) while it runs; removed ones that have not run yet do not run.
 template <class... Args>
 class UIEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     // Returns an id for RemoveListener.
     int AddListener(Listener fn) {
@@ -42,7 +42,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         int id;
         std::shared_ptr<Listener> fn;
@@ -57,28 +57,28 @@ private:
 };
 
 class Selectable : public Behaviour {
-public:
+  public:
     bool interactable() const { return interactable_; }
     void set_interactable(bool i) { interactable_ = i; }
     // Interactable, enabled and in an active hierarchy.
     bool IsInteractable() const;
 
-private:
+  private:
     bool interactable_ = true;
 };
 
 class Button : public Selectable {
-public:
+  public:
     UIEvent<>& onClick() { return onClick_; }
     // A press: runs the click listeners when the button is interactable; false when it was not.
     bool Click();
 
-private:
+  private:
     UIEvent<> onClick_;
 };
 
 class Slider : public Selectable {
-public:
+  public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
     float value() const { return value_; }
@@ -105,7 +105,7 @@ public:
     void set_handleRect(RectTransform* r);
     UIEvent<float>& onValueChanged() { return onValueChanged_; }
 
-private:
+  private:
     void Apply(float v, bool notify);
     float ClampValue(float v) const;
     void UpdateVisuals();

@@ -15,8 +15,8 @@ Canvas* Graphic::canvas() const {
 }
 
 bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     for (int i = 0; i < 9; ++i) {
         if (name == names[i]) {
             out = TextAnchor(i);
@@ -26,7 +26,9 @@ bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
     return false;
 }
 
-void Image::set_fillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
+void Image::set_fillAmount(float f) {
+    fillAmount_ = std::clamp(f, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();

@@ -13,7 +13,7 @@ namespace vanto::ui {
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
 class Canvas : public Behaviour {
-public:
+  public:
     float scaleFactor() const { return scaleFactor_; }
     void set_scaleFactor(float f) { scaleFactor_ = f > 0 ? f : scaleFactor_; }  // must stay positive
     RenderMode renderMode() const { return renderMode_; }
@@ -21,14 +21,14 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void set_sortingOrder(int o) { sortingOrder_ = o; }
 
-private:
+  private:
     float scaleFactor_ = 1;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
 };
 
 class Graphic : public Behaviour {
-public:
+  public:
     Color color() const { return color_; }
     void set_color(Color c) { color_ = c; }
     bool raycastTarget() const { return raycastTarget_; }
@@ -37,21 +37,27 @@ public:
     // The canvas this graphic is drawn on (nearest up the hierarchy), or null.
     Canvas* canvas() const;
 
-private:
+  private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
 };
 
 // Numbering as the usual engine's text anchors.
 enum class TextAnchor {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 bool ParseTextAnchor(const std::string& name, TextAnchor& out);
 
 class Text : public Graphic {
-public:
+  public:
     const std::string& text() const { return text_; }
     void set_text(std::string t) { text_ = std::move(t); }
     int fontSize() const { return fontSize_; }
@@ -63,7 +69,7 @@ public:
     const std::string& font() const { return font_; }  // a font's package path or name
     void set_font(std::string f) { font_ = std::move(f); }
 
-private:
+  private:
     std::string text_;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
@@ -72,7 +78,7 @@ private:
 };
 
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
@@ -94,7 +100,7 @@ public:
     // Sets the rectangle's size to the sprite's pixel size.
     void SetNativeSize();
 
-private:
+  private:
     std::shared_ptr<Sprite> sprite_;
     Type type_ = Type::Simple;
     float fillAmount_ = 1;

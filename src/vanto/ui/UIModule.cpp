@@ -30,25 +30,32 @@ void FillGraphic(Graphic& g, const TemplateFields& f) {
     if (f.Has("raycastTarget")) g.set_raycastTarget(f.GetBool("raycastTarget", true));
 }
 
-RectTransform* FindRect(GameObject& go, const TemplateFields& f, std::string_view key, const TemplateContext& ctx) {
+RectTransform* FindRect(GameObject& go, const TemplateFields& f, std::string_view key,
+                        const TemplateContext& ctx) {
     std::string path = f.GetString(key);
     if (path.empty()) return nullptr;
     Transform* t = go.transform()->Find(path);
     auto* rt = t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr;
-    if (!rt) Debug::LogWarning("Template " + ctx.templateName + ": " + std::string(key) + " \"" + path + "\" not found below " + go.name());
+    if (!rt)
+        Debug::LogWarning("Template " + ctx.templateName + ": " + std::string(key) + " \"" + path +
+                          "\" not found below " + go.name());
     return rt;
 }
 
 }  // namespace
 
 void RegisterUIComponents() {
-    ComponentRegistry::Register("Canvas", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
-        auto* c = go.AddComponent<Canvas>();
-        if (f.Has("scaleFactor")) c->set_scaleFactor(f.GetFloat("scaleFactor", 1));
-        if (f.Has("renderMode")) c->set_renderMode(RenderMode(f.GetInt("renderMode")));
-        if (f.Has("sortingOrder")) c->set_sortingOrder(f.GetInt("sortingOrder"));
-    });
-    ComponentRegistry::Register("Text", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+    ComponentRegistry::Register("Canvas",
+                                [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
+                                    auto* c = go.AddComponent<Canvas>();
+                                    if (f.Has("scaleFactor"))
+                                        c->set_scaleFactor(f.GetFloat("scaleFactor", 1));
+                                    if (f.Has("renderMode"))
+                                        c->set_renderMode(RenderMode(f.GetInt("renderMode")));
+                                    if (f.Has("sortingOrder")) c->set_sortingOrder(f.GetInt("sortingOrder"));
+                                });
+    ComponentRegistry::Register("Text", [](GameObject& go, const TemplateFields& f,
+                                           const TemplateContext& ctx) {
         auto* t = go.AddComponent<Text>();
         FillGraphic(*t, f);
         if (f.Has("text")) t->set_text(f.GetString("text"));
@@ -60,34 +67,39 @@ void RegisterUIComponents() {
                                     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
                                    ctx));
     });
-    ComponentRegistry::Register("Image", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+    ComponentRegistry::Register("Image", [](GameObject& go, const TemplateFields& f,
+                                            const TemplateContext& ctx) {
         auto* img = go.AddComponent<Image>();
         FillGraphic(*img, f);
         if (f.Has("sprite")) img->set_sprite(ctx.ResolveSprite(f, "sprite"));
-        img->set_type(NamedEnum(f, "imageType", Image::Type::Simple, {"Simple", "Sliced", "Tiled", "Filled"}, ctx));
+        img->set_type(
+            NamedEnum(f, "imageType", Image::Type::Simple, {"Simple", "Sliced", "Tiled", "Filled"}, ctx));
         img->set_fillMethod(NamedEnum(f, "fillMethod", Image::FillMethod::Radial360,
                                       {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}, ctx));
         if (f.Has("fillAmount")) img->set_fillAmount(f.GetFloat("fillAmount", 1));
         if (f.Has("fillOrigin")) img->set_fillOrigin(f.GetInt("fillOrigin"));
         if (f.Has("preserveAspect")) img->set_preserveAspect(f.GetBool("preserveAspect"));
     });
-    ComponentRegistry::Register("Button", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
-        auto* b = go.AddComponent<Button>();
-        if (f.Has("interactable")) b->set_interactable(f.GetBool("interactable", true));
-    });
-    ComponentRegistry::Register("Slider", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
-        auto* s = go.AddComponent<Slider>();
-        if (f.Has("interactable")) s->set_interactable(f.GetBool("interactable", true));
-        s->set_direction(NamedEnum(f, "direction", Slider::Direction::LeftToRight,
-                                   {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"}, ctx));
-        // Range first, so the value is clamped against the template's range.
-        if (f.Has("minValue")) s->set_minValue(f.GetFloat("minValue"));
-        if (f.Has("maxValue")) s->set_maxValue(f.GetFloat("maxValue", 1));
-        if (f.Has("wholeNumbers")) s->set_wholeNumbers(f.GetBool("wholeNumbers"));
-        if (f.Has("fillRect")) s->set_fillRect(FindRect(go, f, "fillRect", ctx));
-        if (f.Has("handleRect")) s->set_handleRect(FindRect(go, f, "handleRect", ctx));
-        s->SetValueWithoutNotify(f.GetFloat("value", s->value()));
-    });
+    ComponentRegistry::Register("Button",
+                                [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
+                                    auto* b = go.AddComponent<Button>();
+                                    if (f.Has("interactable"))
+                                        b->set_interactable(f.GetBool("interactable", true));
+                                });
+    ComponentRegistry::Register(
+        "Slider", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+            auto* s = go.AddComponent<Slider>();
+            if (f.Has("interactable")) s->set_interactable(f.GetBool("interactable", true));
+            s->set_direction(NamedEnum(f, "direction", Slider::Direction::LeftToRight,
+                                       {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"}, ctx));
+            // Range first, so the value is clamped against the template's range.
+            if (f.Has("minValue")) s->set_minValue(f.GetFloat("minValue"));
+            if (f.Has("maxValue")) s->set_maxValue(f.GetFloat("maxValue", 1));
+            if (f.Has("wholeNumbers")) s->set_wholeNumbers(f.GetBool("wholeNumbers"));
+            if (f.Has("fillRect")) s->set_fillRect(FindRect(go, f, "fillRect", ctx));
+            if (f.Has("handleRect")) s->set_handleRect(FindRect(go, f, "handleRect", ctx));
+            s->SetValueWithoutNotify(f.GetFloat("value", s->value()));
+        });
 }
 
 }  // namespace vanto::ui

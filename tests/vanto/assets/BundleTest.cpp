@@ -16,7 +16,9 @@ namespace {
 using namespace vanto;
 using zelua_test::TempDir;
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,7 +47,8 @@ TEST(BundleFile, OpensHeaderOnlyAndReadsAssetsOnDemand) {
     const uint64_t afterOpen = bundle->bytesRead();
     EXPECT_LT(afterOpen, 200u);
     EXPECT_EQ(bundle->GetAllAssetNames(),
-              (std::vector<std::string>{"Assets/AssetsPackage/Data/big.bytes", "Assets/AssetsPackage/Lua/Main.lua.bytes",
+              (std::vector<std::string>{"Assets/AssetsPackage/Data/big.bytes",
+                                        "Assets/AssetsPackage/Lua/Main.lua.bytes",
                                         "Assets/AssetsPackage/UI/Dialog.prefab"}));
 
     auto lua = bundle->LoadAsset<TextAsset>("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Text);
@@ -67,7 +70,8 @@ TEST(BundleFile, OpensHeaderOnlyAndReadsAssetsOnDemand) {
 TEST(BundleFile, MemoryBundleReadsLikeAFile) {
     auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
     ASSERT_TRUE(bundle);
-    auto tpl = bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);
+    auto tpl =
+        bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->rootName(), "Dialog");
 }
@@ -171,8 +175,8 @@ TEST(BundleUnload, WithLoadedObjectsDestroysThem) {
     Handle<Asset> weak(held.get());
     ASSERT_TRUE(weak);
     bundle->Unload(true);
-    EXPECT_FALSE(weak);                 // the weak handle reads null
-    EXPECT_TRUE(held->IsDestroyed());   // even though it is still held
+    EXPECT_FALSE(weak);                // the weak handle reads null
+    EXPECT_TRUE(held->IsDestroyed());  // even though it is still held
     EXPECT_TRUE(std::static_pointer_cast<TextAsset>(held)->bytes().empty());
     LogCapture log;
     EXPECT_FALSE(bundle->LoadAsset("Assets/AssetsPackage/Lua/Main.lua.bytes"));
@@ -210,8 +214,10 @@ TEST_F(BundleAsync, CompletesAtTheNextFrame) {
     EXPECT_TRUE(bad->IsDone());
     EXPECT_FALSE(bad->assetBundle());
 
-    auto load = create->assetBundle()->LoadAssetAsync("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Text);
-    auto wrongType = create->assetBundle()->LoadAssetAsync("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Sprite);
+    auto load =
+        create->assetBundle()->LoadAssetAsync("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Text);
+    auto wrongType =
+        create->assetBundle()->LoadAssetAsync("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Sprite);
     EXPECT_FALSE(load->IsDone());
     Frames(1);
     ASSERT_TRUE(load->IsDone());

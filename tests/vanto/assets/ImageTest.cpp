@@ -15,8 +15,8 @@ namespace {
 using namespace vanto;
 
 // 3 x 2: red, green, blue / half-transparent white, black, transparent.
-const std::vector<uint8_t> kPixels = {255, 0, 0, 255, 0, 255, 0, 255, 0,   0,   255, 255,
-                                      255, 255, 255, 128, 0, 0, 0, 255, 10, 20, 30,  0};
+const std::vector<uint8_t> kPixels = {255, 0,   0,   255, 0, 255, 0, 255, 0,  0,  255, 255,
+                                      255, 255, 255, 128, 0, 0,   0, 255, 10, 20, 30,  0};
 
 std::vector<uint8_t> MakePng(const std::vector<uint8_t>& rgba, int w, int h, png_uint_32 format) {
     png_image img;
@@ -42,7 +42,8 @@ std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& rgba, int w, int h) {
     tjhandle t = tjInitCompress();
     unsigned char* buf = nullptr;
     unsigned long size = 0;
-    EXPECT_EQ(tjCompress2(t, rgba.data(), w, 0, h, TJPF_RGBA, &buf, &size, TJSAMP_444, 100, TJFLAG_ACCURATEDCT), 0);
+    EXPECT_EQ(
+        tjCompress2(t, rgba.data(), w, 0, h, TJPF_RGBA, &buf, &size, TJSAMP_444, 100, TJFLAG_ACCURATEDCT), 0);
     std::vector<uint8_t> out(buf, buf + size);
     tjFree(buf);
     tjDestroy(t);

@@ -10,7 +10,9 @@ namespace {
 
 using namespace vanto;
 
-Hash128 H(const char* hex) { return *Hash128::Parse(hex); }
+Hash128 H(const char* hex) {
+    return *Hash128::Parse(hex);
+}
 
 TEST(Hash128, IsTheFirstHalfOfTheFileSha256) {
     std::string abc = "abc";  // SHA-256: ba7816bf8f01cfea414140de5dae2223 b00361a3...
@@ -29,7 +31,8 @@ std::shared_ptr<AssetBundleManifest> SampleManifest() {
     ManifestWriter w;
     w.Add("shaders.assetbundle", H("00000000000000000000000000000001"), {});
     w.Add("font/a_ttf.assetbundle", H("00000000000000000000000000000002"), {});
-    w.Add("ui/common.assetbundle", H("00000000000000000000000000000003"), {"shaders.assetbundle", "font/a_ttf.assetbundle"});
+    w.Add("ui/common.assetbundle", H("00000000000000000000000000000003"),
+          {"shaders.assetbundle", "font/a_ttf.assetbundle"});
     w.Add("ui/main.assetbundle", H("0123456789abcdef0123456789abcdef"), {"ui/common.assetbundle"});
     w.Add("a.assetbundle", H("00000000000000000000000000000005"), {"b.assetbundle"});
     w.Add("b.assetbundle", H("00000000000000000000000000000006"), {"a.assetbundle", "gone.assetbundle"});
@@ -42,20 +45,24 @@ std::shared_ptr<AssetBundleManifest> SampleManifest() {
 TEST(Manifest, AnswersNamesHashesAndDependencies) {
     auto m = SampleManifest();
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->GetAllAssetBundles(),
-              (std::vector<std::string>{"shaders.assetbundle", "font/a_ttf.assetbundle", "ui/common.assetbundle",
-                                        "ui/main.assetbundle", "a.assetbundle", "b.assetbundle"}));
+    EXPECT_EQ(
+        m->GetAllAssetBundles(),
+        (std::vector<std::string>{"shaders.assetbundle", "font/a_ttf.assetbundle", "ui/common.assetbundle",
+                                  "ui/main.assetbundle", "a.assetbundle", "b.assetbundle"}));
     EXPECT_EQ(m->GetAssetBundleHash("ui/main.assetbundle").ToString(), "0123456789abcdef0123456789abcdef");
     EXPECT_FALSE(m->GetAssetBundleHash("nope").isValid());
-    EXPECT_EQ(m->GetDirectDependencies("ui/main.assetbundle"), (std::vector<std::string>{"ui/common.assetbundle"}));
+    EXPECT_EQ(m->GetDirectDependencies("ui/main.assetbundle"),
+              (std::vector<std::string>{"ui/common.assetbundle"}));
     EXPECT_TRUE(m->GetDirectDependencies("nope").empty());
 
     // Indirect ones included, in build order (not discovery order).
-    EXPECT_EQ(m->GetAllDependencies("ui/main.assetbundle"),
-              (std::vector<std::string>{"shaders.assetbundle", "font/a_ttf.assetbundle", "ui/common.assetbundle"}));
+    EXPECT_EQ(
+        m->GetAllDependencies("ui/main.assetbundle"),
+        (std::vector<std::string>{"shaders.assetbundle", "font/a_ttf.assetbundle", "ui/common.assetbundle"}));
     EXPECT_TRUE(m->GetAllDependencies("shaders.assetbundle").empty());
     // A cycle ends; the bundle itself is not its own dependency; unlisted names come last.
-    EXPECT_EQ(m->GetAllDependencies("a.assetbundle"), (std::vector<std::string>{"b.assetbundle", "gone.assetbundle"}));
+    EXPECT_EQ(m->GetAllDependencies("a.assetbundle"),
+              (std::vector<std::string>{"b.assetbundle", "gone.assetbundle"}));
 }
 
 TEST(Manifest, WriterReplacesARepeatedNameInPlaceAndIsDeterministic) {
@@ -82,7 +89,8 @@ TEST(Manifest, RefusesWhatIsNotAManifest) {
     };
     for (const char* text : cases) {
         std::string s = text, error;
-        EXPECT_FALSE(AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(s.data()), s.size()}, &error))
+        EXPECT_FALSE(
+            AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(s.data()), s.size()}, &error))
             << text;
         EXPECT_FALSE(error.empty()) << text;
     }

@@ -12,7 +12,7 @@ using namespace vanto;
 
 // Records what its factory set and what it saw in Awake.
 class Probe : public Behaviour {
-public:
+  public:
     std::string label;
     float weight = 0;
     std::shared_ptr<Sprite> sprite;
@@ -20,7 +20,7 @@ public:
     bool siblingFoundAtAwake = false;
     static inline std::vector<std::string> awakeOrder;
 
-protected:
+  protected:
     void Awake() override {
         labelAtAwake = label;
         awakeOrder.push_back(gameObject()->name());
@@ -46,16 +46,17 @@ const char* kTemplate = R"({
 })";
 
 class TemplateTest : public zelua_test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Probe::awakeOrder.clear();
-        ComponentRegistry::Register("Probe", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
-            auto* p = go.AddComponent<Probe>();
-            p->label = f.GetString("label");
-            p->weight = f.GetFloat("weight");
-            p->sprite = ctx.ResolveSprite(f, "icon");
-        });
+        ComponentRegistry::Register("Probe",
+                                    [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+                                        auto* p = go.AddComponent<Probe>();
+                                        p->label = f.GetString("label");
+                                        p->weight = f.GetFloat("weight");
+                                        p->sprite = ctx.ResolveSprite(f, "icon");
+                                    });
     }
     void TearDown() override {
         ComponentRegistry::Unregister("Probe");
@@ -70,10 +71,11 @@ TEST_F(TemplateTest, BuildsTheTreeWithRectanglesFlagsAndComponents) {
 
     auto icon = Sprite::Create(std::make_shared<Texture2D>("icon", PixelImage{1, 1, {1, 2, 3, 4}}));
     std::vector<std::string> asked;
-    GameObject* root = tpl->Instantiate(nullptr, [&](const std::string& path, AssetType type) -> std::shared_ptr<Asset> {
-        asked.push_back(path);
-        return type == AssetType::Sprite ? icon : nullptr;
-    });
+    GameObject* root =
+        tpl->Instantiate(nullptr, [&](const std::string& path, AssetType type) -> std::shared_ptr<Asset> {
+            asked.push_back(path);
+            return type == AssetType::Sprite ? icon : nullptr;
+        });
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name(), "Dialog");
     EXPECT_TRUE(root->activeSelf());
@@ -136,8 +138,14 @@ TEST_F(TemplateTest, InstancesAreIndependentAndGoUnderTheParent) {
 
 TEST_F(TemplateTest, MalformedTemplatesAreRefused) {
     const char* cases[] = {
-        "", "[]", "{", R"({"name": 3})", R"({"active": "yes"})", R"({"components": [{"label": "no type"}]})",
-        R"({"children": [{"name": "a", "children": [7]}]})", R"({"rect": [0, 0]})",
+        "",
+        "[]",
+        "{",
+        R"({"name": 3})",
+        R"({"active": "yes"})",
+        R"({"components": [{"label": "no type"}]})",
+        R"({"children": [{"name": "a", "children": [7]}]})",
+        R"({"rect": [0, 0]})",
     };
     for (const char* text : cases) {
         std::string error;
@@ -158,7 +166,8 @@ TEST_F(TemplateTest, CanonicalFormIsStableAndLoadsFromABundle) {
     w.Add("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template, *a);
     auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
     ASSERT_TRUE(bundle);
-    auto tpl = bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);
+    auto tpl =
+        bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);
     ASSERT_TRUE(tpl);
     GameObjectTemplate::SetDefaultResolver(nullptr);
     GameObject* root = tpl->Instantiate();

@@ -40,16 +40,18 @@ const char* kScreen = R"({
 })";
 
 class UITest : public zelua_test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterUIComponents();
-        logo_ = Sprite::Create(std::make_shared<Texture2D>("logo", PixelImage{2, 1, std::vector<uint8_t>(8, 255)}));
+        logo_ = Sprite::Create(
+            std::make_shared<Texture2D>("logo", PixelImage{2, 1, std::vector<uint8_t>(8, 255)}));
         auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/UpdateScreen.prefab", kScreen);
         ASSERT_TRUE(tpl);
-        root_ = tpl->Instantiate(nullptr, [this](const std::string& path, AssetType) -> std::shared_ptr<Asset> {
-            return path == "UI/Launch/logo.png" ? logo_ : nullptr;
-        });
+        root_ =
+            tpl->Instantiate(nullptr, [this](const std::string& path, AssetType) -> std::shared_ptr<Asset> {
+                return path == "UI/Launch/logo.png" ? logo_ : nullptr;
+            });
         ASSERT_TRUE(root_);
     }
     template <class T>
@@ -102,8 +104,8 @@ TEST_F(UITest, SliderMovesItsFillAndClampsItsValue) {
     std::vector<float> seen;
     slider->onValueChanged().AddListener([&](float v) { seen.push_back(v); });
     slider->set_value(0.75f);
-    slider->set_value(3);   // above max
-    slider->set_value(1);   // no change: no event
+    slider->set_value(3);  // above max
+    slider->set_value(1);  // no change: no event
     slider->SetValueWithoutNotify(0);
     EXPECT_EQ(seen, (std::vector<float>{0.75f, 1.0f}));
     EXPECT_FLOAT_EQ(slider->fillRect()->anchorMax().x, 0.0f);
@@ -154,7 +156,7 @@ TEST_F(UITest, AListenerMayRemoveEveryListenerWhileTheClickRuns) {
         button->onClick().RemoveAllListeners();
         button->onClick().AddListener([&] { runs += 100; });  // added during the click: runs next time
     });
-    button->onClick().AddListener([&] { runs += 10; });   // removed before its turn: does not run
+    button->onClick().AddListener([&] { runs += 10; });  // removed before its turn: does not run
     button->Click();
     EXPECT_EQ(runs, 1);
     button->Click();

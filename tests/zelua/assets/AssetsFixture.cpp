@@ -1,0 +1,56 @@
+#include "AssetsFixture.h"
+
+#include "vanto/android/Activity.h"
+#include "zelua/assets/AssetAsyncLoader.h"
+#include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/channel/ChannelManager.h"
+#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/launch/BuildSettings.h"
+#include "zelua/launch/ChannelType.h"
+#include "zelua/launch/GameConfig.h"
+#include "zelua/launch/URLSetting.h"
+
+namespace zelua_test {
+
+using NSGameConfig::GameConfig;
+
+void AssetsTest::SetUp() {
+    RuntimeTest::SetUp();
+    fixtureDir_ = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
+    GameConfig::Reset();
+    URLSetting::Reset();
+    AssetBundles::AssetBundleConfig::PersistentParent.clear();
+    AssetBundles::AssetBundleAsyncLoader::ResetPool();
+    AssetBundles::AssetAsyncLoader::ResetPool();
+    AssetBundles::ResourceWebRequester::ResetPool();
+    AssetBundles::WeakReferenceUtility::ResetPool();
+    zelua::launch::BuildSettings settings;
+    settings.set_CipherKeyByte(kFixtureKey);
+    settings.set_NameSuffix(NSGameConfig::ServerType::nOnlineEnglish, "_e1n2g3l4h");
+    zelua::launch::BuildSettings::SetCurrent(settings);
+}
+
+void AssetsTest::TearDown() {
+    RuntimeTest::TearDown();
+    GameConfig::Reset();
+    URLSetting::Reset();
+    zelua::launch::BuildSettings::SetCurrent({});
+    vanto::android::AndroidPlayer::set_currentActivity(nullptr);
+}
+
+zelua::pack::BuildResult AssetsTest::StageFixture(const std::string& channel) {
+    const std::string build = root_ / ("build-" + channel);
+    built_ = zelua::pack::Build({fixtureDir_ + "/AssetsPackage", build, channel, fixtureDir_ + "/rules.json", {}});
+    zelua::pack::Stage({build, streamingDir_, channel, "1.0.0", "1.0.0", {}, {}, {}, {}});
+    auto type = GameChannel::ChannelTypeInfoOf(*GameChannel::ParseChannelType(channel)).serverType;
+    if (type) GameConfig::m_eServerType = *type;
+    return built_;
+}
+
+bool AssetsTest::InitializeManager() {
+    AssetBundles::AssetBundleManager* m = mgr();
+    m->StartCoroutine(m->Initialize());
+    return Until([&] { return m->IsInitialized; });
+}
+
+}  // namespace zelua_test
