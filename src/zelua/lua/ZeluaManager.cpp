@@ -1,0 +1,189 @@
+#include "zelua/lua/ZeluaManager.h"
+
+#include "vanto/assets/Asset.h"
+#include "vanto/base/Text.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Engine.h"
+#include "vanto/script/Bind.h"
+#include "vanto/script/LuaState.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/log/Logger.h"
+#include "zelua/lua/LuaUpdater.h"
+
+using AssetBundles::AssetBundleManager;
+
+ZeluaManager::ZeluaManager() = default;
+ZeluaManager::~ZeluaManager() = default;
+
+void ZeluaManager::Init() {
+    MonoSingleton<ZeluaManager>::Init();
+    assetbundleName_ =
+        AssetBundles::AssetBundleUtility::AssetBundlePathToAssetBundleName(luaAssetbundleAssetName).value_or("");
+    configAssetbundleName_ =
+        AssetBundles::AssetBundleUtility::AssetBundlePathToAssetBundleName(configAssetbundleAssetName).value_or("");
+    vanto::Application::set_targetFrameRate(60);
+    InitLuaEnv();
+}
+
+void ZeluaManager::InitLuaEnv() {
+    luaEnv = std::make_unique<vanto::script::LuaState>();
+    hasGameStart_ = false;
+    luaEnv->AddModuleLoader([this](std::string& name) { return CustomLoader(name); });
+    luaEnv->AddBuiltin("cjson", [](vanto::script::LuaState& state) {
+        Logger::Log("trw;Loadcjson;s");
+        int n = state.OpenCjson();
+        Logger::Log("trw;Loadcjson:{0:G}", n);
+        return n;
+    });
+}
+
+std::optional<std::string> ZeluaManager::CustomLoader(std::string& filepath) {
+    filepath = vanto::text::ReplaceAll(filepath, ".", "/") + ".lua";
+    std::string assetPath = vanto::text::Fmt("{0}/{1}.bytes", luaAssetbundleAssetName, filepath);
+    std::optional<std::string> bundle, assetName;
+    auto* mgr = AssetBundleManager::Instance();
+    if (!mgr->MapAssetPath(assetPath, bundle, assetName) || !assetName) {
+        Logger::LogError("MapAssetPath failed : " + assetPath);
+        return std::nullopt;
+    }
+    auto asset = std::dynamic_pointer_cast<vanto::TextAsset>(mgr->GetAssetCache(*assetName));
+    if (asset) return asset->text();
+    Logger::LogError("Load lua script failed : " + assetPath + ", You should preload lua assetbundle first!!!");
+    return std::nullopt;
+}
+
+std::optional<std::string> ZeluaManager::LookupText(const std::string& assetPath, const char* missMessage) {
+    std::optional<std::string> bundle, assetName;
+    auto* mgr = AssetBundleManager::Instance();
+    if (!mgr->MapAssetPath(assetPath, bundle, assetName) || !assetName) {
+        Logger::LogError("MapAssetPath failed : " + assetPath);
+        return std::nullopt;
+    }
+    auto asset = std::dynamic_pointer_cast<vanto::TextAsset>(mgr->GetAssetCache(*assetName));
+    if (asset) return asset->text();
+    Logger::LogError(std::string(missMessage) + assetPath + ", You should preload config assetbundle first!!!");
+    return std::nullopt;
+}
+
+std::optional<std::string> ZeluaManager::LoadConfig(std::string& sFileName) {
+    return LookupText("Config/" + sFileName + ".json", "Load config failed : ");
+}
+
+std::string ZeluaManager::GetLanguageConfig() {
+    return LookupText(vanto::text::Fmt("{0}/{1}.json", configAssetbundleAssetName, "Language"), "Load config failed : ")
+        .value_or("");
+}
+
+void ZeluaManager::SafeDoString(const std::string& scriptContent) {
+    if (!luaEnv) return;
+    try {
+        luaEnv->DoString(scriptContent, "chunk");
+    } catch (const vanto::script::LuaError& e) {
+        Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.message(), e.traceback()));
+    } catch (const std::exception& e) {
+        Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.what(), ""));
+    }
+}
+
+void ZeluaManager::LoadScript(const std::string& scriptName) { SafeDoString(vanto::text::Fmt("require('{0}')", scriptName)); }
+
+void ZeluaManager::ReloadScript(const std::string& scriptName) {
+    SafeDoString(vanto::text::Fmt("package.loaded['{0}'] = nil", scriptName));
+    LoadScript(scriptName);
+}
+
+void ZeluaManager::OnInit() {
+    if (!luaEnv) return;
+    LoadScript(commonMainScriptName);
+    luaUpdater = gameObject()->GetComponent<LuaUpdater>();
+    if (!luaUpdater) luaUpdater = gameObject()->AddComponent<LuaUpdater>();
+    luaUpdater->Restart(*luaEnv);
+}
+
+void ZeluaManager::StartHotfix(bool restart) {
+    if (!luaEnv) return;
+    if (restart) {
+        StopHotfix();
+        ReloadScript(hotfixMainScriptName);
+    } else {
+        LoadScript(hotfixMainScriptName);
+    }
+    SafeDoString("HotfixMain.Start()");
+}
+
+void ZeluaManager::StopHotfix() { SafeDoString("HotfixMain.Stop()"); }
+
+void ZeluaManager::StartGame(vanto::GameObject* gameLaunch) {
+    oGameLaunch = gameLaunch;
+    if (!luaEnv) return;
+    LoadScript(gameMainScriptName);
+    SafeDoString("GameMain.Start()");
+    hasGameStart_ = true;
+}
+
+void ZeluaManager::Restart() {
+    StopHotfix();
+    Dispose();
+    InitLuaEnv();
+    OnInit();
+}
+
+void ZeluaManager::StartGameLanguage(const std::string& sJson) {
+    if (!luaEnv) return;
+    LoadScript(gameMainScriptName);
+    auto fn = vanto::script::GetFunction<void(std::string)>(*luaEnv, "ZeLuaCallLuaInitLanguage");
+    if (!fn) {
+        Logger::Log("Lua层的解析fail");
+        return;
+    }
+    Logger::Log("Lua层的解析success");
+    try {
+        fn(sJson);
+    } catch (const vanto::script::LuaError& e) {
+        Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.message(), e.traceback()));
+    }
+}
+
+void ZeluaManager::FullGc() {
+    if (luaEnv) luaEnv->FullGc();
+}
+
+void ZeluaManager::DestroyGameLaunch() {
+    if (auto* go = oGameLaunch.get()) vanto::Object::Destroy(go);
+    oGameLaunch = nullptr;
+}
+
+bool ZeluaManager::IsIosPlatform() { return vanto::Application::platform() == vanto::RuntimePlatform::IPhonePlayer; }
+
+void ZeluaManager::Dispose() {
+    if (luaUpdater && !luaUpdater->IsDestroyed()) luaUpdater->OnDispose();
+    if (!luaEnv) return;
+    try {
+        luaEnv->Dispose();
+        luaEnv.reset();
+    } catch (const std::exception& e) {
+        Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.what(), ""));
+    }
+}
+
+void ZeluaManager::Update() {
+    if (!luaEnv) return;
+    luaEnv->Tick();
+    int frame = vanto::Time::frameCount();
+    if (frame > 0 && frame % nMaxFrantCollectGC == 0) luaEnv->FullGc();
+}
+
+void ZeluaManager::OnLevelWasLoaded(int) {
+    if (luaEnv && hasGameStart_) SafeDoString("GameMain.OnLevelWasLoaded()");
+}
+
+void ZeluaManager::OnApplicationQuit() {
+    if (luaEnv && hasGameStart_) {
+        SafeDoString("GameMain.OnApplicationQuit()");
+        hasGameStart_ = false;
+    }
+}
+
+void ZeluaManager::OnApplicationFocus(bool focus) { ApplicationFocus.Invoke(focus); }
+void ZeluaManager::OnApplicationPause(bool pause) { ApplicationPause.Invoke(pause); }

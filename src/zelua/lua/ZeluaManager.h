@@ -1,0 +1,83 @@
+#pragma once
+// Owns the one Lua machine: finds scripts and configuration files in the bundles, runs the script
+// entry points, forwards lifecycle events, and rebuilds the machine after a hot update.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vanto/core/Object.h"
+#include "vanto/script/Event.h"
+#include "zelua/launch/MonoSingleton.h"
+
+namespace vanto::script {
+class LuaState;
+}
+class LuaUpdater;
+
+class ZeluaManager : public MonoSingleton<ZeluaManager> {
+public:
+    static constexpr const char* luaAssetbundleAssetName = "Lua";
+    static constexpr const char* configAssetbundleAssetName = "Config";
+    static constexpr const char* luaScriptsFolder = "LuaScripts";
+    static constexpr const char* commonMainScriptName = "App.Common.Main";
+    static constexpr const char* gameMainScriptName = "App.GameMain";
+    static constexpr const char* gameLanguageScriptName = "App.GameLanguage";
+    static constexpr const char* hotfixMainScriptName = "Zelua.HotfixMain";
+    static constexpr int nMaxFrantCollectGC = 3000;
+
+    ZeluaManager();
+    ~ZeluaManager() override;
+
+    void Init() override;
+    void Dispose() override;
+
+    void OnInit();
+    void StartHotfix(bool restart = false);
+    void StopHotfix();
+    void StartGame(vanto::GameObject* gameLaunch);
+    void Restart();
+
+    void LoadScript(const std::string& scriptName);
+    void ReloadScript(const std::string& scriptName);
+    // Runs Lua text as the chunk "chunk"; an error is logged and the caller goes on.
+    void SafeDoString(const std::string& scriptContent);
+    // The text of "Config/<name>.json" from the loaded configuration bundle, or null.
+    std::optional<std::string> LoadConfig(std::string& sFileName);
+    std::string GetLanguageConfig();
+    void StartGameLanguage(const std::string& sJson);
+    void FullGc();
+    void DestroyGameLaunch();
+    static bool IsIosPlatform();
+
+    vanto::script::LuaState* GetLuaEnv() const { return luaEnv.get(); }
+    bool HasGameStart() const { return hasGameStart_; }
+    const std::string& AssetbundleName() const { return assetbundleName_; }
+    const std::string& ConfigAssetbundleName() const { return configAssetbundleName_; }
+    vanto::GameObject* gameLaunchObject() const { return oGameLaunch.get(); }
+    LuaUpdater* luaUpdaterComponent() const { return luaUpdater; }
+
+    vanto::Event<bool> ApplicationFocus;
+    vanto::Event<bool> ApplicationPause;
+
+    // The module loader: "a.b" → the text asset "Lua/a/b.lua.bytes" from the asset cache; the name is
+    // rewritten to "a/b.lua" (the chunk's name in error messages).
+    std::optional<std::string> CustomLoader(std::string& filepath);
+
+protected:
+    void Update() override;
+    void OnLevelWasLoaded(int level) override;
+    void OnApplicationQuit() override;
+    void OnApplicationFocus(bool focus) override;
+    void OnApplicationPause(bool pause) override;
+
+private:
+    void InitLuaEnv();
+    std::optional<std::string> LookupText(const std::string& assetPath, const char* missMessage);
+
+    std::unique_ptr<vanto::script::LuaState> luaEnv;
+    LuaUpdater* luaUpdater = nullptr;
+    vanto::Handle<vanto::GameObject> oGameLaunch;
+    bool hasGameStart_ = false;
+    std::string assetbundleName_;
+    std::string configAssetbundleName_;
+};
