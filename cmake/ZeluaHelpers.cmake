@@ -37,10 +37,11 @@ function(zelua_module)
   set_property(GLOBAL APPEND PROPERTY ZELUA_MODULES_${ZELUA_LAYER} ${M_NAME})
 endfunction()
 
-# zelua_test(NAME <target> LIBS <libs>...)
+# zelua_test(NAME <target> LIBS <libs>... [LABELS <labels>...])
+# Tests of threaded code carry the label "threads": the tsan test preset runs those.
 # One test binary over every .cpp of the calling folder, registered with CTest.
 function(zelua_test)
-  cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -49,8 +50,12 @@ function(zelua_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zelua_target_defaults(${T_NAME})
+  set(labels ${T_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZELUA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "ZELUA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${labels}")
 endfunction()
 
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt.

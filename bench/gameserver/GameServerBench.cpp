@@ -45,7 +45,9 @@ json Schema() {
       "__tags": {"1": "x", "2": "d", "3": "name", "4": "ids", "5": "path", "7": "shared"}})");
 }
 
-json Protos() { return {{"area.move", Schema()}}; }
+json Protos() {
+    return {{"area.move", Schema()}};
+}
 
 // Nested, repeated, strings and floats.
 json Sample() {

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> stream(data + 1, size - 1);
     size_t total = 0;
     PackageAssembler assembler([&](std::vector<uint8_t>&& p) {
-        if (p.size() < 4 || p.size() != 4 + PackageProtocol::bodyLength(std::span(p).first<4>())) std::abort();
+        if (p.size() < 4 || p.size() != 4 + PackageProtocol::bodyLength(std::span(p).first<4>()))
+            std::abort();
         total += p.size();
     });
     for (size_t at = 0; at < stream.size(); at += chunk)

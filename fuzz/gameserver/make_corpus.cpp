@@ -16,10 +16,13 @@ using Bytes = std::vector<uint8_t>;
 
 static void put(const fs::path& dir, const std::string& name, const Bytes& bytes) {
     fs::create_directories(dir);
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-static Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+static Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 static Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -35,7 +38,8 @@ int main(int argc, char** argv) {
 
     // Schema bodies.
     put(root / "fuzz_schema_decode", "move", move);
-    put(root / "fuzz_schema_decode", "packed", *encoder.encode("area.move", nlohmann::ordered_json::parse(R"({"x":0,"ids":[1,2,3]})")));
+    put(root / "fuzz_schema_decode", "packed",
+        *encoder.encode("area.move", nlohmann::ordered_json::parse(R"({"x":0,"ids":[1,2,3]})")));
 
     // Server messages: a response to request 1 (schema) and 2 (JSON), pushes by code and by name.
     Bytes resp1{0x04}, resp2{0x04};
@@ -52,11 +56,13 @@ int main(int argc, char** argv) {
                         PackageProtocol::encode(PackageType::PKG_HANDSHAKE, text(R"({"code":200,"sys":{}})")),
                         PackageProtocol::encode(PackageType::PKG_KICK)});
     put(root / "fuzz_package_assembly", "stream", stream);
-    put(root / "fuzz_package_assembly", "heartbeat_at_end", cat({Bytes{0x03}, PackageProtocol::encode(PackageType::PKG_HEARTBEAT)}));
+    put(root / "fuzz_package_assembly", "heartbeat_at_end",
+        cat({Bytes{0x03}, PackageProtocol::encode(PackageType::PKG_HEARTBEAT)}));
 
     // Packet streams (first bytes: buffer size, receive size): two packets, an empty one, an overflow.
     put(root / "fuzz_packet_cut", "two", Bytes{28, 5, 3, 0, 0, 0, 'A', 'B', 'C', 1, 0, 0, 0, 'D'});
     put(root / "fuzz_packet_cut", "empty_then_one", Bytes{12, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'E'});
-    put(root / "fuzz_packet_cut", "too_long", Bytes{12, 7, 20, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    put(root / "fuzz_packet_cut", "too_long",
+        Bytes{12, 7, 20, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "gameserver/GameServer.h"
 
+#include <openssl/evp.h>
 #include <asio.hpp>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <atomic>
 #include <deque>
@@ -34,16 +34,23 @@ const json& member(const json& obj, const char* name) {
 
 const char* typeName(PackageType t) {
     switch (t) {
-        case PackageType::PKG_HANDSHAKE: return "PKG_HANDSHAKE";
-        case PackageType::PKG_HANDSHAKE_ACK: return "PKG_HANDSHAKE_ACK";
-        case PackageType::PKG_HEARTBEAT: return "PKG_HEARTBEAT";
-        case PackageType::PKG_DATA: return "PKG_DATA";
-        case PackageType::PKG_KICK: return "PKG_KICK";
+        case PackageType::PKG_HANDSHAKE:
+            return "PKG_HANDSHAKE";
+        case PackageType::PKG_HANDSHAKE_ACK:
+            return "PKG_HANDSHAKE_ACK";
+        case PackageType::PKG_HEARTBEAT:
+            return "PKG_HEARTBEAT";
+        case PackageType::PKG_DATA:
+            return "PKG_DATA";
+        case PackageType::PKG_KICK:
+            return "PKG_KICK";
     }
     return "PKG_UNKNOWN";
 }
 
-std::string dumpText(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string dumpText(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 // The client's rotated Base64 body back to its JSON text.
 std::string unrotateBase64(const std::string& text) {
@@ -64,9 +71,10 @@ Bytes hexBytes(const std::string& hex) {
     Bytes out;
     int high = -1;
     for (char c : hex) {
-        int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                     : (c >= 'A' && c <= 'F')            ? c - 'A' + 10
-                                                                         : -1;
+        int v = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
         if (v < 0) continue;
         if (high < 0)
             high = v;
@@ -105,8 +113,10 @@ struct GameServer::Impl {
     // ---- message protocol ----
     struct MessageSession : std::enable_shared_from_this<MessageSession> {
         MessageSession(Impl& server, tcp::socket s)
-            : server(server), socket(std::move(s)),
-              codec(member(member(server.config, "protos"), "server"), member(member(server.config, "protos"), "client")),
+            : server(server),
+              socket(std::move(s)),
+              codec(member(member(server.config, "protos"), "server"),
+                    member(member(server.config, "protos"), "client")),
               assembler([this](Bytes&& p) { packages.push_back(std::move(p)); }) {
             std::error_code ec;
             peer = socket.remote_endpoint(ec).port();
@@ -153,21 +163,26 @@ struct GameServer::Impl {
         }
         void writeNext() {
             auto self = shared_from_this();
-            asio::async_write(socket, asio::buffer(outgoing.front()), [this, self](std::error_code ec, size_t) {
-                outgoing.pop_front();
-                if (ec) {
-                    outgoing.clear();
-                    return;
-                }
-                if (!outgoing.empty()) writeNext();
-            });
+            asio::async_write(socket, asio::buffer(outgoing.front()),
+                              [this, self](std::error_code ec, size_t) {
+                                  outgoing.pop_front();
+                                  if (ec) {
+                                      outgoing.clear();
+                                      return;
+                                  }
+                                  if (!outgoing.empty()) writeNext();
+                              });
         }
 
         void handle(const Package& pkg) {
-            server.say(tag() + "recv " + typeName(pkg.type) + " " + std::to_string(pkg.body.size()) + " bytes");
+            server.say(tag() + "recv " + typeName(pkg.type) + " " + std::to_string(pkg.body.size()) +
+                       " bytes");
             switch (pkg.type) {
-                case PackageType::PKG_HANDSHAKE: return handshake(pkg.body);
-                case PackageType::PKG_HANDSHAKE_ACK: server.count([](Counters& c) { ++c.acks; }); return;
+                case PackageType::PKG_HANDSHAKE:
+                    return handshake(pkg.body);
+                case PackageType::PKG_HANDSHAKE_ACK:
+                    server.count([](Counters& c) { ++c.acks; });
+                    return;
                 case PackageType::PKG_HEARTBEAT:
                     server.count([](Counters& c) { ++c.heartbeats; });
                     if (server.config.value("answerHeartbeats", true)) {
@@ -175,8 +190,10 @@ struct GameServer::Impl {
                         write(PackageProtocol::encode(PackageType::PKG_HEARTBEAT));
                     }
                     return;
-                case PackageType::PKG_DATA: return data(pkg.body);
-                default: return;
+                case PackageType::PKG_DATA:
+                    return data(pkg.body);
+                default:
+                    return;
             }
         }
 
@@ -202,8 +219,9 @@ struct GameServer::Impl {
             }
             std::string text = dumpText(reply);
             server.say(tag() + "send PKG_HANDSHAKE " + text);
-            write(PackageProtocol::encode(PackageType::PKG_HANDSHAKE,
-                                          std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+            write(PackageProtocol::encode(
+                PackageType::PKG_HANDSHAKE,
+                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
         }
 
         void data(const Bytes& body) {
@@ -240,7 +258,8 @@ struct GameServer::Impl {
             }
             bool request = type == 0;
             server.count([&](Counters& c) { ++(request ? c.requests : c.notifies); });
-            server.say(tag() + "recv " + (request ? "request id=" + std::to_string(id) : std::string("notify")) +
+            server.say(tag() + "recv " +
+                       (request ? "request id=" + std::to_string(id) : std::string("notify")) +
                        " route=" + route + " body=" + dumpText(msg));
             respond(request, id, route, msg);
         }
@@ -260,7 +279,8 @@ struct GameServer::Impl {
             Encoder::encodeUInt32(id, m);
             Bytes b = encodeBody(route, body);
             m.insert(m.end(), b.begin(), b.end());
-            server.say(tag() + "send response id=" + std::to_string(id) + " route=" + route + " body=" + dumpText(body));
+            server.say(tag() + "send response id=" + std::to_string(id) + " route=" + route +
+                       " body=" + dumpText(body));
             return PackageProtocol::encode(PackageType::PKG_DATA, m);
         }
 
@@ -413,7 +433,9 @@ GameServer::GameServer(const std::string& configJson, std::function<void(const s
     }
 }
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer() {
+    stop();
+}
 
 void GameServer::start(uint16_t messagePort, uint16_t packetPort) {
     auto open = [&](tcp::acceptor& a, uint16_t port) {
@@ -444,8 +466,12 @@ void GameServer::stop() {
     impl->thread.join();
 }
 
-uint16_t GameServer::messagePort() const { return impl->mPort; }
-uint16_t GameServer::packetPort() const { return impl->pPort; }
+uint16_t GameServer::messagePort() const {
+    return impl->mPort;
+}
+uint16_t GameServer::packetPort() const {
+    return impl->pPort;
+}
 
 Counters GameServer::counters() const {
     std::lock_guard g(impl->counterLock);

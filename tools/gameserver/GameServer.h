@@ -15,7 +15,7 @@ struct Counters {
     int heartbeats = 0;  // received from clients
     int requests = 0;
     int notifies = 0;
-    int packets = 0;     // on the packet port
+    int packets = 0;  // on the packet port
 };
 
 class GameServer {

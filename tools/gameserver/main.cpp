@@ -13,7 +13,9 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+    g_stop = 1;
+}
 
 int usage() {
     std::fprintf(stderr,
@@ -56,9 +58,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     try {
-        gameserver_tool::GameServer server(text.str(), [](const std::string& line) {
-            std::cout << line << std::endl;
-        });
+        gameserver_tool::GameServer server(text.str(),
+                                           [](const std::string& line) { std::cout << line << std::endl; });
         server.start(static_cast<uint16_t>(port), static_cast<uint16_t>(packetPort));
         std::cout << "zelua-gameserver: messages on 127.0.0.1:" << server.messagePort() << std::endl;
         std::cout << "zelua-gameserver: packets on 127.0.0.1:" << server.packetPort() << std::endl;

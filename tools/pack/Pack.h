@@ -12,7 +12,7 @@ namespace zelua::pack {
 
 // Bad input or a failed write; the message says what and where.
 class PackError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -27,9 +27,9 @@ struct BuildOptions {
 struct BuiltBundle {
     std::string logicalName;
     std::string storedName;
-    std::vector<std::string> assets;  // package paths
+    std::vector<std::string> assets;        // package paths
     std::vector<std::string> dependencies;  // stored names
-    std::string hash;  // 32 hex digits of the plain file's content hash
+    std::string hash;                       // 32 hex digits of the plain file's content hash
     std::uint64_t size = 0;
 };
 

@@ -100,7 +100,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string nam
 }
 
 const AssetBundleManifest::Entry* AssetBundleManifest::Find(std::string_view name) const {
-    auto it = index_.find(std::string(name));
+    auto it = index_.find(name);
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 

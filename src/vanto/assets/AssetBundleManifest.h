@@ -15,6 +15,12 @@
 
 namespace vanto {
 
+// Look-ups by string_view without building a string each time.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 // The engine's fixed name of the manifest asset inside the manifest bundle.
 inline constexpr const char* kManifestAssetName = "AssetBundleManifest";
 
@@ -62,7 +68,7 @@ class AssetBundleManifest : public Asset {
   private:
     const Entry* Find(std::string_view name) const;
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
 };
 
 // Writes the stored form of a manifest. Entries keep the order they are added in (the build order);
@@ -75,7 +81,7 @@ class ManifestWriter {
 
   private:
     std::vector<AssetBundleManifest::Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
 };
 
 }  // namespace vanto

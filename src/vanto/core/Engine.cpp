@@ -497,8 +497,8 @@ void Engine::PerformSceneLoad() {
         activeSceneIndex_ = static_cast<int>(entry - scenes_.data());
         if (entry->builder) CallHook(nullptr, "scene", entry->builder);
     }
-    for (auto& [id, fn] : std::vector<std::pair<int, std::function<void(const std::string&, int)>>>(sceneListeners_))
-        CallHook(nullptr, "sceneLoaded", [&] { fn(name, activeSceneIndex_); });
+    auto listeners = sceneListeners_;  // a listener may add or remove listeners
+    for (auto& entry : listeners) CallHook(nullptr, "sceneLoaded", [&] { entry.second(name, activeSceneIndex_); });
     int level = activeSceneIndex_;
     for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
         if (b && b->isActiveAndEnabled() && b->awoken_)

@@ -104,7 +104,8 @@ void AssetAsyncLoader::Init(const std::string& assetName, std::shared_ptr<vanto:
     isOver = true;
 }
 
-void AssetAsyncLoader::Init(const std::string& assetName, std::shared_ptr<BaseAssetBundleAsyncLoader> loader) {
+void AssetAsyncLoader::Init(const std::string& assetName,
+                            std::shared_ptr<BaseAssetBundleAsyncLoader> loader) {
     assetName_ = assetName;
     asset.reset();
     assetbundleLoader_ = std::move(loader);

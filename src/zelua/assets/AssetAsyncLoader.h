@@ -18,7 +18,7 @@ class AssetBundle;
 namespace AssetBundles {
 
 class BaseAssetBundleAsyncLoader : public ResourceAsyncOperation {
-public:
+  public:
     std::string assetbundleName;
     std::shared_ptr<vanto::AssetBundle> assetbundle;
 
@@ -29,7 +29,7 @@ public:
 };
 
 class AssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {
-public:
+  public:
     static std::shared_ptr<AssetBundleAsyncLoader> Get();
     static void Recycle(std::shared_ptr<AssetBundleAsyncLoader> loader);
     // Empties the pool and the instance counter (the state of a fresh process); for tests.
@@ -52,7 +52,7 @@ public:
 
     std::optional<vanto::AssetType> m_AssetType;
 
-private:
+  private:
     static inline std::deque<std::shared_ptr<AssetBundleAsyncLoader>> pool;
     static inline int sequence = 0;
 
@@ -64,14 +64,14 @@ private:
 };
 
 class BaseAssetAsyncLoader : public ResourceAsyncOperation {
-public:
+  public:
     std::shared_ptr<vanto::Asset> asset;
 
     void Dispose() override { asset.reset(); }
 };
 
 class AssetAsyncLoader : public BaseAssetAsyncLoader {
-public:
+  public:
     static std::shared_ptr<AssetAsyncLoader> Get();
     static void Recycle(std::shared_ptr<AssetAsyncLoader> creater);
     static void ResetPool();
@@ -88,9 +88,11 @@ public:
 
     int Sequence() const { return sequence_; }
     const std::string& AssetName() const { return assetName_; }
-    const std::shared_ptr<BaseAssetBundleAsyncLoader>& assetbundleLoader() const { return assetbundleLoader_; }
+    const std::shared_ptr<BaseAssetBundleAsyncLoader>& assetbundleLoader() const {
+        return assetbundleLoader_;
+    }
 
-private:
+  private:
     static inline std::deque<std::shared_ptr<AssetAsyncLoader>> pool;
     static inline int sequence = 0;
 

@@ -25,9 +25,12 @@ namespace {
 constexpr std::string_view kLuaSuffix = ".lua.bytes";
 
 const char* const kResidentBundles[] = {
-    "font/classicyahei_ttf.assetbundle", "font/sourcehansans_otf.assetbundle",
-    "font/zhengruihei_ttf.assetbundle",  "shaders.assetbundle",
-    "ui/common.assetbundle",             "ui/materials.assetbundle",
+    "font/classicyahei_ttf.assetbundle",
+    "font/sourcehansans_otf.assetbundle",
+    "font/zhengruihei_ttf.assetbundle",
+    "shaders.assetbundle",
+    "ui/common.assetbundle",
+    "ui/materials.assetbundle",
 };
 
 }  // namespace
@@ -87,8 +90,8 @@ vanto::Routine AssetBundleManager::Initialize() {
 
     ComputeABNamesWithHash(m_Manifest->assetbundleManifest().get());
 
-    auto mapRequest =
-        RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()), !GameConfig::m_bCrypt());
+    auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
+                                              !GameConfig::m_bCrypt());
     co_await mapRequest;
     GameLaunch::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
     std::shared_ptr<vanto::AssetBundle> mapBundle = mapRequest->assetbundle();
@@ -132,7 +135,9 @@ void AssetBundleManager::ComputeABNamesWithHash(const vanto::AssetBundleManifest
         std::string key = HashNameTableKey(entry.name);
         auto [it, added] = ABNamesDict.emplace(key, entry.name);
         // The build never writes two bundles that share a key; keep the first if one does.
-        if (!added) Logger::LogError("Two bundles share the hash name key " + key + ": " + it->second + ", " + entry.name);
+        if (!added)
+            Logger::LogError("Two bundles share the hash name key " + key + ": " + it->second + ", " +
+                             entry.name);
     }
 }
 
@@ -165,7 +170,8 @@ bool AssetBundleManager::IsAssetBundleLoaded(const std::string& assetbundleName)
     return assetbundlesCaching.contains(GetCurrentAssetBundleName(assetbundleName));
 }
 
-std::shared_ptr<vanto::AssetBundle> AssetBundleManager::GetAssetBundleCache(const std::string& assetbundleName) const {
+std::shared_ptr<vanto::AssetBundle> AssetBundleManager::GetAssetBundleCache(
+    const std::string& assetbundleName) const {
     auto it = assetbundlesCaching.find(GetCurrentAssetBundleName(assetbundleName));
     return it == assetbundlesCaching.end() ? nullptr : it->second;
 }
@@ -198,7 +204,8 @@ void AssetBundleManager::SetOneUnloadAB(const std::string& sABName) {
     SetOneUnloadAB(sABName, visited);
 }
 
-void AssetBundleManager::SetOneUnloadAB(const std::string& sABName, std::unordered_set<std::string>& visited) {
+void AssetBundleManager::SetOneUnloadAB(const std::string& sABName,
+                                        std::unordered_set<std::string>& visited) {
     SetAssetBundleResident(sABName, true);
     // The manifest knows stored names only, so dependencies are asked under the stored name; the
     // visited set ends the walk in a manifest whose dependencies form a cycle.
@@ -230,7 +237,8 @@ bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
 
 bool AssetBundleManager::IsAssetUse(const std::string& assetbundleName) const {
     if (!m_AssetsPathMapping) return false;
-    for (const std::string& path : m_AssetsPathMapping->GetAllAssetNames(GetCurrentAssetBundleName(assetbundleName)))
+    for (const std::string& path :
+         m_AssetsPathMapping->GetAllAssetNames(GetCurrentAssetBundleName(assetbundleName)))
         if (IsOneAssetUse(path)) return true;
     return false;
 }
@@ -247,13 +255,15 @@ std::shared_ptr<vanto::Asset> AssetBundleManager::GetAssetCache(const std::strin
         Logger::LogError("asset bundle not loaded??ab name>{0}", bundleName.value_or(""));
         return nullptr;
     }
-    std::shared_ptr<vanto::Asset> asset = bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetName));
+    std::shared_ptr<vanto::Asset> asset =
+        bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetName));
     // A dead entry is replaced; its reference is not returned to the pool.
     assetsCaching[assetName] = WeakReferenceUtility::Get(asset);
     return asset;
 }
 
-void AssetBundleManager::AddAssetCache(const std::string& assetName, const std::shared_ptr<vanto::Asset>& asset) {
+void AssetBundleManager::AddAssetCache(const std::string& assetName,
+                                       const std::shared_ptr<vanto::Asset>& asset) {
     auto it = assetsCaching.find(assetName);
     if (it != assetsCaching.end() && it->second && it->second->IsAlive()) return;
     assetsCaching[assetName] = WeakReferenceUtility::Get(asset);
@@ -273,7 +283,8 @@ void AssetBundleManager::AddAssetCacheByAB(const std::string& assetbundleName, c
         if (assetsCaching.contains(path)) continue;
         if (!postfix.empty() && !vanto::text::EndsWith(path, postfix)) continue;
         const std::string assetsPath = AssetBundleUtility::PackagePathToAssetsPath(path);
-        AddAssetCache(path, AssetType ? bundle->LoadAsset(assetsPath, *AssetType) : bundle->LoadAsset(assetsPath));
+        AddAssetCache(path,
+                      AssetType ? bundle->LoadAsset(assetsPath, *AssetType) : bundle->LoadAsset(assetsPath));
     }
 }
 
@@ -295,8 +306,8 @@ std::shared_ptr<BaseAssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleA
     return loader;
 }
 
-std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsync(const std::string& assetPath,
-                                                                         std::optional<vanto::AssetType> assetType) {
+std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsync(
+    const std::string& assetPath, std::optional<vanto::AssetType> assetType) {
     std::optional<std::string> bundleName, assetName;
     if (!MapAssetPath(assetPath, bundleName, assetName)) {
         Logger::Log("ERROR:找不到资源 :assetPath=" + assetPath);
@@ -334,9 +345,10 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::Enqueue(const std::str
 
 bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleName, bool bOnlyHeader) {
     if (IsAssetBundleLoaded(assetbundleName) || webRequesting.contains(assetbundleName)) return false;
-    auto requester = Enqueue(assetbundleName,
-                             AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
-                             false, false, true);
+    auto requester =
+        Enqueue(assetbundleName,
+                AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
+                false, false, true);
     requester->set_onlyHeader(bOnlyHeader);
     return true;
 }
@@ -356,19 +368,21 @@ void ThrowIfPending(const std::unordered_map<std::string, std::shared_ptr<Resour
 
 }  // namespace
 
-std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsync(const std::string& assetbundleName,
-                                                                                  bool _bManifest) {
+std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsync(
+    const std::string& assetbundleName, bool _bManifest) {
     ThrowIfPending(webRequesting, assetbundleName);
-    return Enqueue(assetbundleName,
-                   AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true), true,
-                   _bManifest, false);
+    return Enqueue(
+        assetbundleName,
+        AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true), true,
+        _bManifest, false);
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(const std::string& filePath,
                                                                                 bool streamingAssetsOnly) {
     ThrowIfPending(webRequesting, filePath);
-    std::string url = streamingAssetsOnly ? AssetBundleUtility::GetStreamingAssetsFilePath(filePath, false, "AssetBundles")
-                                          : AssetBundleUtility::GetAssetBundleFileUrl(filePath, true);
+    std::string url = streamingAssetsOnly
+                          ? AssetBundleUtility::GetStreamingAssetsFilePath(filePath, false, "AssetBundles")
+                          : AssetBundleUtility::GetAssetBundleFileUrl(filePath, true);
     return Enqueue(filePath, std::move(url), true, false, false);
 }
 
@@ -512,7 +526,8 @@ bool AssetBundleManager::CheckNeedHotUpdate(Action action) {
 }
 
 vanto::Routine AssetBundleManager::DownloadLocalServerResVersion(Action action) {
-    std::shared_ptr<ResourceWebRequester> request = DownloadAssetFileAsync(BuildUtils::ResVersionFileName, false);
+    std::shared_ptr<ResourceWebRequester> request =
+        DownloadAssetFileAsync(BuildUtils::ResVersionFileName, false);
     if (!request) {
         // No resource server address: the check could not be made.
         if (action) action(false, false);
@@ -526,7 +541,8 @@ vanto::Routine AssetBundleManager::DownloadLocalServerResVersion(Action action) 
         if (action) action(false, false);
         co_return;
     }
-    const std::string remote = vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
+    const std::string remote =
+        vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
     request->Dispose();
     const std::string& local = GameChannel::ChannelManager::instance()->resVersion();
     Logger::Log("DownloadLocalServerResVersion :  " + remote + ",resVersion : " + local);
@@ -598,7 +614,8 @@ void AssetBundleManager::UpdateAssetAsyncLoader() {
         std::shared_ptr<AssetAsyncLoader> loader = prosessingAssetAsyncLoader[i];
         loader->Update();
         if (loader->IsDone())
-            prosessingAssetAsyncLoader.erase(prosessingAssetAsyncLoader.begin() + static_cast<std::ptrdiff_t>(i));
+            prosessingAssetAsyncLoader.erase(prosessingAssetAsyncLoader.begin() +
+                                             static_cast<std::ptrdiff_t>(i));
     }
 }
 

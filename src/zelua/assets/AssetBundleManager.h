@@ -30,7 +30,7 @@ class Manifest;
 
 // A weak reference to an asset; pooled so that refilling the asset cache does not allocate.
 class WeakReference {
-public:
+  public:
     std::weak_ptr<vanto::Object> target;
     // The target still exists and has not been destroyed.
     bool IsAlive() const;
@@ -38,18 +38,18 @@ public:
 };
 
 class WeakReferenceUtility {
-public:
+  public:
     static std::shared_ptr<WeakReference> Get(const std::shared_ptr<vanto::Object>& target);
     static void Recover(const std::shared_ptr<WeakReference>& w);
     static size_t PoolCount() { return Pool.size(); }
     static void ResetPool() { Pool.clear(); }
 
-private:
+  private:
     static inline std::deque<std::shared_ptr<WeakReference>> Pool;
 };
 
 class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
-public:
+  public:
     static constexpr int MAX_ASSETBUNDLE_CREATE_NUM = 5;
     using Action = std::function<void(bool succeeded, bool needHotUpdate)>;
 
@@ -76,7 +76,8 @@ public:
     // Bundle cache.
     bool IsAssetBundleLoaded(const std::string& assetbundleName) const;
     std::shared_ptr<vanto::AssetBundle> GetAssetBundleCache(const std::string& assetbundleName) const;
-    void AddAssetBundleCache(const std::string& assetbundleName, std::shared_ptr<vanto::AssetBundle> assetbundle);
+    void AddAssetBundleCache(const std::string& assetbundleName,
+                             std::shared_ptr<vanto::AssetBundle> assetbundle);
     void RemoveAssetBundleCache(const std::string& assetbundleName);
 
     // Residency.
@@ -100,21 +101,23 @@ public:
     }
 
     // Loading.
-    std::shared_ptr<BaseAssetBundleAsyncLoader> LoadAssetBundleAsync(const std::string& assetbundleName,
-                                                                     std::optional<vanto::AssetType> assetType = {},
-                                                                     bool bOnlyLoadHeader = false);
+    std::shared_ptr<BaseAssetBundleAsyncLoader> LoadAssetBundleAsync(
+        const std::string& assetbundleName, std::optional<vanto::AssetType> assetType = {},
+        bool bOnlyLoadHeader = false);
     std::shared_ptr<BaseAssetAsyncLoader> LoadAssetAsync(const std::string& assetPath,
                                                          std::optional<vanto::AssetType> assetType = {});
 
     // Requests. Operations other than CreateAssetBundleAsync and DownloadAssetFileAsync throw
     // std::logic_error for a name that is still pending.
     bool CreateAssetBundleAsync(const std::string& assetbundleName, bool bOnlyHeader = false);
-    std::shared_ptr<ResourceWebRequester> GetAssetBundleAsyncCreater(const std::string& assetbundleName) const;
+    std::shared_ptr<ResourceWebRequester> GetAssetBundleAsyncCreater(
+        const std::string& assetbundleName) const;
     std::shared_ptr<ResourceWebRequester> RequestAssetBundleAsync(const std::string& assetbundleName,
                                                                   bool _bManifest = false);
     std::shared_ptr<ResourceWebRequester> RequestAssetFileAsync(const std::string& filePath,
                                                                 bool streamingAssetsOnly = false);
-    std::shared_ptr<ResourceWebRequester> DownloadAssetFileAsync(const std::string& filePath, bool bManifest = false);
+    std::shared_ptr<ResourceWebRequester> DownloadAssetFileAsync(const std::string& filePath,
+                                                                 bool bManifest = false);
     std::shared_ptr<ResourceWebRequester> DownloadAssetBundleAsync(const std::string& filePath,
                                                                    bool bManifest = false) {
         return DownloadAssetFileAsync(filePath, bManifest);
@@ -168,10 +171,10 @@ public:
     // The per-frame step; the engine calls it through Update.
     void Step();
 
-protected:
+  protected:
     void Update() override { Step(); }
 
-private:
+  private:
     void UpdateWebRequester();
     void UpdateAssetBundleAsyncLoader();
     void UpdateAssetAsyncLoader();

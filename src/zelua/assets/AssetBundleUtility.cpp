@@ -29,7 +29,8 @@ std::string AssetBundleUtility::GetStreamingAssetsDataPath(std::string_view asse
 }
 
 std::string AssetBundleUtility::GetPersistentDataPath(std::string_view assetPath) {
-    std::string dir = JoinIfAny(vanto::Application::persistentDataPath(), AssetBundleConfig::PersistentParent);
+    std::string dir =
+        JoinIfAny(vanto::Application::persistentDataPath(), AssetBundleConfig::PersistentParent);
     dir = JoinIfAny(std::move(dir), AssetBundleConfig::AssetBundlesFolderName);
     return JoinIfAny(std::move(dir), assetPath);
 }

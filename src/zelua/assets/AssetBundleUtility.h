@@ -8,7 +8,7 @@
 namespace AssetBundles {
 
 class AssetBundleUtility {
-public:
+  public:
     AssetBundleUtility() = delete;
 
     static constexpr std::string_view kPackageRoot = "Assets/AssetsPackage/";

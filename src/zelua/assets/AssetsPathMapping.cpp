@@ -86,9 +86,9 @@ bool SuffixEndsAt(std::string_view s, size_t end) {
 
 std::string HashNameTableKey(std::string_view storedName) {
     // "$" also matches before a final line feed.
-    bool match = SuffixEndsAt(storedName, storedName.size()) ||
-                 (!storedName.empty() && storedName.back() == '\n' &&
-                  SuffixEndsAt(storedName, storedName.size() - 1));
+    bool match =
+        SuffixEndsAt(storedName, storedName.size()) ||
+        (!storedName.empty() && storedName.back() == '\n' && SuffixEndsAt(storedName, storedName.size() - 1));
     if (!match) return std::string(storedName);
     return std::string(storedName.substr(0, storedName.size() - 45)) + AssetBundleConfig::AssetBundleSuffix;
 }

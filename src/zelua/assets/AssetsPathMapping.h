@@ -14,7 +14,7 @@ struct ResourcesMapItem {
 };
 
 class AssetsPathMapping {
-public:
+  public:
     static constexpr const char* PATTREN = ",";
 
     AssetsPathMapping();
@@ -34,7 +34,7 @@ public:
 
     size_t Count() const { return pathLookup.size(); }
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -9,7 +9,7 @@ namespace AssetBundles {
 
 class ResourceAsyncOperation : public vanto::AsyncOperation,
                                public std::enable_shared_from_this<ResourceAsyncOperation> {
-public:
+  public:
     // Called once per frame by the bundle manager while the operation is being processed.
     virtual void Update() = 0;
     bool IsDone() const override = 0;

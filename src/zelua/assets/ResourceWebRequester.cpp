@@ -89,7 +89,8 @@ void ResourceWebRequester::Update() {
     const std::optional<std::string> path = TempCopyPath();
     if (!path) return;
     std::vector<std::uint8_t> body = uwr->data();
-    if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength())) AESTool::DeCryByte(body);
+    if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength()))
+        AESTool::DeCryByte(body);
     GameUtility::SafeWriteAllBytes(*path, body);
 }
 

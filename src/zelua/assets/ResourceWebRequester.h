@@ -18,7 +18,7 @@ class WebRequest;
 namespace AssetBundles {
 
 class ResourceWebRequester : public ResourceAsyncOperation {
-public:
+  public:
     static constexpr int kTimeoutSeconds = 300;
     // The temporary copy of an encrypted manifest download.
     static constexpr const char* kManifestTempName = "AssetBundle_MainfetTemp";
@@ -59,7 +59,7 @@ public:
 
     void set_onlyHeader(bool v) { onlyHeader_ = v; }
 
-private:
+  private:
     std::optional<std::string> TempCopyPath() const;
 
     static inline std::deque<std::shared_ptr<ResourceWebRequester>> pool;

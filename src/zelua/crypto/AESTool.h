@@ -8,7 +8,7 @@
 #include <vector>
 
 class AESTool {
-public:
+  public:
     AESTool() = delete;
 
     static constexpr const char* AES_HEAD = "ZAPHIRON";

@@ -28,7 +28,8 @@ class ClientSocket {
     ClientSocket& operator=(const ClientSocket&) = delete;
 
     // Starts a connect; `done` runs on the completion thread with its outcome.
-    void asyncConnect(const asio::ip::tcp::endpoint& endpoint, std::function<void(const std::error_code&)> done);
+    void asyncConnect(const asio::ip::tcp::endpoint& endpoint,
+                      std::function<void(const std::error_code&)> done);
     bool connected() const { return isConnected; }
 
     // Keeps one receive outstanding until the socket closes or `onData` returns false. `onData` and

@@ -28,7 +28,8 @@ class HandShakeService {
                                 CryptoFlags& flags);
 
     // Sends the handshake request and keeps the callback for the reply's user object.
-    void request(const nlohmann::ordered_json& user, std::function<void(const nlohmann::ordered_json&)> callback);
+    void request(const nlohmann::ordered_json& user,
+                 std::function<void(const nlohmann::ordered_json&)> callback);
     // Sends the acknowledgement.
     void ack();
     // Throws std::runtime_error "Handshake error! Please check your handshake config." for a reply

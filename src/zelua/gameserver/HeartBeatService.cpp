@@ -7,7 +7,8 @@
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/log/Logger.h"
 
-HeartBeatService::HeartBeatService(int64_t interval, Protocol* protocol) : interval(interval), protocol(protocol) {
+HeartBeatService::HeartBeatService(int64_t interval, Protocol* protocol)
+    : interval(interval), protocol(protocol) {
     gameserver_log::Info(
         Logger::FormatText("trw;HeartBeatService;interval={0:G}", {static_cast<double>(interval) / 1000}));
 }

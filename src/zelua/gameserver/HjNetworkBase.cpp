@@ -156,7 +156,9 @@ void HjNetworkBase::DoClose() {
     mClientSocket = -1;
 }
 
-void HjNetworkBase::Dispose() { Close(); }
+void HjNetworkBase::Dispose() {
+    Close();
+}
 
 void HjNetworkBase::ReceiveThread() {
     auto stream = StreamBufferPool::GetStream(mMaxReceiveBuffer, false, true);
@@ -233,8 +235,9 @@ bool HjNetworkBase::CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBu
 bool HjNetworkBase::DoReceive(CustomDataStruct::StreamBuffer& stream, int32_t& held, std::string& error) {
     try {
         stream.ResetStream();
-        return CutPackets(stream.GetBuffer().data(), held, mMaxReceiveBuffer,
-                          [this](ByteArray&& p) { mReceiveMsgQueue.Add(std::move(p)); }, error);
+        return CutPackets(
+            stream.GetBuffer().data(), held, mMaxReceiveBuffer,
+            [this](ByteArray&& p) { mReceiveMsgQueue.Add(std::move(p)); }, error);
     } catch (const std::exception& e) {
         Logger::LogErrorToMainThread("Tcp receive package err : {0}\n {1}", e.what(), "");
     }

@@ -58,7 +58,8 @@ class HjNetworkBase {
     // packet), hands each to `onPacket` in order and moves the rest to the front. False, with the text,
     // when a length can never fit a buffer of `maxReceiveBuffer` bytes.
     static bool CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBuffer,
-                           const std::function<void(CustomDataStruct::ByteArray&&)>& onPacket, std::string& error);
+                           const std::function<void(CustomDataStruct::ByteArray&&)>& onPacket,
+                           std::string& error);
 
   protected:
     void AddNetworkEvt(HjNetworkEvt evt);

@@ -3,7 +3,7 @@
 namespace Networks {
 
 std::pair<std::string, AddressFamily> IPv6SupportMidleware::getIPType(const std::string& serverIp,
-                                                                     const std::string& serverPorts) {
+                                                                      const std::string& serverPorts) {
     std::pair<std::string, AddressFamily> out{serverIp, AddressFamily::InterNetwork};
     std::string descriptor = GetIPv6(serverIp, serverPorts);
     auto sep = descriptor.find("&&");
@@ -14,6 +14,8 @@ std::pair<std::string, AddressFamily> IPv6SupportMidleware::getIPType(const std:
     return out;
 }
 
-std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string&) { return mHost + "&&ipv4"; }
+std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string&) {
+    return mHost + "&&ipv4";
+}
 
 }  // namespace Networks

@@ -11,7 +11,8 @@ class IPv6SupportMidleware {
   public:
     // The host and family to connect to: IPv4 and the given host unless the descriptor of GetIPv6
     // names "ipv6".
-    static std::pair<std::string, AddressFamily> getIPType(const std::string& serverIp, const std::string& serverPorts);
+    static std::pair<std::string, AddressFamily> getIPType(const std::string& serverIp,
+                                                           const std::string& serverPorts);
     // "host&&family"; this platform always answers IPv4.
     static std::string GetIPv6(const std::string& mHost, const std::string& mPort);
 };

@@ -25,7 +25,9 @@ Protocol::Protocol(TolvexClient* pc, std::shared_ptr<ClientSocket> socket)
     handshake = std::make_unique<HandShakeService>(this);
 }
 
-Protocol::~Protocol() { shutdown(); }
+Protocol::~Protocol() {
+    shutdown();
+}
 
 void Protocol::start(const json& user, const std::shared_ptr<TranspotCore>& updater,
                      std::function<void(const json&)> callback) {
@@ -40,9 +42,13 @@ void Protocol::send(std::string_view route, uint32_t id, const json& msg) {
     send(PackageProtocol::encode(PackageType::PKG_DATA, body));
 }
 
-void Protocol::send(Bytes package) { transporter->send(std::move(package)); }
+void Protocol::send(Bytes package) {
+    transporter->send(std::move(package));
+}
 
-void Protocol::sendHeartbeat() { send(PackageProtocol::encode(PackageType::PKG_HEARTBEAT)); }
+void Protocol::sendHeartbeat() {
+    send(PackageProtocol::encode(PackageType::PKG_HEARTBEAT));
+}
 
 void Protocol::processMessage(Bytes&& bytes) {
     if (m_state == ProtocolState::closed) return;

@@ -32,7 +32,8 @@ struct Attempt {
 
 }  // namespace
 
-bool TimeoutSocket::Connect(ClientSocket& socket, const std::string& host, int32_t port, int32_t timeoutMSec) {
+bool TimeoutSocket::Connect(ClientSocket& socket, const std::string& host, int32_t port,
+                            int32_t timeoutMSec) {
     std::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (ec) throw std::invalid_argument(ec.message());
@@ -57,8 +58,9 @@ bool TimeoutSocket::Connect(ClientSocket& socket, const std::string& host, int32
     std::string failure;
     {
         std::unique_lock lock(attempt->mutex);
-        bool signalled = attempt->TimeoutObject.wait_for(lock, std::chrono::milliseconds(timeoutMSec < 0 ? 0 : timeoutMSec),
-                                                         [&] { return attempt->signalled; });
+        bool signalled = attempt->TimeoutObject.wait_for(
+            lock, std::chrono::milliseconds(timeoutMSec < 0 ? 0 : timeoutMSec),
+            [&] { return attempt->signalled; });
         ok = signalled && attempt->success;
         failure = signalled ? attempt->failure : "Connection timed out";
     }

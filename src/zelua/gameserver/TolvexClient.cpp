@@ -10,8 +10,8 @@
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 #include "zelua/gameserver/TimeoutSocket.h"
-#include "zelua/gameserver/TranspotUpdate.h"
 #include "zelua/gameserver/Transporter.h"
+#include "zelua/gameserver/TranspotUpdate.h"
 
 using json = nlohmann::ordered_json;
 
@@ -90,19 +90,25 @@ bool TolvexClient::connect(const json* user, std::function<void(const json&)> ca
 
 void TolvexClient::Request(std::string_view route, TextCallback action) {
     json msg = json::object();
-    if (m_protocol->bUseCrypto) msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}");
+    if (m_protocol->bUseCrypto)
+        msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}");
     request(route, msg, toText(std::move(action)));
 }
 
 void TolvexClient::Request(std::string_view route, const std::string& sMsg, TextCallback action) {
     json msg = parseObject(sMsg);
-    if (m_protocol->bUseCrypto) msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg);
+    if (m_protocol->bUseCrypto)
+        msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg);
     request(route, msg, toText(std::move(action)));
 }
 
-void TolvexClient::Notify(std::string_view route, const std::string& sMsg) { notify(route, parseObject(sMsg)); }
+void TolvexClient::Notify(std::string_view route, const std::string& sMsg) {
+    notify(route, parseObject(sMsg));
+}
 
-void TolvexClient::On(const std::string& eventName, TextCallback action) { on(eventName, toText(std::move(action))); }
+void TolvexClient::On(const std::string& eventName, TextCallback action) {
+    on(eventName, toText(std::move(action)));
+}
 
 void TolvexClient::request(std::string_view route, const json& msg, JsonCallback action) {
     eventManager->AddCallBack(reqId, std::move(action));
@@ -110,13 +116,17 @@ void TolvexClient::request(std::string_view route, const json& msg, JsonCallback
     reqId += 1;
 }
 
-void TolvexClient::notify(std::string_view route, const json& msg) { m_protocol->send(route, 0, msg); }
+void TolvexClient::notify(std::string_view route, const json& msg) {
+    m_protocol->send(route, 0, msg);
+}
 
 void TolvexClient::on(const std::string& eventName, JsonCallback action) {
     eventManager->AddOnEvent(eventName, std::move(action));
 }
 
-bool TolvexClient::IsConnect() const { return m_protocol->state() == ProtocolState::working; }
+bool TolvexClient::IsConnect() const {
+    return m_protocol->state() == ProtocolState::working;
+}
 
 void TolvexClient::disconnect() {
     gameserver_log::Info("网络断开;disconnect;1111");

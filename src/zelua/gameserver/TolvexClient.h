@@ -54,7 +54,8 @@ class TolvexClient {
     SharedEvent<NetWorkState> NetWorkStateChangedEvent;
 
     // Internal forms over JSON objects.
-    bool connect(const nlohmann::ordered_json* user, std::function<void(const nlohmann::ordered_json&)> callback);
+    bool connect(const nlohmann::ordered_json* user,
+                 std::function<void(const nlohmann::ordered_json&)> callback);
     void request(std::string_view route, const nlohmann::ordered_json& msg, JsonCallback action);
     void notify(std::string_view route, const nlohmann::ordered_json& msg);
     void on(const std::string& eventName, JsonCallback action);

@@ -68,8 +68,12 @@ void Transporter::close() {
     assembler.close();
 }
 
-bool Transporter::onSending() const { return socket && socket->sending; }
-bool Transporter::onReceiving() const { return socket && socket->receiving; }
+bool Transporter::onSending() const {
+    return socket && socket->sending;
+}
+bool Transporter::onReceiving() const {
+    return socket && socket->receiving;
+}
 
 size_t Transporter::pendingPackages() const {
     std::lock_guard lock(m_cLock);

@@ -26,7 +26,8 @@ void Manifest::LoadFromAssetbundle(const std::shared_ptr<vanto::AssetBundle>& bu
 
 void Manifest::SaveToDiskCahce() const {
     if (!manifestBytes || manifestBytes->empty()) return;
-    GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_), *manifestBytes);
+    GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_),
+                                   *manifestBytes);
 }
 
 vanto::Hash128 Manifest::GetAssetBundleHash(const std::string& name) const {
@@ -59,11 +60,15 @@ std::vector<std::string> Manifest::CompareTo(const Manifest* otherManifest) cons
         for (const auto& entry : others) result.push_back(entry.name);
         return result;
     }
+    const vanto::Hash128 zero{};
     for (const auto& entry : others) {
-        if (!manifest->Contains(entry.name)) {
+        // One index look-up per name; a zero hash also stands for "not listed", so only then ask again.
+        const vanto::Hash128 mine = manifest->GetAssetBundleHash(entry.name);
+        if (mine == entry.hash) continue;
+        if (mine == zero && !manifest->Contains(entry.name)) {
             Logger::Log("trw;CompareTo;本地没有资源;" + entry.name);
             result.push_back(entry.name);
-        } else if (manifest->GetAssetBundleHash(entry.name) != entry.hash) {
+        } else {
             Logger::Log("trw;CompareTo;对文件hash对比;" + entry.name);
             result.push_back(entry.name);
         }

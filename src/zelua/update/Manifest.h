@@ -16,7 +16,7 @@ class AssetBundle;
 namespace AssetBundles {
 
 class Manifest {
-public:
+  public:
     // The engine's fixed name of the manifest asset.
     static constexpr const char* assetName = vanto::kManifestAssetName;
 
@@ -48,7 +48,7 @@ public:
     std::optional<std::vector<std::uint8_t>> manifestBytes;
     const std::vector<std::string> emptyStringArray;
 
-private:
+  private:
     std::string assetbundleName_;
 };
 

@@ -27,11 +27,12 @@ const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_
 std::map<std::string, std::string> Tree(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[fs::relative(e.path(), dir).generic_string()] = ReadFile(e.path().string());
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), dir).generic_string()] = ReadFile(e.path().string());
     return files;
 }
 
-int Run(std::vector<std::string> args, std::string& err) {
+int RunPack(std::vector<std::string> args, std::string& err) {
     std::ostringstream out, errs;
     int code = zelua::pack::Main(args, out, errs);
     err = errs.str();
@@ -39,10 +40,11 @@ int Run(std::vector<std::string> args, std::string& err) {
 }
 
 class PackTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir_;
     zelua::pack::BuildResult BuildInto(const std::string& out, const std::string& channel) {
-        return zelua::pack::Build({kFixture + "/AssetsPackage", dir_ / out, channel, kFixture + "/rules.json", kSettings});
+        return zelua::pack::Build(
+            {kFixture + "/AssetsPackage", dir_ / out, channel, kFixture + "/rules.json", kSettings});
     }
 };
 
@@ -65,9 +67,11 @@ TEST_F(PackTest, BuildsAreIdenticalTwiceAndFollowTheChannel) {
 
         // The manifest bundle is plain and lists stored names; bundle files are scrambled per channel.
         std::string sizes;
-        auto bundle = vanto::AssetBundle::LoadFromFile((dir_ / (std::string("a-") + channel) / "AssetBundles").string());
+        auto bundle =
+            vanto::AssetBundle::LoadFromFile(dir_ / (std::string("a-") + channel + "/AssetBundles"));
         ASSERT_NE(bundle, nullptr);
-        auto manifest = bundle->LoadAsset<vanto::AssetBundleManifest>(vanto::kManifestAssetName, vanto::AssetType::Manifest);
+        auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
+            bundle->LoadAsset(vanto::kManifestAssetName, vanto::AssetType::Manifest));
         ASSERT_NE(manifest, nullptr);
         for (const auto& b : r.bundles) {
             std::string bytes = a.at(b.storedName);
@@ -80,7 +84,8 @@ TEST_F(PackTest, BuildsAreIdenticalTwiceAndFollowTheChannel) {
         EXPECT_EQ(a.at("assetbundls_size.bytes"), sizes);
         const std::string& luaName = byLogical["lua.assetbundle"]->storedName;
         if (r.hashedNames) {
-            EXPECT_TRUE(luaName.ends_with(settings.NameSuffix(NSGameConfig::ServerType::nOnlineEnglish) + ".assetbundle"));
+            EXPECT_TRUE(luaName.ends_with(settings.NameSuffix(NSGameConfig::ServerType::nOnlineEnglish) +
+                                          ".assetbundle"));
             EXPECT_EQ(byLogical["assetsmap_bytes.assetbundle"]->storedName, "assetsmap_bytes.assetbundle");
         } else if (r.hashSuffixes) {
             EXPECT_EQ(luaName, "lua_" + byLogical["lua.assetbundle"]->hash + ".assetbundle");
@@ -97,11 +102,12 @@ TEST_F(PackTest, StageLaysOutThePackagedResources) {
     BuildInto("build", "OnlineVomu");
     WriteFile(dir_ / "dontab/Tip.json", "{}");
     std::string err;
-    ASSERT_EQ(Run({"stage", dir_ / "build", dir_ / "streaming", "--channel", "OnlineVomu", "--app-version", "1.2.3",
-                   "--res-version", "1.2.4", "--server-url", "http://res.example/", "--dont-ab", dir_ / "dontab",
-                   "--settings", kSettings, "--update-host", "127.0.0.1:8080"},
-                  err),
-              0)
+    ASSERT_EQ(
+        RunPack({"stage", dir_ / "build", dir_ / "streaming", "--channel", "OnlineVomu", "--app-version",
+                 "1.2.3", "--res-version", "1.2.4", "--server-url", "http://res.example/", "--dont-ab",
+                 dir_ / "dontab", "--settings", kSettings, "--update-host", "127.0.0.1:8080"},
+                err),
+        0)
         << err;
     const auto staged = Tree(dir_ / "streaming");
     EXPECT_EQ(staged.at("AssetBundles/channel_name.bytes"), "OnlineVomu");
@@ -109,21 +115,27 @@ TEST_F(PackTest, StageLaysOutThePackagedResources) {
     EXPECT_EQ(staged.at("AssetBundles/res_version.bytes"), "1.2.4");
     EXPECT_EQ(staged.at("AssetBundles/AssetBundleServerUrl.txt"), "http://res.example/");
     EXPECT_EQ(staged.at("DontAB/Tip.json"), "{}");
-    for (const char* b : {"AssetBundles/AssetBundles", "AssetBundles/lua.assetbundle", "AssetBundles/ui/main.assetbundle",
-                          "AssetBundles/assetsmap_bytes.assetbundle"})
+    for (const char* b : {"AssetBundles/AssetBundles", "AssetBundles/lua.assetbundle",
+                          "AssetBundles/ui/main.assetbundle", "AssetBundles/assetsmap_bytes.assetbundle"})
         EXPECT_TRUE(staged.contains(b)) << b;
-    const auto settings = BuildSettings::FromJsonText(staged.at("AssetBundles/zelua_settings.json"), "staged");
-    for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g) EXPECT_EQ(settings.UpdateHost(g), "127.0.0.1:8080");
-    for (auto e : {NSGameConfig::HotUpdateEndpoint::A, NSGameConfig::HotUpdateEndpoint::B, NSGameConfig::HotUpdateEndpoint::C})
+    const auto settings =
+        BuildSettings::FromJsonText(staged.at("AssetBundles/zelua_settings.json"), "staged");
+    for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g)
+        EXPECT_EQ(settings.UpdateHost(g), "127.0.0.1:8080");
+    for (auto e : {NSGameConfig::HotUpdateEndpoint::A, NSGameConfig::HotUpdateEndpoint::B,
+                   NSGameConfig::HotUpdateEndpoint::C})
         EXPECT_EQ(settings.HotUpdateEndpointText(e), "127.0.0.1:8080");
 }
 
 TEST_F(PackTest, BadInputIsRefusedWithAClearMessage) {
     BuildInto("build", "OnlineVomu");
     // A reference cycle between two bundles, and a reference to nothing.
-    WriteFile(dir_ / "cycle/A/a.prefab", R"({"name": "a", "components": [{"type": "X", "r": {"$ref": "B/b.prefab"}}]})");
-    WriteFile(dir_ / "cycle/B/b.prefab", R"({"name": "b", "components": [{"type": "X", "r": {"$ref": "A/a.prefab"}}]})");
-    WriteFile(dir_ / "unknown/A/a.prefab", R"({"name": "a", "components": [{"type": "X", "r": {"$ref": "B/none.png"}}]})");
+    WriteFile(dir_ / "cycle/A/a.prefab",
+              R"({"name": "a", "components": [{"type": "X", "r": {"$ref": "B/b.prefab"}}]})");
+    WriteFile(dir_ / "cycle/B/b.prefab",
+              R"({"name": "b", "components": [{"type": "X", "r": {"$ref": "A/a.prefab"}}]})");
+    WriteFile(dir_ / "unknown/A/a.prefab",
+              R"({"name": "a", "components": [{"type": "X", "r": {"$ref": "B/none.png"}}]})");
     WriteFile(dir_ / "rules-bad.json", R"({"bundles": [{"path": "UI", "pack": "everything"}]})");
     const std::string build = dir_ / "build", assets = kFixture + "/AssetsPackage", out = dir_ / "out";
     struct Case {
@@ -131,23 +143,30 @@ TEST_F(PackTest, BadInputIsRefusedWithAClearMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"build", dir_ / "missing", out, "--channel", "OnlineVomu", "--settings", kSettings}, "does not exist"},
-        {{"build", assets, out, "--channel", "NoSuchChannel", "--settings", kSettings}, "unknown channel \"NoSuchChannel\""},
+        {{"build", dir_ / "missing", out, "--channel", "OnlineVomu", "--settings", kSettings},
+         "does not exist"},
+        {{"build", assets, out, "--channel", "NoSuchChannel", "--settings", kSettings},
+         "unknown channel \"NoSuchChannel\""},
         {{"build", assets, out}, "--channel is required"},
-        {{"build", assets, out, "--channel", "OnlineVomu", "--rules", dir_ / "rules-bad.json", "--settings", kSettings},
+        {{"build", assets, out, "--channel", "OnlineVomu", "--rules", dir_ / "rules-bad.json", "--settings",
+          kSettings},
          "\"everything\""},
         {{"build", dir_ / "cycle", out, "--channel", "OnlineVomu", "--settings", kSettings},
-         "dependency cycle between bundles: a.assetbundle -> b.assetbundle -> a.assetbundle (A/a.prefab references "
+         "dependency cycle between bundles: a.assetbundle -> b.assetbundle -> a.assetbundle (A/a.prefab "
+         "references "
          "B/b.prefab; B/b.prefab references A/a.prefab)"},
         {{"build", dir_ / "unknown", out, "--channel", "OnlineVomu", "--settings", kSettings},
          "template \"A/a.prefab\" references \"B/none.png\", which is not in the package"},
         {{"build", assets, out, "--channel", "OnlineVomu"}, "resourceCipher.keyByte"},
-        {{"stage", build, out, "--channel", "OnlineVomu", "--app-version", "1.2", "--res-version", "1.0.0"}, "bad app version"},
+        {{"stage", build, out, "--channel", "OnlineVomu", "--app-version", "1.2", "--res-version", "1.0.0"},
+         "bad app version"},
         {{"stage", build, out, "--channel", "OnlineVomu", "--app-version", "1.0.0", "--res-version", "x.0.0"},
          "bad resource version"},
-        {{"stage", dir_ / "missing", out, "--channel", "OnlineVomu", "--app-version", "1.0.0", "--res-version", "1.0.0"},
+        {{"stage", dir_ / "missing", out, "--channel", "OnlineVomu", "--app-version", "1.0.0",
+          "--res-version", "1.0.0"},
          "does not exist"},
-        {{"stage", build, out, "--channel", "Nope", "--app-version", "1.0.0", "--res-version", "1.0.0"}, "unknown channel"},
+        {{"stage", build, out, "--channel", "Nope", "--app-version", "1.0.0", "--res-version", "1.0.0"},
+         "unknown channel"},
         {{"stage", build, out, "--channel", "OnlineVomu", "--app-version", "1.0.0", "--res-version", "1.0.0",
           "--settings", kSettings, "--update-host", "localhost"},
          "bad update host"},
@@ -155,7 +174,7 @@ TEST_F(PackTest, BadInputIsRefusedWithAClearMessage) {
     };
     for (const auto& c : cases) {
         std::string err;
-        EXPECT_NE(Run(c.args, err), 0) << c.message;
+        EXPECT_NE(RunPack(c.args, err), 0) << c.message;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     EXPECT_FALSE(fs::exists(out));

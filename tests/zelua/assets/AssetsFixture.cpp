@@ -40,7 +40,8 @@ void AssetsTest::TearDown() {
 
 zelua::pack::BuildResult AssetsTest::StageFixture(const std::string& channel) {
     const std::string build = root_ / ("build-" + channel);
-    built_ = zelua::pack::Build({fixtureDir_ + "/AssetsPackage", build, channel, fixtureDir_ + "/rules.json", {}});
+    built_ =
+        zelua::pack::Build({fixtureDir_ + "/AssetsPackage", build, channel, fixtureDir_ + "/rules.json", {}});
     zelua::pack::Stage({build, streamingDir_, channel, "1.0.0", "1.0.0", {}, {}, {}, {}});
     auto type = GameChannel::ChannelTypeInfoOf(*GameChannel::ParseChannelType(channel)).serverType;
     if (type) GameConfig::m_eServerType = *type;

@@ -13,7 +13,7 @@ namespace zelua_test {
 inline constexpr std::uint8_t kFixtureKey = 0x5a;
 
 class AssetsTest : public RuntimeTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -28,8 +28,8 @@ TEST_F(AssetsTest, PackedTreeLoadsBackAssetByAssetInEveryChannelKind) {
         const char* channel;
         bool scrambled, hashed, suffixed;
     };
-    for (const Case& c : {Case{"OnlineWeChatVomu", false, false, true}, Case{"OnlineVomu", true, false, false},
-                          Case{"OnlineEnglish", true, true, false}}) {
+    for (const Case& c : {Case{"OnlineWeChatVomu", false, false, true},
+                          Case{"OnlineVomu", true, false, false}, Case{"OnlineEnglish", true, true, false}}) {
         SCOPED_TRACE(c.channel);
         TearDown();
         SetUp();
@@ -52,7 +52,8 @@ TEST_F(AssetsTest, PackedTreeLoadsBackAssetByAssetInEveryChannelKind) {
                 auto asset = mgr()->GetAssetCache(path);
                 ASSERT_NE(asset, nullptr) << path;
                 if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(asset)) {
-                    std::string source = path.ends_with(".lua.bytes") ? path.substr(0, path.size() - 6) : path;
+                    std::string source =
+                        path.ends_with(".lua.bytes") ? path.substr(0, path.size() - 6) : path;
                     EXPECT_EQ(text->text(), ReadFile(fixtureDir_ + "/AssetsPackage/" + source)) << path;
                 } else {
                     EXPECT_NE(std::dynamic_pointer_cast<vanto::GameObjectTemplate>(asset), nullptr) << path;
@@ -69,7 +70,8 @@ TEST_F(AssetsTest, PackedTreeLoadsBackAssetByAssetInEveryChannelKind) {
 TEST_F(AssetsTest, SevenRequestsRunFiveAtOnceAndRefillAsTheyFinish) {
     std::vector<std::shared_ptr<ResourceWebRequester>> requests;
     for (int i = 0; i < 7; ++i) {
-        WriteFile(streamingDir_ + "/AssetBundles/f" + std::to_string(i) + ".bytes", std::string(100, 'a' + i));
+        WriteFile(streamingDir_ + "/AssetBundles/f" + std::to_string(i) + ".bytes",
+                  std::string(100, 'a' + i));
         requests.push_back(mgr()->RequestAssetFileAsync("f" + std::to_string(i) + ".bytes"));
     }
     EXPECT_EQ(mgr()->webRequesterQueue.size(), 7u);

@@ -17,9 +17,11 @@ TEST(NamingRule, FoldersAndFilesBecomeBundleNames) {
         {"AssetsMap.bytes", "assetsmap_bytes.assetbundle"},
         {"UI/Common", "ui/common.assetbundle"},
     };
-    for (auto [in, out] : cases) EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName(in), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName(in), out) << in;
     EXPECT_FALSE(log.Contains("Asset path is not a package path!"));
-    EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName("Assets/Other/x.png"), "assets/other/x_png.assetbundle");
+    EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName("Assets/Other/x.png"),
+              "assets/other/x_png.assetbundle");
     EXPECT_EQ(log.Count("Asset path is not a package path!", vanto::LogType::Error), 1);
     EXPECT_EQ(AssetBundleUtility::AssetBundlePathToAssetBundleName(""), std::nullopt);
     AssetsPathMapping map;
@@ -30,13 +32,15 @@ TEST(NamingRule, FoldersAndFilesBecomeBundleNames) {
 TEST(PathMap, ParsesLinesAsWritten) {
     vanto::LogCapture log;
     AssetsPathMapping map;
-    map.Initialize("ui/common.assetbundle,UI/a.png,third\n\nui/common.assetbundle,UI/b.png\n"
-                   "broken line\nlua.assetbundle,Lua/x.lua.bytes\r\n\n\n");
+    map.Initialize(
+        "ui/common.assetbundle,UI/a.png,third\n\nui/common.assetbundle,UI/b.png\n"
+        "broken line\nlua.assetbundle,Lua/x.lua.bytes\r\n\n\n");
     std::optional<std::string> bundle, asset;
     EXPECT_TRUE(map.MapAssetPath("UI/a.png", bundle, asset));
     EXPECT_EQ(bundle, "ui/common.assetbundle");
     EXPECT_EQ(asset, "UI/a.png");
-    EXPECT_EQ(map.GetAllAssetNames("ui/common.assetbundle"), (std::vector<std::string>{"UI/a.png", "UI/b.png"}));
+    EXPECT_EQ(map.GetAllAssetNames("ui/common.assetbundle"),
+              (std::vector<std::string>{"UI/a.png", "UI/b.png"}));
     // Nothing is trimmed: the carriage return belongs to the path.
     EXPECT_FALSE(map.MapAssetPath("Lua/x.lua.bytes", bundle, asset));
     EXPECT_EQ(bundle, std::nullopt);
@@ -63,7 +67,7 @@ TEST(HashNameTable, RecognisesOnlyLowerCaseHashSuffixes) {
     const std::pair<std::string, std::string> cases[] = {
         {"ui/common_" + hex + ".assetbundle", "ui/common.assetbundle"},
         {"ui/common_" + std::string("0123456789ABCDEF0123456789abcdef") + ".assetbundle",
-         "ui/common_0123456789ABCDEF0123456789abcdef.assetbundle"},  // upper-case digits: its own key
+         "ui/common_0123456789ABCDEF0123456789abcdef.assetbundle"},      // upper-case digits: its own key
         {"ui/common_" + hex + "Xassetbundle", "ui/common.assetbundle"},  // "." is any character
         {"ui/common_" + hex + "\nassetbundle", "ui/common_" + hex + "\nassetbundle"},  // but a line feed
         {"ui/common_" + hex + ".assetbundle\n", "ui/common_.assetbundle"},  // "$" before a final line feed

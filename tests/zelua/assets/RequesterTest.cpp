@@ -10,13 +10,13 @@
 #include "AssetsFixture.h"
 #include "vanto/android/TestActivity.h"
 #include "vanto/assets/AssetBundle.h"
+#include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/crypto/AESTool.h"
+#include "zelua/launch/AssetBundleConfig.h"
 #include "zelua/launch/GameConfig.h"
 #include "zelua/launch/URLSetting.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "vanto/base/Text.h"
 
 namespace zelua_test {
 namespace {
@@ -98,18 +98,21 @@ TEST_F(AssetsTest, BundleFileUrlPrefersTheWritableCopy) {
     const std::string name = "ui/common.assetbundle";
     EXPECT_EQ(AssetBundleUtility::GetAssetBundleFileUrl(name, true), streamingDir_ + "/AssetBundles/" + name);
     WriteFile(persistentDir_ + "/AssetBundles/" + name, "x");
-    EXPECT_EQ(AssetBundleUtility::GetAssetBundleFileUrl(name, true), "file://" + persistentDir_ + "/AssetBundles/" + name);
-    EXPECT_EQ(AssetBundleUtility::GetAssetBundleFileUrl(name, false), persistentDir_ + "/AssetBundles/" + name);
+    EXPECT_EQ(AssetBundleUtility::GetAssetBundleFileUrl(name, true),
+              "file://" + persistentDir_ + "/AssetBundles/" + name);
+    EXPECT_EQ(AssetBundleUtility::GetAssetBundleFileUrl(name, false),
+              persistentDir_ + "/AssetBundles/" + name);
     AssetBundleConfig::PersistentParent = "Parent";
     EXPECT_EQ(AssetBundleUtility::GetPersistentDataPath(""), persistentDir_ + "/Parent/AssetBundles");
     AssetBundleConfig::PersistentParent.clear();
-    EXPECT_EQ(AssetBundleUtility::GetStreamingAssetsFilePath("Tip.json", true, "DontAB"), streamingDir_ + "/DontAB/Tip.json");
+    EXPECT_EQ(AssetBundleUtility::GetStreamingAssetsFilePath("Tip.json", true, "DontAB"),
+              streamingDir_ + "/DontAB/Tip.json");
     EXPECT_EQ(AssetBundleUtility::GetStreamingAssetsDataPath(""), streamingDir_ + "/AssetBundles");
 }
 
 // A resource server on loopback answering res_version.bytes.
 class VersionServer {
-public:
+  public:
     explicit VersionServer(std::string body, int status = 200) {
         server_.set_keep_alive_max_count(1);  // so that stop() does not wait for idle connections
         server_.Get("/res/res_version.bytes", [=, this](const httplib::Request&, httplib::Response& res) {
@@ -128,7 +131,7 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/res/"; }
     std::atomic<int> hits{0};
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

@@ -24,7 +24,7 @@ Bytes ToBytes(const std::string& s) {
 }
 
 class CipherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BuildSettings s;
         s.set_CipherKeyByte(kKey);
@@ -90,7 +90,8 @@ TEST_F(CipherTest, UseEncryptYHTwiceRestoresEveryLength) {
 
 TEST_F(CipherTest, NonHashingServerTypeKeepsEveryName) {
     GameConfig::m_eServerType = ServerType::nOnlineVomu;
-    for (const char* name : {"lua.assetbundle", "lua.assetbundle.manifest", "AssetBundles", "ui/common", ""}) {
+    for (const char* name :
+         {"lua.assetbundle", "lua.assetbundle.manifest", "AssetBundles", "ui/common", ""}) {
         EXPECT_EQ(GameConfig::GetDecryptAssetBundleName(name), name);
         EXPECT_EQ(GameConfig::GetEncryptAssetBundleName(name), name);
     }
@@ -99,7 +100,8 @@ TEST_F(CipherTest, NonHashingServerTypeKeepsEveryName) {
 
 TEST_F(CipherTest, HashedNamesForAHashingServerType) {
     GameConfig::m_eServerType = ServerType::nOnlineEnglish;
-    const std::string digits = "010aea873342c2ad9caf42ebbd9ada76";  // md5("assets/assetspackage/lua_nOnlineEnglish")
+    const std::string digits =
+        "010aea873342c2ad9caf42ebbd9ada76";  // md5("assets/assetspackage/lua_nOnlineEnglish")
     EXPECT_EQ(GameConfig::GetDecryptAssetBundleName("lua.assetbundle"), digits + "_e1n2g3l4h.assetbundle");
     EXPECT_EQ(GameConfig::AssetNameMD5Hash.size(), 1u);
 
@@ -135,7 +137,8 @@ TEST_F(CipherTest, NamesThatAreNeverHashed) {
 TEST_F(CipherTest, EncryptNameIsRecordedAndLogged) {
     vanto::LogCapture log;
     GameConfig::m_eServerType = ServerType::nOnlineEnglish;
-    const std::string hash = "3f796c028944084a2bac8a6d8eee5c26";  // md5("ui/common_assetbundle_nOnlineEnglish")
+    const std::string hash =
+        "3f796c028944084a2bac8a6d8eee5c26";  // md5("ui/common_assetbundle_nOnlineEnglish")
     EXPECT_EQ(GameConfig::GetEncryptAssetBundleName("UI/Common.assetbundle"), hash + "_e1n2g3l4h");
     EXPECT_EQ(GameConfig::ABHashMap.at(hash + "_e1n2g3l4h"), "ui/common_assetbundle");
     EXPECT_TRUE(log.Contains("sAssetPath:ui/common_assetbundle-------:" + hash));

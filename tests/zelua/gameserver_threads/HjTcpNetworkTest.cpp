@@ -28,8 +28,12 @@ class PacketTest : public ServerTest {
     }
     std::unique_ptr<HjTcpNetwork> Open(int32_t receiveBuffer = 1024) {
         auto net = std::make_unique<HjTcpNetwork>(1024, receiveBuffer);
-        net->OnConnect = [this](HjNetworkBase*, int32_t r, const std::string& m) { events_.push_back({"connect", r, m}); };
-        net->OnClosed = [this](HjNetworkBase*, int32_t r, const std::string& m) { events_.push_back({"closed", r, m}); };
+        net->OnConnect = [this](HjNetworkBase*, int32_t r, const std::string& m) {
+            events_.push_back({"connect", r, m});
+        };
+        net->OnClosed = [this](HjNetworkBase*, int32_t r, const std::string& m) {
+            events_.push_back({"closed", r, m});
+        };
         net->ReceivePkgHandle = [this](const ByteArray& b) { packets_.emplace_back(b.begin(), b.end()); };
         net->SetHostPort("127.0.0.1", server_->packetPort());
         net->Connect();
@@ -47,10 +51,12 @@ class PacketTest : public ServerTest {
         return out;
     }
     bool Pump(HjNetworkBase& net, const std::function<bool()>& done, double seconds = 5) {
-        return WaitUntil([&] {
-            net.UpdateNetwork();
-            return done();
-        }, seconds);
+        return WaitUntil(
+            [&] {
+                net.UpdateNetwork();
+                return done();
+            },
+            seconds);
     }
 
     std::vector<Event> events_;
@@ -59,11 +65,11 @@ class PacketTest : public ServerTest {
 
 TEST_F(PacketTest, PacketsAreCutWhateverTheReads) {
     auto net = Open();
-    net->SendMessage(Framed("!raw 03000000414243 0100000044"));     // two packets in one read
+    net->SendMessage(Framed("!raw 03000000414243 0100000044"));  // two packets in one read
     ASSERT_TRUE(Pump(*net, [&] { return packets_.size() == 2; }));
-    net->SendMessage(Framed("!split 5 03000000414243"));           // one packet over two reads
+    net->SendMessage(Framed("!split 5 03000000414243"));  // one packet over two reads
     ASSERT_TRUE(Pump(*net, [&] { return packets_.size() == 3; }));
-    net->SendMessage(Framed("!raw 00000000 0100000045"));           // an empty packet, then one more
+    net->SendMessage(Framed("!raw 00000000 0100000045"));  // an empty packet, then one more
     ASSERT_TRUE(Pump(*net, [&] { return packets_.size() == 5; }));
     EXPECT_EQ(packets_, (std::vector<std::string>{"ABC", "D", "ABC", "", "E"}));
     EXPECT_TRUE(events_.empty());
@@ -84,7 +90,8 @@ TEST_F(PacketTest, LengthsTheBufferCannotHoldEndTheConnection) {
         int32_t buffer;
         std::string text;
     };
-    // Twenty announced bytes for a 16-byte buffer; a negative length; a length that overflows with its prefix.
+    // Twenty announced bytes for a 16-byte buffer; a negative length; a length that overflows with its
+    // prefix.
     for (const Case& k : {Case{"!raw 14000000 00112233445566778899AABBCCDDEEFF00112233", 16,
                                "Receive from sever no enough buff size:16"},
                           Case{"!raw FFFFFFFF", 64, "Receive from sever no enough buff size:4"},
@@ -102,7 +109,9 @@ TEST_F(PacketTest, LengthsTheBufferCannotHoldEndTheConnection) {
 
 TEST_F(PacketTest, ServerCloseCloseAndReconnectFromAHandler) {
     HjTcpNetwork never(64, 64);
-    never.OnClosed = [this](HjNetworkBase*, int32_t r, const std::string& m) { events_.push_back({"closed", r, m}); };
+    never.OnClosed = [this](HjNetworkBase*, int32_t r, const std::string& m) {
+        events_.push_back({"closed", r, m});
+    };
     never.Close();
     never.UpdateNetwork();
     EXPECT_TRUE(events_.empty());

@@ -65,10 +65,11 @@ class ServerTest : public zelua_test::EngineTest {
     }
 
     void StartServer(const json& config) {
-        server_ = std::make_unique<gameserver_tool::GameServer>(config.dump(), [this](const std::string& line) {
-            std::lock_guard g(serverLogLock_);
-            serverLog_.push_back(line);
-        });
+        server_ =
+            std::make_unique<gameserver_tool::GameServer>(config.dump(), [this](const std::string& line) {
+                std::lock_guard g(serverLogLock_);
+                serverLog_.push_back(line);
+            });
         server_->start();
     }
     int ServerLogCount(const std::string& fragment) {

@@ -68,7 +68,9 @@ TEST_F(ClientTest, HandshakeWithEachCryptoChoiceThenEchoedRequests) {
         EXPECT_EQ(user["clientSys"]["version"], "0.3.0");
         EXPECT_EQ(user["clientSys"]["type"], "vanto-socket");
         EXPECT_EQ(user["clientSys"].contains("rsa"), k.bEncrypt);
-        if (k.bEncrypt) EXPECT_EQ(user["clientSys"]["rsa"]["rsa_n"].get<std::string>().size(), 256u);
+        if (k.bEncrypt) {
+            EXPECT_EQ(user["clientSys"]["rsa"]["rsa_n"].get<std::string>().size(), 256u);
+        }
         EXPECT_FALSE(c->protocol()->heartBeat()->running());  // the server asked for none
 
         // The server decodes each body form (plain, rotated Base64, schema) and echoes it.
@@ -85,7 +87,8 @@ TEST_F(ClientTest, HandshakeWithEachCryptoChoiceThenEchoedRequests) {
         EXPECT_EQ(echoed.contains("__crypto__"), k.bEncrypt);
         if (k.bEncrypt) {
             EXPECT_EQ(echoed["__crypto__"], SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg));
-            EXPECT_EQ(json::parse(*empty)["__crypto__"], SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}"));
+            EXPECT_EQ(json::parse(*empty)["__crypto__"],
+                      SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}"));
         } else {
             EXPECT_EQ(*empty, "{}");
         }
@@ -188,7 +191,8 @@ TEST_F(ClientTest, LossRaisesDisconnectedThenTheDisconnectHandlers) {
         log_->Clear();
         auto c = Connected();
         std::vector<std::string> seen;
-        c->NetWorkStateChangedEvent.Add([&](NetWorkState s) { seen.push_back("state " + std::to_string(int(s))); });
+        c->NetWorkStateChangedEvent.Add(
+            [&](NetWorkState s) { seen.push_back("state " + std::to_string(int(s))); });
         c->On("disconnect", [&](const Text& t) { seen.push_back(t ? "handler " + *t : "handler none"); });
         c->On("disconnect", [&](const Text& t) { seen.push_back(t ? "second " + *t : "second none"); });
         if (k.heartbeat) {
@@ -207,7 +211,9 @@ TEST_F(ClientTest, LossRaisesDisconnectedThenTheDisconnectHandlers) {
         EXPECT_TRUE(FramesUntil([&] { return vanto::GameObject::Find("Socket") == nullptr; }));
         EXPECT_TRUE(log_->Contains("trw;onDisconnect;断开"));
         EXPECT_TRUE(log_->Contains("trw;TranspotUpdate;Close;断开"));
-        if (!k.heartbeat) EXPECT_TRUE(log_->Contains("trw;endReceive;没有收到东西;"));
+        if (!k.heartbeat) {
+            EXPECT_TRUE(log_->Contains("trw;endReceive;没有收到东西;"));
+        }
         c.reset();
         server_->stop();
     }
@@ -248,10 +254,14 @@ TEST_F(ClientTest, BadHandshakeRepliesNeverConnect) {
         auto c = Client();
         c->NetWorkStateChangedEvent.Add([this](NetWorkState s) { states_.push_back(s); });
         bool called = false;
-        ASSERT_TRUE(c->Connect(R"({"bEncrypt":false,"bUseCryptBase":false})", [&](const Text&) { called = true; }));
-        ASSERT_TRUE(FramesUntil([&] { return log_->Contains("Handshake error! Please check your handshake config."); }));
+        ASSERT_TRUE(
+            c->Connect(R"({"bEncrypt":false,"bUseCryptBase":false})", [&](const Text&) { called = true; }));
+        ASSERT_TRUE(FramesUntil(
+            [&] { return log_->Contains("Handshake error! Please check your handshake config."); }));
         Frames(5);
-        EXPECT_EQ(log_->Count("Handshake error! Please check your handshake config.", vanto::LogType::Exception), 1);
+        EXPECT_EQ(
+            log_->Count("Handshake error! Please check your handshake config.", vanto::LogType::Exception),
+            1);
         EXPECT_FALSE(called);
         EXPECT_FALSE(c->IsConnect());
         EXPECT_EQ(c->protocol()->state(), ProtocolState::handshaking);

@@ -48,12 +48,15 @@ TEST_F(ManifestTest, QueriesAnswerFromTheLoadedManifestOrEmpty) {
     none.LoadFromAssetbundle(nullptr);
     EXPECT_TRUE(log_->Contains("Manifest LoadFromAssetbundle assetbundle null!"));
 
-    Manifest m = Loaded({{"c.assetbundle", 3, {}}, {"b.assetbundle", 2, {"c.assetbundle"}},
+    Manifest m = Loaded({{"c.assetbundle", 3, {}},
+                         {"b.assetbundle", 2, {"c.assetbundle"}},
                          {"a.assetbundle", 1, {"b.assetbundle"}}});
     EXPECT_EQ(m.Length(), 3);
-    EXPECT_EQ(m.GetAllAssetBundleNames(), (std::vector<std::string>{"c.assetbundle", "b.assetbundle", "a.assetbundle"}));
+    EXPECT_EQ(m.GetAllAssetBundleNames(),
+              (std::vector<std::string>{"c.assetbundle", "b.assetbundle", "a.assetbundle"}));
     EXPECT_EQ(m.GetDirectDependencies("a.assetbundle"), std::vector<std::string>{"b.assetbundle"});
-    EXPECT_EQ(m.GetAllDependencies("a.assetbundle"), (std::vector<std::string>{"c.assetbundle", "b.assetbundle"}));
+    EXPECT_EQ(m.GetAllDependencies("a.assetbundle"),
+              (std::vector<std::string>{"c.assetbundle", "b.assetbundle"}));
     EXPECT_EQ(m.GetAssetBundleHash("b.assetbundle").bytes[0], 2);
     // A bundle that holds no manifest leaves it empty.
     vanto::BundleWriter other;
@@ -63,10 +66,14 @@ TEST_F(ManifestTest, QueriesAnswerFromTheLoadedManifestOrEmpty) {
 }
 
 TEST_F(ManifestTest, CompareToListsNewAndChangedBundlesInTheOthersOrder) {
-    const Manifest local = Loaded({{"same.assetbundle", 1, {}}, {"changed.assetbundle", 1, {}},
-                                   {"onlylocal.assetbundle", 1, {}}, {"Case.assetbundle", 1, {}}});
-    const Manifest host = Loaded({{"new.assetbundle", 5, {}}, {"changed.assetbundle", 2, {}},
-                                  {"same.assetbundle", 1, {}}, {"case.assetbundle", 1, {}}});
+    const Manifest local = Loaded({{"same.assetbundle", 1, {}},
+                                   {"changed.assetbundle", 1, {}},
+                                   {"onlylocal.assetbundle", 1, {}},
+                                   {"Case.assetbundle", 1, {}}});
+    const Manifest host = Loaded({{"new.assetbundle", 5, {}},
+                                  {"changed.assetbundle", 2, {}},
+                                  {"same.assetbundle", 1, {}},
+                                  {"case.assetbundle", 1, {}}});
     EXPECT_EQ(local.CompareTo(&host),
               (std::vector<std::string>{"new.assetbundle", "changed.assetbundle", "case.assetbundle"}));
     EXPECT_TRUE(log_->Contains("trw;CompareTo;本地没有资源;new.assetbundle"));
@@ -93,7 +100,8 @@ TEST_F(ManifestTest, SaveToDiskCahceWritesTheDownloadedBytesWhole) {
     EXPECT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.end()));
     // No temporary file is left beside it.
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(persistentDir_ + "/AssetBundles")) files += e.is_regular_file();
+    for (auto& e : std::filesystem::directory_iterator(persistentDir_ + "/AssetBundles"))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 

@@ -1,0 +1,73 @@
+#include "vanto/scriptengine/ComponentTypes.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace vanto::scriptengine {
+
+using script::ClassInfo;
+
+namespace {
+std::unordered_map<const ClassInfo*, ComponentFactory>& Factories() {
+    static std::unordered_map<const ClassInfo*, ComponentFactory> f;
+    return f;
+}
+
+const ClassInfo* WantedClass(const script::TypeRef& type) {
+    if (!type) throw std::invalid_argument("type expected, got nil");
+    if (!type->cls) throw std::invalid_argument(type->name + " is not a component type");
+    return type->cls;
+}
+
+bool IsOfClass(Component* c, const ClassInfo* want) {
+    if (c->IsDestroyed()) return false;
+    const ClassInfo* dyn = script::Registry::Instance().Find(typeid(*c));
+    if (!dyn) {
+        // An unbound component still answers to the engine's own base classes.
+        if (want == script::ClassSlot<Component>::info) return true;
+        return want == script::ClassSlot<Behaviour>::info && dynamic_cast<Behaviour*>(c);
+    }
+    return script::detail::Upcast(dyn, dynamic_cast<void*>(c), want) != nullptr;
+}
+}  // namespace
+
+void RegisterComponentFactory(const ClassInfo* cls, ComponentFactory factory) {
+    if (!cls) throw std::logic_error("component factory for a class that is not bound");
+    Factories()[cls] = factory;
+}
+
+Component* AddComponentByType(GameObject* go, const script::TypeRef& type) {
+    if (!go) throw std::invalid_argument("the scene object is null");
+    const ClassInfo* want = WantedClass(type);
+    auto it = Factories().find(want);
+    if (it == Factories().end()) throw std::invalid_argument(want->fullName + " cannot be added as a component");
+    return it->second(go);
+}
+
+Component* GetComponentByType(const GameObject* go, const script::TypeRef& type) {
+    const ClassInfo* want = WantedClass(type);
+    if (!go) return nullptr;
+    for (Component* c : go->components())
+        if (IsOfClass(c, want)) return c;
+    return nullptr;
+}
+
+std::vector<Component*> GetComponentsByType(const GameObject* go, const script::TypeRef& type) {
+    const ClassInfo* want = WantedClass(type);
+    std::vector<Component*> out;
+    if (!go) return out;
+    for (Component* c : go->components())
+        if (IsOfClass(c, want)) out.push_back(c);
+    return out;
+}
+
+Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type, bool includeInactive) {
+    if (!go || (!includeInactive && !go->activeInHierarchy())) return nullptr;
+    if (Component* c = GetComponentByType(go, type)) return c;
+    for (Transform* child : go->transform()->children())
+        if (Component* c = GetComponentInChildrenByType(child->gameObject(), type, includeInactive)) return c;
+    return nullptr;
+}
+
+}  // namespace vanto::scriptengine

@@ -1,0 +1,27 @@
+#pragma once
+// Components by type object: scripts add and look up components with a class table
+// (`go:AddComponent(VantoEngine.UI.Button)`). A bound component class becomes addable once its factory
+// is registered here, next to its binding.
+#include "vanto/core/Object.h"
+#include "vanto/script/Bind.h"
+
+namespace vanto::scriptengine {
+
+using ComponentFactory = Component* (*)(GameObject*);
+
+void RegisterComponentFactory(const script::ClassInfo* cls, ComponentFactory factory);
+// Bind T first (its class must be known to the registry).
+template <class T>
+void AddComponentFactory() {
+    RegisterComponentFactory(script::ClassSlot<T>::info,
+                             [](GameObject* go) -> Component* { return go->AddComponent<T>(); });
+}
+
+// Throws std::invalid_argument for a type that is not an addable component class.
+Component* AddComponentByType(GameObject* go, const script::TypeRef& type);
+// The first live component that is of the type (or derived from it), or null.
+Component* GetComponentByType(const GameObject* go, const script::TypeRef& type);
+std::vector<Component*> GetComponentsByType(const GameObject* go, const script::TypeRef& type);
+Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type, bool includeInactive);
+
+}  // namespace vanto::scriptengine

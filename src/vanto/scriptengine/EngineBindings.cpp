@@ -1,0 +1,405 @@
+// Engine types under VantoEngine.
+#include "vanto/scriptengine/EngineBindings.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "vanto/assets/Asset.h"
+#include "vanto/assets/Texture.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
+#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/script/Bind.h"
+#include "vanto/script/MathBindings.h"
+#include "vanto/scriptengine/ComponentTypes.h"
+#include "vanto/ui/Controls.h"
+#include "vanto/ui/Graphic.h"
+#include "vanto/web/WWW.h"
+
+namespace vanto::scriptengine {
+
+using script::Registry;
+using script::Self;
+using script::TypeRef;
+
+namespace {
+
+// A UI event as scripts hold it: reached through its control, so a script that keeps the event past
+// the control's destruction gets an error instead of a dangling event. Script listeners are found
+// again by their Lua function for RemoveListener.
+template <class Owner, class... A>
+struct UIEventProxy {
+    using Event = ui::UIEvent<A...>;
+    Handle<Owner> owner;
+    Event& (Owner::*get)();
+
+    struct Subscriptions {
+        Handle<Owner> owner;
+        std::vector<std::pair<std::pair<const void*, const void*>, int>> ids;  // (function, machine) -> id
+    };
+    static std::map<const void*, Subscriptions>& Table() {
+        static std::map<const void*, Subscriptions> t;
+        return t;
+    }
+    Event& Resolve() const {
+        Owner* o = owner.get();
+        if (!o) throw std::runtime_error("the event's object is destroyed");
+        return (o->*get)();
+    }
+    Subscriptions& SubsOf(Event& ev) const {
+        auto& s = Table()[&ev];
+        if (s.owner.get() != owner.get()) s = Subscriptions{owner, {}};  // stale entry of a dead control
+        return s;
+    }
+    static std::pair<const void*, const void*> KeyOf(const std::function<void(A...)>& fn) {
+        if (auto* c = fn.template target<script::LuaCallable<void, A...>>())
+            return {c->ref->identity, c->ref->life.get()};
+        return {nullptr, nullptr};
+    }
+    void AddListener(std::function<void(A...)> fn) {
+        if (!fn) throw std::invalid_argument("listener expected, got nil");
+        Event& ev = Resolve();
+        auto key = KeyOf(fn);
+        int id = ev.AddListener(std::move(fn));
+        if (key.first) SubsOf(ev).ids.push_back({key, id});
+    }
+    bool RemoveListener(std::function<void(A...)> fn) {
+        Event& ev = Resolve();
+        auto key = KeyOf(fn);
+        auto& ids = SubsOf(ev).ids;
+        for (auto it = ids.rbegin(); key.first && it != ids.rend(); ++it)
+            if (it->first == key) {
+                int id = it->second;
+                ids.erase(std::next(it).base());
+                return ev.RemoveListener(id);
+            }
+        return false;
+    }
+    void RemoveAllListeners() {
+        Event& ev = Resolve();
+        ev.RemoveAllListeners();
+        SubsOf(ev).ids.clear();
+    }
+};
+
+template <class Owner, class... A>
+void BindUIEvent(Registry& reg, const std::string& name) {
+    using P = UIEventProxy<Owner, A...>;
+    reg.Class<P>(name)
+        .Method("AddListener", [](Self<P> p, std::function<void(A...)> fn) { p->AddListener(std::move(fn)); })
+        .Method("RemoveListener", [](Self<P> p, std::function<void(A...)> fn) { return p->RemoveListener(std::move(fn)); })
+        .Method("RemoveAllListeners", [](Self<P> p) { p->RemoveAllListeners(); })
+        .Method("Invoke", [](Self<P> p, A... a) { p->Resolve().Invoke(a...); })
+        .Property("listenerCount", [](Self<P> p) { return p->Resolve().listenerCount(); });
+}
+
+template <class Owner, class... A>
+std::shared_ptr<UIEventProxy<Owner, A...>> ProxyOf(Owner* o, ui::UIEvent<A...>& (Owner::*get)()) {
+    return std::make_shared<UIEventProxy<Owner, A...>>(UIEventProxy<Owner, A...>{Handle<Owner>(o), get});
+}
+
+void BindObjects(Registry& reg) {
+    reg.Class<Object>("VantoEngine.Object")
+        .Property("name", [](Self<Object> o) { return o->name(); },
+                  [](Self<Object> o, const std::string& n) { o->set_name(n); })
+        .Method("GetInstanceID", &Object::GetInstanceID)
+        .Method("ToString", &Object::ToString)
+        .StaticFunction("Destroy", [](Object* o, std::optional<double> delay) { Object::Destroy(o, delay.value_or(0)); },
+                        {"obj", "t"})
+        .StaticFunction("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); }, {"obj"})
+        .StaticFunction("DontDestroyOnLoad", [](Object* o) {
+            if (o) Object::DontDestroyOnLoad(o);
+        }, {"target"});
+
+    reg.Class<GameObject, Object>("VantoEngine.GameObject")
+        .StaticFunction("New", [](std::optional<std::string> name) {
+            return GameObject::Create(name.value_or("New Game Object"));
+        }, {"name"})
+        .StaticFunction("Find", [](const std::string& name) { return GameObject::Find(name); }, {"name"})
+        .Property("transform", &GameObject::transform)
+        .Property("activeSelf", &GameObject::activeSelf)
+        .Property("activeInHierarchy", &GameObject::activeInHierarchy)
+        .Method("SetActive", &GameObject::SetActive, {"value"})
+        .Property("layer", &GameObject::layer, &GameObject::set_layer)
+        .Property("tag", [](Self<GameObject> g) { return g->tag(); },
+                  [](Self<GameObject> g, const std::string& t) { g->set_tag(t); })
+        .Method("AddComponent", [](Self<GameObject> g, TypeRef t) { return AddComponentByType(g.p, t); }, {"componentType"})
+        .Method("GetComponent", [](Self<GameObject> g, TypeRef t) { return GetComponentByType(g.p, t); }, {"type"})
+        .Method("GetComponents", [](Self<GameObject> g, TypeRef t) { return GetComponentsByType(g.p, t); }, {"type"})
+        .Method("GetComponentInChildren", [](Self<GameObject> g, TypeRef t, std::optional<bool> inactive) {
+            return GetComponentInChildrenByType(g.p, t, inactive.value_or(false));
+        }, {"type", "includeInactive"})
+        .Method("SendMessage", [](Self<GameObject> g, const std::string& method, std::optional<std::string> text) {
+            return g->SendMessage(method, text.value_or(""));
+        }, {"methodName", "value"});
+
+    reg.Class<Component, Object>("VantoEngine.Component")
+        .Property("gameObject", &Component::gameObject)
+        .Property("transform", &Component::transform)
+        .Method("CompareTag", [](Self<const Component> c, const std::string& tag) {
+            return c->gameObject() && c->gameObject()->tag() == tag;
+        }, {"tag"})
+        .Method("GetComponent", [](Self<Component> c, TypeRef t) { return GetComponentByType(c->gameObject(), t); }, {"type"})
+        .Method("GetComponentInChildren", [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
+            return GetComponentInChildrenByType(c->gameObject(), t, inactive.value_or(false));
+        }, {"type", "includeInactive"});
+
+    reg.Class<Behaviour, Component>("VantoEngine.Behaviour")
+        .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)
+        .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
+
+    reg.Class<Transform, Component>("VantoEngine.Transform")
+        .Property("parent", &Transform::parent, [](Self<Transform> t, Transform* p) { t->SetParent(p); })
+        .Method("SetParent", [](Self<Transform> t, Transform* p, std::optional<bool> stays) {
+            t->SetParent(p, stays.value_or(false));
+        }, {"parent", "worldPositionStays"})
+        .Property("childCount", &Transform::childCount)
+        .Method("GetChild", &Transform::GetChild, {"index"})
+        .Method("Find", [](Self<const Transform> t, const std::string& path) { return t->Find(path); }, {"n"})
+        .Property("root", &Transform::root)
+        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+        .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
+        .Property("localScale", &Transform::localScale, &Transform::set_localScale)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
+        .Property("position", &Transform::position, &Transform::set_position)
+        .Property("lossyScale", &Transform::lossyScale);
+
+    reg.Class<RectTransform, Transform>("VantoEngine.RectTransform")
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::set_anchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::set_anchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::set_pivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::set_sizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::set_anchoredPosition)
+        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::set_offsetMin)
+        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::set_offsetMax)
+        .Property("rect", &RectTransform::rect)
+        .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors, {"axis", "size"});
+}
+
+void BindRuntime(Registry& reg) {
+    reg.Class<Time>("VantoEngine.Time")
+        .StaticProperty("time", &Time::time)
+        .StaticProperty("unscaledTime", &Time::unscaledTime)
+        .StaticProperty("deltaTime", &Time::deltaTime)
+        .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
+        .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime)
+        .StaticProperty("fixedTime", &Time::fixedTime)
+        .StaticProperty("timeScale", &Time::timeScale, &Time::set_timeScale)
+        .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup)
+        .StaticProperty("frameCount", &Time::frameCount);
+
+    reg.Class<Screen>("VantoEngine.Screen")
+        .StaticProperty("width", &Screen::width)
+        .StaticProperty("height", &Screen::height)
+        .StaticFunction("SetResolution", [](int w, int h, std::optional<bool>) { Screen::SetResolution(w, h); },
+                        {"width", "height", "fullscreen"})
+        .StaticProperty("safeArea", &Screen::safeArea)
+        .StaticProperty("dpi", &Screen::dpi);
+
+    reg.Enum<RuntimePlatform>("VantoEngine.RuntimePlatform")
+        .Value("OSXEditor", RuntimePlatform::OSXEditor)
+        .Value("OSXPlayer", RuntimePlatform::OSXPlayer)
+        .Value("WindowsPlayer", RuntimePlatform::WindowsPlayer)
+        .Value("WindowsEditor", RuntimePlatform::WindowsEditor)
+        .Value("IPhonePlayer", RuntimePlatform::IPhonePlayer)
+        .Value("Android", RuntimePlatform::Android)
+        .Value("LinuxPlayer", RuntimePlatform::LinuxPlayer)
+        .Value("LinuxEditor", RuntimePlatform::LinuxEditor);
+    reg.Enum<NetworkReachability>("VantoEngine.NetworkReachability")
+        .Value("NotReachable", NetworkReachability::NotReachable)
+        .Value("ReachableViaCarrierDataNetwork", NetworkReachability::ReachableViaCarrierDataNetwork)
+        .Value("ReachableViaLocalAreaNetwork", NetworkReachability::ReachableViaLocalAreaNetwork);
+
+    auto path = [](const std::string& (*get)()) { return [get] { return get(); }; };
+    reg.Class<Application>("VantoEngine.Application")
+        .StaticFunction("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); }, {"exitCode"})
+        .StaticProperty("writablePath", path(&Application::persistentDataPath))
+        .StaticProperty("packagedPath", path(&Application::streamingAssetsPath))
+        .StaticProperty("persistentDataPath", path(&Application::persistentDataPath))
+        .StaticProperty("streamingAssetsPath", path(&Application::streamingAssetsPath))
+        .StaticProperty("dataPath", path(&Application::dataPath))
+        .StaticProperty("temporaryCachePath", path(&Application::temporaryCachePath))
+        .StaticProperty("platform", &Application::platform)
+        .StaticProperty("isEditor", &Application::isEditor)
+        .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
+        .StaticProperty("version", &Application::version)
+        .StaticProperty("identifier", &Application::identifier)
+        .StaticProperty("productName", &Application::productName)
+        .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::set_targetFrameRate)
+        .StaticProperty("internetReachability", &Application::internetReachability)
+        .StaticProperty("isFocused", &Application::isFocused);
+
+    reg.Class<SystemInfo>("VantoEngine.SystemInfo")
+        .StaticProperty("deviceUniqueIdentifier", &SystemInfo::deviceUniqueIdentifier)
+        .StaticProperty("deviceModel", &SystemInfo::deviceModel)
+        .StaticProperty("deviceName", &SystemInfo::deviceName)
+        .StaticProperty("operatingSystem", &SystemInfo::operatingSystem)
+        .StaticProperty("systemMemorySize", &SystemInfo::systemMemorySize);
+
+    reg.Class<PlayerPrefs>("VantoEngine.PlayerPrefs")
+        .StaticFunction("SetString", [](const std::string& k, const std::string& v) { PlayerPrefs::SetString(k, v); },
+                        {"key", "value"})
+        .StaticFunction("GetString", [](const std::string& k, std::optional<std::string> d) {
+            return PlayerPrefs::GetString(k, d.value_or(""));
+        }, {"key", "defaultValue"})
+        .StaticFunction("SetInt", &PlayerPrefs::SetInt, {"key", "value"})
+        .StaticFunction("GetInt", [](const std::string& k, std::optional<int32_t> d) {
+            return PlayerPrefs::GetInt(k, d.value_or(0));
+        }, {"key", "defaultValue"})
+        .StaticFunction("SetFloat", &PlayerPrefs::SetFloat, {"key", "value"})
+        .StaticFunction("GetFloat", [](const std::string& k, std::optional<float> d) {
+            return PlayerPrefs::GetFloat(k, d.value_or(0.0f));
+        }, {"key", "defaultValue"})
+        .StaticFunction("HasKey", &PlayerPrefs::HasKey, {"key"})
+        .StaticFunction("DeleteKey", &PlayerPrefs::DeleteKey, {"key"})
+        .StaticFunction("DeleteAll", &PlayerPrefs::DeleteAll)
+        .StaticFunction("Save", &PlayerPrefs::Save);
+
+    reg.Enum<LogType>("VantoEngine.LogType")
+        .Value("Error", LogType::Error)
+        .Value("Assert", LogType::Assert)
+        .Value("Warning", LogType::Warning)
+        .Value("Log", LogType::Log)
+        .Value("Exception", LogType::Exception);
+    reg.Class<Debug>("VantoEngine.Debug")
+        .StaticFunction("Log", [](const std::string& m) { Debug::Log(m); }, {"message"})
+        .StaticFunction("LogWarning", [](const std::string& m) { Debug::LogWarning(m); }, {"message"})
+        .StaticFunction("LogError", [](const std::string& m) { Debug::LogError(m); }, {"message"})
+        .StaticFunction("LogException", [](const std::string& m) { Debug::LogException(m); }, {"message"})
+        .StaticFunction("LogAssertion", [](const std::string& m) { Debug::LogAssertion(m); }, {"message"})
+        .StaticProperty("logEnabled", &Debug::logEnabled, &Debug::set_logEnabled);
+
+    reg.Class<WWW>("VantoEngine.WWW")
+        .Property("url", [](Self<const WWW> w) { return w->url(); })
+        .Property("text", &WWW::text)
+        .Property("bytes", [](Self<const WWW> w) { return w->bytes(); })
+        .Property("error", [](Self<const WWW> w) { return w->error(); })
+        .Property("isDone", &WWW::isDone)
+        .Property("progress", &WWW::progress)
+        .Property("responseCode", [](Self<const WWW> w) { return static_cast<int64_t>(w->responseCode()); });
+}
+
+void BindAssets(Registry& reg) {
+    // Assets are engine objects shared with their bundle; scripts hold them weakly like scene objects.
+    reg.Class<TextAsset, Object>("VantoEngine.TextAsset")
+        .Property("text", &TextAsset::text)
+        .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
+    reg.Class<Texture2D, Object>("VantoEngine.Texture2D")
+        .Property("width", &Texture2D::width)
+        .Property("height", &Texture2D::height)
+        .Method("GetPixel", &Texture2D::GetPixel, {"x", "y"});
+    reg.Class<Sprite, Object>("VantoEngine.Sprite")
+        .Property("texture", &Sprite::texture)
+        .Property("rect", &Sprite::rect)
+        .Property("pivot", &Sprite::pivot)
+        .Property("pixelsPerUnit", &Sprite::pixelsPerUnit)
+        .Property("border", &Sprite::border);
+}
+
+void BindUI(Registry& reg) {
+    using namespace vanto::ui;
+    reg.Enum<RenderMode>("VantoEngine.RenderMode")
+        .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
+        .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
+        .Value("WorldSpace", RenderMode::WorldSpace);
+    reg.Enum<TextAnchor>("VantoEngine.TextAnchor")
+        .Value("UpperLeft", TextAnchor::UpperLeft)
+        .Value("UpperCenter", TextAnchor::UpperCenter)
+        .Value("UpperRight", TextAnchor::UpperRight)
+        .Value("MiddleLeft", TextAnchor::MiddleLeft)
+        .Value("MiddleCenter", TextAnchor::MiddleCenter)
+        .Value("MiddleRight", TextAnchor::MiddleRight)
+        .Value("LowerLeft", TextAnchor::LowerLeft)
+        .Value("LowerCenter", TextAnchor::LowerCenter)
+        .Value("LowerRight", TextAnchor::LowerRight);
+
+    reg.Class<Canvas, Behaviour>("VantoEngine.Canvas")
+        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::set_scaleFactor)
+        .Property("renderMode", &Canvas::renderMode, &Canvas::set_renderMode)
+        .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::set_sortingOrder);
+    reg.Class<Graphic, Behaviour>("VantoEngine.UI.Graphic")
+        .Property("color", &Graphic::color, &Graphic::set_color)
+        .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::set_raycastTarget)
+        .Property("rectTransform", &Graphic::rectTransform)
+        .Property("canvas", &Graphic::canvas);
+    reg.Class<Text, Graphic>("VantoEngine.UI.Text")
+        .Property("text", [](Self<const Text> t) { return t->text(); },
+                  [](Self<Text> t, const std::string& s) { t->set_text(s); })
+        .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
+        .Property("alignment", &Text::alignment, &Text::set_alignment)
+        .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)
+        .Property("font", [](Self<const Text> t) { return t->font(); },
+                  [](Self<Text> t, const std::string& f) { t->set_font(f); });
+
+    reg.Enum<Image::Type>("VantoEngine.UI.Image.Type")
+        .Value("Simple", Image::Type::Simple)
+        .Value("Sliced", Image::Type::Sliced)
+        .Value("Tiled", Image::Type::Tiled)
+        .Value("Filled", Image::Type::Filled);
+    reg.Enum<Image::FillMethod>("VantoEngine.UI.Image.FillMethod")
+        .Value("Horizontal", Image::FillMethod::Horizontal)
+        .Value("Vertical", Image::FillMethod::Vertical)
+        .Value("Radial90", Image::FillMethod::Radial90)
+        .Value("Radial180", Image::FillMethod::Radial180)
+        .Value("Radial360", Image::FillMethod::Radial360);
+    reg.Class<Image, Graphic>("VantoEngine.UI.Image")
+        .Property("sprite", [](Self<const Image> i) { return i->sprite(); },
+                  [](Self<Image> i, std::shared_ptr<Sprite> s) { i->set_sprite(std::move(s)); })
+        .Property("type", &Image::type, &Image::set_type)
+        .Property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
+        .Property("fillMethod", &Image::fillMethod, &Image::set_fillMethod)
+        .Property("fillOrigin", &Image::fillOrigin, &Image::set_fillOrigin)
+        .Property("preserveAspect", &Image::preserveAspect, &Image::set_preserveAspect)
+        .Property("hasBorder", &Image::hasBorder)
+        .Method("SetNativeSize", &Image::SetNativeSize);
+
+    reg.Class<Selectable, Behaviour>("VantoEngine.UI.Selectable")
+        .Property("interactable", &Selectable::interactable, &Selectable::set_interactable)
+        .Method("IsInteractable", &Selectable::IsInteractable);
+    BindUIEvent<Button>(reg, "VantoEngine.UI.Button.ButtonClickedEvent");
+    reg.Class<Button, Selectable>("VantoEngine.UI.Button")
+        .Property("onClick", [](Self<Button> b) { return ProxyOf(b.p, &Button::onClick); })
+        .Method("Click", &Button::Click);
+
+    reg.Enum<Slider::Direction>("VantoEngine.UI.Slider.Direction")
+        .Value("LeftToRight", Slider::Direction::LeftToRight)
+        .Value("RightToLeft", Slider::Direction::RightToLeft)
+        .Value("BottomToTop", Slider::Direction::BottomToTop)
+        .Value("TopToBottom", Slider::Direction::TopToBottom);
+    BindUIEvent<Slider, float>(reg, "VantoEngine.UI.Slider.SliderEvent");
+    reg.Class<Slider, Selectable>("VantoEngine.UI.Slider")
+        .Property("value", &Slider::value, &Slider::set_value)
+        .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify, {"input"})
+        .Property("minValue", &Slider::minValue, &Slider::set_minValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::set_maxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::set_wholeNumbers)
+        .Property("normalizedValue", &Slider::normalizedValue, &Slider::set_normalizedValue)
+        .Property("direction", &Slider::direction, &Slider::set_direction)
+        .Property("fillRect", &Slider::fillRect, &Slider::set_fillRect)
+        .Property("handleRect", &Slider::handleRect, &Slider::set_handleRect)
+        .Property("onValueChanged", [](Self<Slider> s) { return ProxyOf(s.p, &Slider::onValueChanged); });
+
+    AddComponentFactory<Canvas>();
+    AddComponentFactory<Text>();
+    AddComponentFactory<Image>();
+    AddComponentFactory<Button>();
+    AddComponentFactory<Slider>();
+}
+
+}  // namespace
+
+void RegisterEngineBindings(Registry& reg) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    script::BindMathTypes(reg);
+    BindObjects(reg);
+    BindRuntime(reg);
+    BindAssets(reg);
+    BindUI(reg);
+}
+
+}  // namespace vanto::scriptengine
