@@ -22,6 +22,12 @@ endfunction()
 function(zelua_module)
   cmake_parse_arguments(M "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A sub-folder with its own CMakeLists.txt is a module of its own.
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(n ${nested})
+    get_filename_component(ndir ${n} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${ndir}/")
+  endforeach()
   if(NOT sources)
     # Headers only (so far).
     add_library(${M_NAME} INTERFACE)

@@ -513,6 +513,10 @@ std::string Usage() {
            "  zelua-pack stage BUILD_DIR STREAMING_DIR --channel NAME --app-version V --res-version V\n"
            "                   [--server-url URL] [--dont-ab DIR] [--settings FILE] [--update-host "
            "HOST:PORT]\n"
+           "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
+           "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
+           "                     [--sign-key FILE]\n"
+           "  zelua-pack keygen [KEY_FILE]\n"
            "See docs/pack.md.\n";
 }
 
@@ -524,16 +528,21 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const std::string command = args[0];
     std::vector<std::string> positional;
     std::map<std::string, std::string> flags;
-    const std::set<std::string> known =
-        command == "build"
-            ? std::set<std::string>{"--channel", "--rules", "--settings"}
-            : std::set<std::string>{"--channel", "--app-version", "--res-version", "--server-url",
-                                    "--dont-ab", "--settings",    "--update-host"};
+    std::set<std::string> known;
+    if (command == "build")
+        known = {"--channel", "--rules", "--settings"};
+    else if (command == "stage")
+        known = {"--channel", "--app-version", "--res-version", "--server-url", "--dont-ab", "--settings",
+                 "--update-host"};
+    else if (command == "publish")
+        known = {"--channel",    "--app-version",    "--res-version", "--base-url",
+                 "--apk",        "--notice-version", "--notice-url",  "--sign-key"};
     auto usageError = [&](const std::string& message) {
         err << "zelua-pack: " << message << "\n\n" << Usage();
         return 2;
     };
-    if (command != "build" && command != "stage") return usageError("unknown command \"" + command + "\"");
+    if (command != "build" && command != "stage" && command != "publish" && command != "keygen")
+        return usageError("unknown command \"" + command + "\"");
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) == 0) {
@@ -549,6 +558,19 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         auto it = flags.find(name);
         return it == flags.end() ? std::nullopt : std::optional<std::string>(it->second);
     };
+    if (command == "keygen") {
+        if (positional.size() > 1) return usageError("keygen takes at most one file");
+        const std::string file = positional.empty() ? std::string("manifest_sign_key.pem") : positional[0];
+        try {
+            out << KeyGen(file) << "\n";
+            err << "zelua-pack: private key written to " << file
+                << "; the line above is the settings' manifestVerificationKey\n";
+        } catch (const std::exception& e) {
+            err << "zelua-pack: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (positional.size() != 2) return usageError(command + " takes two folders");
     if (!opt("--channel")) return usageError("--channel is required");
     try {
@@ -558,13 +580,20 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             out << "built " << r.bundles.size() << " bundles into " << positional[1]
                 << (r.scrambled ? " (scrambled" : " (plain") << (r.hashedNames ? ", hashed names" : "")
                 << (r.hashSuffixes ? ", hash-suffixed names" : "") << ")\n";
-        } else {
+        } else if (command == "stage") {
             if (!opt("--app-version") || !opt("--res-version"))
                 return usageError("--app-version and --res-version are required");
             Stage({positional[0], positional[1], *opt("--channel"), *opt("--app-version"),
                    *opt("--res-version"), opt("--server-url"), opt("--dont-ab"), opt("--settings"),
                    opt("--update-host")});
             out << "staged " << positional[0] << " into " << positional[1] << "\n";
+        } else {
+            if (!opt("--app-version") || !opt("--res-version") || !opt("--base-url"))
+                return usageError("--app-version, --res-version and --base-url are required");
+            Publish({positional[0], positional[1], *opt("--channel"), *opt("--app-version"), *opt("--res-version"),
+                     *opt("--base-url"), opt("--apk"), opt("--notice-version"), opt("--notice-url"),
+                     opt("--sign-key")});
+            out << "published " << positional[0] << " into " << positional[1] << "\n";
         }
     } catch (const PackError& e) {
         err << "zelua-pack: " << e.what() << "\n";
@@ -574,6 +603,139 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return 1;
     }
     return 0;
+}
+
+}  // namespace zelua::pack
+
+// ---- publish and signing keys ----
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include "vanto/crypto/Crypto.h"
+
+namespace zelua::pack {
+
+namespace {
+
+using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+PKey ReadPrivateKey(const std::string& file) {
+    const Bytes pem = ReadBytes(file);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
+                                                  &BIO_free);
+    PKey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
+    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
+        Fail("\"" + file + "\" is not an Ed25519 private key made by zelua-pack keygen");
+    return key;
+}
+
+std::string WithSlash(std::string url) {
+    if (url.empty() || url.back() != '/') url += '/';
+    return url;
+}
+
+}  // namespace
+
+std::string KeyGen(const std::string& privateKeyFile) {
+    if (fs::exists(privateKeyFile)) Fail("\"" + privateKeyFile + "\" exists already; a key is never overwritten");
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
+                                                                   &EVP_PKEY_CTX_free);
+    EVP_PKEY* raw = nullptr;
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &raw) != 1)
+        Fail("cannot make an Ed25519 key");
+    PKey key(raw, &EVP_PKEY_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        Fail("cannot write the private key");
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(bio.get(), &data);
+    WriteBytes(privateKeyFile, std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<size_t>(len)));
+    fs::permissions(privateKeyFile, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    std::uint8_t pub[32];
+    size_t pubLen = sizeof pub;
+    if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32) Fail("cannot read the public key");
+    return vanto::crypto::Base64Encode(std::span<const std::uint8_t>(pub, pubLen));
+}
+
+std::string SignBytes(const std::string& privateKeyFile, std::span<const std::uint8_t> bytes) {
+    PKey key = ReadPrivateKey(privateKeyFile);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::uint8_t sig[64];
+    size_t sigLen = sizeof sig;
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), sig, &sigLen, bytes.data(), bytes.size()) != 1)
+        Fail("cannot sign with \"" + privateKeyFile + "\"");
+    return vanto::crypto::Base64Encode(std::span<const std::uint8_t>(sig, sigLen));
+}
+
+void Publish(const PublishOptions& o) {
+    const fs::path build = o.buildDir;
+    const fs::path manifestFile = build / BuildUtils::AssetBundlesName;
+    if (!fs::is_regular_file(manifestFile))
+        Fail("build folder \"" + o.buildDir + "\" has no manifest bundle \"AssetBundles\"");
+    const GameChannel::ChannelType channel = ChannelOrFail(o.channel);
+    if (!IsVersion(o.appVersion)) Fail("bad app version \"" + o.appVersion + "\" (expected major.minor.patch)");
+    if (!IsVersion(o.resVersion)) Fail("bad resource version \"" + o.resVersion + "\" (expected major.minor.patch)");
+    if (o.noticeVersion && !IsVersion(*o.noticeVersion))
+        Fail("bad notice version \"" + *o.noticeVersion + "\" (expected major.minor.patch)");
+    if (o.baseUrl.empty()) Fail("no base URL given");
+    if (o.apkFile && !fs::is_regular_file(*o.apkFile)) Fail("package file \"" + *o.apkFile + "\" does not exist");
+    if (o.serverRoot.empty()) Fail("no server folder given");
+    const fs::path root = o.serverRoot;
+    const fs::path bundles = root / BuildUtils::AssetBundlesName;
+
+    const auto manifest = ReadManifest(manifestFile);
+    for (const auto& name : manifest->GetAllAssetBundles()) {
+        const fs::path from = build / name;
+        if (!fs::is_regular_file(from)) Fail("bundle \"" + name + "\" of the manifest is missing in the build folder");
+        CopyFile(from, bundles / name);
+    }
+    const fs::path sizes = build / BuildUtils::AssetBundlesSizeFileName;
+    if (!fs::is_regular_file(sizes)) Fail("build folder \"" + o.buildDir + "\" has no size list");
+    CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
+    const Bytes manifestBytes = ReadBytes(manifestFile);
+    const fs::path sigFile = bundles / "AssetBundles.sig";
+    // The signature is written before the manifest it signs, so a client never sees a new manifest
+    // beside a stale signature while a publish is under way.
+    if (o.signKeyFile)
+        WriteText(sigFile, SignBytes(*o.signKeyFile, manifestBytes));
+    else
+        fs::remove(sigFile);
+    WriteBytes(bundles / BuildUtils::AssetBundlesName, manifestBytes);
+    WriteText(bundles / BuildUtils::AppVersionFileName, o.appVersion);
+    WriteText(bundles / BuildUtils::ResVersionFileName, o.resVersion);
+
+    std::optional<std::string> apkName;
+    if (o.apkFile) {
+        apkName = fs::path(*o.apkFile).filename().string();
+        CopyFile(*o.apkFile, root / *apkName);
+    }
+
+    // The channel's update name, as the client derives it from its server type.
+    std::string updateName;
+    {
+        ConfigScope scope(GameConfig::m_eServerType, BuildSettings::Current());
+        GameConfig::SetServerType(channel);
+        updateName = GameConfig::sChanneUpdateName();
+    }
+    const fs::path listFile = root / "NewCorvix" / "GameUpdateConf.json";
+    nlohmann::ordered_json list = nlohmann::ordered_json::object();
+    if (fs::is_regular_file(listFile)) {
+        const Bytes old = ReadBytes(listFile);
+        list = nlohmann::ordered_json::parse(old.begin(), old.end(), nullptr, false);
+        if (!list.is_object()) Fail("existing URL list \"" + listFile.string() + "\" is not a JSON object");
+    }
+    const std::string base = WithSlash(o.baseUrl);
+    for (const char* suffix : {"_Android", "_Android_WhiteList"}) {
+        list["res_url_" + updateName + suffix] = base + "AssetBundles/";
+        if (apkName) list["apk_url_" + updateName + suffix] = base + *apkName;
+    }
+    list["new_Apk_version"] = o.appVersion;
+    list["res_version"] = o.resVersion;
+    if (o.noticeVersion) list["notice_version"] = *o.noticeVersion;
+    if (o.noticeUrl) list["notice_url"] = *o.noticeUrl;
+    WriteText(listFile, list.dump(2) + "\n");
 }
 
 }  // namespace zelua::pack

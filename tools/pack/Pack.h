@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,30 @@ struct StageOptions {
 };
 
 void Stage(const StageOptions& options);
+
+struct PublishOptions {
+    std::string buildDir;
+    std::string serverRoot;
+    std::string channel;
+    std::string appVersion;
+    std::string resVersion;
+    std::string baseUrl;  // where SERVER_ROOT is served; a missing final "/" is added
+    std::optional<std::string> apkFile;
+    std::optional<std::string> noticeVersion;
+    std::optional<std::string> noticeUrl;
+    std::optional<std::string> signKeyFile;  // a private key made by KeyGen
+};
+
+// Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the
+// manifest's signature with a signing key) and the URL list NewCorvix/GameUpdateConf.json, whose keys
+// for other channels are kept.
+void Publish(const PublishOptions& options);
+
+// Makes an Ed25519 signing key: the private key (PEM) goes to `privateKeyFile`, which must not exist yet;
+// returns the public key as the settings' manifestVerificationKey text (Base64 of its 32 bytes).
+std::string KeyGen(const std::string& privateKeyFile);
+// The Base64 Ed25519 signature of `bytes` made with a private key file of KeyGen.
+std::string SignBytes(const std::string& privateKeyFile, std::span<const std::uint8_t> bytes);
 
 // The program: returns the exit code; messages go to `out` and `err`.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -11,6 +11,7 @@
 #include "vanto/runtime/Runtime.h"
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/launch/BuildSettings.h"
+#include "zelua/launch/sequence/LaunchScene.h"
 
 namespace zelua::player {
 
@@ -61,10 +62,12 @@ int RunPlayer(const PlayerOptions& options) {
         vanto::Debug::AddSink(sink);
     }
 
+    zelua::launch::InstallFrameworkServices();
     vanto::RuntimeOptions ro;
     ro.clock = std::make_unique<vanto::RealClock>();
     ro.firstScene = "Launch";
     vanto::Runtime runtime(std::move(ro));
+    zelua::launch::RegisterLaunchScene(runtime.engine(), "Launch");
     auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
     switch (result) {
         case vanto::Engine::RunResult::Timeout: return 3;

@@ -19,6 +19,7 @@ std::string PlayerUsage() {
            "  --fps N                  pace frames at N per second instead of the game's target rate\n"
            "  --auto-click INDEX       answer every prompt by clicking its button INDEX (0-based)\n"
            "  --log FILE               also append every engine-log line to FILE\n"
+           "  --list-bindings          print the full name of every type scripts reach, one per line\n"
            "  --help                   show this text\n"
            "\n"
            "Exit codes: 0 when the game quits or at --max-frames, 1 when the settings cannot be used,\n"
@@ -48,6 +49,7 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--list-bindings") return ParseResult::ListBindings;
         bool ok = true;
         if (a == "--streaming-assets") {
             ok = value(i, a, out.streamingAssets);

@@ -18,7 +18,8 @@ struct PlayerOptions {
     std::string logFile;
 };
 
-enum class ParseResult { Ok, Help, Error };
+// ListBindings: print the full name of every type scripts reach and exit.
+enum class ParseResult { Ok, Help, ListBindings, Error };
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
 std::string PlayerUsage();

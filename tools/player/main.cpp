@@ -9,6 +9,8 @@
 
 #include "player/PlayerOptions.h"
 #include "player/PlayerHost.h"
+#include "vanto/script/Registry.h"
+#include "zelua/lua/AllBindings.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
     switch (zelua::player::ParsePlayerOptions(args, options, error)) {
         case zelua::player::ParseResult::Help:
             std::fputs(zelua::player::PlayerUsage().c_str(), stdout);
+            return 0;
+        case zelua::player::ParseResult::ListBindings:
+            zelua::lua::RegisterAllBindings();
+            for (const auto& name : vanto::script::Registry::Instance().TypeNames()) std::printf("%s\n", name.c_str());
             return 0;
         case zelua::player::ParseResult::Error:
             std::fprintf(stderr, "zelua-player: %s\n\n%s", error.c_str(), zelua::player::PlayerUsage().c_str());

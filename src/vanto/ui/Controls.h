@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vanto/core/Object.h"
+#include "vanto/ui/EventSystem.h"
 
 namespace vanto::ui {
 
@@ -67,11 +68,13 @@ class Selectable : public Behaviour {
     bool interactable_ = true;
 };
 
-class Button : public Selectable {
+class Button : public Selectable, public IPointerClickHandler {
   public:
     UIEvent<>& onClick() { return onClick_; }
     // A press: runs the click listeners when the button is interactable; false when it was not.
     bool Click();
+    // A pointer click from the event system.
+    void OnPointerClick(PointerEventData&) override { Click(); }
 
   private:
     UIEvent<> onClick_;

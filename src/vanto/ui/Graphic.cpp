@@ -28,6 +28,7 @@ bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
 
 void Image::set_fillAmount(float f) {
     fillAmount_ = std::clamp(f, 0.0f, 1.0f);
+    SetVerticesDirty();
 }
 
 void Image::SetNativeSize() {

@@ -1,9 +1,30 @@
 #pragma once
-#include "vanto/script/Registry.h"
+#include "vanto/script/Bind.h"
 
 namespace zelua::launch {
 
 // The script-facing classes of this subsystem. Safe to call more than once.
 void RegisterBindings(vanto::script::Registry& reg);
+
+// The members every class built on a singleton base shows to scripts.
+template <class T>
+vanto::script::ClassBuilder<T> BindMonoSingleton(vanto::script::ClassBuilder<T> b) {
+    return b.StaticProperty("Instance", [] { return T::Instance(); })
+        .Method("Startup", &T::Startup)
+        .Method("DestroySelf", &T::DestroySelf)
+        .Method("Init", [](vanto::script::Self<T> t) { t->Init(); })
+        .Method("Dispose", [](vanto::script::Self<T> t) { t->Dispose(); });
+}
+template <class T>
+vanto::script::ClassBuilder<T> BindSingleton(vanto::script::ClassBuilder<T> b) {
+    return b.StaticProperty("instance", [] { return T::instance(); })
+        .StaticFunction("Release", [] { T::Release(); })
+        .Method("Init", [](vanto::script::Self<T> t) { t->Init(); })
+        .Method("Dispose", [](vanto::script::Self<T> t) { t->Dispose(); });
+}
+template <class T>
+vanto::script::ClassBuilder<T> BindSingletonObject(vanto::script::ClassBuilder<T> b) {
+    return b.StaticProperty("Ins", [] { return T::Ins(); });
+}
 
 }  // namespace zelua::launch

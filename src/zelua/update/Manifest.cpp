@@ -24,9 +24,9 @@ void Manifest::LoadFromAssetbundle(const std::shared_ptr<vanto::AssetBundle>& bu
     manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(bundle->LoadAsset(assetName));
 }
 
-void Manifest::SaveToDiskCahce() const {
-    if (!manifestBytes || manifestBytes->empty()) return;
-    GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_),
+bool Manifest::SaveToDiskCahce() const {
+    if (!manifestBytes || manifestBytes->empty()) return true;
+    return GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_),
                                    *manifestBytes);
 }
 

@@ -31,7 +31,8 @@ class Manifest {
     void LoadFromAssetbundle(const std::shared_ptr<vanto::AssetBundle>& bundle);
     void SaveBytes(std::vector<std::uint8_t> bytes) { manifestBytes = std::move(bytes); }
     // Writes the kept bytes into the writable bundles directory as a whole (temporary file, rename).
-    void SaveToDiskCahce() const;
+    // False when bytes were there but could not be written.
+    bool SaveToDiskCahce() const;
 
     vanto::Hash128 GetAssetBundleHash(const std::string& name) const;
     std::vector<std::string> GetAllAssetBundleNames() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/EngineFixture.h"
@@ -41,8 +42,21 @@ TEST_F(PlayerTest, HelpDescribesEveryOption) {
     auto r = RunProcess(kPlayer, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
-                            "--timeout", "--fps", "--auto-click", "--log", "--help"})
+                            "--timeout", "--fps", "--auto-click", "--log", "--list-bindings", "--help"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST_F(PlayerTest, ListBindingsPrintsEveryBoundTypeSorted) {
+    auto r = RunProcess(kPlayer, {"--list-bindings"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines;
+    for (size_t start = 0, nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(r.out.substr(start, nl - start));
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    for (const char* name : {"NSGameConfig.GameConfig", "NSGameConfig.ServerType", "App.UI.PathTools",
+                             "GameChannel.ChannelManager", "App.Crypto.CryptoPrefs", "LanguageUtil.LanguageInfo",
+                             "ZeluaHelper", "ZeluaMessenger", "VantoEngine.Application", "VantoEngine.UI.Button"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), name), lines.end()) << name;
 }
 
 TEST_F(PlayerTest, BadArgumentsExitWithTwo) {

@@ -1,0 +1,250 @@
+#include "vanto/ui/EventSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "vanto/core/Engine.h"
+#include "vanto/ui/Graphic.h"
+#include "vanto/ui/UIDrawOrder.h"
+
+namespace vanto::ui {
+
+// ---- RectTransformUtility ----
+
+Rect RectTransformUtility::ScreenRect(const RectTransform* rect) {
+    if (!rect) return {};
+    Rect r = rect->rect();
+    Vector3 p = rect->position();
+    Vector3 s = rect->lossyScale();
+    Rect out{p.x + r.x * s.x, p.y + r.y * s.y, r.width * s.x, r.height * s.y};
+    if (out.width < 0) {
+        out.x += out.width;
+        out.width = -out.width;
+    }
+    if (out.height < 0) {
+        out.y += out.height;
+        out.height = -out.height;
+    }
+    return out;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                              const void*, Vector2& localPoint) {
+    if (!rect) return false;
+    Vector3 p = rect->position();
+    Vector3 s = rect->lossyScale();
+    if (s.x == 0 || s.y == 0) return false;
+    localPoint = {(screenPoint.x - p.x) / s.x, (screenPoint.y - p.y) / s.y};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint) {
+    Rect r = ScreenRect(rect);
+    return screenPoint.x >= r.xMin() && screenPoint.x <= r.xMax() && screenPoint.y >= r.yMin() &&
+           screenPoint.y <= r.yMax();
+}
+
+// ---- ray-cast ----
+
+namespace {
+
+bool PassesFilters(const Graphic* g, Vector2 p) {
+    for (Transform* t = g->transform(); t; t = t->parent()) {
+        for (Component* c : t->gameObject()->components()) {
+            auto* f = dynamic_cast<ICanvasRaycastFilter*>(c);
+            if (!f) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+            if (!f->IsRaycastLocationValid(p)) return false;
+        }
+    }
+    return true;
+}
+
+struct PointerState {
+    const Engine* engine = nullptr;
+    PointerEventData data;
+    bool pressed = false;
+    Vector2 last;
+    Handle<GameObject> press, rawPress, drag, enter;
+    int threshold = 10;
+};
+
+PointerState& P() {
+    static PointerState s;
+    if (s.engine != Engine::Current()) {
+        int threshold = s.threshold;
+        s = PointerState{};
+        s.threshold = threshold;
+        s.engine = Engine::Current();
+    }
+    return s;
+}
+
+std::vector<Touch>& Touches() {
+    static std::vector<Touch> touches;
+    return touches;
+}
+
+void Refresh(PointerState& s) {
+    s.data.pointerPress = s.press.get();
+    s.data.rawPointerPress = s.rawPress.get();
+    s.data.pointerDrag = s.drag.get();
+    s.data.pointerEnter = s.enter.get();
+}
+
+GameObject* TopHit(Vector2 p) {
+    auto hits = EventSystem::RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+void SetTouch(Vector2 position, Vector2 delta, Touch::Phase phase) {
+    Touches() = {Touch{0, position, delta, phase}};
+}
+
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
+    Canvas::ForceUpdateCanvases();
+    std::vector<RaycastResult> out;
+    auto order = CollectDrawOrder();
+    for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
+        Graphic* g = order[i].graphic;
+        if (!g->raycastTarget()) continue;
+        if (!RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), p)) continue;
+        if (!PassesFilters(g, p)) continue;
+        out.push_back({g->gameObject(), g, i});
+    }
+    return out;
+}
+
+int EventSystem::pixelDragThreshold() {
+    return P().threshold;
+}
+
+void EventSystem::set_pixelDragThreshold(int px) {
+    P().threshold = std::max(0, px);
+}
+
+bool EventSystem::pointerPressed() {
+    return P().pressed;
+}
+
+void EventSystem::Reset() {
+    PointerState& s = P();
+    int threshold = s.threshold;
+    s = PointerState{};
+    s.threshold = threshold;
+    s.engine = Engine::Current();
+    Touches().clear();
+}
+
+void EventSystem::PointerDown(Vector2 p) {
+    PointerState& s = P();
+    if (s.pressed) PointerUp(s.last);
+    s.data = PointerEventData{};
+    s.data.position = p;
+    s.data.pressPosition = p;
+    s.last = p;
+    s.pressed = true;
+    SetTouch(p, {}, Touch::Phase::Began);
+    GameObject* hit = TopHit(p);
+    s.enter = Handle<GameObject>(hit);
+    s.rawPress = Handle<GameObject>(hit);
+    Refresh(s);
+    GameObject* downTarget = GetEventHandler<IPointerDownHandler>(hit);
+    ExecuteOn<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(s.data); });
+    GameObject* clickTarget = GetEventHandler<IPointerClickHandler>(hit);
+    s.press = Handle<GameObject>(downTarget ? downTarget : clickTarget);
+    s.data.eligibleForClick = true;
+    s.drag = Handle<GameObject>(GetEventHandler<IDragHandler>(hit));
+    Refresh(s);
+    ExecuteOn<IInitializePotentialDragHandler>(
+        s.data.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(s.data); });
+}
+
+void EventSystem::PointerMove(Vector2 p) {
+    PointerState& s = P();
+    s.data.delta = p - s.last;
+    s.data.position = p;
+    s.last = p;
+    if (!s.pressed) return;
+    SetTouch(p, s.data.delta, Touch::Phase::Moved);
+    Refresh(s);
+    if (!s.data.pointerDrag) return;
+    if (!s.data.dragging) {
+        Vector2 d = p - s.data.pressPosition;
+        if (d.x * d.x + d.y * d.y < static_cast<float>(s.threshold) * s.threshold) return;
+        // Once a drag begins, the press no longer clicks.
+        if (s.data.pointerPress && s.data.pointerPress != s.data.pointerDrag) {
+            ExecuteOn<IPointerUpHandler>(s.data.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+            s.press.reset();
+        }
+        s.data.eligibleForClick = false;
+        Refresh(s);
+        ExecuteOn<IBeginDragHandler>(s.data.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(s.data); });
+        s.data.dragging = true;
+        Refresh(s);
+    }
+    ExecuteOn<IDragHandler>(s.data.pointerDrag, [&](IDragHandler& h) { h.OnDrag(s.data); });
+}
+
+void EventSystem::PointerUp(Vector2 p) {
+    PointerState& s = P();
+    if (!s.pressed) return;
+    if (!(p == s.last)) PointerMove(p);
+    s.data.delta = p - s.last;
+    s.data.position = p;
+    s.last = p;
+    SetTouch(p, s.data.delta, Touch::Phase::Ended);
+    Refresh(s);
+    ExecuteOn<IPointerUpHandler>(s.data.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+    GameObject* clickHere = GetEventHandler<IPointerClickHandler>(TopHit(p));
+    Refresh(s);
+    if (s.data.pointerPress && s.data.pointerPress == clickHere && s.data.eligibleForClick) {
+        ++s.data.clickCount;
+        ExecuteOn<IPointerClickHandler>(s.data.pointerPress, [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+    }
+    Refresh(s);
+    if (s.data.pointerDrag && s.data.dragging)
+        ExecuteOn<IEndDragHandler>(s.data.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(s.data); });
+    s.data.dragging = false;
+    s.pressed = false;
+    s.press.reset();
+    s.drag.reset();
+    s.rawPress.reset();
+    Touches().clear();
+}
+
+void EventSystem::Click(Vector2 p) {
+    PointerDown(p);
+    PointerUp(p);
+}
+
+void EventSystem::Drag(Vector2 from, Vector2 to, int steps) {
+    PointerDown(from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        PointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    PointerUp(to);
+}
+
+// ---- Input ----
+
+int Input::touchCount() {
+    return static_cast<int>(Touches().size());
+}
+
+Touch Input::GetTouch(int index) {
+    auto& t = Touches();
+    if (index < 0 || index >= static_cast<int>(t.size())) throw std::out_of_range("Index out of bounds.");
+    return t[index];
+}
+
+void Input::SetTouches(std::vector<Touch> touches) {
+    Touches() = std::move(touches);
+}
+
+}  // namespace vanto::ui

@@ -1,0 +1,165 @@
+#pragma once
+// The UI event system: one pointer (touch 0), ray-cast against the graphics of the canvases, and the
+// pointer events delivered to the components that handle them.
+//
+// Press → the topmost graphic under the pointer that is a ray-cast target (and passes the ray-cast
+// filters of its object and its parents) gets down; the first object up from it with a click
+// handler is the click target and the first with a drag handler the drag target. A move farther than
+// `pixelDragThreshold` from the press begins a drag; release ends it, or clicks when no drag began and
+// the pointer is still over the click target. Events go to every component of the target object that
+// handles them. All of it runs at once on the calling (main) thread.
+#include <functional>
+#include <vector>
+
+#include "vanto/core/Math.h"
+#include "vanto/core/Object.h"
+
+namespace vanto::ui {
+
+class Graphic;
+
+struct PointerEventData {
+    int pointerId = 0;
+    Vector2 position;       // screen pixels, origin bottom-left
+    Vector2 delta;          // since the previous pointer event
+    Vector2 pressPosition;
+    bool dragging = false;
+    bool eligibleForClick = false;
+    int clickCount = 0;
+    GameObject* pointerEnter = nullptr;      // topmost ray-cast hit
+    GameObject* pointerPress = nullptr;      // click target of the press
+    GameObject* rawPointerPress = nullptr;   // hit of the press
+    GameObject* pointerDrag = nullptr;       // drag target
+    // Overlay canvases need no camera; the field is kept for the event handlers' signatures.
+    const void* pressEventCamera = nullptr;
+    bool used = false;
+    void Use() { used = true; }
+};
+
+class IPointerDownHandler {
+  public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+class IPointerUpHandler {
+  public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+class IPointerClickHandler {
+  public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+class IInitializePotentialDragHandler {
+  public:
+    virtual ~IInitializePotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
+};
+class IBeginDragHandler {
+  public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+class IDragHandler {
+  public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+  public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+// A component that refines the ray-cast of the graphics on its object and below it.
+class ICanvasRaycastFilter {
+  public:
+    virtual ~ICanvasRaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(Vector2 screenPoint) const = 0;
+};
+
+struct RaycastResult {
+    GameObject* gameObject = nullptr;
+    Graphic* graphic = nullptr;
+    int depth = 0;  // draw order: higher is on top
+};
+
+// Calls `fn` on every component of `go` that implements H; returns whether there was one.
+template <class H, class F>
+bool ExecuteOn(GameObject* go, F&& fn) {
+    if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
+    bool any = false;
+    for (Component* c : go->components()) {
+        if (auto* h = dynamic_cast<H*>(c)) {
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+            fn(*h);
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The first object from `go` up the hierarchy with an enabled handler of kind H, or null.
+template <class H>
+GameObject* GetEventHandler(GameObject* go) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+        for (Component* c : t->gameObject()->components()) {
+            if (!dynamic_cast<H*>(c)) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+            return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// Screen and rectangle coordinates for overlay canvases (world units are screen pixels).
+class RectTransformUtility {
+  public:
+    // The point in the rectangle's local space (pivot at the origin); false when the rectangle has a
+    // zero scale.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   const void* camera, Vector2& localPoint);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
+    // The rectangle in screen pixels.
+    static Rect ScreenRect(const RectTransform* rect);
+};
+
+class EventSystem {
+  public:
+    static int pixelDragThreshold();
+    static void set_pixelDragThreshold(int px);
+
+    // Every ray-cast target under the point, topmost first.
+    static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+
+    // The simulated pointer, which is also touch 0 of Input.
+    static void PointerDown(Vector2 screenPoint);
+    static void PointerMove(Vector2 screenPoint);
+    static void PointerUp(Vector2 screenPoint);
+    // Down and up at one point.
+    static void Click(Vector2 screenPoint);
+    // Down at `from`, `steps` moves to `to`, up at `to`.
+    static void Drag(Vector2 from, Vector2 to, int steps = 4);
+    static bool pointerPressed();
+    // Drops the pointer state (a new engine, a test).
+    static void Reset();
+};
+
+struct Touch {
+    enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;  // movement since the previous update of the touch
+    Phase phase = Phase::Began;
+};
+
+class Input {
+  public:
+    static int touchCount();
+    // Throws std::out_of_range for an index past touchCount.
+    static Touch GetTouch(int index);
+    static void SetTouches(std::vector<Touch> touches);
+};
+
+}  // namespace vanto::ui

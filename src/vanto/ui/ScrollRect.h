@@ -1,0 +1,70 @@
+#pragma once
+// A scroll view: its content moves inside the viewport when dragged, along the enabled axes. Positions
+// are normalised: 0 shows the content's left (bottom) edge, 1 its right (top) edge. The reference
+// view has no inertia and no elastic overshoot: Elastic moves like Clamped.
+#include "vanto/core/Object.h"
+#include "vanto/ui/Controls.h"
+#include "vanto/ui/EventSystem.h"
+
+namespace vanto::ui {
+
+class ScrollRect : public Behaviour,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
+  public:
+    enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+
+    RectTransform* content() const { return content_.get(); }
+    void set_content(RectTransform* c) { content_ = Handle<RectTransform>(c); }
+    // The viewport, or this object's own rectangle when none is set.
+    RectTransform* viewport() const;
+    void set_viewport(RectTransform* v) { viewport_ = Handle<RectTransform>(v); }
+    bool horizontal() const { return horizontal_; }
+    void set_horizontal(bool h) { horizontal_ = h; }
+    bool vertical() const { return vertical_; }
+    void set_vertical(bool v) { vertical_ = v; }
+    MovementType movementType() const { return movementType_; }
+    void set_movementType(MovementType m) { movementType_ = m; }
+
+    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    void set_normalizedPosition(Vector2 v) {
+        set_horizontalNormalizedPosition(v.x);
+        set_verticalNormalizedPosition(v.y);
+    }
+    float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
+    void set_horizontalNormalizedPosition(float v) { SetNormalizedPosition(v, 0); }
+    float verticalNormalizedPosition() const { return NormalizedPosition(1); }
+    void set_verticalNormalizedPosition(float v) { SetNormalizedPosition(v, 1); }
+    bool dragging() const { return dragging_; }
+
+    // Raised in the late update of a frame in which the normalised position changed.
+    UIEvent<Vector2>& onValueChanged() { return onValueChanged_; }
+
+    void OnInitializePotentialDrag(PointerEventData& e) override {}
+    void OnBeginDrag(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnEndDrag(PointerEventData& e) override;
+
+  protected:
+    void LateUpdate() override;
+
+  private:
+    float NormalizedPosition(int axis) const;
+    void SetNormalizedPosition(float v, int axis);
+    void Clamp();
+
+    Handle<RectTransform> content_;
+    Handle<RectTransform> viewport_;
+    bool horizontal_ = true;
+    bool vertical_ = true;
+    MovementType movementType_ = MovementType::Elastic;
+    bool dragging_ = false;
+    Vector2 pointerStart_;
+    Vector2 contentStart_;
+    Vector2 lastNormalized_{-1, -1};
+    UIEvent<Vector2> onValueChanged_;
+};
+
+}  // namespace vanto::ui

@@ -1,0 +1,18 @@
+#pragma once
+// The first scene of a game: the UI root with the launch layer and the launch component.
+#include <string>
+
+namespace vanto {
+class Engine;
+}
+
+namespace zelua::launch {
+
+// Registers the engine-side component kinds and the template asset resolver the framework uses.
+void InstallFrameworkServices();
+
+// Registers a scene named `sceneName` whose objects are "UIRoot" (a canvas holding "LuanchLayer") and
+// "GameLaunch" (the launch component, which starts the game when the scene starts).
+void RegisterLaunchScene(vanto::Engine& engine, const std::string& sceneName);
+
+}  // namespace zelua::launch

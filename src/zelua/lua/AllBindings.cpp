@@ -1,0 +1,33 @@
+#include "zelua/lua/AllBindings.h"
+
+#include "vanto/scriptengine/EngineBindings.h"
+#include "zelua/channel/Bindings.h"
+#include "zelua/crypto/Bindings.h"
+#include "zelua/device/Bindings.h"
+#include "zelua/i18n/Bindings.h"
+#include "zelua/launch/Bindings.h"
+#include "zelua/log/Bindings.h"
+#include "zelua/lua/ZeluaHelper.h"
+#include "zelua/lua/ZeluaMessenger.h"
+#include "zelua/net/Bindings.h"
+
+namespace zelua::lua {
+
+void RegisterAllBindings() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& reg = vanto::script::Registry::Instance();
+    vanto::scriptengine::RegisterEngineBindings(reg);
+    zelua::launch::RegisterBindings(reg);
+    zelua::log::RegisterBindings(reg);
+    zelua::crypto::RegisterBindings(reg);
+    zelua::channel::RegisterBindings(reg);
+    zelua::device::RegisterBindings(reg);
+    zelua::net::RegisterBindings(reg);
+    zelua::i18n::RegisterBindings(reg);
+    RegisterHelperBindings(reg);
+    RegisterMessengerBindings(reg);
+}
+
+}  // namespace zelua::lua

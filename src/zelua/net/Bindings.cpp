@@ -1,0 +1,74 @@
+// HTTP and download helpers for scripts.
+#include "zelua/net/Bindings.h"
+
+#include "vanto/assets/Texture.h"
+#include "vanto/script/Bind.h"
+#include "zelua/launch/Bindings.h"
+#include "zelua/net/LoadUtils.h"
+#include "zelua/net/ReadBytes.h"
+#include "zelua/net/SimpleHttp.h"
+#include "zelua/net/WebUtils.h"
+
+namespace zelua::net {
+
+using vanto::script::Self;
+
+void RegisterBindings(vanto::script::Registry& reg) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using namespace App::UI;
+
+    reg.Enum<HTTP_TYPE>("HTTP_TYPE")
+        .Value("GET", HTTP_TYPE::GET)
+        .Value("POST", HTTP_TYPE::POST)
+        .Value("WEBGET", HTTP_TYPE::WEBGET)
+        .Value("WEBPOST", HTTP_TYPE::WEBPOST);
+    reg.Class<HttpBodyHandler>("HttpBodyHandler")
+        .Property("text", &HttpBodyHandler::text)
+        .Property("data", [](Self<const HttpBodyHandler> h) { return h->data(); });
+    reg.Class<SimpleHttp, vanto::Behaviour>("SimpleHttp")
+        .StaticFunction("HttpGet", &SimpleHttp::HttpGet, {"url", "formData", "byteData", "callback", "timeOut"})
+        .StaticFunction("HttpPost", &SimpleHttp::HttpPost, {"url", "formData", "byteData", "callback", "timeOut"})
+        .StaticFunction("HttpWebRequestGet", &SimpleHttp::HttpWebRequestGet,
+                        {"url", "formData", "byteData", "callback", "timeOut"})
+        .StaticFunction("HttpWebRequestPost", &SimpleHttp::HttpWebRequestPost,
+                        {"url", "formData", "byteData", "callback", "timeOut"})
+        .StaticProperty("newInstance", &SimpleHttp::newInstance)
+        .Property("during", &SimpleHttp::during);
+
+    reg.Enum<ResType>("App.UI.ResType")
+        .Value("None", ResType::None)
+        .Value("AudioClip", ResType::AudioClip)
+        .Value("Sprite", ResType::Sprite)
+        .Value("Texture2D", ResType::Texture2D);
+    auto w = reg.Class<WebUtils, vanto::Behaviour>("App.UI.WebUtils");
+    zelua::launch::BindSingletonObject(w)
+        .Method("Load", [](Self<WebUtils> s, const std::string& url, const std::optional<std::string>& v, ResType t,
+                           WebUtils::ObjectAction end, WebUtils::ProgressAction pro) {
+            s->Load(url, v, t, std::move(end), std::move(pro));
+        }, {"url", "sVersion", "type", "endAction", "proAction"})
+        .Method("LoadData", [](Self<WebUtils> s, const std::string& url, ResType t, const std::optional<std::string>& v,
+                               WebUtils::BodyAction end, WebUtils::ProgressAction pro) {
+            s->LoadData(url, t, v, std::move(end), std::move(pro));
+        }, {"url", "sType", "sVersion", "endAction", "proAction"})
+        .Method("LoadFile", &WebUtils::LoadFile, {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
+        .Method("LoadFileMustCallBack", &WebUtils::LoadFileMustCallBack,
+                {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"});
+
+    reg.Class<LoadUtils>("App.UI.LoadUtils")
+        .StaticFunction("GetNetResource", &LoadUtils::GetNetResource, {"url", "type", "sVersion", "action"})
+        .StaticFunction("GetNetWorkData", &LoadUtils::GetNetWorkData, {"url", "type", "sVersion", "action"})
+        .StaticFunction("LoadFile", &LoadUtils::LoadFile, {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
+        .StaticFunction("LoadFileMustCallBack", &LoadUtils::LoadFileMustCallBack,
+                        {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"})
+        .StaticFunction("Decompress", &LoadUtils::Decompress, {"url", "fileDir"});
+
+    reg.Class<ReadBytes>("ReadBytes")
+        .StaticFunction("OpenBytePath", &ReadBytes::OpenBytePath, {"sBytePath"})
+        .StaticFunction("ReadNumber", &ReadBytes::ReadNumber)
+        .StaticFunction("ReadBool", &ReadBytes::ReadBool)
+        .StaticFunction("ReadString", &ReadBytes::ReadString);
+}
+
+}  // namespace zelua::net

@@ -1,0 +1,15 @@
+#pragma once
+// A text outline: copies of every triangle drawn beneath the graphic, offset around a circle of
+// `effectDistance` in `circleCount` directions, in `effectColor` (times the vertex alpha when
+// `useGraphicAlpha`).
+#include "vanto/ui/MeshEffect.h"
+
+class CircleOutline : public vanto::ui::BaseMeshEffect {
+public:
+    vanto::Color effectColor{0, 0, 0, 0.5f};
+    vanto::Vector2 effectDistance{1, -1};
+    int circleCount = 8;  // at least 1
+    bool useGraphicAlpha = true;
+
+    void ModifyMesh(vanto::ui::VertexHelper& vh) override;
+};

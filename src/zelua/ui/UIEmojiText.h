@@ -1,0 +1,106 @@
+#pragma once
+// A text with inline images and clickable links. A `<quad url=... size=N width=W />` tag reserves a
+// square: the placeholder quad is hidden and a pooled image is placed there, reported to the scripts
+// (which put a sprite into it). An `<a href={target}>label</a>` span is clickable: a click inside it
+// raises the link event with the target. Degenerate glyph quads are dropped from the mesh.
+#include <memory>
+#include <regex>
+#include <stack>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vanto/ui/Controls.h"
+#include "vanto/ui/EventSystem.h"
+#include "vanto/ui/Graphic.h"
+
+namespace App::UI {
+
+class EmojiCBInfo {
+public:
+    EmojiCBInfo() = default;
+    EmojiCBInfo(vanto::GameObject* go, std::string url) : oGameObject(go), sUrl(std::move(url)) {}
+    vanto::GameObject* oGameObject = nullptr;
+    std::string sUrl;
+};
+
+// Idle emoji images by name, shared by every emoji text of the process.
+class EmojiPool {
+public:
+    static EmojiPool& Instance();
+    // An idle image of that name, or a new one. Images destroyed while idle (their scene went away)
+    // are skipped.
+    vanto::ui::Image* Get(const std::string& name);
+    // A default UI image object named `name` that catches no clicks.
+    vanto::ui::Image* CreateImage(const std::string& name);
+    // Back to the pool under its object's name, deactivated; null is ignored.
+    void Release(vanto::ui::Image* image);
+    int elementCount = 0;
+
+private:
+    std::unordered_map<std::string, std::vector<vanto::Handle<vanto::ui::Image>>> idle_;
+};
+
+class UIEmojiText : public vanto::ui::Text, public vanto::ui::IPointerClickHandler {
+public:
+    struct EmojiInfo {
+        std::string Name;
+        vanto::Vector3 Position;
+        float Size = 0;
+        std::string Url;
+        int VertexIndex = 0;
+    };
+    struct HyperLink {
+        vanto::Rect Rect;
+        std::string Href;
+        std::string Text;
+    };
+    using LinkEvent = vanto::ui::UIEvent<std::string>;
+    using SpriteSetEvent = vanto::ui::UIEvent<EmojiCBInfo>;
+
+    UIEmojiText();
+
+    bool m_EmojiDirty = false;
+    bool m_OnPopulateMesh = false;
+    int m_CurrentVertCount = 0;
+    std::vector<vanto::ui::UIVertex> m_NewUIVertex;
+    std::vector<EmojiInfo> m_EmojiList;
+    std::vector<vanto::Handle<vanto::ui::Image>> m_ImageList;
+    std::vector<HyperLink> m_HyperLinkList;
+    std::shared_ptr<LinkEvent> m_LinkEvent;
+    std::shared_ptr<SpriteSetEvent> m_SetSpriteEvent;
+    bool m_ParseHyperLink = true;
+
+    static const std::regex& m_EmojiRegex();
+    static const std::regex& m_HrefRegex();
+
+    std::shared_ptr<LinkEvent> onClickHyperLink() const { return m_LinkEvent; }
+    void set_onClickHyperLink(std::shared_ptr<LinkEvent> e) { m_LinkEvent = std::move(e); }
+    std::shared_ptr<SpriteSetEvent> onSetSpriteCallback() const { return m_SetSpriteEvent; }
+    void set_onSetSpriteCallback(std::shared_ptr<SpriteSetEvent> e) { m_SetSpriteEvent = std::move(e); }
+
+    // A missing value (nullopt) counts as the empty text; the same text changes nothing.
+    void set_text(std::string value) override;
+    void set_text(std::optional<std::string> value) { set_text(value.value_or(std::string())); }
+    using vanto::ui::Text::text;
+
+    void OnPointerClick(vanto::ui::PointerEventData& eventData) override;
+
+    // Helpers of the markup.
+    static std::string SplitEmojiName(const std::string& url);
+    static int CalculateLength(std::string_view text);
+    static std::string ReplaceRichText(const std::string& text);
+    static std::string StripSymbol(const std::string& text);
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnPopulateMesh(vanto::ui::VertexHelper& vh) override;
+
+private:
+    void ReleaseImages();
+    void PlaceEmoji(const EmojiInfo& info);
+    void ParseHyperLinks();
+};
+
+}  // namespace App::UI

@@ -1,0 +1,227 @@
+// The publisher's manifest, the size list and the download queue.
+#include <map>
+
+#include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/base/Path.h"
+#include "vanto/base/Text.h"
+#include "vanto/core/Application.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/crypto/AESTool.h"
+#include "zelua/launch/BuildSettings.h"
+#include "zelua/launch/BuildUtils.h"
+#include "zelua/launch/GameUtility.h"
+#include "zelua/launch/URLSetting.h"
+#include "zelua/log/Logger.h"
+#include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/Manifest.h"
+#include "zelua/update/ManifestSignature.h"
+#include "zelua/update/NoticeTip.h"
+
+using AssetBundles::AssetBundleManager;
+using AssetBundles::AssetBundleUtility;
+using AssetBundles::Manifest;
+
+namespace {
+
+constexpr const char* kNoRequest = "You should set download url first!!!";
+
+std::string ServerUrlOf(const std::string& name) {
+    return URLSetting::SERVER_RESOURCE_URL().value_or("") + name;
+}
+
+}  // namespace
+
+vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
+    localManifest = AssetBundleManager::Instance()->curManifest();
+    hostManifest = std::make_shared<Manifest>();
+    std::string address = BuildUtils::AssetBundlesName;
+    if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
+    co_await DownloadHostManifest(address, isInternal);
+    needDownloadList = localManifest ? localManifest->CompareTo(hostManifest.get()) : Manifest().CompareTo(hostManifest.get());
+}
+
+vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    const std::string& verificationKey = zelua::launch::BuildSettings::Current().ManifestVerificationKey();
+    // A manifest is taken only when it opens (and, with a verification key, carries a valid signature);
+    // anything else is a failed download and is never saved.
+    while (true) {
+        auto request = mgr->DownloadAssetBundleAsync(downloadManifestUrl, true);
+        if (request) co_await request;
+        std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(kNoRequest);
+        bool unreadable = false;
+        if (!failure) {
+            std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
+            Manifest candidate;
+            candidate.LoadFromAssetbundle(bundle);
+            if (bundle) bundle->Unload(false);
+            const std::vector<std::uint8_t> bytes = *request->bytes();
+            if (!candidate.manifest) {
+                failure = "the manifest bundle holds no readable manifest";
+                unreadable = true;
+            } else if (!verificationKey.empty()) {
+                const std::string sigName = std::string(kManifestSignatureName) +
+                                            downloadManifestUrl.substr(std::string(BuildUtils::AssetBundlesName).size());
+                auto sigRequest = mgr->DownloadAssetFileAsync(sigName, false);
+                if (sigRequest) co_await sigRequest;
+                if (!sigRequest || sigRequest->error()) {
+                    failure = "manifest signature unavailable: " +
+                              (sigRequest ? *sigRequest->error() : std::string(kNoRequest));
+                } else if (!AssetBundles::ManifestSignature::Verify(bytes, sigRequest->text().value_or(""),
+                                                                    verificationKey)) {
+                    failure = "manifest signature invalid";
+                    unreadable = true;
+                }
+                if (sigRequest) sigRequest->Dispose();
+            }
+            if (!failure) {
+                hostManifest->manifest = candidate.manifest;
+                hostManifest->SaveBytes(bytes);
+                request->Dispose();
+                co_return;
+            }
+        }
+        const std::string name = request ? request->assetbundleName() : downloadManifestUrl;
+        const std::string url = request ? request->url() : ServerUrlOf(downloadManifestUrl);
+        if (request) request->Dispose();
+        // An internal build goes on with an empty comparison; an unreadable manifest there is not a
+        // network fault, so it asks nothing of the player.
+        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip();
+        Logger::LogError("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + *failure);
+        if (isInternal) co_return;
+    }
+}
+
+vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    std::string text;
+    while (true) {
+        auto request = mgr->DownloadAssetFileAsync(BuildUtils::AssetBundlesSizeFileName, false);
+        if (request) co_await request;
+        const std::optional<std::string> error = request ? request->error() : std::optional<std::string>(kNoRequest);
+        if (!error) {
+            text = vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
+            request->Dispose();
+            break;
+        }
+        co_await ShowNetworkErrorTip();
+        const std::string name = request ? request->assetbundleName() : BuildUtils::AssetBundlesSizeFileName;
+        const std::string url = request ? request->url() : ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
+        Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
+        if (request) request->Dispose();
+    }
+
+    downloadSize = 0;
+    std::map<std::string, int> sizes;
+    for (const std::string& line : vanto::text::Split(text, '\n')) {
+        if (line.empty()) {
+            Logger::LogError("line empty!");
+            continue;
+        }
+        const std::vector<std::string> fields = vanto::text::Split(line, ',');
+        if (fields.size() < 2) {
+            Logger::LogError("line split err : " + line);
+            continue;
+        }
+        std::optional<std::int32_t> size = vanto::text::ParseInt32(fields[1]);
+        if (!size) Logger::LogError("size TryParse err : " + line);
+        sizes[fields[0]] = size.value_or(0);
+    }
+    for (const std::string& name : needDownloadList) {
+        auto it = sizes.find(name);
+        if (it == sizes.end())
+            Logger::LogError("no assetbundle size info : " + name);
+        else
+            downloadSize += it->second;
+    }
+}
+
+bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
+    if (UPDATE_SIZE_LIMIT <= 0 &&
+        vanto::Application::internetReachability() == vanto::NetworkReachability::ReachableViaLocalAreaNetwork)
+        return false;
+    return size >= UPDATE_SIZE_LIMIT;
+}
+
+std::string AssetbundleUpdater::KBSizeToString(int kbSize) {
+    if (kbSize < 1024) return vanto::text::ToText(kbSize) + "K";
+    const float mb = static_cast<float>(kbSize) * 0.0009765625f;
+    return vanto::text::FormatNumber(mb, "0.0") + "M";
+}
+
+vanto::Routine AssetbundleUpdater::StartUpdate() {
+    while (true) {
+        downloadingRequest.clear();
+        isDownloading = true;
+        hasError = false;
+        while (isDownloading) co_await vanto::WaitForNextFrame{};
+        if (needDownloadList.empty()) co_return;
+        NoticeTip* tip = NoticeTip::Instance();
+        tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
+        co_await tip->WaitForResponse();
+    }
+}
+
+std::optional<std::string> AssetbundleUpdater::StoreBundle(const AssetBundles::ResourceWebRequester& request) {
+    const std::string& name = request.assetbundleName();
+    const std::optional<std::string> path =
+        vanto::path::JoinConfined(AssetBundleUtility::GetPersistentDataPath(""), name);
+    if (!path) return "the bundle name leaves the bundles directory";
+    const std::vector<std::uint8_t>* body = request.bytes();
+    if (!body) return "no body";
+    std::vector<std::uint8_t> plain = *body;
+    AESTool::DeCryByte(plain);
+    // Only bytes that are exactly what the publisher built are ever stored.
+    const vanto::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : vanto::Hash128{};
+    const vanto::Hash128 actual = vanto::Hash128::OfBundleFile(plain);
+    if (!expected.isValid() || !(actual == expected))
+        return "content hash " + actual.ToString() + " does not match the manifest's " + expected.ToString();
+    if (!GameUtility::SafeWriteAllBytes(*path, plain)) return "the bundle file could not be written";
+    return std::nullopt;
+}
+
+void AssetbundleUpdater::FailDownload(const std::string& name, const std::string& url, const std::string& error) {
+    Logger::LogError("Error when downloading file : " + name + "\n from url : " + url + "\n err : " + error);
+    needDownloadList.push_back(name);
+    hasError = true;
+}
+
+void AssetbundleUpdater::Update() {
+    if (!isDownloading) return;
+    for (size_t i = downloadingRequest.size(); i-- > 0;) {
+        std::shared_ptr<AssetBundles::ResourceWebRequester> request = downloadingRequest[i];
+        if (!request->IsDone()) continue;
+        const std::string name = request->assetbundleName();
+        const std::string url = request->url();
+        std::optional<std::string> error = request->error();
+        if (!error) error = StoreBundle(*request);
+        downloadingRequest.erase(downloadingRequest.begin() + static_cast<std::ptrdiff_t>(i));
+        if (error) {
+            FailDownload(name, url, *error);
+        } else {
+            Logger::Log("Finish downloading file : " + name + "\n from url : " + url);
+            ++finishedDownloadCount;
+        }
+        request->Dispose();
+    }
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    while (!hasError && static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM && !needDownloadList.empty()) {
+        std::string name = std::move(needDownloadList.back());
+        needDownloadList.pop_back();
+        auto request = mgr->DownloadAssetBundleAsync(name, false);
+        if (!request) {
+            FailDownload(name, ServerUrlOf(name), kNoRequest);
+            break;
+        }
+        downloadingRequest.push_back(std::move(request));
+    }
+    if (downloadingRequest.empty()) isDownloading = false;
+
+    const float f = totalDownloadCount > 0 ? 1.0f / static_cast<float>(totalDownloadCount) : 0.0f;
+    float value = f * static_cast<float>(finishedDownloadCount);
+    for (const auto& request : downloadingRequest) value += f * request->Progress();
+    SetSliderNormalizedValue(value);
+    SetUpdateNum(vanto::text::FormatNumber(value, "P1"));
+}

@@ -1,0 +1,227 @@
+// Versions and the server URL list.
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "vanto/base/JsonText.h"
+#include "vanto/base/Text.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Log.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/channel/ChannelManager.h"
+#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/launch/BuildUtils.h"
+#include "zelua/launch/DataUtils.h"
+#include "zelua/launch/GameConfig.h"
+#include "zelua/launch/GameUtility.h"
+#include "zelua/launch/URLSetting.h"
+#include "zelua/log/Logger.h"
+#include "zelua/net/SimpleHttp.h"
+#include "zelua/update/AssetbundleUpdater.h"
+
+using AssetBundles::AssetBundleManager;
+using GameChannel::ChannelManager;
+using NSGameConfig::GameConfig;
+
+struct AssetbundleUpdater::UrlList {
+    nlohmann::json json;
+};
+
+namespace {
+
+struct HttpOutcome {
+    bool done = false;
+    std::optional<nlohmann::json> object;  // the body, when it parsed as a JSON object
+    std::string failure;                   // why there was no usable body
+};
+
+// Whether the callback got a usable response; the failure text the log lines use otherwise.
+std::optional<std::string> BodyOf(vanto::WWW* www, std::string& failure) {
+    if (!www) failure = "www null";
+    else if (!www->error().empty()) failure = www->error();
+    else if (www->bytes().empty()) failure = "bytes length 0";
+    else return DataUtils::BytesToString(www->bytes());
+    return std::nullopt;
+}
+
+std::optional<nlohmann::json> ParseObject(const std::string& text) {
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    return json;
+}
+
+std::optional<std::string> TextOf(const nlohmann::json& list, const char* key) {
+    auto it = list.find(key);
+    if (it == list.end()) return std::nullopt;
+    return vanto::text::JsonValueAsText(*it);
+}
+
+std::optional<std::string> NonEmptyTextOf(const nlohmann::json& list, const std::string& key) {
+    auto it = list.find(key);
+    if (it == list.end()) return std::nullopt;
+    std::string text = vanto::text::JsonValueAsText(*it);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
+    const std::string url = "http://" + GameConfig::sHotUpdateIp() + "/user/hotupdate?sDeviceId=" +
+                            vanto::SystemInfo::deviceUniqueIdentifier();
+    Logger::Log("CheckCanHotupdate;" + url);
+    auto outcome = std::make_shared<HttpOutcome>();
+    auto whitelisted = std::make_shared<bool>(false);
+    SimpleHttp::HttpPost(
+        url, std::nullopt, std::nullopt,
+        [outcome, whitelisted](vanto::WWW* www) {
+            std::string failure;
+            if (auto body = BodyOf(www, failure)) {
+                if (auto answer = ParseObject(*body); answer && answer->contains("nCanHotupdate")) {
+                    const std::string value = vanto::text::JsonValueAsText((*answer)["nCanHotupdate"]);
+                    Logger::Log("CheckCanHotupdate;热更白名单;" + value);
+                    *whitelisted = value == "1";
+                }
+            } else {
+                Logger::LogError("CheckCanHotupdate :热更白名单; {0}", failure);
+            }
+            outcome->done = true;
+        },
+        10);
+    while (!outcome->done) co_await vanto::WaitForNextFrame{};
+    m_bWhiteListUpdate = *whitelisted;
+}
+
+vanto::Routine AssetbundleUpdater::InitLocalVersion() {
+    ChannelManager* channel = ChannelManager::instance();
+    clientAppVersion = channel->appVersion();
+    clientResVersion = channel->resVersion();
+    const std::optional<std::string> notice = GameUtility::SafeReadAllText(noticeVersionPath);
+    channel->set_noticeVersion(notice && !notice->empty() ? *notice : "1.0.0");
+    co_return;
+}
+
+vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersion) {
+    ChannelManager* channel = ChannelManager::instance();
+    if (isInternalVersion)
+        co_await InternalGetUrlList();
+    else
+        co_await OutnetGetUrlList();
+
+    if (isInternalVersion && channel->IsGooglePlay()) {
+        needDownloadGame = false;
+        vanto::Debug::LogError("No support for local server download game for GooglePlay now !!!");
+    } else if (BuildUtils::CheckIsNewVersion(clientAppVersion, serverAppVersion, false) >= 2) {
+        needDownloadGame = true;
+    }
+
+    if (isInternalVersion) {
+        needUpdateGame = true;
+    } else {
+        needUpdateGame = BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion, GameConfig::bMustUpdate()) > 0;
+        Logger::Log("--mbe:clientResVersion:" + clientResVersion);
+        Logger::Log("--mbe:serverResVersion:" + serverResVersion);
+        Logger::Log("--mbe:needUpdateGame:" + vanto::text::ToText(needUpdateGame));
+    }
+
+    Logger::Log(
+        "SERVER_LIST_URL = {0}\nLOGIN_URL = {1}\nREPORT_ERROR_URL = {2}\nNOTIFY_URL = {3}\nAPP_DOWNLOAD_URL = {4}\n"
+        "SERVER_RESOURCE_ADDR = {5}\nnoticeVersion = {6}\nserverAppVersion = {7}\nserverResVersion = {8}\n",
+        URLSetting::SERVER_LIST_URL().value_or(""), URLSetting::LOGIN_URL().value_or(""),
+        URLSetting::REPORT_ERROR_URL().value_or(""), URLSetting::NOTICE_URL().value_or(""),
+        URLSetting::APP_DOWNLOAD_URL().value_or(""), URLSetting::SERVER_RESOURCE_URL().value_or(""),
+        channel->noticeVersion(), serverAppVersion, serverResVersion);
+}
+
+vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
+    ChannelManager* channel = ChannelManager::instance();
+    std::optional<nlohmann::json> urlList;
+    // Without a URL list the update cannot go on: ask again after every click, without a limit.
+    while (true) {
+        const std::string args =
+            vanto::text::Fmt("package={0}&app_version={1}&res_version={2}&notice_version={3}",
+                             channel->channelName(), channel->appVersion(), clientResVersion, channel->noticeVersion());
+        auto outcome = std::make_shared<HttpOutcome>();
+        SimpleHttp::HttpPost(
+            URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
+            [outcome, args](vanto::WWW* www) {
+                std::string failure;
+                if (auto body = BodyOf(www, failure))
+                    outcome->object = ParseObject(*body);
+                else
+                    Logger::LogError("Get url list for args {0} with err : {1}", args, failure);
+                outcome->done = true;
+            },
+            10);
+        while (!outcome->done) co_await vanto::WaitForNextFrame{};
+        if (outcome->object) {
+            urlList = std::move(outcome->object);
+            break;
+        }
+        Logger::LogError("Get url list for args {0} with err : {1}", args, "Deserialize url list null!");
+        co_await ShowNetworkErrorTip();
+    }
+
+    const nlohmann::json& list = *urlList;
+    if (auto v = TextOf(list, "serverlist_url")) URLSetting::set_SERVER_LIST_URL(*v);
+    if (auto v = TextOf(list, "verifying_url")) URLSetting::set_LOGIN_URL(*v);
+    if (auto v = TextOf(list, "logserver_url")) URLSetting::set_REPORT_ERROR_URL(*v);
+    if (auto v = NonEmptyTextOf(list, "new_Apk_version")) serverAppVersion = *v;
+    if (auto v = NonEmptyTextOf(list, "res_version")) serverResVersion = *v;
+    if (auto v = NonEmptyTextOf(list, "notice_version")) {
+        channel->set_noticeVersion(*v);
+        GameUtility::SafeWriteAllText(noticeVersionPath, *v);
+    }
+    if (auto v = NonEmptyTextOf(list, "notice_url")) URLSetting::set_NOTICE_URL(*v);
+    GetApkAndResInfoByType(UrlList{list});
+
+    co_await DownloadLocalServerAppVersion();
+    co_await DownloadLocalServerResVersion();
+}
+
+void AssetbundleUpdater::GetApkAndResInfoByType(const UrlList& urlList) {
+    const std::string suffix = GameConfig::sChanneUpdateName() + (m_bWhiteListUpdate ? "_Android_WhiteList" : "_Android");
+    GetApkAndResInfo(urlList, "apk_url_" + suffix, "res_url_" + suffix);
+}
+
+void AssetbundleUpdater::GetApkAndResInfo(const UrlList& urlList, const std::string& sApkKey,
+                                          const std::string& sResKey) {
+    if (auto v = NonEmptyTextOf(urlList.json, sApkKey)) URLSetting::set_APP_DOWNLOAD_URL(*v);
+    if (auto v = NonEmptyTextOf(urlList.json, sResKey)) URLSetting::set_SERVER_RESOURCE_URL(*v);
+}
+
+vanto::Routine AssetbundleUpdater::InternalGetUrlList() {
+    ChannelManager* channel = ChannelManager::instance();
+    auto request = AssetBundleManager::Instance()->RequestAssetFileAsync(
+        AssetBundles::AssetBundleConfig::AssetBundleServerUrlFileName, true);
+    co_await request;
+    const std::string base = request->text().value_or("");
+    if (!channel->IsGooglePlay()) URLSetting::set_APP_DOWNLOAD_URL(base + channel->GetProductName() + ".apk");
+    URLSetting::set_SERVER_RESOURCE_URL(base + "AssetBundles/");
+    request->Dispose();
+    co_await DownloadLocalServerAppVersion();
+    co_await DownloadLocalServerResVersion();
+}
+
+vanto::Routine AssetbundleUpdater::DownloadLocalServerAppVersion() {
+    co_await DownloadServerVersionFile(BuildUtils::AppVersionFileName, serverAppVersion);
+}
+
+vanto::Routine AssetbundleUpdater::DownloadLocalServerResVersion() {
+    co_await DownloadServerVersionFile(BuildUtils::ResVersionFileName, serverResVersion);
+}
+
+vanto::Routine AssetbundleUpdater::DownloadServerVersionFile(const char* fileName, std::string& version) {
+    auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(fileName, false);
+    // No request (no resource address known) fails like any other request.
+    if (request) co_await request;
+    const std::optional<std::string> error =
+        request ? request->error() : std::optional<std::string>("You should set download url first!!!");
+    if (error) {
+        co_await ShowNetworkErrorTip();
+        const std::string url = request ? request->url() : URLSetting::SERVER_RESOURCE_URL().value_or("") + fileName;
+        Logger::LogError(std::string("Download :  ") + fileName + "\n from url : " + url + "\n err : " + *error);
+    } else {
+        version = vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
+    }
+    if (request) request->Dispose();
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pack/Pack.h"
+#include "support/EngineFixture.h"
+#include "vanto/script/Bind.h"
+#include "vanto/script/LuaState.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/channel/ChannelManager.h"
+#include "zelua/crypto/CryptoPrefs.h"
+#include "zelua/launch/BuildSettings.h"
+#include "zelua/launch/GameConfig.h"
+#include "zelua/launch/GameLaunch.h"
+#include "zelua/launch/URLSetting.h"
+#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/lua/ZeluaManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using NSGameConfig::GameConfig;
+using zelua_test::ReadFile;
+using zelua_test::WriteFile;
+
+std::string SourceDir() {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    return src ? src : ".";
+}
+
+class LaunchTest : public zelua_test::RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        GameConfig::Reset();
+        URLSetting::Reset();
+        GameChannel::ChannelManager::Release();
+        settingsFile_ = SourceDir() + "/samples/settings/zelua_settings.json";
+        auto settings = zelua::launch::BuildSettings::LoadFile(settingsFile_);
+        App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
+        zelua::launch::BuildSettings::SetCurrent(std::move(settings));
+        package_ = work_ / "AssetsPackage";
+        WriteFile(package_ + "/Lua/App/Common/Main.lua",
+                  "Frames = 0\nfunction Update(dt, udt) Frames = Frames + 1 end\n");
+        WriteFile(package_ + "/Lua/App/GameMain.lua",
+                  "GameMain = {}\nfunction GameMain.Start() GameMain.started = true end\n"
+                  "function WasStarted() return GameMain.started == true end\n");
+        WriteFile(package_ + "/Lua/Zelua/HotfixMain.lua",
+                  "HotfixMain = {}\nfunction HotfixMain.Start() HotfixStarted = true end\n"
+                  "function HotfixMain.Stop() end\nfunction WasHotfixed() return HotfixStarted == true end\n");
+        WriteFile(package_ + "/Config/Language.json", R"({"tData":[]})");
+        WriteFile(package_ + "/Prefabs/SceneLaunch/Launch.prefab",
+                  R"({"name":"Launch","rect":{"anchorMin":[0,0],"anchorMax":[1,1]},"children":[{"name":"_Root"}]})");
+        WriteFile(package_ + "/Prefabs/CommonView/NoticeTip.prefab", R"({"name":"NoticeTip","children":[{"name":"_Root"}]})");
+    }
+    void TearDown() override {
+        RuntimeTest::TearDown();
+        GameConfig::Reset();
+        GameChannel::ChannelManager::Release();
+    }
+
+    // Packs the package for `channel` and lays out the packaged resources with those versions.
+    void Stage(const std::string& channel, const std::string& appVersion, const std::string& resVersion) {
+        zelua::pack::BuildOptions b;
+        b.assetsDir = package_;
+        b.outDir = work_ / ("build-" + channel);
+        b.channel = channel;
+        b.settingsFile = settingsFile_;
+        zelua::pack::Build(b);
+        zelua::pack::StageOptions s;
+        s.buildDir = b.outDir;
+        s.streamingDir = streamingDir_;
+        s.channel = channel;
+        s.appVersion = appVersion;
+        s.resVersion = resVersion;
+        s.settingsFile = settingsFile_;
+        zelua::pack::Stage(s);
+        GameConfig::Reset();  // the packer leaves the naming state as it found it; start like a fresh process
+    }
+
+    // Starts the launch scene and runs frames until the launch ends (or fails).
+    void Launch(int frames = 120) {
+        zelua::launch::InstallFrameworkServices();
+        zelua::launch::RegisterLaunchScene(engine(), engine().activeSceneName());
+        FramesUntil([&] { return Tags().size() >= 1 && (Done() || Failed()); }, 20);
+        Frames(3);
+        (void)frames;
+    }
+    bool Done() { return log_->Contains("trw;StartGame;3") || log_->Contains("Tag=StartCheckUpdate"); }
+    bool Failed() { return log_->Count("", vanto::LogType::Exception) > 0; }
+
+    std::vector<std::string> Tags() {
+        std::vector<std::string> tags;
+        const std::string marker = "trw;LogTakeTime;Tag=";
+        for (auto& t : log_->Texts()) {
+            auto at = t.find(marker);
+            if (at == std::string::npos) continue;
+            auto end = t.find(";Milliseconds=", at);
+            std::string tag = t.substr(at + marker.size(), end - at - marker.size());
+            if (tag.rfind("AssetBundleManager;Initialize;", 0) == 0) continue;  // the manager's own marks
+            tags.push_back(tag);
+        }
+        return tags;
+    }
+    bool LuaTrue(const char* fn) {
+        auto* lua = ZeluaManager::Instance()->GetLuaEnv();
+        auto f = vanto::script::GetFunction<bool()>(*lua, fn);
+        return f && f();
+    }
+    std::string LogText() {
+        std::string all;
+        for (auto& t : log_->Texts()) all += t + "\n";
+        return all;
+    }
+    std::string CopyOf(const char* file) { return ReadFile(persistentDir_ + "/AssetBundles/" + file); }
+
+    zelua_test::TempDir work_;
+    std::string package_;
+    std::string settingsFile_;
+};
+
+TEST_F(LaunchTest, HotUpdateOffRunsEveryStepAndStartsTheGame) {
+    Stage("CloseHotUpdate", "1.0.0", "1.0.0");
+    Launch();
+    std::vector<std::string> expected = {"LoggerHelper", "InitChannel", "InitAppVersion", "InitResVersion",
+                                         "AssetBundleManager;Initialize", "Startup",
+                                         "LoadAssetBundleAsync;luaAssetbundleName",
+                                         "LoadAssetBundleAsync;configAssetbundleName", "OnInit"};
+    EXPECT_EQ(Tags(), expected);
+    EXPECT_TRUE(log_->Contains("trw;StartGame;3"));
+    EXPECT_TRUE(LuaTrue("WasStarted"));
+    EXPECT_TRUE(ZeluaManager::Instance()->HasGameStart());
+    // First start: both copies written from the packaged files.
+    EXPECT_EQ(CopyOf("app_version.bytes"), "1.0.0");
+    EXPECT_EQ(CopyOf("res_version.bytes"), "1.0.0");
+    EXPECT_EQ(GameChannel::ChannelManager::instance()->channelName(), "CloseHotUpdate");
+    // The script and configuration bundles stay resident.
+    auto* mgr = AssetBundles::AssetBundleManager::Instance();
+    EXPECT_TRUE(mgr->IsAssetBundleResident(ZeluaManager::Instance()->AssetbundleName()));
+    EXPECT_TRUE(mgr->IsAssetBundleResident(ZeluaManager::Instance()->ConfigAssetbundleName()));
+}
+
+TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajorStep) {
+    struct Case {
+        std::string stored, packaged;
+        bool cleared;
+    };
+    std::vector<Case> cases = {{"1.2.9", "1.3.0", true}, {"1.2.3", "1.2.4", false}, {"1.2.a", "1.3.0", false}};
+    for (auto& c : cases) {
+        WriteFile(persistentDir_ + "/AssetBundles/app_version.bytes", c.stored);
+        WriteFile(persistentDir_ + "/AssetBundles/old.assetbundle", "old");
+        Stage("CloseHotUpdate", c.packaged, "1.0.0");
+        auto* launch = vanto::GameObject::Create("L")->AddComponent<GameLaunch>();
+        launch->set_enabled(false);  // no full launch: only the step under test runs
+        bool done = false;
+        auto run = [&]() -> vanto::Routine {
+            co_await launch->InitAppVersion();
+            done = true;
+        };
+        launch->StartCoroutine(run());
+        ASSERT_TRUE(FramesUntil([&] { return done; }, 5)) << LogText();
+        EXPECT_EQ(fs::exists(persistentDir_ + "/AssetBundles/old.assetbundle"), !c.cleared) << c.stored;
+        EXPECT_EQ(CopyOf("app_version.bytes"), c.packaged);
+        EXPECT_EQ(GameChannel::ChannelManager::instance()->appVersion(), c.packaged);
+        vanto::Object::DestroyImmediate(launch->gameObject());
+    }
+}
+
+TEST_F(LaunchTest, ResourceVersionKeepsANewerCopy) {
+    struct Case {
+        std::string stored, packaged, used;
+    };
+    std::vector<Case> cases = {{"1.0.9", "1.0.5", "1.0.9"}, {"1.0.3", "1.0.5", "1.0.5"}, {"", "1.0.5", "1.0.5"}};
+    for (auto& c : cases) {
+        if (c.stored.empty())
+            fs::remove(persistentDir_ + "/AssetBundles/res_version.bytes");
+        else
+            WriteFile(persistentDir_ + "/AssetBundles/res_version.bytes", c.stored);
+        Stage("CloseHotUpdate", "1.0.0", c.packaged);
+        auto* launch = vanto::GameObject::Create("L")->AddComponent<GameLaunch>();
+        launch->set_enabled(false);  // no full launch: only the step under test runs
+        bool done = false;
+        auto run = [&]() -> vanto::Routine {
+            co_await launch->InitResVersion();
+            done = true;
+        };
+        launch->StartCoroutine(run());
+        ASSERT_TRUE(FramesUntil([&] { return done; }));
+        EXPECT_EQ(GameChannel::ChannelManager::instance()->resVersion(), c.used) << c.stored;
+        EXPECT_EQ(CopyOf("res_version.bytes"), c.used);
+        vanto::Object::DestroyImmediate(launch->gameObject());
+    }
+}
+
+TEST_F(LaunchTest, StoredChangeChannelFlagSwitchesToThePartner) {
+    Stage("OnlineVomu", "1.0.0", "1.0.0");
+    App::Crypto::CryptoPrefs::SetString("OnlineVomu_QX_ChangeChannelKey", "1");
+    App::Crypto::CryptoPrefs::SetString("OnlineVomu_QX_MustUpdateKey", "2");
+    Launch();
+    EXPECT_TRUE(GameConfig::bChangeChannel());
+    EXPECT_FALSE(GameConfig::bMustUpdate());
+    EXPECT_EQ(GameChannel::ChannelManager::instance()->channelName(), "OnlineVomuAdvance");
+    EXPECT_EQ(GameConfig::sChangeChannelLocalKey(), "OnlineVomu_QX_ChangeChannelKey");
+    EXPECT_TRUE(log_->Contains("----mbe:开始设置变化后的频道"));
+    // Hot update on: the hotfix runs, the prefab steps follow, and without an updater only the last
+    // timing line is written.
+    EXPECT_TRUE(LuaTrue("WasHotfixed"));
+    auto tags = Tags();
+    ASSERT_GE(tags.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(tags.end() - 3, tags.end()),
+              (std::vector<std::string>{"ZeluaManager;StartHotfix", "InitPrefab", "StartCheckUpdate"}));
+    EXPECT_NE(vanto::GameObject::Find("UIRoot/LuanchLayer/Launch"), nullptr);
+    // The dialog object is handed to the notice dialog, which keeps it hidden until a prompt shows.
+    auto* layer = vanto::GameObject::Find("UIRoot/LuanchLayer");
+    ASSERT_NE(layer, nullptr);
+    auto* dialog = layer->transform()->Find("NoticeTip");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->gameObject()->activeSelf());
+    EXPECT_FALSE(ZeluaManager::Instance()->HasGameStart());
+}
+
+TEST_F(LaunchTest, ABadOrMissingChannelFileEndsTheLaunchAtThatStep) {
+    Stage("CloseHotUpdate", "1.0.0", "1.0.0");
+    WriteFile(streamingDir_ + "/AssetBundles/channel_name.bytes", "NoSuchChannel");
+    Launch();
+    EXPECT_EQ(Tags(), std::vector<std::string>{"LoggerHelper"});
+    EXPECT_EQ(log_->Count("NoSuchChannel", vanto::LogType::Exception), 1);
+    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/app_version.bytes"));
+}
+
+TEST_F(LaunchTest, MissingChannelFileEndsTheLaunchToo) {
+    Stage("CloseHotUpdate", "1.0.0", "1.0.0");
+    fs::remove(streamingDir_ + "/AssetBundles/channel_name.bytes");
+    Launch();
+    EXPECT_EQ(Tags(), std::vector<std::string>{"LoggerHelper"});
+    EXPECT_EQ(log_->Count("channel_name.bytes could not be read", vanto::LogType::Exception), 1) << LogText();
+}
+
+}  // namespace

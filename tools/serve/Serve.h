@@ -1,0 +1,47 @@
+#pragma once
+// zelua-serve: serves a published resource tree over HTTP on loopback and, on the same port, answers the
+// hot-update whitelist query "/user/hotupdate?sDeviceId=<id>" from a whitelist file (one device
+// identifier per line; "#" starts a comment). The file is read at every query, so edits apply at once.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelua::serve {
+
+struct ServeOptions {
+    std::string root;
+    int port = 0;  // 0: any free port
+    std::optional<std::string> whitelistFile;
+    // One line per request ("GET /path?query 200 1234"); called on the server's threads.
+    std::function<void(const std::string&)> log;
+};
+
+class Server {
+  public:
+    // Throws std::runtime_error when the root is no folder or the port cannot be bound.
+    explicit Server(ServeOptions options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    int port() const;
+    // Serves on a thread of its own until Stop (or destruction).
+    void Start();
+    // Serves on the calling thread until Stop is called from another one.
+    void Run();
+    void Stop();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whitelist answer for a device: {"nCanHotupdate":"1"} when listed, "0" otherwise.
+std::string WhitelistAnswer(const std::optional<std::string>& whitelistFile, const std::string& deviceId);
+
+// The program: returns the exit code.
+int Main(const std::vector<std::string>& args);
+
+}  // namespace zelua::serve
