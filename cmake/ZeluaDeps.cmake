@@ -13,11 +13,13 @@ find_library(LUA_CJSON_LIBRARY NAMES lua5.4-cjson.a liblua5.4-cjson.a REQUIRED)
 add_library(zelua_cjson STATIC IMPORTED)
 set_target_properties(zelua_cjson PROPERTIES IMPORTED_LOCATION ${LUA_CJSON_LIBRARY})
 
+# Debian ships cpp-httplib as a compiled library described by pkg-config (the local update server and
+# the tests' loopback servers use it).
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+add_library(httplib::httplib ALIAS PkgConfig::CPP_HTTPLIB)
+
 if(ZELUA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # Debian ships cpp-httplib as a compiled library described by pkg-config.
-  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  add_library(httplib::httplib ALIAS PkgConfig::CPP_HTTPLIB)
 endif()
 if(ZELUA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

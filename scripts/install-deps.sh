@@ -13,6 +13,7 @@ packages=(
   protobuf-compiler libprotobuf-dev
   libbox2d-dev libfreetype-dev fonts-noto-cjk fonts-dejavu-core
   libvorbis-dev libmpg123-dev libmp3lame-dev
+  nginx
 )
 
 missing=()

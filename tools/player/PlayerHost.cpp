@@ -9,6 +9,9 @@
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
 #include "vanto/runtime/Runtime.h"
+#include "vanto/render/UIRenderer.h"
+#include "vanto/core/Object.h"
+#include <fstream>
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/sequence/LaunchScene.h"
@@ -23,6 +26,37 @@ int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "zelua-player: %s\n", message.c_str());
     return code;
 }
+
+// Writes the rendered screen as PNG; false (with a message on standard error) when it cannot.
+bool WriteScreenshot(const std::string& path) {
+    vanto::PixelImage frame = vanto::render::ReadScreen();
+    std::vector<uint8_t> png = vanto::EncodePng(frame);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !out) {
+        std::fprintf(stderr, "zelua-player: cannot write the screenshot %s\n", path.c_str());
+        return false;
+    }
+    std::printf("zelua-player: screenshot of frame %d written to %s\n", vanto::Time::frameCount() + 1, path.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// Takes the screenshot at the end of the chosen frame (after every update, as a frame is drawn).
+class ScreenshotAtFrame : public vanto::Behaviour {
+  public:
+    std::string path;
+    int frame = 0;
+    bool taken = false;
+
+  protected:
+    void LateUpdate() override {
+        if (!taken && vanto::Time::frameCount() + 1 == frame) {
+            taken = true;
+            WriteScreenshot(path);
+        }
+    }
+};
 
 }  // namespace
 
@@ -68,7 +102,22 @@ int RunPlayer(const PlayerOptions& options) {
     ro.firstScene = "Launch";
     vanto::Runtime runtime(std::move(ro));
     zelua::launch::RegisterLaunchScene(runtime.engine(), "Launch");
+    ScreenshotAtFrame* shot = nullptr;
+    if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
+        vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");
+        vanto::Object::DontDestroyOnLoad(go);
+        shot = go->AddComponent<ScreenshotAtFrame>();
+        shot->path = options.screenshotFile;
+        shot->frame = options.screenshotFrame;
+    }
     auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
+    if (!options.screenshotFile.empty()) {
+        if (options.screenshotFrame == 0)
+            WriteScreenshot(options.screenshotFile);
+        else if (!vanto::Object::IsNull(shot) && !shot->taken)
+            std::fprintf(stderr, "zelua-player: the run ended before frame %d; no screenshot written\n",
+                         options.screenshotFrame);
+    }
     switch (result) {
         case vanto::Engine::RunResult::Timeout: return 3;
         case vanto::Engine::RunResult::Quit: return vanto::Application::exitCode();

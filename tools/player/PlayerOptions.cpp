@@ -19,6 +19,9 @@ std::string PlayerUsage() {
            "  --fps N                  pace frames at N per second instead of the game's target rate\n"
            "  --auto-click INDEX       answer every prompt by clicking its button INDEX (0-based)\n"
            "  --log FILE               also append every engine-log line to FILE\n"
+           "  --screenshot FILE        write the rendered screen as PNG to FILE (when the run ends, or\n"
+           "                           at --screenshot-frame)\n"
+           "  --screenshot-frame N     take the screenshot at the end of frame N (1-based)\n"
            "  --list-bindings          print the full name of every type scripts reach, one per line\n"
            "  --help                   show this text\n"
            "\n"
@@ -61,6 +64,10 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             ok = value(i, a, out.deviceId);
         } else if (a == "--log") {
             ok = value(i, a, out.logFile);
+        } else if (a == "--screenshot") {
+            ok = value(i, a, out.screenshotFile);
+        } else if (a == "--screenshot-frame") {
+            ok = positiveInt(i, a, 1, out.screenshotFrame);
         } else if (a == "--max-frames") {
             ok = positiveInt(i, a, 1, out.maxFrames);
         } else if (a == "--fps") {
@@ -86,6 +93,10 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             ok = false;
         }
         if (!ok) return ParseResult::Error;
+    }
+    if (out.screenshotFrame > 0 && out.screenshotFile.empty()) {
+        error = "--screenshot-frame needs --screenshot FILE";
+        return ParseResult::Error;
     }
     if (out.streamingAssets.empty()) {
         error = "--streaming-assets is required";

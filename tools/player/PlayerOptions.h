@@ -16,6 +16,8 @@ struct PlayerOptions {
     int fps = 0;               // 0: the rate the framework sets
     std::optional<int> autoClick;
     std::string logFile;
+    std::string screenshotFile;  // empty: no screenshot
+    int screenshotFrame = 0;     // 0: when the run ends; N: at the end of frame N (1-based)
 };
 
 // ListBindings: print the full name of every type scripts reach and exit.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vanto/core/Application.h"
+#include "vanto/ui/EventSystem.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/UIDrawOrder.h"
 
@@ -132,7 +133,8 @@ struct Walker {
         StencilState st = base;
         if (auto* mod = dynamic_cast<ui::IMaterialModifier*>(g)) st = mod->GetModifiedStencil(base);
         Transform* t = g->transform();
-        UIRenderer::DrawMesh(target, g->mesh(), g->mainTexture(), st, t->position(), t->lossyScale());
+        UIRenderer::DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectTransformUtility::WorldPosition(t),
+                             t->lossyScale());
     }
 
     void Walk(Transform* t, int depth) {

@@ -41,7 +41,8 @@ Component* AddComponentByType(GameObject* go, const script::TypeRef& type) {
     if (!go) throw std::invalid_argument("the scene object is null");
     const ClassInfo* want = WantedClass(type);
     auto it = Factories().find(want);
-    if (it == Factories().end()) throw std::invalid_argument(want->fullName + " cannot be added as a component");
+    if (it == Factories().end())
+        throw std::invalid_argument(want->fullName + " cannot be added as a component");
     return it->second(go);
 }
 
@@ -62,7 +63,8 @@ std::vector<Component*> GetComponentsByType(const GameObject* go, const script::
     return out;
 }
 
-Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type, bool includeInactive) {
+Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type,
+                                        bool includeInactive) {
     if (!go || (!includeInactive && !go->activeInHierarchy())) return nullptr;
     if (Component* c = GetComponentByType(go, type)) return c;
     for (Transform* child : go->transform()->children())

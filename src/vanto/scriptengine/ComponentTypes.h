@@ -22,6 +22,7 @@ Component* AddComponentByType(GameObject* go, const script::TypeRef& type);
 // The first live component that is of the type (or derived from it), or null.
 Component* GetComponentByType(const GameObject* go, const script::TypeRef& type);
 std::vector<Component*> GetComponentsByType(const GameObject* go, const script::TypeRef& type);
-Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type, bool includeInactive);
+Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type,
+                                        bool includeInactive);
 
 }  // namespace vanto::scriptengine

@@ -88,7 +88,8 @@ void BindUIEvent(Registry& reg, const std::string& name) {
     using P = UIEventProxy<Owner, A...>;
     reg.Class<P>(name)
         .Method("AddListener", [](Self<P> p, std::function<void(A...)> fn) { p->AddListener(std::move(fn)); })
-        .Method("RemoveListener", [](Self<P> p, std::function<void(A...)> fn) { return p->RemoveListener(std::move(fn)); })
+        .Method("RemoveListener",
+                [](Self<P> p, std::function<void(A...)> fn) { return p->RemoveListener(std::move(fn)); })
         .Method("RemoveAllListeners", [](Self<P> p) { p->RemoveAllListeners(); })
         .Method("Invoke", [](Self<P> p, A... a) { p->Resolve().Invoke(a...); })
         .Property("listenerCount", [](Self<P> p) { return p->Resolve().listenerCount(); });
@@ -101,49 +102,68 @@ std::shared_ptr<UIEventProxy<Owner, A...>> ProxyOf(Owner* o, ui::UIEvent<A...>& 
 
 void BindObjects(Registry& reg) {
     reg.Class<Object>("VantoEngine.Object")
-        .Property("name", [](Self<Object> o) { return o->name(); },
-                  [](Self<Object> o, const std::string& n) { o->set_name(n); })
+        .Property(
+            "name", [](Self<Object> o) { return o->name(); },
+            [](Self<Object> o, const std::string& n) { o->set_name(n); })
         .Method("GetInstanceID", &Object::GetInstanceID)
         .Method("ToString", &Object::ToString)
-        .StaticFunction("Destroy", [](Object* o, std::optional<double> delay) { Object::Destroy(o, delay.value_or(0)); },
+        .StaticFunction("Destroy",
+                        [](Object* o, std::optional<double> delay) { Object::Destroy(o, delay.value_or(0)); },
                         {"obj", "t"})
         .StaticFunction("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); }, {"obj"})
-        .StaticFunction("DontDestroyOnLoad", [](Object* o) {
-            if (o) Object::DontDestroyOnLoad(o);
-        }, {"target"});
+        .StaticFunction("DontDestroyOnLoad",
+                        [](Object* o) {
+                            if (o) Object::DontDestroyOnLoad(o);
+                        },
+                        {"target"});
 
     reg.Class<GameObject, Object>("VantoEngine.GameObject")
-        .StaticFunction("New", [](std::optional<std::string> name) {
-            return GameObject::Create(name.value_or("New Game Object"));
-        }, {"name"})
+        .StaticFunction("New",
+                        [](std::optional<std::string> name) {
+                            return GameObject::Create(name.value_or("New Game Object"));
+                        },
+                        {"name"})
         .StaticFunction("Find", [](const std::string& name) { return GameObject::Find(name); }, {"name"})
         .Property("transform", &GameObject::transform)
         .Property("activeSelf", &GameObject::activeSelf)
         .Property("activeInHierarchy", &GameObject::activeInHierarchy)
         .Method("SetActive", &GameObject::SetActive, {"value"})
         .Property("layer", &GameObject::layer, &GameObject::set_layer)
-        .Property("tag", [](Self<GameObject> g) { return g->tag(); },
-                  [](Self<GameObject> g, const std::string& t) { g->set_tag(t); })
-        .Method("AddComponent", [](Self<GameObject> g, TypeRef t) { return AddComponentByType(g.p, t); }, {"componentType"})
-        .Method("GetComponent", [](Self<GameObject> g, TypeRef t) { return GetComponentByType(g.p, t); }, {"type"})
-        .Method("GetComponents", [](Self<GameObject> g, TypeRef t) { return GetComponentsByType(g.p, t); }, {"type"})
-        .Method("GetComponentInChildren", [](Self<GameObject> g, TypeRef t, std::optional<bool> inactive) {
-            return GetComponentInChildrenByType(g.p, t, inactive.value_or(false));
-        }, {"type", "includeInactive"})
-        .Method("SendMessage", [](Self<GameObject> g, const std::string& method, std::optional<std::string> text) {
-            return g->SendMessage(method, text.value_or(""));
-        }, {"methodName", "value"});
+        .Property(
+            "tag", [](Self<GameObject> g) { return g->tag(); },
+            [](Self<GameObject> g, const std::string& t) { g->set_tag(t); })
+        .Method("AddComponent", [](Self<GameObject> g, TypeRef t) { return AddComponentByType(g.p, t); },
+                {"componentType"})
+        .Method("GetComponent", [](Self<GameObject> g, TypeRef t) { return GetComponentByType(g.p, t); },
+                {"type"})
+        .Method("GetComponents", [](Self<GameObject> g, TypeRef t) { return GetComponentsByType(g.p, t); },
+                {"type"})
+        .Method("GetComponentInChildren",
+                [](Self<GameObject> g, TypeRef t, std::optional<bool> inactive) {
+                    return GetComponentInChildrenByType(g.p, t, inactive.value_or(false));
+                },
+                {"type", "includeInactive"})
+        .Method("SendMessage",
+                [](Self<GameObject> g, const std::string& method, std::optional<std::string> text) {
+                    return g->SendMessage(method, text.value_or(""));
+                },
+                {"methodName", "value"});
 
     reg.Class<Component, Object>("VantoEngine.Component")
         .Property("gameObject", &Component::gameObject)
         .Property("transform", &Component::transform)
-        .Method("CompareTag", [](Self<const Component> c, const std::string& tag) {
-            return c->gameObject() && c->gameObject()->tag() == tag;
-        }, {"tag"})
-        .Method("GetComponent", [](Self<Component> c, TypeRef t) { return GetComponentByType(c->gameObject(), t); }, {"type"})
-        .Method("GetComponentInChildren", [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
-            return GetComponentInChildrenByType(c->gameObject(), t, inactive.value_or(false));
-        }, {"type", "includeInactive"});
+        .Method("CompareTag",
+                [](Self<const Component> c, const std::string& tag) {
+                    return c->gameObject() && c->gameObject()->tag() == tag;
+                },
+                {"tag"})
+        .Method("GetComponent",
+                [](Self<Component> c, TypeRef t) { return GetComponentByType(c->gameObject(), t); }, {"type"})
+        .Method("GetComponentInChildren",
+                [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
+                    return GetComponentInChildrenByType(c->gameObject(), t, inactive.value_or(false));
+                },
+                {"type", "includeInactive"});
 
     reg.Class<Behaviour, Component>("VantoEngine.Behaviour")
         .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)
@@ -151,9 +171,11 @@ void BindObjects(Registry& reg) {
 
     reg.Class<Transform, Component>("VantoEngine.Transform")
         .Property("parent", &Transform::parent, [](Self<Transform> t, Transform* p) { t->SetParent(p); })
-        .Method("SetParent", [](Self<Transform> t, Transform* p, std::optional<bool> stays) {
-            t->SetParent(p, stays.value_or(false));
-        }, {"parent", "worldPositionStays"})
+        .Method("SetParent",
+                [](Self<Transform> t, Transform* p, std::optional<bool> stays) {
+                    t->SetParent(p, stays.value_or(false));
+                },
+                {"parent", "worldPositionStays"})
         .Property("childCount", &Transform::childCount)
         .Method("GetChild", &Transform::GetChild, {"index"})
         .Method("Find", [](Self<const Transform> t, const std::string& path) { return t->Find(path); }, {"n"})
@@ -194,7 +216,8 @@ void BindRuntime(Registry& reg) {
     reg.Class<Screen>("VantoEngine.Screen")
         .StaticProperty("width", &Screen::width)
         .StaticProperty("height", &Screen::height)
-        .StaticFunction("SetResolution", [](int w, int h, std::optional<bool>) { Screen::SetResolution(w, h); },
+        .StaticFunction("SetResolution",
+                        [](int w, int h, std::optional<bool>) { Screen::SetResolution(w, h); },
                         {"width", "height", "fullscreen"})
         .StaticProperty("safeArea", &Screen::safeArea)
         .StaticProperty("dpi", &Screen::dpi);
@@ -215,7 +238,8 @@ void BindRuntime(Registry& reg) {
 
     auto path = [](const std::string& (*get)()) { return [get] { return get(); }; };
     reg.Class<Application>("VantoEngine.Application")
-        .StaticFunction("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); }, {"exitCode"})
+        .StaticFunction("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); },
+                        {"exitCode"})
         .StaticProperty("writablePath", path(&Application::persistentDataPath))
         .StaticProperty("packagedPath", path(&Application::streamingAssetsPath))
         .StaticProperty("persistentDataPath", path(&Application::persistentDataPath))
@@ -240,19 +264,26 @@ void BindRuntime(Registry& reg) {
         .StaticProperty("systemMemorySize", &SystemInfo::systemMemorySize);
 
     reg.Class<PlayerPrefs>("VantoEngine.PlayerPrefs")
-        .StaticFunction("SetString", [](const std::string& k, const std::string& v) { PlayerPrefs::SetString(k, v); },
+        .StaticFunction("SetString",
+                        [](const std::string& k, const std::string& v) { PlayerPrefs::SetString(k, v); },
                         {"key", "value"})
-        .StaticFunction("GetString", [](const std::string& k, std::optional<std::string> d) {
-            return PlayerPrefs::GetString(k, d.value_or(""));
-        }, {"key", "defaultValue"})
+        .StaticFunction("GetString",
+                        [](const std::string& k, std::optional<std::string> d) {
+                            return PlayerPrefs::GetString(k, d.value_or(""));
+                        },
+                        {"key", "defaultValue"})
         .StaticFunction("SetInt", &PlayerPrefs::SetInt, {"key", "value"})
-        .StaticFunction("GetInt", [](const std::string& k, std::optional<int32_t> d) {
-            return PlayerPrefs::GetInt(k, d.value_or(0));
-        }, {"key", "defaultValue"})
+        .StaticFunction("GetInt",
+                        [](const std::string& k, std::optional<int32_t> d) {
+                            return PlayerPrefs::GetInt(k, d.value_or(0));
+                        },
+                        {"key", "defaultValue"})
         .StaticFunction("SetFloat", &PlayerPrefs::SetFloat, {"key", "value"})
-        .StaticFunction("GetFloat", [](const std::string& k, std::optional<float> d) {
-            return PlayerPrefs::GetFloat(k, d.value_or(0.0f));
-        }, {"key", "defaultValue"})
+        .StaticFunction("GetFloat",
+                        [](const std::string& k, std::optional<float> d) {
+                            return PlayerPrefs::GetFloat(k, d.value_or(0.0f));
+                        },
+                        {"key", "defaultValue"})
         .StaticFunction("HasKey", &PlayerPrefs::HasKey, {"key"})
         .StaticFunction("DeleteKey", &PlayerPrefs::DeleteKey, {"key"})
         .StaticFunction("DeleteAll", &PlayerPrefs::DeleteAll)
@@ -326,13 +357,15 @@ void BindUI(Registry& reg) {
         .Property("rectTransform", &Graphic::rectTransform)
         .Property("canvas", &Graphic::canvas);
     reg.Class<Text, Graphic>("VantoEngine.UI.Text")
-        .Property("text", [](Self<const Text> t) { return t->text(); },
-                  [](Self<Text> t, const std::string& s) { t->set_text(s); })
+        .Property(
+            "text", [](Self<const Text> t) { return t->text(); },
+            [](Self<Text> t, const std::string& s) { t->set_text(s); })
         .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
         .Property("alignment", &Text::alignment, &Text::set_alignment)
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)
-        .Property("font", [](Self<const Text> t) { return t->font(); },
-                  [](Self<Text> t, const std::string& f) { t->set_font(f); });
+        .Property(
+            "font", [](Self<const Text> t) { return t->font(); },
+            [](Self<Text> t, const std::string& f) { t->set_font(f); });
 
     reg.Enum<Image::Type>("VantoEngine.UI.Image.Type")
         .Value("Simple", Image::Type::Simple)
@@ -346,8 +379,9 @@ void BindUI(Registry& reg) {
         .Value("Radial180", Image::FillMethod::Radial180)
         .Value("Radial360", Image::FillMethod::Radial360);
     reg.Class<Image, Graphic>("VantoEngine.UI.Image")
-        .Property("sprite", [](Self<const Image> i) { return i->sprite(); },
-                  [](Self<Image> i, std::shared_ptr<Sprite> s) { i->set_sprite(std::move(s)); })
+        .Property(
+            "sprite", [](Self<const Image> i) { return i->sprite(); },
+            [](Self<Image> i, std::shared_ptr<Sprite> s) { i->set_sprite(std::move(s)); })
         .Property("type", &Image::type, &Image::set_type)
         .Property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
         .Property("fillMethod", &Image::fillMethod, &Image::set_fillMethod)

@@ -123,6 +123,10 @@ class RectTransformUtility {
     static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
     // The rectangle in screen pixels.
     static Rect ScreenRect(const RectTransform* rect);
+    // Where the transform's pivot lies in world space, placing each rectangle by its anchors within
+    // its parent's rectangle (anchored position relative to the anchors' reference point). Plain
+    // transforms and roots are placed by their local position.
+    static Vector3 WorldPosition(const Transform* t);
 };
 
 class EventSystem {

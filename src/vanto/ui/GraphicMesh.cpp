@@ -100,14 +100,8 @@ void Canvas::DriveRootRect() {
 }
 
 void Canvas::LateUpdate() {
-    static int lastFrame = -1;
-    static const Engine* lastEngine = nullptr;
-    Engine* e = Engine::Current();
-    if (e && (e->frameCount() != lastFrame || e != lastEngine)) {
-        lastFrame = e->frameCount();
-        lastEngine = e;
-        ForceUpdateCanvases();
-    }
+    // Only dirty graphics rebuild, so a second canvas finds little left to do.
+    ForceUpdateCanvases();
 }
 
 void Canvas::ForceUpdateCanvases() {

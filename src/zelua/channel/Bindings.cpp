@@ -25,11 +25,16 @@ struct Conv<GameChannel::SdkValue> {
     static GameChannel::SdkValue Get(lua_State* L, int i) {
         switch (lua_type(L, i)) {
             case LUA_TNONE:
-            case LUA_TNIL: return std::monostate{};
-            case LUA_TSTRING: return Conv<std::string>::Get(L, i);
-            case LUA_TBOOLEAN: return static_cast<bool>(lua_toboolean(L, i));
-            case LUA_TTABLE: return Conv<std::vector<std::int32_t>>::Get(L, i);
-            default: return Conv<std::int32_t>::Get(L, i);
+            case LUA_TNIL:
+                return std::monostate{};
+            case LUA_TSTRING:
+                return Conv<std::string>::Get(L, i);
+            case LUA_TBOOLEAN:
+                return static_cast<bool>(lua_toboolean(L, i));
+            case LUA_TTABLE:
+                return Conv<std::vector<std::int32_t>>::Get(L, i);
+            default:
+                return Conv<std::int32_t>::Get(L, i);
         }
     }
     static std::string Name() { return "string|integer|boolean|integer[]|nil"; }
@@ -98,21 +103,26 @@ void BindManager(vanto::script::Registry& reg) {
         .Field("onRNSDKUserCenterFail", &ChannelManager::onRNSDKUserCenterFail)
         .Field("onOrderCommit", &ChannelManager::onOrderCommit)
         .Property("channelName", [](Self<const ChannelManager> m) { return m->channelName(); })
-        .Property("noticeVersion", [](Self<const ChannelManager> m) { return m->noticeVersion(); },
-                  [](Self<ChannelManager> m, const std::string& v) { m->set_noticeVersion(v); })
-        .Property("resVersion", [](Self<const ChannelManager> m) { return m->resVersion(); },
-                  [](Self<ChannelManager> m, const std::string& v) { m->set_resVersion(v); })
-        .Property("appVersion", [](Self<const ChannelManager> m) { return m->appVersion(); },
-                  [](Self<ChannelManager> m, const std::string& v) { m->set_appVersion(v); })
-        .Property("svnVersion", [](Self<const ChannelManager> m) { return m->svnVersion(); },
-                  [](Self<ChannelManager> m, const std::string& v) { m->set_svnVersion(v); })
+        .Property(
+            "noticeVersion", [](Self<const ChannelManager> m) { return m->noticeVersion(); },
+            [](Self<ChannelManager> m, const std::string& v) { m->set_noticeVersion(v); })
+        .Property(
+            "resVersion", [](Self<const ChannelManager> m) { return m->resVersion(); },
+            [](Self<ChannelManager> m, const std::string& v) { m->set_resVersion(v); })
+        .Property(
+            "appVersion", [](Self<const ChannelManager> m) { return m->appVersion(); },
+            [](Self<ChannelManager> m, const std::string& v) { m->set_appVersion(v); })
+        .Property(
+            "svnVersion", [](Self<const ChannelManager> m) { return m->svnVersion(); },
+            [](Self<ChannelManager> m, const std::string& v) { m->set_svnVersion(v); })
         .Method("Init", [](Self<ChannelManager> m, const std::string& name) { m->Init(name); }, {"name"})
         .Method("CreateChannel", &ChannelManager::CreateChannel, {"name"})
         .Method("IsInternalVersion", &ChannelManager::IsInternalVersion)
         .Method("IsGooglePlay", &ChannelManager::IsGooglePlay)
         .Method("GetProductName", &ChannelManager::GetProductName)
         .Method("InitSDK", &ChannelManager::InitSDK, {"callback"})
-        .Method("StartDownloadGame", &ChannelManager::StartDownloadGame, {"url", "succeed", "fail", "progress", "saveName"})
+        .Method("StartDownloadGame", &ChannelManager::StartDownloadGame,
+                {"url", "succeed", "fail", "progress", "saveName"})
         .Method("InstallGame", &ChannelManager::InstallGame, {"succeed", "fail"})
         .Method("CheckAppInstallByUrl", &ChannelManager::CheckAppInstallByUrl, {"url"})
         .Method("GetQuickLoginToken", &ChannelManager::GetQuickLoginToken, {"callback", "fail"})
@@ -131,8 +141,10 @@ void BindManager(vanto::script::Registry& reg) {
         .Method("SetRNSDKLoginCallback", &ChannelManager::SetRNSDKLoginCallback, {"callback"})
         .Method("SetRNSDKSwitchCallback", &ChannelManager::SetRNSDKSwitchCallback, {"success", "fail"})
         .Method("SetRNSDKLoginOutCallback", &ChannelManager::SetRNSDKLoginOutCallback, {"callback"})
-        .Method("SetRNSDKDoPayBySDKCallback", &ChannelManager::SetRNSDKDoPayBySDKCallback, {"success", "fail"})
-        .Method("SetRNSDKUserCenterCallback", &ChannelManager::SetRNSDKUserCenterCallback, {"success", "fail"})
+        .Method("SetRNSDKDoPayBySDKCallback", &ChannelManager::SetRNSDKDoPayBySDKCallback,
+                {"success", "fail"})
+        .Method("SetRNSDKUserCenterCallback", &ChannelManager::SetRNSDKUserCenterCallback,
+                {"success", "fail"})
         .Method("SetOrderCommitCallBack", &ChannelManager::SetOrderCommitCallBack, {"callback"});
     // The SDK's answers, as the listener object forwards them.
     using Text = void (ChannelManager::*)(const std::string&);
@@ -169,7 +181,8 @@ void BindManager(vanto::script::Registry& reg) {
         c.Method(name, [fn](Self<ChannelManager> m, const std::string& msg) { ((*m).*fn)(msg); }, {"msg"});
     c.Method("OnLBSDKDownFullResCB", &ChannelManager::OnLBSDKDownFullResCB, {"value"})
         .Method("OnLBSDKDownloadProportionCB", &ChannelManager::OnLBSDKDownloadProportionCB, {"value"})
-        .Method("OnDownloadGameProgressValueChange", &ChannelManager::OnDownloadGameProgressValueChange, {"value"})
+        .Method("OnDownloadGameProgressValueChange", &ChannelManager::OnDownloadGameProgressValueChange,
+                {"value"})
         .Method("OnDownloadGameFinished", &ChannelManager::OnDownloadGameFinished, {"succeed"})
         .Method("OnInstallGameFinished", &ChannelManager::OnInstallGameFinished, {"succeed"})
         .Method("OnQuitGame", &ChannelManager::OnQuitGame);
@@ -185,20 +198,32 @@ void BindSDKs(vanto::script::Registry& reg) {
     using GameChannel::SdkArgs;
     auto args = [](std::optional<SdkArgs> a) { return a.value_or(SdkArgs{}); };
     reg.Class<AndroidSDKHelper>("GameChannel.AndroidSDKHelper")
-        .StaticFunction("FuncCall", [args](const std::string& m, std::optional<SdkArgs> a) { AndroidSDKHelper::FuncCall(m, args(a)); },
+        .StaticFunction("FuncCall",
+                        [args](const std::string& m, std::optional<SdkArgs> a) {
+                            AndroidSDKHelper::FuncCall(m, args(a));
+                        },
                         {"methodName", "args"})
-        .StaticFunction("FuncCallByInt", [args](const std::string& m, std::optional<SdkArgs> a) {
-            return AndroidSDKHelper::FuncCallByInt(m, args(a));
-        }, {"methodName", "args"})
-        .StaticFunction("FuncCallByString", [args](const std::string& m, std::optional<SdkArgs> a) {
-            return AndroidSDKHelper::FuncCallByString(m, args(a));
-        }, {"methodName", "args"})
-        .StaticFunction("FuncCallByBool", [args](const std::string& m, std::optional<SdkArgs> a) {
-            return AndroidSDKHelper::FuncCallByBool(m, args(a));
-        }, {"methodName", "args"})
-        .StaticFunction("FuncCallByIntArray", [args](const std::string& m, std::optional<SdkArgs> a) {
-            return AndroidSDKHelper::FuncCallByT<std::optional<std::vector<std::int32_t>>>(m, args(a));
-        }, {"methodName", "args"});
+        .StaticFunction("FuncCallByInt",
+                        [args](const std::string& m, std::optional<SdkArgs> a) {
+                            return AndroidSDKHelper::FuncCallByInt(m, args(a));
+                        },
+                        {"methodName", "args"})
+        .StaticFunction("FuncCallByString",
+                        [args](const std::string& m, std::optional<SdkArgs> a) {
+                            return AndroidSDKHelper::FuncCallByString(m, args(a));
+                        },
+                        {"methodName", "args"})
+        .StaticFunction("FuncCallByBool",
+                        [args](const std::string& m, std::optional<SdkArgs> a) {
+                            return AndroidSDKHelper::FuncCallByBool(m, args(a));
+                        },
+                        {"methodName", "args"})
+        .StaticFunction("FuncCallByIntArray",
+                        [args](const std::string& m, std::optional<SdkArgs> a) {
+                            return AndroidSDKHelper::FuncCallByT<std::optional<std::vector<std::int32_t>>>(
+                                m, args(a));
+                        },
+                        {"methodName", "args"});
 
     using namespace App::GameSDKTool;
     reg.Class<CloudClickSDKManager>("App.GameSDKTool.CloudClickSDKManager")

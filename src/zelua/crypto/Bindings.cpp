@@ -14,17 +14,23 @@ void RegisterBindings(vanto::script::Registry& reg) {
     // The key and IV are build settings: scripts may not read them back.
     reg.Class<CryptoPrefs>("App.Crypto.CryptoPrefs")
         .StaticFunction("SetString", &CryptoPrefs::SetString, {"key", "val"})
-        .StaticFunction("GetString", [](const std::string& k, std::optional<std::string> d) {
-            return CryptoPrefs::GetString(k, d.value_or(""));
-        }, {"key", "defaultValue"})
+        .StaticFunction("GetString",
+                        [](const std::string& k, std::optional<std::string> d) {
+                            return CryptoPrefs::GetString(k, d.value_or(""));
+                        },
+                        {"key", "defaultValue"})
         .StaticFunction("SetInt", &CryptoPrefs::SetInt, {"key", "val"})
-        .StaticFunction("GetInt", [](const std::string& k, std::optional<int32_t> d) {
-            return CryptoPrefs::GetInt(k, d.value_or(0));
-        }, {"key", "defaultValue"})
+        .StaticFunction("GetInt",
+                        [](const std::string& k, std::optional<int32_t> d) {
+                            return CryptoPrefs::GetInt(k, d.value_or(0));
+                        },
+                        {"key", "defaultValue"})
         .StaticFunction("SetFloat", &CryptoPrefs::SetFloat, {"key", "val"})
-        .StaticFunction("GetFloat", [](const std::string& k, std::optional<float> d) {
-            return CryptoPrefs::GetFloat(k, d.value_or(0.0f));
-        }, {"key", "defaultValue"})
+        .StaticFunction("GetFloat",
+                        [](const std::string& k, std::optional<float> d) {
+                            return CryptoPrefs::GetFloat(k, d.value_or(0.0f));
+                        },
+                        {"key", "defaultValue"})
         .StaticFunction("HasKey", &CryptoPrefs::HasKey, {"key"})
         .StaticFunction("DeleteKey", &CryptoPrefs::DeleteKey, {"key"})
         .StaticFunction("DeleteAll", &CryptoPrefs::DeleteAll)

@@ -25,7 +25,8 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .StaticFunction("UnEscapeURL", &DeviceUtil::UnEscapeURL, {"sCheckWord"})
         .StaticFunction("IsValidIP", &DeviceUtil::IsValidIP, {"ip"})
         .StaticFunction("GetHostEntry", &DeviceUtil::GetHostEntry, {"sAddress"})
-        .StaticFunction("GetNetWorkImage", [](const vanto::WWW* w) { return DeviceUtil::GetNetWorkImage(w); }, {"tWinfo"})
+        .StaticFunction("GetNetWorkImage", [](const vanto::WWW* w) { return DeviceUtil::GetNetWorkImage(w); },
+                        {"tWinfo"})
         .StaticFunction("GetBattery", &DeviceUtil::GetBattery)
         .StaticFunction("GetNetStatus", &DeviceUtil::GetNetStatus)
         .StaticFunction("SetKeepScreenOn", &DeviceUtil::SetKeepScreenOn)
@@ -41,7 +42,8 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .StaticFunction("GetNotchSize", &NotchScreenTool::GetNotchSize, {"bUseOld"})
         .StaticFunction("GetBrand", &NotchScreenTool::GetBrand, {"bUseOld"})
         .StaticFunction("GetAndroidPHeight", &NotchScreenTool::GetAndroidPHeight, {"bUseOld"})
-        .StaticFunction("ChangeRectTranformSize", &NotchScreenTool::ChangeRectTranformSize, {"oRect", "bUseOld"});
+        .StaticFunction("ChangeRectTranformSize", &NotchScreenTool::ChangeRectTranformSize,
+                        {"oRect", "bUseOld"});
     reg.Class<UniPasteBoard>("App.UI.UniPasteBoard")
         .StaticFunction("GetClipBoardString", &UniPasteBoard::GetClipBoardString)
         .StaticFunction("SetClipBoardString", &UniPasteBoard::SetClipBoardString, {"text"});

@@ -78,11 +78,15 @@ void RegisterBindings(vanto::script::Registry& reg) {
 
     reg.Class<LanguageInfo>("LanguageUtil.LanguageInfo")
         .StaticFunction("New", [] { return std::make_shared<LanguageInfo>(); })
-        .StaticFunction("New", [](const std::string& rowJson) {
-            return std::make_shared<LanguageInfo>(LanguageInfo::FromJsonArrayText(rowJson));
-        }, {"rowJson"})
-        .StaticFunction("New", [](zelua::i18n::LuaTableRow row) { return std::make_shared<LanguageInfo>(std::move(row.info)); },
-                        {"row"})
+        .StaticFunction("New",
+                        [](const std::string& rowJson) {
+                            return std::make_shared<LanguageInfo>(LanguageInfo::FromJsonArrayText(rowJson));
+                        },
+                        {"rowJson"})
+        .StaticFunction(
+            "New",
+            [](zelua::i18n::LuaTableRow row) { return std::make_shared<LanguageInfo>(std::move(row.info)); },
+            {"row"})
         .Field("id", &LanguageInfo::id)
         .Field("text1", &LanguageInfo::text1)
         .Field("text2", &LanguageInfo::text2)
@@ -97,19 +101,23 @@ void RegisterBindings(vanto::script::Registry& reg) {
     // Rows cross as copies: a script that keeps one cannot be left holding a row of a replaced table.
     auto m = reg.Class<LanguageManager>("LanguageUtil.LanguageManager");
     zelua::launch::BindSingleton(m)
-        .StaticProperty("tJson", [] {
-            std::map<int32_t, Info> out;
-            for (const auto& [k, v] : LanguageManager::tJson) out.emplace(k, std::make_shared<LanguageInfo>(v));
-            return out;
-        })
+        .StaticProperty("tJson",
+                        [] {
+                            std::map<int32_t, Info> out;
+                            for (const auto& [k, v] : LanguageManager::tJson)
+                                out.emplace(k, std::make_shared<LanguageInfo>(v));
+                            return out;
+                        })
         .StaticProperty("sLanguagePath", [] { return LanguageManager::sLanguagePath; })
         .StaticField("OnLocalize", &LanguageManager::OnLocalize)
         .Field("bInitJson", &LanguageManager::bInitJson)
         .Method("InitJson", &LanguageManager::InitJson, {"sJson"})
-        .StaticFunction("GetData", [](int32_t id) -> Info {
-            const LanguageInfo* row = LanguageManager::GetData(id);
-            return row ? std::make_shared<LanguageInfo>(*row) : nullptr;
-        }, {"nId"})
+        .StaticFunction("GetData",
+                        [](int32_t id) -> Info {
+                            const LanguageInfo* row = LanguageManager::GetData(id);
+                            return row ? std::make_shared<LanguageInfo>(*row) : nullptr;
+                        },
+                        {"nId"})
         .Method("InitEditor", &LanguageManager::InitEditor);
     reg.Class<LanguageData>("LanguageUtil.LanguageData").StaticFunction("Get", &LanguageData::Get, {"nId"});
 }

@@ -13,7 +13,6 @@ using vanto::script::Registry;
 
 namespace {
 
-struct GameLaunchStatics {};
 
 // Class constants as read-only static properties.
 template <class B>
@@ -73,77 +72,112 @@ void BindConfig(Registry& reg) {
         .StaticFunction("GetDecryptAssetBundleName", &GameConfig::GetDecryptAssetBundleName, {"sAssetPath"})
         .StaticFunction("GetEncryptAssetBundleName", &GameConfig::GetEncryptAssetBundleName, {"sAssetPath"})
         .StaticFunction("GetCacheMD5", &GameConfig::GetCacheMD5, {"sName"})
-        .StaticFunction("AddCacheMD5", [](const std::string& n, const std::string& md5) { GameConfig::AddCacheMD5(n, md5); },
+        .StaticFunction("AddCacheMD5",
+                        [](const std::string& n, const std::string& md5) { GameConfig::AddCacheMD5(n, md5); },
                         {"sName", "sMd5"});
-
 }
 
 void BindFiles(Registry& reg) {
     using Bytes = std::vector<std::uint8_t>;
     auto g = reg.Class<GameUtility>("GameUtility");
     Constant(g, "AssetsFolderName", GameUtility::AssetsFolderName);
-    g.StaticFunction("SafeWriteAllBytes", [](const std::string& f, const Bytes& b) { return GameUtility::SafeWriteAllBytes(f, b); },
-                     {"outFile", "outBytes"})
-        .StaticFunction("SafeWriteAllLines", [](const std::string& f, const std::vector<std::string>& l) {
-            return GameUtility::SafeWriteAllLines(f, l);
-        }, {"outFile", "outLines"})
-        .StaticFunction("SafeWriteAllText", [](const std::string& f, const std::string& t) {
-            return GameUtility::SafeWriteAllText(f, t);
-        }, {"outFile", "text"})
-        .StaticFunction("SafeReadAllBytes", [](const std::string& f) { return GameUtility::SafeReadAllBytes(f); }, {"inFile"})
-        .StaticFunction("SafeReadAllLines", [](const std::string& f) { return GameUtility::SafeReadAllLines(f); }, {"inFile"})
-        .StaticFunction("SafeReadAllText", [](const std::string& f) { return GameUtility::SafeReadAllText(f); }, {"inFile"})
-        .StaticFunction("SafeClearDir", [](const std::string& p) { return GameUtility::SafeClearDir(p); }, {"folderPath"})
-        .StaticFunction("SafeDeleteDir", [](const std::string& p) { return GameUtility::SafeDeleteDir(p); }, {"folderPath"})
-        .StaticFunction("SafeDeleteFile", [](const std::string& p) { return GameUtility::SafeDeleteFile(p); }, {"filePath"})
-        .StaticFunction("SafeRenameFile", [](const std::string& a, const std::string& b) {
-            return GameUtility::SafeRenameFile(a, b);
-        }, {"sourceFileName", "destFileName"})
-        .StaticFunction("SafeCopyFile", [](const std::string& a, const std::string& b) { return GameUtility::SafeCopyFile(a, b); },
-                        {"fromFile", "toFile"})
-        .StaticFunction("DeleteDirectory", [](const std::string& p) { GameUtility::DeleteDirectory(p); }, {"dirPath"})
-        .StaticFunction("CheckFileAndCreateDirWhenNeeded", [](const std::string& p) {
-            GameUtility::CheckFileAndCreateDirWhenNeeded(p);
-        }, {"filePath"})
-        .StaticFunction("CheckDirAndCreateWhenNeeded", [](const std::string& p) {
-            GameUtility::CheckDirAndCreateWhenNeeded(p);
-        }, {"folderPath"})
-        .StaticFunction("IsHasFile", [](const std::string& p) { return GameUtility::IsHasFile(p); }, {"filePath"})
-        .StaticFunction("FormatToVantoPath", [](const std::string& p) { return GameUtility::FormatToVantoPath(p); }, {"path"})
-        .StaticFunction("FormatToSysFilePath", [](const std::string& p) { return GameUtility::FormatToSysFilePath(p); }, {"path"})
-        .StaticFunction("FullPathToAssetPath", [](const std::string& p) { return GameUtility::FullPathToAssetPath(p); },
+    g.StaticFunction(
+         "SafeWriteAllBytes",
+         [](const std::string& f, const Bytes& b) { return GameUtility::SafeWriteAllBytes(f, b); },
+         {"outFile", "outBytes"})
+        .StaticFunction("SafeWriteAllLines",
+                        [](const std::string& f, const std::vector<std::string>& l) {
+                            return GameUtility::SafeWriteAllLines(f, l);
+                        },
+                        {"outFile", "outLines"})
+        .StaticFunction(
+            "SafeWriteAllText",
+            [](const std::string& f, const std::string& t) { return GameUtility::SafeWriteAllText(f, t); },
+            {"outFile", "text"})
+        .StaticFunction("SafeReadAllBytes",
+                        [](const std::string& f) { return GameUtility::SafeReadAllBytes(f); }, {"inFile"})
+        .StaticFunction("SafeReadAllLines",
+                        [](const std::string& f) { return GameUtility::SafeReadAllLines(f); }, {"inFile"})
+        .StaticFunction("SafeReadAllText",
+                        [](const std::string& f) { return GameUtility::SafeReadAllText(f); }, {"inFile"})
+        .StaticFunction("SafeClearDir", [](const std::string& p) { return GameUtility::SafeClearDir(p); },
+                        {"folderPath"})
+        .StaticFunction("SafeDeleteDir", [](const std::string& p) { return GameUtility::SafeDeleteDir(p); },
+                        {"folderPath"})
+        .StaticFunction("SafeDeleteFile", [](const std::string& p) { return GameUtility::SafeDeleteFile(p); },
+                        {"filePath"})
+        .StaticFunction(
+            "SafeRenameFile",
+            [](const std::string& a, const std::string& b) { return GameUtility::SafeRenameFile(a, b); },
+            {"sourceFileName", "destFileName"})
+        .StaticFunction(
+            "SafeCopyFile",
+            [](const std::string& a, const std::string& b) { return GameUtility::SafeCopyFile(a, b); },
+            {"fromFile", "toFile"})
+        .StaticFunction("DeleteDirectory", [](const std::string& p) { GameUtility::DeleteDirectory(p); },
+                        {"dirPath"})
+        .StaticFunction("CheckFileAndCreateDirWhenNeeded",
+                        [](const std::string& p) { GameUtility::CheckFileAndCreateDirWhenNeeded(p); },
+                        {"filePath"})
+        .StaticFunction("CheckDirAndCreateWhenNeeded",
+                        [](const std::string& p) { GameUtility::CheckDirAndCreateWhenNeeded(p); },
+                        {"folderPath"})
+        .StaticFunction("IsHasFile", [](const std::string& p) { return GameUtility::IsHasFile(p); },
+                        {"filePath"})
+        .StaticFunction("FormatToVantoPath",
+                        [](const std::string& p) { return GameUtility::FormatToVantoPath(p); }, {"path"})
+        .StaticFunction("FormatToSysFilePath",
+                        [](const std::string& p) { return GameUtility::FormatToSysFilePath(p); }, {"path"})
+        .StaticFunction("FullPathToAssetPath",
+                        [](const std::string& p) { return GameUtility::FullPathToAssetPath(p); },
                         {"full_path"})
-        .StaticFunction("GetFileExtension", [](const std::string& p) { return GameUtility::GetFileExtension(p); }, {"path"})
-        .StaticFunction("GetSpecifyFilesInFolder", [](const std::string& p, const std::string& pattern) {
-            return GameUtility::GetSpecifyFilesInFolder(p, std::string_view(pattern));
-        }, {"path", "pattern"})
-        .StaticFunction("GetSpecifyFilesInFolder", [](const std::string& p, std::optional<std::vector<std::string>> ext,
-                                                      std::optional<bool> exclude) {
-            return GameUtility::GetSpecifyFilesInFolder(p, ext, exclude.value_or(false));
-        }, {"path", "extensions", "exclude"})
-        .StaticFunction("GetAllFilesInFolder", [](const std::string& p) { return GameUtility::GetAllFilesInFolder(p); }, {"path"})
-        .StaticFunction("GetAllDirsInFolder", [](const std::string& p) { return GameUtility::GetAllDirsInFolder(p); }, {"path"})
-        .StaticFunction("WildcardMatch", [](const std::string& n, const std::string& p) { return GameUtility::WildcardMatch(n, p); },
-                        {"name", "pattern"});
+        .StaticFunction("GetFileExtension",
+                        [](const std::string& p) { return GameUtility::GetFileExtension(p); }, {"path"})
+        .StaticFunction("GetSpecifyFilesInFolder",
+                        [](const std::string& p, const std::string& pattern) {
+                            return GameUtility::GetSpecifyFilesInFolder(p, std::string_view(pattern));
+                        },
+                        {"path", "pattern"})
+        .StaticFunction("GetSpecifyFilesInFolder",
+                        [](const std::string& p, std::optional<std::vector<std::string>> ext,
+                           std::optional<bool> exclude) {
+                            return GameUtility::GetSpecifyFilesInFolder(p, ext, exclude.value_or(false));
+                        },
+                        {"path", "extensions", "exclude"})
+        .StaticFunction("GetAllFilesInFolder",
+                        [](const std::string& p) { return GameUtility::GetAllFilesInFolder(p); }, {"path"})
+        .StaticFunction("GetAllDirsInFolder",
+                        [](const std::string& p) { return GameUtility::GetAllDirsInFolder(p); }, {"path"})
+        .StaticFunction(
+            "WildcardMatch",
+            [](const std::string& n, const std::string& p) { return GameUtility::WildcardMatch(n, p); },
+            {"name", "pattern"});
 
     using App::UI::PathTools;
     reg.Class<PathTools>("App.UI.PathTools")
-        .StaticProperty("sufTypes", [] { return std::vector<std::string>(PathTools::sufTypes.begin(), PathTools::sufTypes.end()); })
+        .StaticProperty(
+            "sufTypes",
+            [] { return std::vector<std::string>(PathTools::sufTypes.begin(), PathTools::sufTypes.end()); })
         .StaticField("platName", &PathTools::platName)
         .StaticProperty("dataPath", &PathTools::dataPath)
         .StaticProperty("persistentPath", &PathTools::persistentPath)
         .StaticProperty("StreamPath", &PathTools::StreamPath)
         .StaticFunction("GetSuffix", [](const std::string& u) { return PathTools::GetSuffix(u); }, {"url"})
-        .StaticFunction("GetFileName", [](const std::string& u) { return PathTools::GetFileName(u); }, {"url"})
-        .StaticFunction("GetSavePath", [](const std::string& u, const std::optional<std::string>& v) {
-            return PathTools::GetSavePath(u, v);
-        }, {"url", "sVersion"})
-        .StaticFunction("GetLoadPath", [](const std::string& u) { return PathTools::GetLoadPath(u); }, {"url"})
-        .StaticFunction("GetDownPath", [](const std::string& p) { return PathTools::GetDownPath(p); }, {"path"})
-        .StaticFunction("SafeClearDir", [](const std::string& p) { return PathTools::SafeClearDir(p); }, {"sPath"})
+        .StaticFunction("GetFileName", [](const std::string& u) { return PathTools::GetFileName(u); },
+                        {"url"})
+        .StaticFunction("GetSavePath",
+                        [](const std::string& u, const std::optional<std::string>& v) {
+                            return PathTools::GetSavePath(u, v);
+                        },
+                        {"url", "sVersion"})
+        .StaticFunction("GetLoadPath", [](const std::string& u) { return PathTools::GetLoadPath(u); },
+                        {"url"})
+        .StaticFunction("GetDownPath", [](const std::string& p) { return PathTools::GetDownPath(p); },
+                        {"path"})
+        .StaticFunction("SafeClearDir", [](const std::string& p) { return PathTools::SafeClearDir(p); },
+                        {"sPath"})
         .StaticFunction("CreatePath", [](const std::string& p) { PathTools::CreatePath(p); }, {"path"})
         .StaticFunction("GetAssetOutPath", &PathTools::GetAssetOutPath, {"target"});
-
 }
 
 }  // namespace
@@ -156,7 +190,7 @@ void RegisterBindings(Registry& reg) {
     BindFiles(reg);
     // Scripts use the launch component's class-level members. The component class itself is defined
     // with the launch sequence, which stands above the Lua host, so the class table carries only these.
-    reg.Class<GameLaunchStatics>("GameLaunch")
+    reg.Class<GameLaunch, vanto::Behaviour>("GameLaunch")
         .StaticFunction("LogTakeTime", &GameLaunch::LogTakeTime, {"Tag"})
         .StaticFunction("ResetStartTime", &GameLaunch::ResetStartTime)
         .StaticProperty("launchPrefabPath", [] { return GameLaunch::launchPrefabPath; })

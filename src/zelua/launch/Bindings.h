@@ -9,9 +9,11 @@ void RegisterBindings(vanto::script::Registry& reg);
 // The members every class built on a singleton base shows to scripts.
 template <class T>
 vanto::script::ClassBuilder<T> BindMonoSingleton(vanto::script::ClassBuilder<T> b) {
-    return b.StaticProperty("Instance", [] { return T::Instance(); })
-        .Method("Startup", &T::Startup)
-        .Method("DestroySelf", &T::DestroySelf)
+    return b
+        .StaticProperty("Instance", [] { return T::Instance(); })
+        // Through Self<T>: the base class template itself is not bound.
+        .Method("Startup", [](vanto::script::Self<T> t) { t->Startup(); })
+        .Method("DestroySelf", [](vanto::script::Self<T> t) { t->DestroySelf(); })
         .Method("Init", [](vanto::script::Self<T> t) { t->Init(); })
         .Method("Dispose", [](vanto::script::Self<T> t) { t->Dispose(); });
 }

@@ -10,12 +10,15 @@ void RegisterBindings(vanto::script::Registry& reg) {
     static bool done = false;
     if (done) return;
     done = true;
-    reg.Enum<LOG_TYPE>("LoggerHelper.LOG_TYPE").Value("LOG", LOG_TYPE::LOG).Value("LOG_ERR", LOG_TYPE::LOG_ERR);
+    reg.Enum<LOG_TYPE>("LoggerHelper.LOG_TYPE")
+        .Value("LOG", LOG_TYPE::LOG)
+        .Value("LOG_ERR", LOG_TYPE::LOG_ERR);
     auto c = reg.Class<LoggerHelper, vanto::Behaviour>("LoggerHelper");
     zelua::launch::BindMonoSingleton(c)
         .Method("LogHandler", &LoggerHelper::LogHandler, {"condition", "stackTrace", "type"})
         .Method("CheckReport", &LoggerHelper::CheckReport)
-        .StaticFunction("LogToMainThread", [](LOG_TYPE t, const std::string& msg) { LoggerHelper::LogToMainThread(t, msg); },
+        .StaticFunction("LogToMainThread",
+                        [](LOG_TYPE t, const std::string& msg) { LoggerHelper::LogToMainThread(t, msg); },
                         {"type", "msg"});
 }
 

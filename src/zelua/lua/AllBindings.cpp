@@ -28,6 +28,7 @@ void RegisterAllBindings() {
     zelua::i18n::RegisterBindings(reg);
     RegisterHelperBindings(reg);
     RegisterMessengerBindings(reg);
+    RegisterHostBindings(reg);
 }
 
 }  // namespace zelua::lua

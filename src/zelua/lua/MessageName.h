@@ -1,6 +1,6 @@
 #pragma once
 // Event names of the message relay.
 class MessageName {
-public:
+  public:
     static constexpr const char* MN_TEST_MSG = "TestMsg";
 };

@@ -12,11 +12,13 @@ std::string AnyTypeName(const std::any& a);
 
 void ThrowArgumentType(size_t index, const TypeRef& want, const std::any& got) {
     throw std::invalid_argument("Object of type '" + AnyTypeName(got) + "' cannot be converted to type '" +
-                                (want ? want->name : std::string("?")) + "' (argument " + std::to_string(index + 1) +
-                                ").");
+                                (want ? want->name : std::string("?")) + "' (argument " +
+                                std::to_string(index + 1) + ").");
 }
 
-void ThrowParameterCount() { throw std::invalid_argument("Parameter count mismatch."); }
+void ThrowParameterCount() {
+    throw std::invalid_argument("Parameter count mismatch.");
+}
 
 }  // namespace zelua::lua::detail
 
@@ -33,7 +35,9 @@ void EnsureHelper() {
     HelperHandle() = go->AddComponent<MessengerHelper>();
 }
 
-std::string TypeName(const zelua::lua::TypeRef& t) { return t ? t->name : std::string("null"); }
+std::string TypeName(const zelua::lua::TypeRef& t) {
+    return t ? t->name : std::string("null");
+}
 }  // namespace
 
 Messenger::EventTable& Messenger::eventTable() {
@@ -65,10 +69,11 @@ void Messenger::AddListener(const std::string& eventType, const Delegate& handle
         e = &eventTable().back().second;
     }
     if (!e->listeners.empty() && e->type != handler.type())
-        throw ListenerException(vanto::text::Fmt(
-            "Attempting to add listener with inconsistent signature for event type {0}. Current listeners have type "
-            "{1} and listener being added has type {2}",
-            eventType, TypeName(e->type), TypeName(handler.type())));
+        throw ListenerException(
+            vanto::text::Fmt("Attempting to add listener with inconsistent signature for event type {0}. "
+                             "Current listeners have type "
+                             "{1} and listener being added has type {2}",
+                             eventType, TypeName(e->type), TypeName(handler.type())));
     e->type = handler.type();
     e->listeners.push_back(handler);
 }
@@ -86,13 +91,15 @@ void Messenger::RemoveListener(const std::string& eventType, const Delegate& han
     if (ls.empty()) RemovedUIMgrOnBroad(eventType);
 }
 
-const std::vector<Messenger::Delegate>* Messenger::ListenersFor(const std::string& eventType, const TypeRef& broadcastType) {
+const std::vector<Messenger::Delegate>* Messenger::ListenersFor(const std::string& eventType,
+                                                                const TypeRef& broadcastType) {
     EnsureHelper();
     Entry* e = Find(eventType);
     if (!e) return nullptr;
     if (e->listeners.empty() || e->type != broadcastType)
         throw BroadcastException(vanto::text::Fmt(
-            "Broadcasting message \"{0}\" but listeners have a different signature than the broadcaster.", eventType));
+            "Broadcasting message \"{0}\" but listeners have a different signature than the broadcaster.",
+            eventType));
     return &e->listeners;
 }
 
@@ -105,9 +112,10 @@ void Messenger::MarkAsPermanent(const std::string& eventType) {
 void Messenger::Cleanup() {
     auto& p = permanentMessages();
     auto& t = eventTable();
-    t.erase(std::remove_if(t.begin(), t.end(),
-                           [&](const auto& kv) { return std::find(p.begin(), p.end(), kv.first) == p.end(); }),
-            t.end());
+    t.erase(
+        std::remove_if(t.begin(), t.end(),
+                       [&](const auto& kv) { return std::find(p.begin(), p.end(), kv.first) == p.end(); }),
+        t.end());
 }
 
 void Messenger::PrintEventTable() {
@@ -120,9 +128,14 @@ void Messenger::PrintEventTable() {
 
 void Messenger::RemovedUIMgrOnBroad(const std::string& eventType) {
     auto& t = eventTable();
-    t.erase(std::remove_if(t.begin(), t.end(), [&](const auto& kv) { return kv.first == eventType; }), t.end());
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const auto& kv) { return kv.first == eventType; }),
+            t.end());
 }
 
-void MessengerHelper::Awake() { vanto::Object::DontDestroyOnLoad(gameObject()); }
+void MessengerHelper::Awake() {
+    vanto::Object::DontDestroyOnLoad(gameObject());
+}
 
-void MessengerHelper::OnLevelWasLoaded(int) { Messenger::Cleanup(); }
+void MessengerHelper::OnLevelWasLoaded(int) {
+    Messenger::Cleanup();
+}

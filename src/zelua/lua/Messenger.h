@@ -24,16 +24,26 @@ template <class T>
 TypeRef ScriptTypeOf() {
     using vanto::script::PrimitiveType;
     using D = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<D, bool>) return PrimitiveType("System.Boolean");
-    else if constexpr (std::is_same_v<D, std::uint8_t>) return PrimitiveType("System.Byte");
-    else if constexpr (std::is_same_v<D, std::int16_t>) return PrimitiveType("System.Int16");
-    else if constexpr (std::is_same_v<D, std::int32_t>) return PrimitiveType("System.Int32");
-    else if constexpr (std::is_same_v<D, std::uint32_t>) return PrimitiveType("System.UInt32");
-    else if constexpr (std::is_same_v<D, std::int64_t>) return PrimitiveType("System.Int64");
-    else if constexpr (std::is_same_v<D, std::uint64_t>) return PrimitiveType("System.UInt64");
-    else if constexpr (std::is_same_v<D, float>) return PrimitiveType("System.Single");
-    else if constexpr (std::is_same_v<D, double>) return PrimitiveType("System.Double");
-    else if constexpr (std::is_same_v<D, std::string>) return PrimitiveType("System.String");
+    if constexpr (std::is_same_v<D, bool>)
+        return PrimitiveType("System.Boolean");
+    else if constexpr (std::is_same_v<D, std::uint8_t>)
+        return PrimitiveType("System.Byte");
+    else if constexpr (std::is_same_v<D, std::int16_t>)
+        return PrimitiveType("System.Int16");
+    else if constexpr (std::is_same_v<D, std::int32_t>)
+        return PrimitiveType("System.Int32");
+    else if constexpr (std::is_same_v<D, std::uint32_t>)
+        return PrimitiveType("System.UInt32");
+    else if constexpr (std::is_same_v<D, std::int64_t>)
+        return PrimitiveType("System.Int64");
+    else if constexpr (std::is_same_v<D, std::uint64_t>)
+        return PrimitiveType("System.UInt64");
+    else if constexpr (std::is_same_v<D, float>)
+        return PrimitiveType("System.Single");
+    else if constexpr (std::is_same_v<D, double>)
+        return PrimitiveType("System.Double");
+    else if constexpr (std::is_same_v<D, std::string>)
+        return PrimitiveType("System.String");
     else {
         using B = std::remove_cv_t<std::remove_pointer_t<D>>;
         if (auto* c = vanto::script::Registry::Instance().Find(typeid(B))) return c->typeObject;
@@ -50,13 +60,17 @@ TypeRef CallbackTypeOf() {
 // A listener of any callback type: what the event table holds and scripts pass around. Copies are the
 // same listener, so RemoveListener finds what AddListener added.
 class Delegate {
-public:
+  public:
     using Args = std::vector<std::any>;
     using Key = std::pair<const void*, const void*>;
 
     Delegate(TypeRef type, Key key, std::function<void(Args&)> dynamic, std::shared_ptr<void> typed = nullptr,
              std::type_index typedSig = typeid(void))
-        : type_(std::move(type)), key_(key), dynamic_(std::move(dynamic)), typed_(std::move(typed)), sig_(typedSig) {}
+        : type_(std::move(type)),
+          key_(key),
+          dynamic_(std::move(dynamic)),
+          typed_(std::move(typed)),
+          sig_(typedSig) {}
 
     const TypeRef& type() const { return type_; }
     const Key& key() const { return key_; }
@@ -66,11 +80,12 @@ public:
     // The C++ callable when the listener was made from a Callback<A...>.
     template <class... A>
     const std::function<void(A...)>* Typed() const {
-        return sig_ == typeid(std::function<void(A...)>) ? static_cast<const std::function<void(A...)>*>(typed_.get())
-                                                          : nullptr;
+        return sig_ == typeid(std::function<void(A...)>)
+                   ? static_cast<const std::function<void(A...)>*>(typed_.get())
+                   : nullptr;
     }
 
-private:
+  private:
     TypeRef type_;
     Key key_;
     std::function<void(Args&)> dynamic_;
@@ -87,7 +102,8 @@ template <class T>
 T ArgAs(size_t index, std::any& a) {
     using D = std::remove_cvref_t<T>;
     if (auto* v = std::any_cast<D>(&a)) return *v;
-    if constexpr (std::is_pointer_v<D> && std::is_base_of_v<vanto::Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
+    if constexpr (std::is_pointer_v<D> &&
+                  std::is_base_of_v<vanto::Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
         if (!a.has_value()) return nullptr;
         if (auto* o = std::any_cast<vanto::Object*>(&a))
             if (auto* t = dynamic_cast<D>(*o)) return t;
@@ -100,11 +116,10 @@ T ArgAs(size_t index, std::any& a) {
 
 template <class... A>
 class Callback {
-public:
+  public:
     using Function = std::function<void(A...)>;
     template <class F>
-        requires std::is_invocable_v<F&, A...>
-    Callback(F f) : fn_(std::make_shared<Function>(std::move(f))) {}
+    requires std::is_invocable_v<F&, A...> Callback(F f) : fn_(std::make_shared<Function>(std::move(f))) {}
 
     void operator()(A... a) const { (*fn_)(a...); }
     static TypeRef Type() { return CallbackTypeOf<A...>(); }
@@ -118,7 +133,7 @@ public:
         return Delegate(Type(), {fn_.get(), nullptr}, dynamic, fn_, typeid(Function));
     }
 
-private:
+  private:
     template <size_t... I>
     static void Invoke(const Function& f, Delegate::Args& args, std::index_sequence<I...>) {
         f(detail::ArgAs<A>(I, args[I])...);
@@ -131,19 +146,19 @@ private:
 class MessengerHelper;
 
 class Messenger {
-public:
+  public:
     using Delegate = zelua::lua::Delegate;
     template <class... A>
     using Callback = zelua::lua::Callback<A...>;
     using TypeRef = zelua::lua::TypeRef;
 
-public:
+  public:
     class ListenerException : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
     class BroadcastException : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
 
@@ -182,13 +197,15 @@ public:
     static void RemovedUIMgrOnBroad(const std::string& eventType);
 
     // The listeners of a broadcast, after the checks every broadcast makes; null when there is no entry.
-    static const std::vector<Delegate>* ListenersFor(const std::string& eventType, const TypeRef& broadcastType);
+    static const std::vector<Delegate>* ListenersFor(const std::string& eventType,
+                                                     const TypeRef& broadcastType);
     static Entry* Find(const std::string& eventType);
 
-private:
+  private:
     template <class T>
-    using Norm = std::conditional_t<std::is_convertible_v<const T&, std::string> && !std::is_same_v<T, std::nullptr_t>,
-                                    std::string, T>;
+    using Norm =
+        std::conditional_t<std::is_convertible_v<const T&, std::string> && !std::is_same_v<T, std::nullptr_t>,
+                           std::string, T>;
     template <class... A>
     static void BroadcastTyped(const std::string& eventType, A... args) {
         const std::vector<Delegate>* found = ListenersFor(eventType, zelua::lua::CallbackTypeOf<A...>());
@@ -207,7 +224,7 @@ private:
 
 // Lives on the persistent scene object "MessengerHelper".
 class MessengerHelper : public vanto::Behaviour {
-protected:
+  protected:
     void Awake() override;
     void OnLevelWasLoaded(int level) override;
 };

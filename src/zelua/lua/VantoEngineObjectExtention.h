@@ -3,6 +3,6 @@
 
 // A destroyed engine object is not nil on the script side; this is the test scripts use instead.
 class VantoEngineObjectExtention {
-public:
+  public:
     static bool IsNull(const vanto::Object* o) { return vanto::Object::IsNull(o); }
 };

@@ -10,8 +10,10 @@ using vanto::script::TypeDesc;
 
 namespace {
 [[noreturn]] void Arity(const std::string& family, size_t got) {
-    throw std::invalid_argument("The number of generic arguments provided doesn't equal the arity of the generic type "
-                                "definition of " + family + " (" + std::to_string(got) + " given).");
+    throw std::invalid_argument(
+        "The number of generic arguments provided doesn't equal the arity of the generic type "
+        "definition of " +
+        family + " (" + std::to_string(got) + " given).");
 }
 void RequireTypes(const std::vector<zelua::lua::TypeRef>& ts) {
     for (auto& t : ts)
@@ -29,7 +31,8 @@ ZeluaHelper::TypeRef ZeluaHelper::MakeGenericListType(const TypeRef& itemType) {
     return vanto::script::MakeListType(itemType);
 }
 
-ZeluaHelper::TypeRef ZeluaHelper::MakeGenericDictionaryType(const TypeRef& keyType, const TypeRef& valueType) {
+ZeluaHelper::TypeRef ZeluaHelper::MakeGenericDictionaryType(const TypeRef& keyType,
+                                                            const TypeRef& valueType) {
     RequireTypes({keyType, valueType});
     return vanto::script::MakeDictionaryType(keyType, valueType);
 }
@@ -86,7 +89,8 @@ struct Conv<NewArray> {
                 lua_pushboolean(L, false);
             else if (n == "System.Single" || n == "System.Double")
                 lua_pushnumber(L, 0);
-            else if (isEnum || (a.element->kind == TypeDesc::Kind::Primitive && n != "System.String" && n != "System.Object"))
+            else if (isEnum || (a.element->kind == TypeDesc::Kind::Primitive && n != "System.String" &&
+                                n != "System.Object"))
                 lua_pushinteger(L, 0);
             else
                 break;  // references default to null: nothing to store
@@ -136,14 +140,16 @@ zelua::lua::Delegate BindMethod(lua_State* L, const MethodTarget& target, const 
     const vanto::script::MemberInfo* m = nullptr;
     for (const auto* c = target.cls; c && !m; c = c->Base())
         if (auto* f = const_cast<vanto::script::ClassInfo*>(c)->Find(name, isStatic);
-            f && (f->kind == vanto::script::MemberInfo::Kind::Method || f->kind == vanto::script::MemberInfo::Kind::StaticMethod))
+            f && (f->kind == vanto::script::MemberInfo::Kind::Method ||
+                  f->kind == vanto::script::MemberInfo::Kind::StaticMethod))
             for (auto& ov : f->overloads)
                 if (arity >= static_cast<size_t>(ov->minArgs - (ov->method ? 1 : 0)) &&
                     arity <= static_cast<size_t>(ov->maxArgs - (ov->method ? 1 : 0)))
                     m = f;
     if (!m)
-        throw std::invalid_argument("no " + std::string(isStatic ? "static " : "") + "method '" + name + "' of " +
-                                    target.cls->fullName + " takes " + std::to_string(arity) + " arguments");
+        throw std::invalid_argument("no " + std::string(isStatic ? "static " : "") + "method '" + name +
+                                    "' of " + target.cls->fullName + " takes " + std::to_string(arity) +
+                                    " arguments");
     // The function as scripts reach it: from the class table, or through the object's own members.
     int top = lua_gettop(L);
     if (isStatic) {
@@ -190,24 +196,32 @@ void RegisterHelperBindings(vanto::script::Registry& reg) {
         };
     };
     reg.Class<ZeluaHelper>("ZeluaHelper")
-        .StaticFunction("AddMissingComponent", [](vanto::GameObject& go, TypeRef t) {
-            return ZeluaHelper::AddMissingComponent(&go, t);
-        }, {"go", "cmpType"})
-        .StaticFunction("CreateArrayInstance", [](TypeRef t, int n) {
-            if (!t) throw std::invalid_argument("type expected, got nil");
-            if (n < 0) throw std::invalid_argument("Non-negative number required.");
-            return NewArray{t, n};
-        }, {"itemType", "itemCount"})
+        .StaticFunction(
+            "AddMissingComponent",
+            [](vanto::GameObject& go, TypeRef t) { return ZeluaHelper::AddMissingComponent(&go, t); },
+            {"go", "cmpType"})
+        .StaticFunction("CreateArrayInstance",
+                        [](TypeRef t, int n) {
+                            if (!t) throw std::invalid_argument("type expected, got nil");
+                            if (n < 0) throw std::invalid_argument("Non-negative number required.");
+                            return NewArray{t, n};
+                        },
+                        {"itemType", "itemCount"})
         .StaticFunction("MakeGenericListType", &ZeluaHelper::MakeGenericListType, {"itemType"})
-        .StaticFunction("MakeGenericDictionaryType", &ZeluaHelper::MakeGenericDictionaryType, {"keyType", "valueType"})
-        .StaticFunction("CreateListInstance", [](TypeRef t) {
-            ZeluaHelper::MakeGenericListType(t);
-            return NewArray{t, 0};
-        }, {"itemType"})
-        .StaticFunction("CreateDictionaryInstance", [](TypeRef k, TypeRef v) {
-            ZeluaHelper::MakeGenericDictionaryType(k, v);
-            return std::map<std::string, std::string>{};
-        }, {"keyType", "valueType"})
+        .StaticFunction("MakeGenericDictionaryType", &ZeluaHelper::MakeGenericDictionaryType,
+                        {"keyType", "valueType"})
+        .StaticFunction("CreateListInstance",
+                        [](TypeRef t) {
+                            ZeluaHelper::MakeGenericListType(t);
+                            return NewArray{t, 0};
+                        },
+                        {"itemType"})
+        .StaticFunction("CreateDictionaryInstance",
+                        [](TypeRef k, TypeRef v) {
+                            ZeluaHelper::MakeGenericDictionaryType(k, v);
+                            return std::map<std::string, std::string>{};
+                        },
+                        {"keyType", "valueType"})
         .StaticFunction("MakeGenericActionType", &ZeluaHelper::MakeGenericActionType, {"paramTypes"})
         .StaticFunction("MakeGenericCallbackType", &ZeluaHelper::MakeGenericCallbackType, {"paramTypes"})
         .StaticFunction("CreateActionDelegate", makeDelegate(&ZeluaHelper::MakeGenericActionType),

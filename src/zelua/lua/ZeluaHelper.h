@@ -7,7 +7,7 @@
 #include "zelua/lua/Messenger.h"
 
 class ZeluaHelper {
-public:
+  public:
     using TypeRef = zelua::lua::TypeRef;
 
     static vanto::Component* AddMissingComponent(vanto::GameObject* go, const TypeRef& cmpType);

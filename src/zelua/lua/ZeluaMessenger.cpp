@@ -20,8 +20,10 @@ using vanto::script::detail::FunctionRef;
 std::any FromLua(lua_State* L, int idx) {
     switch (lua_type(L, idx)) {
         case LUA_TNONE:
-        case LUA_TNIL: return {};
-        case LUA_TBOOLEAN: return static_cast<bool>(lua_toboolean(L, idx));
+        case LUA_TNIL:
+            return {};
+        case LUA_TBOOLEAN:
+            return static_cast<bool>(lua_toboolean(L, idx));
         case LUA_TNUMBER:
             if (lua_isinteger(L, idx)) return static_cast<int64_t>(lua_tointeger(L, idx));
             return static_cast<double>(lua_tonumber(L, idx));
@@ -33,10 +35,14 @@ std::any FromLua(lua_State* L, int idx) {
         case LUA_TUSERDATA:
             if (Box* b = vanto::script::detail::ToBox(L, idx); b && b->eobj)
                 return vanto::script::detail::Live(b) ? b->eobj : static_cast<vanto::Object*>(nullptr);
-            return LuaValueRef{std::make_shared<FunctionRef>(L, idx), vanto::script::detail::TypeNameAt(L, idx)};
-        case LUA_TTABLE: return LuaValueRef{std::make_shared<FunctionRef>(L, idx), "LuaTable"};
-        case LUA_TFUNCTION: return LuaValueRef{std::make_shared<FunctionRef>(L, idx), "LuaFunction"};
-        default: return LuaValueRef{std::make_shared<FunctionRef>(L, idx), luaL_typename(L, idx)};
+            return LuaValueRef{std::make_shared<FunctionRef>(L, idx),
+                               vanto::script::detail::TypeNameAt(L, idx)};
+        case LUA_TTABLE:
+            return LuaValueRef{std::make_shared<FunctionRef>(L, idx), "LuaTable"};
+        case LUA_TFUNCTION:
+            return LuaValueRef{std::make_shared<FunctionRef>(L, idx), "LuaFunction"};
+        default:
+            return LuaValueRef{std::make_shared<FunctionRef>(L, idx), luaL_typename(L, idx)};
     }
 }
 
@@ -56,8 +62,8 @@ bool PushIf(lua_State* L, const std::any& v) {
 void ToLua(lua_State* L, const std::any& v) {
     if (!v.has_value()) {
         lua_pushnil(L);
-    } else if (PushIf<bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float, double,
-                      std::string>(L, v)) {
+    } else if (PushIf<bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float,
+                      double, std::string>(L, v)) {
     } else if (auto* o = std::any_cast<vanto::Object*>(&v)) {
         vanto::script::Push(L, *o);
     } else if (auto* r = std::any_cast<LuaValueRef>(&v)) {
@@ -67,7 +73,8 @@ void ToLua(lua_State* L, const std::any& v) {
         else
             lua_pushnil(L);
     } else {
-        throw std::invalid_argument("a value of type " + detail::AnyTypeName(v) + " cannot be passed to a script");
+        throw std::invalid_argument("a value of type " + detail::AnyTypeName(v) +
+                                    " cannot be passed to a script");
     }
 }
 
@@ -128,24 +135,37 @@ struct Source {
 Source Read(const std::any& v) {
     if (!v.has_value()) throw std::invalid_argument("Null object cannot be converted to a value type.");
     Source src{Source::Int};
-    if (auto* p = std::any_cast<bool>(&v)) src = {Source::Bool, *p};
-    else if (auto* p = std::any_cast<uint8_t>(&v)) src.i = *p;
-    else if (auto* p = std::any_cast<int16_t>(&v)) src.i = *p;
-    else if (auto* p = std::any_cast<int32_t>(&v)) src.i = *p;
-    else if (auto* p = std::any_cast<uint32_t>(&v)) src.i = *p;
-    else if (auto* p = std::any_cast<int64_t>(&v)) src.i = *p;
-    else if (auto* p = std::any_cast<uint64_t>(&v)) src = {Source::UInt, false, 0, *p};
-    else if (auto* p = std::any_cast<float>(&v)) src = {Source::Real, false, 0, 0, *p, true};
-    else if (auto* p = std::any_cast<double>(&v)) src = {Source::Real, false, 0, 0, *p};
-    else if (auto* p = std::any_cast<std::string>(&v)) src = {Source::Text, false, 0, 0, 0, false, *p};
-    else throw std::invalid_argument("Object must implement IConvertible.");
+    if (auto* p = std::any_cast<bool>(&v))
+        src = {Source::Bool, *p};
+    else if (auto* p = std::any_cast<uint8_t>(&v))
+        src.i = *p;
+    else if (auto* p = std::any_cast<int16_t>(&v))
+        src.i = *p;
+    else if (auto* p = std::any_cast<int32_t>(&v))
+        src.i = *p;
+    else if (auto* p = std::any_cast<uint32_t>(&v))
+        src.i = *p;
+    else if (auto* p = std::any_cast<int64_t>(&v))
+        src.i = *p;
+    else if (auto* p = std::any_cast<uint64_t>(&v))
+        src = {Source::UInt, false, 0, *p};
+    else if (auto* p = std::any_cast<float>(&v))
+        src = {Source::Real, false, 0, 0, *p, true};
+    else if (auto* p = std::any_cast<double>(&v))
+        src = {Source::Real, false, 0, 0, *p};
+    else if (auto* p = std::any_cast<std::string>(&v))
+        src = {Source::Text, false, 0, 0, 0, false, *p};
+    else
+        throw std::invalid_argument("Object must implement IConvertible.");
     return src;
 }
 
 [[noreturn]] void Overflow(const char* what) {
     throw std::overflow_error(std::string("Value was either too large or too small for ") + what + ".");
 }
-[[noreturn]] void BadFormat() { throw std::invalid_argument("Input string was not in a correct format."); }
+[[noreturn]] void BadFormat() {
+    throw std::invalid_argument("Input string was not in a correct format.");
+}
 
 template <class T>
 std::any ToInteger(const Source& s, const char* what) {
@@ -159,16 +179,21 @@ std::any ToInteger(const Source& s, const char* what) {
         return static_cast<T>(v);
     };
     switch (s.kind) {
-        case Source::Bool: return static_cast<T>(s.b ? 1 : 0);
-        case Source::Int: return fromSigned(s.i);
+        case Source::Bool:
+            return static_cast<T>(s.b ? 1 : 0);
+        case Source::Int:
+            return fromSigned(s.i);
         case Source::UInt:
             if (s.u > static_cast<uint64_t>(L::max())) Overflow(what);
             return static_cast<T>(s.u);
         case Source::Real: {
             double r = std::nearbyint(s.d);  // half to even, as the runtime rounds
-            if (std::isnan(r) || r < static_cast<double>(L::min()) || r >= std::ldexp(1.0, L::digits)) Overflow(what);
-            if constexpr (std::is_signed_v<T>) return static_cast<T>(static_cast<int64_t>(r));
-            else return static_cast<T>(static_cast<uint64_t>(r));
+            if (std::isnan(r) || r < static_cast<double>(L::min()) || r >= std::ldexp(1.0, L::digits))
+                Overflow(what);
+            if constexpr (std::is_signed_v<T>)
+                return static_cast<T>(static_cast<int64_t>(r));
+            else
+                return static_cast<T>(static_cast<uint64_t>(r));
         }
         case Source::Text: {
             auto v = vanto::text::ParseInt64(s.s);
@@ -182,10 +207,14 @@ std::any ToInteger(const Source& s, const char* what) {
 template <class T>
 std::any ToReal(const Source& s) {
     switch (s.kind) {
-        case Source::Bool: return static_cast<T>(s.b ? 1 : 0);
-        case Source::Int: return static_cast<T>(s.i);
-        case Source::UInt: return static_cast<T>(s.u);
-        case Source::Real: return static_cast<T>(s.d);
+        case Source::Bool:
+            return static_cast<T>(s.b ? 1 : 0);
+        case Source::Int:
+            return static_cast<T>(s.i);
+        case Source::UInt:
+            return static_cast<T>(s.u);
+        case Source::Real:
+            return static_cast<T>(s.d);
         case Source::Text: {
             auto v = vanto::text::ParseDouble(s.s);
             if (!v) BadFormat();
@@ -200,20 +229,29 @@ std::any Convert(const std::string& code, const std::any& v) {
         if (!v.has_value()) return {};
         Source s = Read(v);
         switch (s.kind) {
-            case Source::Bool: return vanto::text::ToText(s.b);
-            case Source::Int: return vanto::text::ToText(s.i);
-            case Source::UInt: return vanto::text::ToText(s.u);
-            case Source::Real: return s.isFloat ? vanto::text::ToText(static_cast<float>(s.d)) : vanto::text::ToText(s.d);
-            case Source::Text: return s.s;
+            case Source::Bool:
+                return vanto::text::ToText(s.b);
+            case Source::Int:
+                return vanto::text::ToText(s.i);
+            case Source::UInt:
+                return vanto::text::ToText(s.u);
+            case Source::Real:
+                return s.isFloat ? vanto::text::ToText(static_cast<float>(s.d)) : vanto::text::ToText(s.d);
+            case Source::Text:
+                return s.s;
         }
     }
     Source s = Read(v);
     if (code == "System.Boolean") {
         switch (s.kind) {
-            case Source::Bool: return s.b;
-            case Source::Int: return s.i != 0;
-            case Source::UInt: return s.u != 0;
-            case Source::Real: return s.d != 0;
+            case Source::Bool:
+                return s.b;
+            case Source::Int:
+                return s.i != 0;
+            case Source::UInt:
+                return s.u != 0;
+            case Source::Real:
+                return s.d != 0;
             case Source::Text: {
                 std::string t = vanto::text::ToLowerAscii(vanto::text::Trim(s.s));
                 if (t == "true") return true;
@@ -246,8 +284,8 @@ std::string DescribeArgs(const std::vector<std::any>& args) {
     std::string out;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string n = std::to_string(i + 1);
-        out += (i ? ", " : "") + vanto::text::Fmt("arg{0} = {1}, typeof(arg{0}) = {2}", n, detail::AnyText(args[i]),
-                                                  detail::AnyTypeName(args[i]));
+        out += (i ? ", " : "") + vanto::text::Fmt("arg{0} = {1}, typeof(arg{0}) = {2}", n,
+                                                  detail::AnyText(args[i]), detail::AnyTypeName(args[i]));
     }
     return out;
 }
@@ -287,11 +325,13 @@ void ZeluaMessenger::Broadcast(const std::string& eventType, std::vector<std::an
     } catch (const std::exception& ex) {
         Logger::LogError("{0}:{1}", std::string(ex.what()), DescribeArgs(original));
         throw Messenger::BroadcastException(vanto::text::Fmt(
-            "Broadcasting message \"{0}\" but listeners have a different signature than the broadcaster.", eventType));
+            "Broadcasting message \"{0}\" but listeners have a different signature than the broadcaster.",
+            eventType));
     }
 }
 
-std::optional<Delegate> ZeluaMessenger::CreateDelegate(const std::string& eventType, std::shared_ptr<FunctionRef> func) {
+std::optional<Delegate> ZeluaMessenger::CreateDelegate(const std::string& eventType,
+                                                       std::shared_ptr<FunctionRef> func) {
     auto it = MessageNameTypeMap.find(eventType);
     if (it == MessageNameTypeMap.end()) {
         Logger::LogError("You should register eventType : {0} first!", eventType);
@@ -299,7 +339,8 @@ std::optional<Delegate> ZeluaMessenger::CreateDelegate(const std::string& eventT
     }
     TypeRef type = it->second;
     if (!type || type->kind != vanto::script::TypeDesc::Kind::Callback)
-        throw std::invalid_argument("a script listener needs a callback type, not " + (type ? type->name : std::string("nil")));
+        throw std::invalid_argument("a script listener needs a callback type, not " +
+                                    (type ? type->name : std::string("nil")));
     if (!func) throw std::invalid_argument("function expected, got nil");
     size_t arity = type->args.size();
     auto call = [func, arity](Delegate::Args& args) {
@@ -333,34 +374,48 @@ void RegisterMessengerBindings(vanto::script::Registry& reg) {
     };
     reg.Class<Delegate>("System.Delegate")
         .Property("Type", [](Self<const Delegate> d) { return d->type(); })
-        .Method("DynamicInvoke", [](Self<const Delegate> d, std::optional<ScriptValue> a1, std::optional<ScriptValue> a2,
-                                    std::optional<ScriptValue> a3, std::optional<ScriptValue> a4) {
-            Delegate::Args args;
-            for (auto* a : {&a1, &a2, &a3, &a4})
-                if (*a) args.push_back((*a)->value);
-            d->DynamicInvoke(args);
-        });
+        .Method("DynamicInvoke",
+                [](Self<const Delegate> d, std::optional<ScriptValue> a1, std::optional<ScriptValue> a2,
+                   std::optional<ScriptValue> a3, std::optional<ScriptValue> a4) {
+                    Delegate::Args args;
+                    for (auto* a : {&a1, &a2, &a3, &a4})
+                        if (*a) args.push_back((*a)->value);
+                    d->DynamicInvoke(args);
+                });
     reg.Class<ZeluaMessenger>("ZeluaMessenger")
         .StaticField("MessageNameTypeMap", &ZeluaMessenger::MessageNameTypeMap)
-        .StaticFunction("CreateDelegate", [](const std::string& e, ScriptFunction f) -> D {
-            auto d = ZeluaMessenger::CreateDelegate(e, f.ref);
-            return d ? std::make_shared<Delegate>(*d) : nullptr;
-        }, {"eventType", "func"})
-        .StaticFunction("AddListener", [need](const std::string& e, D h) { ZeluaMessenger::AddListener(e, need(h)); },
+        .StaticFunction("CreateDelegate",
+                        [](const std::string& e, ScriptFunction f) -> D {
+                            auto d = ZeluaMessenger::CreateDelegate(e, f.ref);
+                            return d ? std::make_shared<Delegate>(*d) : nullptr;
+                        },
+                        {"eventType", "func"})
+        .StaticFunction("AddListener",
+                        [need](const std::string& e, D h) { ZeluaMessenger::AddListener(e, need(h)); },
                         {"eventType", "handler"})
-        .StaticFunction("RemoveListener", [need](const std::string& e, D h) { ZeluaMessenger::RemoveListener(e, need(h)); },
+        .StaticFunction("RemoveListener",
+                        [need](const std::string& e, D h) { ZeluaMessenger::RemoveListener(e, need(h)); },
                         {"eventType", "handler"})
-        .StaticFunction("Broadcast", [](const std::string& e, ScriptValue a) { ZeluaMessenger::Broadcast(e, {a.value}); },
+        .StaticFunction("Broadcast",
+                        [](const std::string& e, ScriptValue a) { ZeluaMessenger::Broadcast(e, {a.value}); },
                         {"eventType", "arg1"})
-        .StaticFunction("Broadcast", [](const std::string& e, ScriptValue a, ScriptValue b) {
-            ZeluaMessenger::Broadcast(e, {a.value, b.value});
-        }, {"eventType", "arg1", "arg2"})
-        .StaticFunction("Broadcast", [](const std::string& e, ScriptValue a, ScriptValue b, ScriptValue c) {
-            ZeluaMessenger::Broadcast(e, {a.value, b.value, c.value});
-        }, {"eventType", "arg1", "arg2", "arg3"})
-        .StaticFunction("CastType", [](TypeRef t, ScriptValue v) { return ScriptValue{ZeluaMessenger::CastType(t, v.value)}; },
-                        {"type", "valueObj"});
-    reg.Class<MessageName>("MessageName").StaticProperty("MN_TEST_MSG", [] { return std::string(MessageName::MN_TEST_MSG); });
+        .StaticFunction("Broadcast",
+                        [](const std::string& e, ScriptValue a, ScriptValue b) {
+                            ZeluaMessenger::Broadcast(e, {a.value, b.value});
+                        },
+                        {"eventType", "arg1", "arg2"})
+        .StaticFunction("Broadcast",
+                        [](const std::string& e, ScriptValue a, ScriptValue b, ScriptValue c) {
+                            ZeluaMessenger::Broadcast(e, {a.value, b.value, c.value});
+                        },
+                        {"eventType", "arg1", "arg2", "arg3"})
+        .StaticFunction(
+            "CastType",
+            [](TypeRef t, ScriptValue v) { return ScriptValue{ZeluaMessenger::CastType(t, v.value)}; },
+            {"type", "valueObj"});
+    reg.Class<MessageName>("MessageName").StaticProperty("MN_TEST_MSG", [] {
+        return std::string(MessageName::MN_TEST_MSG);
+    });
 }
 
 }  // namespace zelua::lua

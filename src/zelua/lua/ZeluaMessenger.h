@@ -15,7 +15,7 @@ struct FunctionRef;
 }
 
 class ZeluaMessenger {
-public:
+  public:
     using Delegate = zelua::lua::Delegate;
     using TypeRef = zelua::lua::TypeRef;
 

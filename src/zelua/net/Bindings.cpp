@@ -28,8 +28,10 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .Property("text", &HttpBodyHandler::text)
         .Property("data", [](Self<const HttpBodyHandler> h) { return h->data(); });
     reg.Class<SimpleHttp, vanto::Behaviour>("SimpleHttp")
-        .StaticFunction("HttpGet", &SimpleHttp::HttpGet, {"url", "formData", "byteData", "callback", "timeOut"})
-        .StaticFunction("HttpPost", &SimpleHttp::HttpPost, {"url", "formData", "byteData", "callback", "timeOut"})
+        .StaticFunction("HttpGet", &SimpleHttp::HttpGet,
+                        {"url", "formData", "byteData", "callback", "timeOut"})
+        .StaticFunction("HttpPost", &SimpleHttp::HttpPost,
+                        {"url", "formData", "byteData", "callback", "timeOut"})
         .StaticFunction("HttpWebRequestGet", &SimpleHttp::HttpWebRequestGet,
                         {"url", "formData", "byteData", "callback", "timeOut"})
         .StaticFunction("HttpWebRequestPost", &SimpleHttp::HttpWebRequestPost,
@@ -44,22 +46,26 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .Value("Texture2D", ResType::Texture2D);
     auto w = reg.Class<WebUtils, vanto::Behaviour>("App.UI.WebUtils");
     zelua::launch::BindSingletonObject(w)
-        .Method("Load", [](Self<WebUtils> s, const std::string& url, const std::optional<std::string>& v, ResType t,
-                           WebUtils::ObjectAction end, WebUtils::ProgressAction pro) {
-            s->Load(url, v, t, std::move(end), std::move(pro));
-        }, {"url", "sVersion", "type", "endAction", "proAction"})
-        .Method("LoadData", [](Self<WebUtils> s, const std::string& url, ResType t, const std::optional<std::string>& v,
-                               WebUtils::BodyAction end, WebUtils::ProgressAction pro) {
-            s->LoadData(url, t, v, std::move(end), std::move(pro));
-        }, {"url", "sType", "sVersion", "endAction", "proAction"})
-        .Method("LoadFile", &WebUtils::LoadFile, {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
+        .Method("Load",
+                [](Self<WebUtils> s, const std::string& url, const std::optional<std::string>& v, ResType t,
+                   WebUtils::ObjectAction end,
+                   WebUtils::ProgressAction pro) { s->Load(url, v, t, std::move(end), std::move(pro)); },
+                {"url", "sVersion", "type", "endAction", "proAction"})
+        .Method("LoadData",
+                [](Self<WebUtils> s, const std::string& url, ResType t, const std::optional<std::string>& v,
+                   WebUtils::BodyAction end,
+                   WebUtils::ProgressAction pro) { s->LoadData(url, t, v, std::move(end), std::move(pro)); },
+                {"url", "sType", "sVersion", "endAction", "proAction"})
+        .Method("LoadFile", &WebUtils::LoadFile,
+                {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
         .Method("LoadFileMustCallBack", &WebUtils::LoadFileMustCallBack,
                 {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"});
 
     reg.Class<LoadUtils>("App.UI.LoadUtils")
         .StaticFunction("GetNetResource", &LoadUtils::GetNetResource, {"url", "type", "sVersion", "action"})
         .StaticFunction("GetNetWorkData", &LoadUtils::GetNetWorkData, {"url", "type", "sVersion", "action"})
-        .StaticFunction("LoadFile", &LoadUtils::LoadFile, {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
+        .StaticFunction("LoadFile", &LoadUtils::LoadFile,
+                        {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
         .StaticFunction("LoadFileMustCallBack", &LoadUtils::LoadFileMustCallBack,
                         {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"})
         .StaticFunction("Decompress", &LoadUtils::Decompress, {"url", "fileDir"});

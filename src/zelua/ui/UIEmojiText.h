@@ -79,9 +79,9 @@ public:
     std::shared_ptr<SpriteSetEvent> onSetSpriteCallback() const { return m_SetSpriteEvent; }
     void set_onSetSpriteCallback(std::shared_ptr<SpriteSetEvent> e) { m_SetSpriteEvent = std::move(e); }
 
-    // A missing value (nullopt) counts as the empty text; the same text changes nothing.
+    // The same text changes nothing; any other (the empty text too) releases the images and
+    // rebuilds. A missing value from a script arrives as the empty text.
     void set_text(std::string value) override;
-    void set_text(std::optional<std::string> value) { set_text(value.value_or(std::string())); }
     using vanto::ui::Text::text;
 
     void OnPointerClick(vanto::ui::PointerEventData& eventData) override;

@@ -61,11 +61,15 @@ std::vector<std::string> Manifest::CompareTo(const Manifest* otherManifest) cons
         return result;
     }
     const vanto::Hash128 zero{};
-    for (const auto& entry : others) {
-        // One index look-up per name; a zero hash also stands for "not listed", so only then ask again.
-        const vanto::Hash128 mine = manifest->GetAssetBundleHash(entry.name);
+    const auto& mineEntries = manifest->entries();
+    for (size_t i = 0; i < others.size(); ++i) {
+        const auto& entry = others[i];
+        // Two builds of one game list their bundles in the same order: the entry at the same place is
+        // checked first (a sequential walk), the index only when it is another bundle.
+        bool sameSlot = i < mineEntries.size() && mineEntries[i].name == entry.name;
+        const vanto::Hash128 mine = sameSlot ? mineEntries[i].hash : manifest->GetAssetBundleHash(entry.name);
         if (mine == entry.hash) continue;
-        if (mine == zero && !manifest->Contains(entry.name)) {
+        if (!sameSlot && mine == zero && !manifest->Contains(entry.name)) {
             Logger::Log("trw;CompareTo;本地没有资源;" + entry.name);
             result.push_back(entry.name);
         } else {

@@ -48,7 +48,8 @@ TEST_F(ScriptTest, SceneObjectsComponentsAndButtonClicks) {
     button->Click();
     button->Click();
     EXPECT_EQ(Eval("return clicks"), "2");
-    EXPECT_EQ(Eval("return tostring(btn.onClick:RemoveListener(onClick)) .. tostring(btn.onClick:RemoveListener(onClick))"),
+    EXPECT_EQ(Eval("return tostring(btn.onClick:RemoveListener(onClick)) .. "
+                   "tostring(btn.onClick:RemoveListener(onClick))"),
               "truefalse");
     button->Click();
     EXPECT_EQ(Eval("return clicks"), "2");
@@ -70,7 +71,8 @@ TEST_F(ScriptTest, GenericTypesFollowTheParameterCountRules) {
         {"MakeGenericActionType({System.Int32, System.String, System.Single})", "error"},
         {"MakeGenericActionType({System.Int32, System.String, System.Single, System.Boolean})",
          "System.Action<System.Int32,System.String,System.Single,System.Boolean>"},
-        {"MakeGenericActionType({System.Int32, System.Int32, System.Int32, System.Int32, System.Int32})", "error"},
+        {"MakeGenericActionType({System.Int32, System.Int32, System.Int32, System.Int32, System.Int32})",
+         "error"},
         {"MakeGenericCallbackType({})", "Callback"},
         {"MakeGenericCallbackType({VantoEngine.GameObject, System.Int32, System.String})",
          "Callback<VantoEngine.GameObject,System.Int32,System.String>"},
@@ -86,8 +88,10 @@ TEST_F(ScriptTest, GenericTypesFollowTheParameterCountRules) {
         else
             EXPECT_EQ(got, c.want) << c.call;
     }
-    EXPECT_EQ(Eval("local a = ZeluaHelper.CreateArrayInstance(System.Int32, 3); return #a .. a[1] .. a[3]"), "300");
-    EXPECT_EQ(Eval("local b = ZeluaHelper.CreateArrayInstance(System.Byte, 4); b[2] = 9; return #b .. b[2]"), "49");
+    EXPECT_EQ(Eval("local a = ZeluaHelper.CreateArrayInstance(System.Int32, 3); return #a .. a[1] .. a[3]"),
+              "300");
+    EXPECT_EQ(Eval("local b = ZeluaHelper.CreateArrayInstance(System.Byte, 4); b[2] = 9; return #b .. b[2]"),
+              "49");
     EXPECT_EQ(Eval("return #ZeluaHelper.CreateArrayInstance(System.String, 2)"), "0");
     EXPECT_EQ(Eval("local l = ZeluaHelper.CreateListInstance(System.Int32); l[#l + 1] = 5; return #l"), "1");
 }
@@ -98,7 +102,8 @@ TEST_F(ScriptTest, AddMissingComponentAndIsNull) {
         "b = ZeluaHelper.AddMissingComponent(go, VantoEngine.UI.Slider)\n"
         "live = VantoEngine.GameObject.New('live'):AddComponent(VantoEngine.UI.Image)");
     EXPECT_EQ(Eval("return a == b and #go:GetComponents(VantoEngine.UI.Slider)"), "1");
-    EXPECT_EQ(Eval("return tostring(VantoEngineObjectExtention.IsNull(nil)) .. tostring(VantoEngineObjectExtention.IsNull({}))"
+    EXPECT_EQ(Eval("return tostring(VantoEngineObjectExtention.IsNull(nil)) .. "
+                   "tostring(VantoEngineObjectExtention.IsNull({}))"
                    " .. tostring(VantoEngineObjectExtention.IsNull(a))"),
               "truefalsefalse");
     // Destroyed during this frame: its deferred destruction runs at the frame's end.
@@ -125,7 +130,8 @@ TEST_F(ScriptTest, DelegatesBoundToNamedMethods) {
     Messenger::Broadcast("Press");
     Messenger::Broadcast("Press");
     EXPECT_EQ(Eval("return n"), "2");
-    EXPECT_NE(Eval("ZeluaHelper.CreateActionDelegate(VantoEngine.Debug, 'NoSuch', {})").find("no static method 'NoSuch'"),
+    EXPECT_NE(Eval("ZeluaHelper.CreateActionDelegate(VantoEngine.Debug, 'NoSuch', {})")
+                  .find("no static method 'NoSuch'"),
               std::string::npos);
     Messenger::eventTable().clear();
 }

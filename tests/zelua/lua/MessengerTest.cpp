@@ -8,7 +8,7 @@ namespace {
 using zelua::lua::Callback;
 
 class MessengerTest : public zelua_test::ScriptTest {
-protected:
+  protected:
     void TearDown() override {
         Messenger::eventTable().clear();
         Messenger::permanentMessages().clear();
@@ -33,7 +33,8 @@ TEST_F(MessengerTest, SignatureRulesAndExceptions) {
     Messenger::AddListener("Hit", one);  // added twice, called twice
     Callback<> none([&] { got.push_back(-1); });
     EXPECT_EQ(ErrorOf([&] { Messenger::AddListener("Hit", none); }),
-              "Attempting to add listener with inconsistent signature for event type Hit. Current listeners have type "
+              "Attempting to add listener with inconsistent signature for event type Hit. Current listeners "
+              "have type "
               "Callback<System.Int32> and listener being added has type Callback");
     Messenger::Broadcast("Hit", 5);
     EXPECT_EQ(got, (std::vector<int>{5, 5}));
@@ -52,7 +53,8 @@ TEST_F(MessengerTest, SignatureRulesAndExceptions) {
 
     // A listener's error passes to the broadcaster and stops the others.
     int after = 0;
-    Messenger::AddListener("Boom", Callback<std::string>([](std::string) { throw std::runtime_error("listener"); }));
+    Messenger::AddListener("Boom",
+                           Callback<std::string>([](std::string) { throw std::runtime_error("listener"); }));
     Messenger::AddListener("Boom", Callback<std::string>([&](std::string) { ++after; }));
     EXPECT_EQ(ErrorOf([&] { Messenger::Broadcast("Boom", "t"); }), "listener");
     EXPECT_EQ(after, 0);
@@ -86,11 +88,13 @@ TEST_F(MessengerTest, PermanentEventsSurviveSceneLoads) {
 }
 
 TEST_F(MessengerTest, ScriptBroadcastsCastToTheListenersTypes) {
-    Run("ZeluaMessenger.MessageNameTypeMap = { [MessageName.MN_TEST_MSG] = ZeluaHelper.MakeGenericCallbackType({System.Int32}),"
+    Run("ZeluaMessenger.MessageNameTypeMap = { [MessageName.MN_TEST_MSG] = "
+        "ZeluaHelper.MakeGenericCallbackType({System.Int32}),"
         " Pair = ZeluaHelper.MakeGenericCallbackType({System.Single, System.String}) }");
     ASSERT_EQ(ZeluaMessenger::MessageNameTypeMap.count("TestMsg"), 1u);
     std::vector<int32_t> ints;
-    Messenger::AddListener(MessageName::MN_TEST_MSG, Callback<int32_t>([&](int32_t v) { ints.push_back(v); }));
+    Messenger::AddListener(MessageName::MN_TEST_MSG,
+                           Callback<int32_t>([&](int32_t v) { ints.push_back(v); }));
     // A Lua number reaches the 32-bit listener as that type; 2.5 rounds half to even as the runtime does.
     Run("ZeluaMessenger.Broadcast(MessageName.MN_TEST_MSG, 3)\n"
         "ZeluaMessenger.Broadcast('TestMsg', 4.0)\n"
@@ -100,7 +104,8 @@ TEST_F(MessengerTest, ScriptBroadcastsCastToTheListenersTypes) {
 
     // A listener made from a Lua function, called by a C++ broadcast and by a script one.
     Run("seen = {}\n"
-        "pair = ZeluaMessenger.CreateDelegate('Pair', function(f, s) seen[#seen + 1] = math.type(f) .. f .. s end)\n"
+        "pair = ZeluaMessenger.CreateDelegate('Pair', function(f, s) seen[#seen + 1] = math.type(f) .. f .. "
+        "s end)\n"
         "ZeluaMessenger.AddListener('Pair', pair)\n"
         "ZeluaMessenger.Broadcast('Pair', 1, 7)");
     Messenger::Broadcast("Pair", 0.5f, "c++");
@@ -115,28 +120,33 @@ TEST_F(MessengerTest, ScriptBroadcastsCastToTheListenersTypes) {
 }
 
 TEST_F(MessengerTest, ScriptFailuresAreLoggedThenRaised) {
-    Run("ZeluaMessenger.MessageNameTypeMap = { TestMsg = ZeluaHelper.MakeGenericCallbackType({System.Int32}) }");
+    Run("ZeluaMessenger.MessageNameTypeMap = { TestMsg = ZeluaHelper.MakeGenericCallbackType({System.Int32}) "
+        "}");
     int calls = 0;
     Messenger::AddListener("TestMsg", Callback<int32_t>([&](int32_t) { ++calls; }));
     std::string err = Eval("ZeluaMessenger.Broadcast('TestMsg', 'abc')");
-    EXPECT_NE(err.find("Broadcasting message \"TestMsg\" but listeners have a different signature than the broadcaster."),
+    EXPECT_NE(err.find("Broadcasting message \"TestMsg\" but listeners have a different signature than the "
+                       "broadcaster."),
               std::string::npos)
         << err;
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(log_->Contains("Input string was not in a correct format. : Unknow cast type : System.Int32, valueObj "
-                               "type : System.String"));
+    EXPECT_TRUE(log_->Contains(
+        "Input string was not in a correct format. : Unknow cast type : System.Int32, valueObj "
+        "type : System.String"));
     EXPECT_TRUE(log_->Contains(":arg1 = abc, typeof(arg1) = System.String"));
 
     // Two arguments for a one-argument listener: nothing is cast, the call fails.
     log_->Clear();
-    EXPECT_NE(Eval("ZeluaMessenger.Broadcast('TestMsg', 1, 2)").find("different signature"), std::string::npos);
-    EXPECT_TRUE(log_->Contains("Parameter count mismatch.:arg1 = 1, typeof(arg1) = System.Int64, arg2 = 2, "
-                               "typeof(arg2) = System.Int64"));
+    EXPECT_NE(Eval("ZeluaMessenger.Broadcast('TestMsg', 1, 2)").find("different signature"),
+              std::string::npos);
+    EXPECT_TRUE(
+        log_->Contains("Parameter count mismatch.:arg1 = 1, typeof(arg1) = System.Int64, arg2 = 2, "
+                       "typeof(arg2) = System.Int64"));
 
     // No type registered: no listener, and the error line.
     EXPECT_EQ(Eval("return ZeluaMessenger.CreateDelegate('Unregistered', function() end)"), "nil");
     EXPECT_TRUE(log_->Contains("You should register eventType : Unregistered first!"));
-    EXPECT_EQ(Eval("ZeluaMessenger.Broadcast('NoEntry', 1)"), "nil");
+    EXPECT_EQ(Eval("ZeluaMessenger.Broadcast('NoEntry', 1); return 'quiet'"), "quiet");
 }
 
 }  // namespace

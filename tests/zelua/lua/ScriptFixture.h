@@ -28,7 +28,7 @@ inline std::string EvalLua(vanto::script::LuaState& lua, const std::string& code
 
 template <class Base>
 class ScriptFixture : public Base {
-protected:
+  protected:
     void SetUp() override {
         Base::SetUp();
         zelua::lua::RegisterAllBindings();

@@ -11,7 +11,7 @@ namespace {
 using zelua_test::ScriptTest;
 
 class SubsystemScriptTest : public ScriptTest {
-protected:
+  protected:
     void TearDown() override {
         GameChannel::ChannelManager::Release();
         NSGameConfig::GameConfig::Reset();
@@ -34,7 +34,9 @@ TEST_F(SubsystemScriptTest, LaunchConfigurationAndFiles) {
     struct Case {
         const char* url;
         const char* suffix;
-    } cases[] = {{"http://h/a/b.png", "png"}, {"http://h/x.zip?v=png", "png"}, {"http://h/readme", ""},
+    } cases[] = {{"http://h/a/b.png", "png"},
+                 {"http://h/x.zip?v=png", "png"},
+                 {"http://h/readme", ""},
                  {"http://h/data.json", "json"}};
     for (auto& c : cases)
         EXPECT_EQ(Eval(std::string("return App.UI.PathTools.GetSuffix('") + c.url + "')"), c.suffix) << c.url;
@@ -65,7 +67,8 @@ TEST_F(SubsystemScriptTest, CryptoPrefsRoundTripFromScripts) {
     // Stored under the hashed name, as cipher text, in the engine's preferences.
     EXPECT_EQ(Eval("local P = App.Crypto.CryptoPrefs\n"
                    "local raw = VantoEngine.PlayerPrefs.GetString(P.GetHash('name'))\n"
-                   "return tostring(VantoEngine.PlayerPrefs.HasKey('name')) .. ',' .. tostring(raw ~= 'Ann' and #raw > 0)"
+                   "return tostring(VantoEngine.PlayerPrefs.HasKey('name')) .. ',' .. tostring(raw ~= 'Ann' "
+                   "and #raw > 0)"
                    " .. ',' .. P.Decrypt(raw)"),
               "false,true,Ann");
 }
@@ -83,7 +86,8 @@ TEST_F(SubsystemScriptTest, ChannelManagerInstanceSlotsAndErrors) {
 
     // Callback slots take Lua functions; the SDK's answers reach them.
     Run("got = {}\n"
-        "mgr:SetLoginCallBack(function(m) got[#got + 1] = 'ok:' .. m end, function(e) got[#got + 1] = 'fail:' .. e end)\n"
+        "mgr:SetLoginCallBack(function(m) got[#got + 1] = 'ok:' .. m end, function(e) got[#got + 1] = "
+        "'fail:' .. e end)\n"
         "mgr.onLBSdkDownFullResCB = function(v) got[#got + 1] = 'res:' .. v end");
     auto* mgr = GameChannel::ChannelManager::instance();
     mgr->OnLoginSuccess("u1");
@@ -100,9 +104,11 @@ TEST_F(SubsystemScriptTest, ChannelManagerInstanceSlotsAndErrors) {
 
 TEST_F(SubsystemScriptTest, DeviceHelpers) {
     EXPECT_EQ(Eval("return App.UI.DeviceUtil.GetMD5Hash('abc')"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(Eval("return App.UI.DeviceUtil.Base64ToString(App.UI.DeviceUtil.GetBase64Str('héllo'))"), "héllo");
+    EXPECT_EQ(Eval("return App.UI.DeviceUtil.Base64ToString(App.UI.DeviceUtil.GetBase64Str('héllo'))"),
+              "héllo");
     EXPECT_EQ(Eval("return App.UI.DeviceUtil.EscapeURL('a b&c')"), "a+b%26c");
-    EXPECT_EQ(Eval("return App.UI.DeviceUtil.IsValidIP('10.0.0.1') and not App.UI.DeviceUtil.IsValidIP('x')"), "true");
+    EXPECT_EQ(Eval("return App.UI.DeviceUtil.IsValidIP('10.0.0.1') and not App.UI.DeviceUtil.IsValidIP('x')"),
+              "true");
     EXPECT_NE(Eval("return App.UI.DeviceUtil.Base64ToString('***')").rfind("error: ", 0), std::string::npos);
     EXPECT_EQ(Eval("return App.UI.NotchScreenTool.GetNotchSize(false)"), "0");  // no Android side
 }
@@ -115,15 +121,20 @@ TEST_F(SubsystemScriptTest, LanguageTablesFromScripts) {
     Run("LanguageUtil.LanguagePlayerPrefs.Language = LanguageUtil.LanguageType.EN");
     EXPECT_EQ(Eval("return LanguageUtil.LanguageData.Get(7)"), "C");
     Run("LanguageUtil.LanguagePlayerPrefs.Language = LanguageUtil.LanguageType.TCN");
-    EXPECT_EQ(Eval("return '[' .. LanguageUtil.LanguageData.Get(7) .. ']' .. LanguageUtil.LanguageData.Get(8)"), "[]y");
+    EXPECT_EQ(
+        Eval("return '[' .. LanguageUtil.LanguageData.Get(7) .. ']' .. LanguageUtil.LanguageData.Get(8)"),
+        "[]y");
     EXPECT_EQ(Eval("return '[' .. LanguageUtil.LanguageData.Get(99) .. ']'"), "[]");
-    EXPECT_EQ(Eval("local r = LanguageUtil.LanguageManager.GetData(7); return #r.tListText1 .. r.tListText1[2]"), "2B");
+    EXPECT_EQ(
+        Eval("local r = LanguageUtil.LanguageManager.GetData(7); return #r.tListText1 .. r.tListText1[2]"),
+        "2B");
     EXPECT_EQ(Eval("return LanguageUtil.LanguageManager.GetData(5)"), "nil");
 
     // Rows built by scripts: from a Lua table (entry 1 is the text) and from a JSON array row.
-    EXPECT_EQ(Eval("local r = LanguageUtil.LanguageInfo({ id = 3, text1 = { 'one', 'uno' }, text3 = {} })\n"
-                   "return r.id .. r.text1 .. #r.tListText1 .. '[' .. r.text2 .. r.text3 .. ']' .. #r.tListText2"),
-              "3one2[]0");
+    EXPECT_EQ(
+        Eval("local r = LanguageUtil.LanguageInfo({ id = 3, text1 = { 'one', 'uno' }, text3 = {} })\n"
+             "return r.id .. r.text1 .. #r.tListText1 .. '[' .. r.text2 .. r.text3 .. ']' .. #r.tListText2"),
+        "3one2[]0");
     EXPECT_EQ(Eval("local r = LanguageUtil.LanguageInfo.New('[4, [\"p\", \"q\"], [\"r\"]]')\n"
                    "return r.id .. r.text1 .. r.text2 .. '[' .. r.text4 .. ']'"),
               "4pr[]");

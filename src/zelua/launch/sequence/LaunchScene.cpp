@@ -9,6 +9,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/launch/GameLaunch.h"
+#include "zelua/lua/AllBindings.h"
 
 namespace zelua::launch {
 
@@ -33,6 +34,7 @@ std::shared_ptr<vanto::Asset> ResolveFromBundles(const std::string& packagePath,
 }  // namespace
 
 void InstallFrameworkServices() {
+    zelua::lua::RegisterAllBindings();
     vanto::ui::RegisterUIComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
 }

@@ -8,7 +8,8 @@ class Engine;
 
 namespace zelua::launch {
 
-// Registers the engine-side component kinds and the template asset resolver the framework uses.
+// Registers the script bindings, the engine-side component kinds and the template asset resolver the
+// framework uses. Call it before the first engine starts.
 void InstallFrameworkServices();
 
 // Registers a scene named `sceneName` whose objects are "UIRoot" (a canvas holding "LuanchLayer") and

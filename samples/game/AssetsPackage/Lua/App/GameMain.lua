@@ -13,7 +13,8 @@ function GameMain.Start()
     local channel = GameChannel.ChannelManager.instance
     Game.Log("GameMain.Start: app " .. channel.appVersion .. ", resources " .. channel.resVersion
         .. ", channel " .. channel.channelName)
-    local config = cjson.decode(ZeluaManager.Instance:LoadConfig("Game"))
+    local text = ZeluaManager.Instance:LoadConfig("Game")  -- the name comes back too (a ref parameter)
+    local config = cjson.decode(text)
     Game.Log("config: " .. config.title .. " (build " .. config.build .. ")")
     Game.Log("language: " .. languageText(1))
     Game.Log("hot update " .. (NSGameConfig.GameConfig.m_bHotUpdate and "on" or "off") .. " for this build")

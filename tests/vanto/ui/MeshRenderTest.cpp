@@ -1,0 +1,233 @@
+// Text layout, graphic meshes, the software renderer and the event system.
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+#include "support/UIScene.h"
+#include "vanto/render/UIRenderer.h"
+#include "vanto/ui/Controls.h"
+#include "vanto/ui/EventSystem.h"
+#include "vanto/ui/Graphic.h"
+#include "vanto/ui/InputField.h"
+#include "vanto/ui/Mask.h"
+#include "vanto/ui/ScrollRect.h"
+#include "vanto/ui/TextGenerator.h"
+#include "vanto/base/Text.h"
+
+namespace {
+
+using namespace vanto;
+using namespace vanto::ui;
+using zelua_test::PixelAt;
+using zelua_test::Rgba;
+
+TextGenerationSettings Settings(Vector2 extents, int fontSize = 20) {
+    TextGenerationSettings s;
+    s.fontSize = fontSize;
+    s.generationExtents = extents;
+    return s;
+}
+
+bool HasArea(const std::vector<UIVertex>& v, size_t quad) {
+    const auto& a = v[quad * 4].position;
+    const auto& c = v[quad * 4 + 2].position;
+    return a.x != c.x && a.y != c.y;
+}
+
+TEST(TextGeneratorTest, OneQuadPerVisibleGlyphInTextOrder) {
+    TextGenerator gen;
+    // Spaces, line breaks and tags make no quad; a quad tag makes one; CJK comes from the fallback font.
+    ASSERT_TRUE(gen.Populate("ab c\n<color=#FF0000>中</color><b>x</b><quad size=10 width=1 />", Settings({400, 200})));
+    ASSERT_EQ(gen.vertexCount(), 6 * 4);
+    for (size_t q = 0; q < 6; ++q) EXPECT_TRUE(HasArea(gen.verts(), q)) << q;
+    // a, b, c run left to right on the first line; 中 starts the second line.
+    EXPECT_LT(gen.verts()[0].position.x, gen.verts()[4].position.x);
+    EXPECT_LT(gen.verts()[4].position.x, gen.verts()[8].position.x);
+    EXPECT_LT(gen.verts()[12].position.y, gen.verts()[8].position.y);
+    EXPECT_EQ(gen.verts()[12].color, (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(gen.verts()[16].color, (Color32{255, 255, 255, 255}));
+    // One entry per UTF-16 unit; tags and line breaks have no width.
+    std::string text = "ab c\n<color=#FF0000>中</color><b>x</b><quad size=10 width=1 />";
+    ASSERT_EQ(gen.characterCount(), static_cast<int>(vanto::text::Utf16Length(text)));
+    EXPECT_GT(gen.characters()[0].charWidth, 0);
+    EXPECT_GT(gen.characters()[2].charWidth, 0);  // the space advances
+    EXPECT_EQ(gen.characters()[4].charWidth, 0);  // line feed
+    EXPECT_EQ(gen.characters()[5].charWidth, 0);  // '<' of the colour tag
+    EXPECT_EQ(gen.lineCount(), 2);
+    EXPECT_GT(gen.characters()[1].cursorPos.x, gen.characters()[0].cursorPos.x);
+}
+
+TEST(TextGeneratorTest, WrapsAtTheRectangleAndAlignsLines) {
+    TextGenerator gen;
+    auto s = Settings({80, 200});
+    ASSERT_TRUE(gen.Populate("aaaa bbbb cccc", s));
+    EXPECT_EQ(gen.lineCount(), 3);
+    for (const auto& v : gen.verts()) {
+        EXPECT_GE(v.position.x, -40.5f);
+        EXPECT_LE(v.position.x, 40.5f);
+    }
+    // Right alignment moves every line to the right edge.
+    s.alignment = static_cast<int>(TextAnchor::UpperRight);
+    TextGenerator right;
+    ASSERT_TRUE(right.Populate("ab", s));
+    EXPECT_NEAR(right.verts()[6].position.x, 40, 3);
+}
+
+TEST(TextGeneratorTest, NoFontGivesAnEmptyLayout) {
+    auto saved = FontLibrary::DefaultFontFiles();
+    FontLibrary::SetDefaultFontFiles({"/nonexistent/font.ttf"});
+    TextGenerator gen;
+    EXPECT_FALSE(gen.Populate("abc", Settings({100, 100})));
+    EXPECT_EQ(gen.characterCount(), 0);
+    EXPECT_EQ(gen.vertexCount(), 0);
+    FontLibrary::SetDefaultFontFiles(saved);
+    EXPECT_TRUE(gen.Populate("abc", Settings({100, 100})));
+    EXPECT_EQ(gen.vertexCount(), 12);
+}
+
+class RenderTest : public zelua_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventSystem::Reset();
+        canvas_ = zelua_test::MakeCanvas(200, 100);
+    }
+    GameObject* canvas_ = nullptr;
+};
+
+TEST_F(RenderTest, SliderShowsItsFillAtItsValue) {
+    GameObject* slider = zelua_test::MakeChild(canvas_, "Slider", {100, 20});
+    zelua_test::MakeChild(slider, "Background", {100, 20})->AddComponent<Image>()->set_sprite(
+        zelua_test::SolidSprite(0, 0, 255));
+    GameObject* area = zelua_test::MakeChild(slider, "Fill Area", {0, 0});
+    area->rectTransform()->set_anchorMin({0, 0});
+    area->rectTransform()->set_anchorMax({1, 1});
+    GameObject* fill = zelua_test::MakeChild(area, "Fill", {0, 0});
+    fill->rectTransform()->set_anchorMin({0, 0});
+    fill->rectTransform()->set_anchorMax({0, 1});
+    fill->AddComponent<Image>()->set_color({1, 0, 0, 1});
+    auto* s = slider->AddComponent<Slider>();
+    s->set_fillRect(fill->rectTransform());
+    s->set_value(0.25f);
+
+    PixelImage frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    // The slider spans x 50..150; its fill 50..75.
+    EXPECT_EQ(PixelAt(frame, 60, 50), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(frame, 74, 50), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(frame, 76, 50), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(frame, 20, 50), (Rgba{0, 0, 0, 0}));
+    s->set_value(0.75f);
+    frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    EXPECT_EQ(PixelAt(frame, 120, 50), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(frame, 130, 50), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(RenderTest, FilledAndSlicedImagesAndScaleFactor) {
+    GameObject* go = zelua_test::MakeChild(canvas_, "Radial", {40, 40}, {-50, 0});
+    auto* img = go->AddComponent<Image>();
+    img->set_type(Image::Type::Filled);
+    img->set_fillMethod(Image::FillMethod::Radial360);
+    img->set_fillAmount(0.5f);  // clockwise from the bottom: the left half
+    PixelImage frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    EXPECT_EQ(PixelAt(frame, 40, 50).a, 255);
+    EXPECT_EQ(PixelAt(frame, 60, 50).a, 0);
+
+    canvas_->GetComponent<Canvas>()->set_scaleFactor(2);
+    GameObject* box = zelua_test::MakeChild(canvas_, "Box", {10, 10});
+    box->AddComponent<Image>();
+    frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    EXPECT_EQ(PixelAt(frame, 100 + 9, 50).a, 255);  // 10 units are 20 pixels
+    EXPECT_EQ(PixelAt(frame, 100 + 11, 50).a, 0);
+}
+
+TEST_F(RenderTest, MaskClipsItsChildrenAndTheirClicks) {
+    GameObject* maskGo = zelua_test::MakeChild(canvas_, "Mask", {40, 40});
+    maskGo->AddComponent<Image>()->set_color({0, 0, 1, 1});
+    auto* mask = maskGo->AddComponent<Mask>();
+    mask->set_showMaskGraphic(false);
+    GameObject* child = zelua_test::MakeChild(maskGo, "Child", {100, 20});
+    child->AddComponent<Image>()->set_color({0, 1, 0, 1});
+    auto* button = child->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+
+    PixelImage frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    EXPECT_EQ(PixelAt(frame, 100, 50), (Rgba{0, 255, 0, 255}));  // inside the mask
+    EXPECT_EQ(PixelAt(frame, 140, 50), (Rgba{0, 0, 0, 0}));      // outside it
+    EventSystem::Click({100, 50});
+    EventSystem::Click({140, 50});
+    EXPECT_EQ(clicks, 1);
+    mask->set_enabled(false);
+    frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    EXPECT_EQ(PixelAt(frame, 140, 50), (Rgba{0, 255, 0, 255}));
+}
+
+struct Recorder : Behaviour, IBeginDragHandler, IDragHandler, IEndDragHandler, IPointerClickHandler {
+    std::vector<std::string> events;
+    void OnBeginDrag(PointerEventData&) override { events.push_back("begin"); }
+    void OnDrag(PointerEventData&) override { events.push_back("drag"); }
+    void OnEndDrag(PointerEventData&) override { events.push_back("end"); }
+    void OnPointerClick(PointerEventData&) override { events.push_back("click"); }
+};
+
+TEST_F(RenderTest, PointerEventsReachTheTopmostTargetsHandlers) {
+    GameObject* panel = zelua_test::MakeChild(canvas_, "Panel", {100, 60});
+    panel->AddComponent<Image>();
+    auto* rec = panel->AddComponent<Recorder>();
+    GameObject* label = zelua_test::MakeChild(panel, "Label", {20, 20});
+    label->AddComponent<Image>();  // on top, no handler: events bubble to the panel
+
+    EventSystem::Click({100, 50});
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"click"}));
+    rec->events.clear();
+    EventSystem::Drag({100, 50}, {140, 50}, 4);
+    // The first step crosses the drag threshold: begin, then a drag for each step.
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"begin", "drag", "drag", "drag", "drag", "end"}));
+    rec->events.clear();
+    // A move within the drag threshold is still a click.
+    EventSystem::Drag({100, 50}, {104, 50}, 2);
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"click"}));
+    rec->events.clear();
+    label->GetComponent<Image>()->set_raycastTarget(false);
+    panel->GetComponent<Image>()->set_raycastTarget(false);
+    EventSystem::Click({100, 50});
+    EXPECT_TRUE(rec->events.empty());
+}
+
+TEST_F(RenderTest, ScrollViewNormalisedPositionsAndDrag) {
+    GameObject* view = zelua_test::MakeChild(canvas_, "View", {100, 50});
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->set_vertical(false);
+    GameObject* content = zelua_test::MakeChild(view, "Content", {300, 50});
+    content->rectTransform()->set_pivot({0, 0.5f});
+    content->rectTransform()->set_anchoredPosition({-50, 0});
+    scroll->set_content(content->rectTransform());
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0);
+    scroll->set_horizontalNormalizedPosition(1);
+    EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition().x, -250);
+    scroll->set_horizontalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.5f);
+    // Dragging left by 50 pixels in steps of 10: the drag begins after the first step (the threshold),
+    // so the content follows the remaining 40 of the hidden 200.
+    EventSystem::Drag({100, 50}, {50, 50}, 5);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.7f, 1e-5);
+    // Clamped at the end.
+    EventSystem::Drag({150, 50}, {10, 50}, 5);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1.0f, 1e-5);
+}
+
+TEST_F(RenderTest, InputFieldLimitAndValueChanged) {
+    GameObject* go = zelua_test::MakeChild(canvas_, "Input", {100, 20});
+    auto* field = go->AddComponent<InputField>();
+    std::vector<std::string> changes;
+    field->onValueChanged().AddListener([&](const std::string& t) { changes.push_back(t); });
+    field->set_characterLimit(3);
+    field->Type("ab中d");
+    EXPECT_EQ(field->text(), "ab中");
+    field->set_text("ab中");  // unchanged: no event
+    field->set_text("wxyz");
+    EXPECT_EQ(field->text(), "wxy");
+    EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab", "ab中", "wxy"}));
+}
+
+}  // namespace

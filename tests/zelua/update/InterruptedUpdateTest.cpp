@@ -1,0 +1,168 @@
+// An update killed (SIGKILL) at many points and started again: every stored file is always either
+// absent or exactly what the publisher built, the new resource version never stands on the old
+// manifest, and the last run ends with the complete new state.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "UpdateKit.h"
+#include "support/EngineFixture.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Log.h"
+#include "vanto/runtime/Runtime.h"
+#include "zelua/launch/GameConfig.h"
+
+namespace zelua_update_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// The driver: one launch in its own process, every notice answered with its first button, every engine
+// log line on standard output. Runs only when the test below starts this binary as a child.
+TEST(UpdateDriver, Run) {
+    if (!*Env("ZELUA_DRIVER_PERSISTENT")) GTEST_SKIP() << "started by InterruptedUpdate only";
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    vanto::Application::Reset();
+    vanto::Application::set_persistentDataPath(Env("ZELUA_DRIVER_PERSISTENT"));
+    vanto::Application::set_streamingAssetsPath(Env("ZELUA_DRIVER_STREAMING"));
+    vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
+    vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
+    vanto::Runtime runtime;
+    ResetFramework();
+    NSGameConfig::GameConfig::m_bLoggerHelper = false;
+    zelua::launch::BuildSettings::SetCurrent(Settings(Env("ZELUA_DRIVER_HOSTPORT")));
+    vanto::LogCapture log;
+    StartLaunch();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!log.Contains("trw;StartGame;4") && std::chrono::steady_clock::now() < deadline) {
+        if (NoticeShowing()) ClickNotice(0);
+        runtime.engine().Step(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_TRUE(log.Contains("trw;StartGame;4"));
+    std::fflush(stdout);
+}
+
+class InterruptedUpdate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        streaming_ = dir_ / "streaming";
+        persistent_ = dir_ / "persistent";
+        fs::create_directories(streaming_);
+        fs::create_directories(persistent_);
+        server_ = std::make_unique<FaultServer>(dir_ / "server");
+        zelua::launch::BuildSettings::SetCurrent(Settings(server_->hostPort()));
+        built1_ = BuildGame(MakeGame(dir_ / "game1", "v1", kBundles, 1500), dir_ / "build1", "Online");
+        zelua::pack::Stage({dir_ / "build1", streaming_, "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
+        built2_ = BuildGame(MakeGame(dir_ / "game2", "v2", kBundles, 1500), dir_ / "build2", "Online");
+        zelua::pack::Publish(
+            {dir_ / "build2", dir_ / "server", "Online", "1.0.0", "1.0.1", server_->base(), {}, {}, {}, {}});
+        zelua::launch::BuildSettings::SetCurrent({});
+    }
+
+    // Runs the driver; kills it when `killAt` is seen in its output (the `nth` occurrence). Returns
+    // whether the driver ran to its end on its own.
+    bool RunDriver(const std::string& killAt, int nth) {
+        int pipefd[2];
+        EXPECT_EQ(pipe(pipefd), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipefd[1], 1);
+            close(pipefd[0]);
+            close(pipefd[1]);
+            setenv("ZELUA_DRIVER_PERSISTENT", persistent_.c_str(), 1);
+            setenv("ZELUA_DRIVER_STREAMING", streaming_.c_str(), 1);
+            setenv("ZELUA_DRIVER_HOSTPORT", server_->hostPort().c_str(), 1);
+            execl("/proc/self/exe", "driver", "--gtest_filter=UpdateDriver.Run", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipefd[1]);
+        std::string pending;
+        int seen = 0;
+        bool killed = false;
+        char buf[4096];
+        while (true) {
+            const ssize_t n = read(pipefd[0], buf, sizeof buf);
+            if (n <= 0) break;
+            pending.append(buf, static_cast<size_t>(n));
+            size_t nl;
+            while (!killed && (nl = pending.find('\n')) != std::string::npos) {
+                if (!killAt.empty() && pending.substr(0, nl).find(killAt) != std::string::npos && ++seen == nth) {
+                    kill(pid, SIGKILL);
+                    killed = true;
+                }
+                pending.erase(0, nl + 1);
+            }
+        }
+        close(pipefd[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (killed) EXPECT_TRUE(WIFSIGNALED(status));
+        return !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::string Stored(const std::string& name) const { return persistent_ + "/AssetBundles/" + name; }
+
+    // What a later launch may find: each file absent or whole, never the new version on the old manifest.
+    void ExpectConsistent(const std::string& point) {
+        for (const auto& b : built2_.bundles) {
+            if (!fs::exists(Stored(b.storedName))) continue;
+            EXPECT_EQ(ReadBytes(Stored(b.storedName)), PlainBundle(dir_ / "build2", b.storedName))
+                << point << ": " << b.storedName;
+        }
+        const bool newManifest = fs::exists(Stored("AssetBundles"));
+        if (newManifest)
+            EXPECT_EQ(ReadBytes(Stored("AssetBundles")), ReadBytes(dir_ / "server/AssetBundles/AssetBundles")) << point;
+        const std::string version = zelua_test::ReadFile(Stored("res_version.bytes"));
+        EXPECT_TRUE(version == "1.0.0" || version == "1.0.1" || version.empty()) << point << ": " << version;
+        if (version == "1.0.1") EXPECT_TRUE(newManifest) << point << ": new version on the old manifest";
+    }
+
+    static constexpr int kBundles = 100;
+    zelua_test::TempDir dir_;
+    std::string streaming_, persistent_;
+    std::unique_ptr<FaultServer> server_;
+    zelua::pack::BuildResult built1_, built2_;
+};
+
+TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
+    struct Point {
+        const char* line;
+        int nth;
+    };
+    const Point points[] = {{"trw;CompareTo;", 1},          {"Finish downloading file", 1},
+                            {"Finish downloading file", 7}, {"Finish downloading file", 33},
+                            {"Finish downloading file", 64}, {"Finish downloading file", 101},
+                            {"Finish downloading file", 102}, {"trw;Cleanup;", 1}};
+    for (const Point& p : points) {
+        const std::string where = std::string(p.line) + " #" + std::to_string(p.nth);
+        EXPECT_FALSE(RunDriver(p.line, p.nth)) << where << ": the driver was to be killed";
+        ExpectConsistent(where);
+    }
+    ASSERT_TRUE(RunDriver("", 0));
+    ExpectConsistent("end");
+    EXPECT_EQ(zelua_test::ReadFile(Stored("res_version.bytes")), "1.0.1");
+    ASSERT_TRUE(fs::exists(Stored("AssetBundles")));
+    std::map<std::string, std::string> before;
+    for (const auto& b : built1_.bundles) before[b.storedName] = b.hash;
+    for (const auto& b : built2_.bundles)
+        if (before[b.storedName] != b.hash) EXPECT_TRUE(fs::exists(Stored(b.storedName))) << b.storedName;
+    // A further launch finds nothing to update.
+    const int manifestRequests = server_->CountRequests("/AssetBundles/AssetBundles");
+    ASSERT_TRUE(RunDriver("", 0));
+    EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), manifestRequests);
+}
+
+}  // namespace
+}  // namespace zelua_update_test

@@ -1,0 +1,249 @@
+#include "UpdateKit.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "vanto/android/Activity.h"
+#include "vanto/core/Engine.h"
+#include "vanto/ui/Controls.h"
+#include "vanto/ui/Graphic.h"
+#include "vanto/ui/UIModule.h"
+#include "zelua/assets/AssetAsyncLoader.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/channel/ChannelManager.h"
+#include "zelua/channel/V2URAVozavur.h"
+#include "zelua/crypto/AESTool.h"
+#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/launch/GameConfig.h"
+#include "zelua/launch/GameLaunch.h"
+#include "zelua/launch/URLSetting.h"
+#include "zelua/log/Logger.h"
+#include "zelua/lua/AllBindings.h"
+#include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/NoticeTip.h"
+
+namespace zelua_update_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SourceDir() {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    const std::string s = Read(path);
+    return {s.begin(), s.end()};
+}
+
+std::string MakeGame(const std::string& dir, const std::string& tag, int dataBundles, size_t dataBytes) {
+    const fs::path sample = fs::path(SourceDir()) / "samples/game";
+    const fs::path out = dir;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::copy(sample / "AssetsPackage", out / "AssetsPackage", fs::copy_options::recursive);
+    const fs::path main = out / "AssetsPackage/Lua/App/GameMain.lua";
+    std::string script = Read(main);
+    const std::string start = "function GameMain.Start()\n";
+    const size_t at = script.find(start);
+    if (at != std::string::npos) script.insert(at + start.size(), "    Game.Log(\"running build " + tag + "\")\n");
+    Write(main, script);
+    Write(out / "AssetsPackage/Config/Game.json", "{\"title\": \"Zelua sample\", \"build\": \"" + tag + "\"}\n");
+    for (int i = 0; i < dataBundles; ++i) {
+        std::string data(dataBytes, '\0');
+        std::uint32_t x = 2166136261u ^ static_cast<std::uint32_t>(i * 7919);
+        for (char c : tag) x = (x ^ static_cast<unsigned char>(c)) * 16777619u;
+        for (auto& ch : data) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            ch = static_cast<char>('a' + x % 26);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "Data/blob%03d.txt", i);
+        Write(out / "AssetsPackage" / name, data);
+    }
+    Write(out / "rules.json", R"({"bundles": [
+  {"path": "Lua", "pack": "subtree"},
+  {"path": "Config", "pack": "subtree"},
+  {"path": "Prefabs", "pack": "children"},
+  {"path": "Data", "pack": "files"}
+]})");
+    return out.string();
+}
+
+zelua::pack::BuildResult BuildGame(const std::string& gameDir, const std::string& outDir, const std::string& channel) {
+    return zelua::pack::Build({gameDir + "/AssetsPackage", outDir, channel, gameDir + "/rules.json", {}});
+}
+
+zelua::launch::BuildSettings Settings(const std::string& hostPort, const std::string& verificationKey) {
+    zelua::launch::BuildSettings s;
+    for (int g = 1; g <= zelua::launch::BuildSettings::kUpdateHostGroups; ++g) s.set_UpdateHost(g, hostPort);
+    for (auto e : {NSGameConfig::HotUpdateEndpoint::A, NSGameConfig::HotUpdateEndpoint::B,
+                   NSGameConfig::HotUpdateEndpoint::C})
+        s.set_HotUpdateEndpointText(e, hostPort);
+    s.set_CipherKeyByte(kKeyByte);
+    s.set_CryptoPrefs("Zq3kP9xV2mLw7RtB4nYc8HdJ6sFgA1eU", "q1W2e3R4t5Y6u7I8o9P0aQ==");
+    s.set_DefaultProductName("Corvix");
+    s.set_ManifestVerificationKey(verificationKey);
+    return s;
+}
+
+std::vector<std::uint8_t> PlainBundle(const std::string& buildDir, const std::string& name) {
+    std::vector<std::uint8_t> bytes = ReadBytes(buildDir + "/" + name);
+    std::vector<std::uint8_t> plain = bytes;
+    if (!AESTool::IsPlain(plain)) AESTool::XorInPlace(plain, kKeyByte);
+    return plain;
+}
+
+FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
+    server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        Fault fault;
+        bool faulty = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(req.path);
+            auto it = faults_.find(req.path);
+            if (it != faults_.end() && it->second.times != 0) {
+                fault = it->second;
+                faulty = true;
+                if (it->second.times > 0) --it->second.times;
+            }
+        }
+        if (faulty) {
+            if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+            if (fault.status) {
+                res.status = fault.status;
+                res.set_content(fault.body.value_or(""), "text/plain");
+                return;
+            }
+            if (fault.body) {
+                res.set_content(*fault.body, "application/octet-stream");
+                return;
+            }
+        }
+        if (req.path == "/user/hotupdate") {
+            res.set_content(whitelisted_ ? R"({"nCanHotupdate":"1"})" : R"({"nCanHotupdate":"0"})",
+                            "application/json");
+            return;
+        }
+        const fs::path file = fs::path(root_) / req.path.substr(1);
+        if (req.path.find("..") != std::string::npos || !fs::is_regular_file(file)) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(Read(file), "application/octet-stream");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FaultServer::~FaultServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void FaultServer::SetFault(const std::string& path, Fault fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_[path] = std::move(fault);
+}
+
+void FaultServer::ClearFaults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<std::string> FaultServer::Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+int FaultServer::CountRequests(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count(requests_.begin(), requests_.end(), path));
+}
+
+void ResetFramework() {
+    NSGameConfig::GameConfig::Reset();
+    URLSetting::Reset();
+    AssetBundles::AssetBundleConfig::PersistentParent.clear();
+    AssetBundles::AssetBundleAsyncLoader::ResetPool();
+    AssetBundles::AssetAsyncLoader::ResetPool();
+    AssetBundles::ResourceWebRequester::ResetPool();
+    AssetBundles::WeakReferenceUtility::ResetPool();
+    GameChannel::ChannelManager::Release();
+    App::GameSDKTool::V2URAVozavur::Release();
+    NoticeTip::ResetClass();
+    Logger::clientVerstion.clear();
+    vanto::android::AndroidPlayer::set_currentActivity(nullptr);
+    vanto::ui::RegisterUIComponents();
+    zelua::lua::RegisterAllBindings();
+    AssetbundleUpdater::RegisterWithLaunch();
+    GameLaunch::ResetStartTime();
+}
+
+GameLaunch* StartLaunch() {
+    auto* uiRoot = vanto::GameObject::CreateUI("UIRoot");
+    auto* layer = vanto::GameObject::CreateUI("LuanchLayer");
+    layer->transform()->SetParent(uiRoot->transform());
+    return vanto::GameObject::Create("GameLaunch")->AddComponent<GameLaunch>();
+}
+
+namespace {
+
+vanto::GameObject* Dialog() {
+    NoticeTip* tip = NoticeTip::Peek();
+    return tip ? tip->UIGameObject() : nullptr;
+}
+
+std::string DialogText(const char* path) {
+    vanto::GameObject* d = Dialog();
+    vanto::Transform* t = d ? d->transform()->Find(path) : nullptr;
+    auto* text = t ? t->gameObject()->GetComponent<vanto::ui::Text>() : nullptr;
+    return text ? text->text() : std::string();
+}
+
+}  // namespace
+
+bool NoticeShowing() {
+    NoticeTip* tip = NoticeTip::Peek();
+    return tip && tip->IsShowing() && Dialog() && Dialog()->activeSelf();
+}
+
+std::string NoticeTitle() {
+    return DialogText("_Root/_Text_Title");
+}
+
+std::string NoticeContent() {
+    return DialogText("_Root/_Content/_Text_Content");
+}
+
+bool ClickNotice(int index) {
+    vanto::GameObject* d = Dialog();
+    if (!d || !NoticeShowing()) return false;
+    vanto::Transform* t =
+        d->transform()->Find(index == 0 ? "_Root/_GroupButton/_Button_Select1" : "_Root/_GroupButton/_Button_Select2");
+    if (!t || !t->gameObject()->activeInHierarchy()) return false;
+    auto* button = t->gameObject()->GetComponent<vanto::ui::Button>();
+    return button && button->Click();
+}
+
+}  // namespace zelua_update_test

@@ -1,0 +1,98 @@
+#include "player/TerminalUi.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "vanto/core/Engine.h"
+#include "vanto/ui/Controls.h"
+#include "vanto/ui/Graphic.h"
+#include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/NoticeTip.h"
+
+namespace zelua::player {
+
+namespace {
+
+std::string TextAt(vanto::GameObject* root, const char* path) {
+    vanto::Transform* t = root ? root->transform()->Find(path) : nullptr;
+    auto* text = t ? t->gameObject()->GetComponent<vanto::ui::Text>() : nullptr;
+    return text ? text->text() : std::string();
+}
+
+vanto::ui::Button* ButtonAt(vanto::GameObject* root, int index) {
+    vanto::Transform* t =
+        root ? root->transform()->Find(index == 0 ? "_Root/_GroupButton/_Button_Select1" : "_Root/_GroupButton/_Button_Select2")
+             : nullptr;
+    if (!t || !t->gameObject()->activeInHierarchy()) return nullptr;
+    return t->gameObject()->GetComponent<vanto::ui::Button>();
+}
+
+}  // namespace
+
+TerminalUi::TerminalUi(std::optional<int> autoClick, std::FILE* out, std::FILE* in)
+    : autoClick_(autoClick), out_(out), in_(in), tty_(isatty(fileno(out)) != 0) {}
+
+void TerminalUi::Frame() {
+    DrawProgress();
+    HandleNotice();
+}
+
+void TerminalUi::DrawProgress() {
+    vanto::Engine* engine = vanto::Engine::Current();
+    auto* updater = engine ? engine->FindObjectOfType<AssetbundleUpdater>() : nullptr;
+    vanto::ui::Slider* slider = updater ? updater->m_oSlider.get() : nullptr;
+    if (!slider || !slider->gameObject()->activeInHierarchy()) return;
+    const float v = slider->normalizedValue();
+    const std::string tip = updater->m_oUpdateTip ? updater->m_oUpdateTip->text() : std::string();
+    const std::string num = updater->m_oUpdateNum ? updater->m_oUpdateNum->text() : std::string();
+    constexpr int kWidth = 40;
+    const int filled = static_cast<int>(v * kWidth + 0.5f);
+    std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + num + " " + tip;
+    if (bar == lastBar_) return;
+    lastBar_ = bar;
+    if (tty_) {
+        std::fprintf(out_, "\r%s\x1b[K", bar.c_str());
+        if (v >= 1.0f) std::fputc('\n', out_);
+    } else if (v >= 1.0f || filled % 10 == 0) {
+        std::fprintf(out_, "%s\n", bar.c_str());
+    }
+    std::fflush(out_);
+}
+
+void TerminalUi::HandleNotice() {
+    NoticeTip* tip = NoticeTip::Peek();
+    vanto::GameObject* dialog = tip ? tip->UIGameObject() : nullptr;
+    if (!tip || !tip->IsShowing() || !dialog || !dialog->activeSelf()) {
+        shownNotice_.clear();
+        return;
+    }
+    const std::string title = TextAt(dialog, "_Root/_Text_Title");
+    const std::string content = TextAt(dialog, "_Root/_Content/_Text_Content");
+    vanto::ui::Button* buttons[2] = {ButtonAt(dialog, 0), ButtonAt(dialog, 1)};
+    const std::string key = title + "\n" + content;
+    if (key != shownNotice_) {
+        shownNotice_ = key;
+        if (tty_) std::fputc('\n', out_);
+        std::fprintf(out_, "== %s ==\n%s\n", title.c_str(), content.c_str());
+        if (buttons[0]) std::fprintf(out_, "  [1] %s\n", TextAt(dialog, "_Root/_GroupButton/_Button_Select1/_Text_Select1").c_str());
+        if (buttons[1]) std::fprintf(out_, "  [2] %s\n", TextAt(dialog, "_Root/_GroupButton/_Button_Select2/_Text_Select2").c_str());
+        std::fflush(out_);
+    }
+    int index = -1;
+    if (autoClick_) {
+        index = *autoClick_;
+    } else {
+        pollfd p{fileno(in_), POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return;
+        char line[64];
+        if (!std::fgets(line, sizeof line, in_)) return;
+        index = line[0] == '2' ? 1 : line[0] == '1' ? 0 : -1;
+    }
+    if (index < 0 || index > 1 || !buttons[index]) return;
+    std::fprintf(out_, "  -> %d\n", index + 1);
+    std::fflush(out_);
+    shownNotice_.clear();
+    buttons[index]->Click();
+}
+
+}  // namespace zelua::player
