@@ -10,7 +10,7 @@
 #include "player/PlayerOptions.h"
 #include "player/PlayerHost.h"
 #include "vanto/script/Registry.h"
-#include "zelua/lua/AllBindings.h"
+#include "zelua/launch/sequence/LaunchScene.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
             std::fputs(zelua::player::PlayerUsage().c_str(), stdout);
             return 0;
         case zelua::player::ParseResult::ListBindings:
-            zelua::lua::RegisterAllBindings();
+            zelua::launch::InstallFrameworkServices();
             for (const auto& name : vanto::script::Registry::Instance().TypeNames()) std::printf("%s\n", name.c_str());
             return 0;
         case zelua::player::ParseResult::Error:

@@ -3,7 +3,6 @@
 
 #include "zelua/launch/ChannelType.h"
 #include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameLaunch.h"
 #include "zelua/launch/GameUtility.h"
 #include "zelua/launch/PathTools.h"
 
@@ -188,13 +187,7 @@ void RegisterBindings(Registry& reg) {
     done = true;
     BindConfig(reg);
     BindFiles(reg);
-    // Scripts use the launch component's class-level members. The component class itself is defined
-    // with the launch sequence, which stands above the Lua host, so the class table carries only these.
-    reg.Class<GameLaunch, vanto::Behaviour>("GameLaunch")
-        .StaticFunction("LogTakeTime", &GameLaunch::LogTakeTime, {"Tag"})
-        .StaticFunction("ResetStartTime", &GameLaunch::ResetStartTime)
-        .StaticProperty("launchPrefabPath", [] { return GameLaunch::launchPrefabPath; })
-        .StaticProperty("noticeTipPrefabPath", [] { return GameLaunch::noticeTipPrefabPath; });
+    // GameLaunch is bound with the launch sequence, where the component's class is completed.
 }
 
 }  // namespace zelua::launch

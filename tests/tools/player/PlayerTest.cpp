@@ -106,4 +106,27 @@ TEST_F(PlayerTest, RunsFramesUntilTheLimitOrTheTimeout) {
     EXPECT_EQ(timed.exitCode, 3) << timed.err;
 }
 
+TEST_F(PlayerTest, ScreenshotWritesThePngOfTheChosenFrame) {
+    InstallSampleSettings();
+    std::string shot = dir_ / "shot.png";
+    auto args = Base();
+    args.insert(args.end(), {"--max-frames", "4", "--fps", "200", "--screenshot", shot, "--screenshot-frame", "3"});
+    auto run = RunProcess(kPlayer, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("screenshot of frame 3 written to " + shot), std::string::npos) << run.out;
+    std::string png = ReadFile(shot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1080u);  // the screen's default size
+    EXPECT_EQ(be32(20), 2400u);
+
+    auto bad = Base();
+    bad.insert(bad.end(), {"--screenshot-frame", "2"});
+    EXPECT_EQ(RunProcess(kPlayer, bad).exitCode, 2);
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "support/EngineFixture.h"
 #include "vanto/script/Bind.h"
-#include "zelua/lua/AllBindings.h"
+#include "zelua/launch/sequence/LaunchScene.h"
 
 namespace zelua_test {
 
@@ -31,7 +31,7 @@ class ScriptFixture : public Base {
   protected:
     void SetUp() override {
         Base::SetUp();
-        zelua::lua::RegisterAllBindings();
+        zelua::launch::InstallFrameworkServices();  // every binding, the launch component included
         lua = std::make_unique<vanto::script::LuaState>();
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/core/Engine.h"
+#include "vanto/script/Registry.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/UIModule.h"
 #include "zelua/assets/AssetBundleManager.h"
@@ -35,6 +36,7 @@ std::shared_ptr<vanto::Asset> ResolveFromBundles(const std::string& packagePath,
 
 void InstallFrameworkServices() {
     zelua::lua::RegisterAllBindings();
+    RegisterLaunchBindings(vanto::script::Registry::Instance());
     vanto::ui::RegisterUIComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
 }

@@ -1,0 +1,108 @@
+// zelua_update_bench prepare WORK BUNDLES KB   — v1 staged in WORK/streaming, v2 published in WORK/server,
+//                                               the changed bundles' addresses in WORK/urls.txt
+// zelua_update_bench run WORK HOST:PORT FPS    — one launch in real time at FPS frames per second; prints
+//                                               the seconds from the first bundle request to the last write
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "UpdateKit.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Log.h"
+#include "vanto/runtime/Runtime.h"
+#include "zelua/launch/GameConfig.h"
+
+namespace fs = std::filesystem;
+using namespace zelua_update_test;
+
+namespace {
+
+int Prepare(const std::string& work, int bundles, int kb) {
+    fs::remove_all(work);
+    zelua::launch::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
+    auto v1 = BuildGame(MakeGame(work + "/game1", "v1", bundles, static_cast<size_t>(kb) * 1024), work + "/build1", "Online");
+    zelua::pack::Stage({work + "/build1", work + "/streaming", "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
+    auto v2 = BuildGame(MakeGame(work + "/game2", "v2", bundles, static_cast<size_t>(kb) * 1024), work + "/build2", "Online");
+    // The base address is written into the URL list; the run rewrites it to the server's real port.
+    zelua::pack::Publish({work + "/build2", work + "/server", "Online", "1.0.0", "1.0.1", "http://127.0.0.1:1/", {}, {},
+                          {}, {}});
+    std::map<std::string, std::string> before;
+    for (const auto& b : v1.bundles) before[b.storedName] = b.hash;
+    std::ofstream urls(work + "/urls.txt");
+    std::uint64_t bytes = 0;
+    int changed = 0;
+    for (const auto& b : v2.bundles) {
+        if (before[b.storedName] == b.hash) continue;
+        urls << b.storedName << "\n";
+        bytes += b.size;
+        ++changed;
+    }
+    std::printf("prepared %d changed bundles, %.1f MB\n", changed, static_cast<double>(bytes) / 1e6);
+    return 0;
+}
+
+int Run(const std::string& work, const std::string& hostPort, int fps) {
+    // Point the URL list at the running server.
+    const std::string listFile = work + "/server/NewCorvix/GameUpdateConf.json";
+    std::string list;
+    {
+        std::ifstream in(listFile);
+        list.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (size_t at; (at = list.find("127.0.0.1:1/")) != std::string::npos;) list.replace(at, 12, hostPort + "/");
+    std::ofstream(listFile) << list;
+    fs::remove_all(work + "/persistent");
+    fs::create_directories(work + "/persistent");
+
+    vanto::Application::Reset();
+    vanto::Application::set_persistentDataPath(work + "/persistent");
+    vanto::Application::set_streamingAssetsPath(work + "/streaming");
+    vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
+    vanto::Application::set_targetFrameRate(fps);
+    vanto::RuntimeOptions options;
+    options.clock = std::make_unique<vanto::RealClock>();
+    vanto::Runtime runtime(std::move(options));
+    ResetFramework();
+    NSGameConfig::GameConfig::m_bLoggerHelper = false;
+    zelua::launch::BuildSettings::SetCurrent(Settings(hostPort));
+    vanto::LogCapture log;
+    StartLaunch();
+
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto next = Clock::now();
+    std::optional<Clock::time_point> begin, end;
+    int frames = 0, downloadFrames = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(300);
+    while (!log.Contains("trw;StartGame;4") && Clock::now() < deadline) {
+        if (NoticeShowing()) ClickNotice(0);
+        runtime.engine().Step(1);
+        ++frames;
+        if (!begin && log.Contains("resources to update...")) begin = Clock::now();
+        if (begin && !end) ++downloadFrames;
+        if (begin && !end && log.Contains("Tag=CheckGameUpdate;StartUpdate")) end = Clock::now();
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    if (!begin || !end) {
+        std::fprintf(stderr, "the update did not finish\n");
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(*end - *begin).count();
+    std::printf("%.4f %d\n", seconds, downloadFrames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 4 && a[0] == "prepare") return Prepare(a[1], std::stoi(a[2]), std::stoi(a[3]));
+    if (a.size() == 4 && a[0] == "run") return Run(a[1], a[2], std::stoi(a[3]));
+    std::fprintf(stderr, "usage: zelua_update_bench prepare WORK BUNDLES KB | run WORK HOST:PORT FPS\n");
+    return 2;
+}
