@@ -130,3 +130,48 @@ TEST_F(PlayerTest, ScreenshotWritesThePngOfTheChosenFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kPack = ZELUA_PACK_PATH;
+
+// As a new user would: pack the sample game, stage it, run it.
+TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    std::string root = src ? src : ".";
+    std::string settings = root + "/samples/settings/zelua_settings.json";
+    std::string bundles = dir_ / "bundles";
+    auto built = RunProcess(kPack, {"build", root + "/samples/game/AssetsPackage", bundles, "--channel", "CloseHotUpdate",
+                                    "--rules", root + "/samples/game/rules.json", "--settings", settings});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    auto staged = RunProcess(kPack, {"stage", bundles, streaming_, "--channel", "CloseHotUpdate", "--app-version",
+                                     "1.0.0", "--res-version", "1.0.0", "--settings", settings});
+    ASSERT_EQ(staged.exitCode, 0) << staged.err;
+    auto args = Base();
+    args.insert(args.end(), {"--timeout", "30", "--fps", "120"});
+    auto run = RunProcess(kPlayer, args, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    // The timing lines of the launch steps, in order (the bundle manager's own marks may come between).
+    std::vector<std::string> tags = {"LoggerHelper", "InitChannel", "InitAppVersion", "InitResVersion",
+                                     "AssetBundleManager;Initialize", "Startup",
+                                     "LoadAssetBundleAsync;luaAssetbundleName",
+                                     "LoadAssetBundleAsync;configAssetbundleName", "OnInit"};
+    size_t at = 0, beforeOnInit = 0;
+    for (auto& tag : tags) {
+        auto found = run.out.find("trw;LogTakeTime;Tag=" + tag + ";Milliseconds=", at);
+        ASSERT_NE(found, std::string::npos) << tag << "\n" << run.out;
+        beforeOnInit = at;
+        at = found;
+    }
+    // The common script runs inside the last step.
+    auto common = run.out.find("[game] common script loaded", beforeOnInit);
+    EXPECT_TRUE(common != std::string::npos && common < at) << run.out;
+    auto start = run.out.find("[game] GameMain.Start: app 1.0.0, resources 1.0.0, channel CloseHotUpdate");
+    ASSERT_NE(start, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[game] language: 欢迎来到示例游戏", start), std::string::npos);
+    EXPECT_NE(run.out.find("[game] GameMain.OnApplicationQuit", start), std::string::npos);
+    EXPECT_EQ(run.out.find("zeLua exception"), std::string::npos) << run.out;
+}
+
+}  // namespace
