@@ -3,10 +3,8 @@
 vanto::Rect MaskHole::ScreenRect() const {
     auto* rt = gameObject() ? gameObject()->rectTransform() : nullptr;
     if (!rt) return {};
-    vanto::Rect r = rt->rect();
-    vanto::Vector3 p = rt->position();
-    vanto::Vector3 s = rt->lossyScale();
-    return {p.x + r.x * s.x, p.y + r.y * s.y, r.width * s.x, r.height * s.y};
+    // Placed by its anchors, as the ray-cast places every rectangle.
+    return vanto::ui::RectTransformUtility::ScreenRect(rt);
 }
 
 bool MaskHole::IsRaycastLocationValid(vanto::Vector2 screenPoint) const {

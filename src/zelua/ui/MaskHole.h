@@ -3,15 +3,16 @@
 // exactly when it lies outside its rectangle, so a click inside passes through to what lies below
 // and a click outside is caught. Inactive or disabled, every point hits it.
 //
-// It is a mask for the stencil depth of MaskImage. The reference UI model has no mask component nor
-// ray-caster yet: those will call IsRaycastLocationValid and count this component as a mask.
+// It counts as a mask for the stencil depth of MaskImage, and the event system's ray-cast asks it
+// through ICanvasRaycastFilter.
 #include "vanto/core/Math.h"
 #include "vanto/core/Object.h"
+#include "vanto/ui/EventSystem.h"
 
-class MaskHole : public vanto::Behaviour {
+class MaskHole : public vanto::Behaviour, public vanto::ui::ICanvasRaycastFilter {
 public:
     // `screenPoint` in the canvas's screen space (an overlay canvas: world units are pixels).
-    bool IsRaycastLocationValid(vanto::Vector2 screenPoint) const;
+    bool IsRaycastLocationValid(vanto::Vector2 screenPoint) const override;
     // The rectangle in screen space.
     vanto::Rect ScreenRect() const;
 };

@@ -7,6 +7,8 @@ namespace {
 bool HasActiveMask(const vanto::GameObject* go) {
     for (auto* m : go->GetComponents<MaskHole>())
         if (m->isActiveAndEnabled()) return true;
+    for (auto* m : go->GetComponents<vanto::ui::Mask>())
+        if (m->isActiveAndEnabled() && m->MaskEnabled()) return true;
     return false;
 }
 
@@ -36,4 +38,18 @@ std::shared_ptr<const UIMaterial> MaskImage::GetModifiedMaterial(std::shared_ptr
     m->base = std::move(baseMaterial);
     maskMaterial_ = m;  // the previous stencil material is released here
     return maskMaterial_;
+}
+
+vanto::ui::StencilState MaskImage::GetModifiedStencil(const vanto::ui::StencilState& base) {
+    auto m = GetModifiedMaterial(nullptr);
+    if (!m || !m->stencilTest) return base;
+    vanto::ui::StencilState st;
+    st.stencilTest = true;
+    st.ref = m->stencilRef;
+    st.compare = static_cast<vanto::ui::CompareFunction>(static_cast<int>(m->comparison));
+    st.op = static_cast<vanto::ui::StencilOperation>(static_cast<int>(m->operation));
+    st.readMask = m->readMask;
+    st.writeMask = m->writeMask;
+    st.colorWrite = m->colorWriteMask != ColorWriteMask::None;
+    return st;
 }

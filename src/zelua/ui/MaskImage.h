@@ -4,13 +4,13 @@
 // draws with a stencil test of reference 2^d − 1, comparison not-equal, operation keep, read mask
 // 2^d − 1, write mask 0 and all colour channels; otherwise with the material it was given.
 //
-// The reference UI model has no materials or renderer yet: UIMaterial carries the stencil state the
-// renderer will apply, and the masks counted are the active, enabled MaskHole components above the
-// image (the UI model's own mask will count too once it exists).
+// UIMaterial carries the stencil state; the renderer takes it through IMaterialModifier. The masks
+// counted are the active, enabled MaskHole and UI Mask components above the image.
 #include <memory>
 #include <string>
 
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/Mask.h"
 
 // Numbering as the usual graphics APIs.
 enum class StencilCompare { Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5,
@@ -31,8 +31,10 @@ struct UIMaterial {
     std::shared_ptr<const UIMaterial> base;  // what a stencil material was made from
 };
 
-class MaskImage : public vanto::ui::Image {
+class MaskImage : public vanto::ui::Image, public vanto::ui::IMaterialModifier {
 public:
+    // What the renderer draws with: the stencil of GetModifiedMaterial.
+    vanto::ui::StencilState GetModifiedStencil(const vanto::ui::StencilState& base) override;
     // Masks above this image (its own object excluded).
     int StencilDepth() const;
     // The material to draw with, made from `baseMaterial`. A stencil material made here replaces
