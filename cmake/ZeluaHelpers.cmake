@@ -43,7 +43,7 @@ function(zelua_module)
   set_property(GLOBAL APPEND PROPERTY ZELUA_MODULES_${ZELUA_LAYER} ${M_NAME})
 endfunction()
 
-# zelua_test(NAME <target> LIBS <libs>... [LABELS <labels>...])
+# zelua_test(NAME <target> LIBS <libs>... [LABELS <label>])
 # Tests of threaded code carry the label "threads": the tsan test preset runs those.
 # One test binary over every .cpp of the calling folder, registered with CTest.
 function(zelua_test)
@@ -56,9 +56,11 @@ function(zelua_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zelua_target_defaults(${T_NAME})
-  set(labels ${T_LABELS})
-  if(NOT labels)
-    set(labels unit)
+  # One label per binary: discovered tests take their properties as a flat list, so a list value
+  # would be split into property names.
+  set(labels unit)
+  if(T_LABELS)
+    list(GET T_LABELS 0 labels)
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELUA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${labels}")

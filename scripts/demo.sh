@@ -1,5 +1,11 @@
 #!/usr/bin/env bash
-# The main job: builds the release programs, packs the sample game and runs it in the player.
+# The main job: a game launching, hot-updating from a local update server and starting.
+#   1. build the release programs;
+#   2. pack the sample game 1.0.0 as the packaged resources, and a 1.0.1 (new script text, a changed
+#      configuration asset) as the published tree;
+#   3. serve the tree with zelua-serve on loopback;
+#   4. run the player: URL list, versions, comparison, size prompt, downloads, commit, Lua restart,
+#      hotfix and GameMain of the new scripts; a second run finds nothing to update.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -7,23 +13,72 @@ jobs=$(nproc)
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 
-bin=build/release/bin
-work=build/demo
-settings=samples/settings/zelua_settings.json
+bin=$PWD/build/release/bin
+work=$PWD/build/demo
+settings=$PWD/samples/settings/zelua_settings.json
+channel=OnlineVomu
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/server"
 
-echo "== packing the sample game (channel CloseHotUpdate: no hot update) =="
-"$bin/zelua-pack" build samples/game/AssetsPackage "$work/bundles" --channel CloseHotUpdate \
+server_pid=""
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+echo "== starting zelua-serve =="
+"$bin/zelua-serve" "$work/server" > "$work/serve.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 1 100); do
+  port=$(grep -oE '127\.0\.0\.1:[0-9]+' "$work/serve.log" 2>/dev/null | head -n 1 | cut -d: -f2 || true)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "zelua-serve did not start"; cat "$work/serve.log"; exit 1; }
+echo "serving $work/server on http://127.0.0.1:$port/"
+
+echo "== packing the sample game 1.0.0 (packaged) =="
+"$bin/zelua-pack" build samples/game/AssetsPackage "$work/build-1.0.0" --channel "$channel" \
   --rules samples/game/rules.json --settings "$settings"
-"$bin/zelua-pack" stage "$work/bundles" "$work/streaming" --channel CloseHotUpdate \
-  --app-version 1.0.0 --res-version 1.0.0 --settings "$settings" --dont-ab samples/game/DontAB
+"$bin/zelua-pack" stage "$work/build-1.0.0" "$work/streaming" --channel "$channel" \
+  --app-version 1.0.0 --res-version 1.0.0 --settings "$settings" --dont-ab samples/game/DontAB \
+  --update-host "127.0.0.1:$port"
 
-echo "== zelua-player on the sample game =="
-set +e
-"$bin/zelua-player" --streaming-assets "$work/streaming" --persistent-data "$work/persistent" \
-  --timeout 30 --log "$work/player.log"
-code=$?
-set -e
-echo "== player exited with $code; its log is in $work/player.log =="
-exit $code
+echo "== publishing 1.0.1: new script text and a changed configuration asset =="
+cp -r samples/game/AssetsPackage "$work/package-1.0.1"
+sed -i 's|"build": "1.0.0"|"build": "1.0.1"|' "$work/package-1.0.1/Config/Game.json"
+sed -i 's|Game.Log("GameMain.Start: app "|Game.Log("GameMain.Start (scripts of 1.0.1): app "|' \
+  "$work/package-1.0.1/Lua/App/GameMain.lua"
+"$bin/zelua-pack" build "$work/package-1.0.1" "$work/build-1.0.1" --channel "$channel" \
+  --rules samples/game/rules.json --settings "$settings"
+"$bin/zelua-pack" publish "$work/build-1.0.1" "$work/server" --channel "$channel" \
+  --app-version 1.0.0 --res-version 1.0.1 --base-url "http://127.0.0.1:$port/"
+
+run_player() {
+  local log=$1
+  shift
+  set +e
+  "$bin/zelua-player" --streaming-assets "$work/streaming" --persistent-data "$work/persistent" \
+    --timeout 60 --auto-click 0 --log "$log" "$@"
+  local code=$?
+  set -e
+  return $code
+}
+
+echo "== first run: the update =="
+run_player "$work/run1.log" --screenshot "$work/launch-screen.png" --screenshot-frame 20
+
+echo "== second run: nothing to update =="
+run_player "$work/run2.log"
+
+cleanup
+server_pid=""
+
+updated=$(grep -c "Finish downloading file" "$work/run1.log" || true)
+again=$(grep -c "Finish downloading file" "$work/run2.log" || true)
+echo
+echo "== summary =="
+echo "first run:  $updated bundles downloaded; $(grep -o 'resources [0-9.]*' "$work/run1.log" | tail -n 1) running"
+echo "second run: $again bundles downloaded; $(grep -o 'resources [0-9.]*' "$work/run2.log" | tail -n 1) running"
+echo "launch screen during the update: $work/launch-screen.png"
+echo "logs: $work/run1.log, $work/run2.log, $work/serve.log"
+[ "$updated" -gt 0 ] && [ "$again" -eq 0 ] && grep -q "resources 1.0.1" "$work/run2.log"

@@ -15,6 +15,9 @@
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/sequence/LaunchScene.h"
+#include "player/DesktopActivity.h"
+#include "player/TerminalUi.h"
+#include "vanto/android/Activity.h"
 
 namespace zelua::player {
 
@@ -56,6 +59,16 @@ class ScreenshotAtFrame : public vanto::Behaviour {
             WriteScreenshot(path);
         }
     }
+};
+
+// Draws the progress bar and answers the notices once per frame.
+class TerminalService : public vanto::EngineService {
+public:
+    explicit TerminalService(std::optional<int> autoClick) : ui_(autoClick) {}
+    void OnWebPhase() override { ui_.Frame(); }
+
+private:
+    TerminalUi ui_;
 };
 
 }  // namespace
@@ -102,6 +115,9 @@ int RunPlayer(const PlayerOptions& options) {
     ro.firstScene = "Launch";
     vanto::Runtime runtime(std::move(ro));
     zelua::launch::RegisterLaunchScene(runtime.engine(), "Launch");
+    auto activity = std::make_shared<DesktopActivity>();
+    vanto::android::AndroidPlayer::set_currentActivity(activity);
+    runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");
@@ -118,6 +134,8 @@ int RunPlayer(const PlayerOptions& options) {
             std::fprintf(stderr, "zelua-player: the run ended before frame %d; no screenshot written\n",
                          options.screenshotFrame);
     }
+    vanto::android::AndroidPlayer::set_currentActivity(nullptr);
+    if (activity->restartRequested()) return kRestartExitCode;
     switch (result) {
         case vanto::Engine::RunResult::Timeout: return 3;
         case vanto::Engine::RunResult::Quit: return vanto::Application::exitCode();

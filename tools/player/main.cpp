@@ -1,4 +1,6 @@
 // zelua-player: runs a game headless on the reference engine.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,5 +32,13 @@ int main(int argc, char** argv) {
         case zelua::player::ParseResult::Ok:
             break;
     }
-    return zelua::player::RunPlayer(options);
+    int code = zelua::player::RunPlayer(options);
+    if (code == zelua::player::kRestartExitCode) {
+        // The game asked for a restart: the same program with the same arguments, from a fresh process.
+        std::fflush(stdout);
+        execv("/proc/self/exe", argv);
+        std::perror("zelua-player: restart failed");
+        return 1;
+    }
+    return code;
 }

@@ -13,6 +13,8 @@
 #include "vanto/script/Bind.h"
 #include "vanto/script/MathBindings.h"
 #include "vanto/scriptengine/ComponentTypes.h"
+#include "vanto/scriptengine/EngineBindingParts.h"
+#include "vanto/scriptengine/UIEventProxy.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/web/WWW.h"
@@ -24,81 +26,6 @@ using script::Self;
 using script::TypeRef;
 
 namespace {
-
-// A UI event as scripts hold it: reached through its control, so a script that keeps the event past
-// the control's destruction gets an error instead of a dangling event. Script listeners are found
-// again by their Lua function for RemoveListener.
-template <class Owner, class... A>
-struct UIEventProxy {
-    using Event = ui::UIEvent<A...>;
-    Handle<Owner> owner;
-    Event& (Owner::*get)();
-
-    struct Subscriptions {
-        Handle<Owner> owner;
-        std::vector<std::pair<std::pair<const void*, const void*>, int>> ids;  // (function, machine) -> id
-    };
-    static std::map<const void*, Subscriptions>& Table() {
-        static std::map<const void*, Subscriptions> t;
-        return t;
-    }
-    Event& Resolve() const {
-        Owner* o = owner.get();
-        if (!o) throw std::runtime_error("the event's object is destroyed");
-        return (o->*get)();
-    }
-    Subscriptions& SubsOf(Event& ev) const {
-        auto& s = Table()[&ev];
-        if (s.owner.get() != owner.get()) s = Subscriptions{owner, {}};  // stale entry of a dead control
-        return s;
-    }
-    static std::pair<const void*, const void*> KeyOf(const std::function<void(A...)>& fn) {
-        if (auto* c = fn.template target<script::LuaCallable<void, A...>>())
-            return {c->ref->identity, c->ref->life.get()};
-        return {nullptr, nullptr};
-    }
-    void AddListener(std::function<void(A...)> fn) {
-        if (!fn) throw std::invalid_argument("listener expected, got nil");
-        Event& ev = Resolve();
-        auto key = KeyOf(fn);
-        int id = ev.AddListener(std::move(fn));
-        if (key.first) SubsOf(ev).ids.push_back({key, id});
-    }
-    bool RemoveListener(std::function<void(A...)> fn) {
-        Event& ev = Resolve();
-        auto key = KeyOf(fn);
-        auto& ids = SubsOf(ev).ids;
-        for (auto it = ids.rbegin(); key.first && it != ids.rend(); ++it)
-            if (it->first == key) {
-                int id = it->second;
-                ids.erase(std::next(it).base());
-                return ev.RemoveListener(id);
-            }
-        return false;
-    }
-    void RemoveAllListeners() {
-        Event& ev = Resolve();
-        ev.RemoveAllListeners();
-        SubsOf(ev).ids.clear();
-    }
-};
-
-template <class Owner, class... A>
-void BindUIEvent(Registry& reg, const std::string& name) {
-    using P = UIEventProxy<Owner, A...>;
-    reg.Class<P>(name)
-        .Method("AddListener", [](Self<P> p, std::function<void(A...)> fn) { p->AddListener(std::move(fn)); })
-        .Method("RemoveListener",
-                [](Self<P> p, std::function<void(A...)> fn) { return p->RemoveListener(std::move(fn)); })
-        .Method("RemoveAllListeners", [](Self<P> p) { p->RemoveAllListeners(); })
-        .Method("Invoke", [](Self<P> p, A... a) { p->Resolve().Invoke(a...); })
-        .Property("listenerCount", [](Self<P> p) { return p->Resolve().listenerCount(); });
-}
-
-template <class Owner, class... A>
-std::shared_ptr<UIEventProxy<Owner, A...>> ProxyOf(Owner* o, ui::UIEvent<A...>& (Owner::*get)()) {
-    return std::make_shared<UIEventProxy<Owner, A...>>(UIEventProxy<Owner, A...>{Handle<Owner>(o), get});
-}
 
 void BindObjects(Registry& reg) {
     reg.Class<Object>("VantoEngine.Object")
@@ -315,7 +242,7 @@ void BindRuntime(Registry& reg) {
 
 void BindAssets(Registry& reg) {
     // Assets are engine objects shared with their bundle; scripts hold them weakly like scene objects.
-    reg.Class<TextAsset, Object>("VantoEngine.TextAsset")
+    reg.Class<TextAsset, Asset>("VantoEngine.TextAsset")
         .Property("text", &TextAsset::text)
         .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
     reg.Class<Texture2D, Object>("VantoEngine.Texture2D")
@@ -432,8 +359,12 @@ void RegisterEngineBindings(Registry& reg) {
     script::BindMathTypes(reg);
     BindObjects(reg);
     BindRuntime(reg);
+    BindAssetTypes(reg);
     BindAssets(reg);
     BindUI(reg);
+    BindUIControls(reg);
+    BindTweening(reg);
+    BindPhysics2D(reg);
 }
 
 }  // namespace vanto::scriptengine

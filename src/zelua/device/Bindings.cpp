@@ -4,6 +4,7 @@
 #include "vanto/assets/Texture.h"
 #include "vanto/script/Bind.h"
 #include "vanto/web/WWW.h"
+#include "zelua/device/CaptureScreenshotMgr.h"
 #include "zelua/device/DeviceUtil.h"
 #include "zelua/device/NotchScreenTool.h"
 #include "zelua/device/UniPasteBoard.h"
@@ -47,6 +48,16 @@ void RegisterBindings(vanto::script::Registry& reg) {
     reg.Class<UniPasteBoard>("App.UI.UniPasteBoard")
         .StaticFunction("GetClipBoardString", &UniPasteBoard::GetClipBoardString)
         .StaticFunction("SetClipBoardString", &UniPasteBoard::SetClipBoardString, {"text"});
+    using C = CaptureScreenshotMgr;
+    reg.Class<C, vanto::Behaviour>("App.UI.CaptureScreenshotMgr")
+        .StaticFunction("GetCapMgr", &C::GetCapMgr, {"oTran"})
+        .Method("CaptureScreenshot", &C::CaptureScreenshot)
+        .Field("_name", &C::_name)
+        .Field("IsWriting", &C::IsWriting)
+        .StaticFunction("GetCurTime", &C::GetCurTime)
+        .Method("ScanImageFile", &C::ScanImageFile, {"path"})
+        .StaticFunction("StorageRoot", &C::StorageRoot)
+        .StaticFunction("StorageFolder", &C::StorageFolder);
 }
 
 }  // namespace zelua::device

@@ -22,6 +22,8 @@ class SharedEvent {
         std::lock_guard lock(impl->mutex);
         std::erase_if(impl->handlers, [id](const auto& e) { return e.first == id; });
     }
+    // Identifies this handler list for as long as it lives (copies share it).
+    std::weak_ptr<const void> token() const { return impl; }
     bool HasHandlers() const {
         std::lock_guard lock(impl->mutex);
         return !impl->handlers.empty();

@@ -1,15 +1,19 @@
 #include "zelua/lua/AllBindings.h"
 
 #include "vanto/scriptengine/EngineBindings.h"
+#include "zelua/assets/Bindings.h"
 #include "zelua/channel/Bindings.h"
 #include "zelua/crypto/Bindings.h"
 #include "zelua/device/Bindings.h"
+#include "zelua/gameserver/Bindings.h"
 #include "zelua/i18n/Bindings.h"
 #include "zelua/launch/Bindings.h"
 #include "zelua/log/Bindings.h"
 #include "zelua/lua/ZeluaHelper.h"
 #include "zelua/lua/ZeluaMessenger.h"
 #include "zelua/net/Bindings.h"
+#include "zelua/ui/Bindings.h"
+#include "zelua/update/Bindings.h"
 
 namespace zelua::lua {
 
@@ -26,6 +30,10 @@ void RegisterAllBindings() {
     zelua::device::RegisterBindings(reg);
     zelua::net::RegisterBindings(reg);
     zelua::i18n::RegisterBindings(reg);
+    zelua::assets::RegisterBindings(reg);
+    zelua::update::RegisterBindings(reg);
+    zelua::gameserver::RegisterBindings(reg);
+    zelua::ui::RegisterBindings(reg);
     RegisterHelperBindings(reg);
     RegisterMessengerBindings(reg);
     RegisterHostBindings(reg);

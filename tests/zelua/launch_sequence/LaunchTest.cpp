@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "LaunchFixture.h"
 
 namespace {
@@ -91,13 +92,16 @@ TEST_F(LaunchTest, StoredChangeChannelFlagSwitchesToThePartner) {
     EXPECT_EQ(GameChannel::ChannelManager::instance()->channelName(), "OnlineVomuAdvance");
     EXPECT_EQ(GameConfig::sChangeChannelLocalKey(), "OnlineVomu_QX_ChangeChannelKey");
     EXPECT_TRUE(log_->Contains("----mbe:开始设置变化后的频道"));
-    // Hot update on: the hotfix runs, the prefab steps follow, and without an updater only the last
-    // timing line is written.
+    // Hot update on: the hotfix runs, the prefab steps follow, and the updater takes over.
     EXPECT_TRUE(LuaTrue("WasHotfixed"));
     auto tags = Tags();
-    ASSERT_GE(tags.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(tags.end() - 3, tags.end()),
-              (std::vector<std::string>{"ZeluaManager;StartHotfix", "InitPrefab", "StartCheckUpdate"}));
+    // The launch's own lines in order (the updater's component writes its own in between).
+    auto hotfix = std::find(tags.begin(), tags.end(), "ZeluaManager;StartHotfix");
+    auto prefab = std::find(hotfix, tags.end(), "InitPrefab");
+    auto check = std::find(prefab, tags.end(), "StartCheckUpdate");
+    EXPECT_NE(check, tags.end()) << LogText();
+    auto* launch = vanto::GameObject::Find("GameLaunch")->GetComponent<GameLaunch>();
+    EXPECT_TRUE(launch->m_AssetbundleUpdater);
     EXPECT_NE(vanto::GameObject::Find("UIRoot/LuanchLayer/Launch"), nullptr);
     // The dialog object is handed to the notice dialog, which keeps it hidden until a prompt shows.
     auto* layer = vanto::GameObject::Find("UIRoot/LuanchLayer");

@@ -11,6 +11,7 @@
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/launch/GameLaunch.h"
 #include "zelua/lua/AllBindings.h"
+#include "zelua/update/AssetbundleUpdater.h"
 
 namespace zelua::launch {
 
@@ -39,6 +40,7 @@ void InstallFrameworkServices() {
     RegisterLaunchBindings(vanto::script::Registry::Instance());
     vanto::ui::RegisterUIComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
+    AssetbundleUpdater::RegisterWithLaunch();
 }
 
 void RegisterLaunchScene(vanto::Engine& engine, const std::string& sceneName) {

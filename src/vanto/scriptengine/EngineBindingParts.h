@@ -1,0 +1,12 @@
+#pragma once
+// The engine bindings by area; RegisterEngineBindings calls them all.
+#include "vanto/script/Registry.h"
+
+namespace vanto::scriptengine {
+
+void BindAssetTypes(script::Registry& reg);    // assets, bundles, manifests
+void BindTweening(script::Registry& reg);      // the tweening engine
+void BindPhysics2D(script::Registry& reg);     // bodies, colliders, layer masks, overlap queries
+void BindUIControls(script::Registry& reg);    // scroll views, input fields, masks, pointer events
+
+}  // namespace vanto::scriptengine
