@@ -5,7 +5,8 @@
 #      configuration asset) as the published tree;
 #   3. serve the tree with zelua-serve on loopback;
 #   4. run the player: URL list, versions, comparison, size prompt, downloads, commit, Lua restart,
-#      hotfix and GameMain of the new scripts; a second run finds nothing to update.
+#      hotfix and GameMain of the new scripts, which talk to the reference game server; a second run
+#      finds nothing to update.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,8 +22,23 @@ rm -rf "$work"
 mkdir -p "$work/server"
 
 server_pid=""
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true; }
+game_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
+
+echo "== starting zelua-gameserver =="
+"$bin/zelua-gameserver" --config samples/gameserver/gameserver.json > "$work/gameserver.log" 2>&1 &
+game_pid=$!
+game_port=""
+for _ in $(seq 1 100); do
+  game_port=$(grep -oE 'messages on 127\.0\.0\.1:[0-9]+' "$work/gameserver.log" 2>/dev/null | head -n 1 | cut -d: -f2 || true)
+  [ -n "$game_port" ] && break
+  sleep 0.1
+done
+[ -n "$game_port" ] || { echo "zelua-gameserver did not start"; cat "$work/gameserver.log"; exit 1; }
 
 echo "== starting zelua-serve =="
 "$bin/zelua-serve" "$work/server" > "$work/serve.log" 2>&1 &
@@ -43,9 +59,11 @@ echo "== packing the sample game 1.0.0 (packaged) =="
   --app-version 1.0.0 --res-version 1.0.0 --settings "$settings" --dont-ab samples/game/DontAB \
   --update-host "127.0.0.1:$port"
 
-echo "== publishing 1.0.1: new script text and a changed configuration asset =="
+echo "== publishing 1.0.1: new script text and a changed configuration asset (it names the game server) =="
 cp -r samples/game/AssetsPackage "$work/package-1.0.1"
-sed -i 's|"build": "1.0.0"|"build": "1.0.1"|' "$work/package-1.0.1/Config/Game.json"
+cat > "$work/package-1.0.1/Config/Game.json" <<JSON
+{"title": "Zelua Sample", "build": "1.0.1", "gameServer": {"host": "127.0.0.1", "port": $game_port}}
+JSON
 sed -i 's|Game.Log("GameMain.Start: app "|Game.Log("GameMain.Start (scripts of 1.0.1): app "|' \
   "$work/package-1.0.1/Lua/App/GameMain.lua"
 "$bin/zelua-pack" build "$work/package-1.0.1" "$work/build-1.0.1" --channel "$channel" \
@@ -72,6 +90,7 @@ run_player "$work/run2.log"
 
 cleanup
 server_pid=""
+game_pid=""
 
 updated=$(grep -c "Finish downloading file" "$work/run1.log" || true)
 again=$(grep -c "Finish downloading file" "$work/run2.log" || true)
@@ -80,5 +99,6 @@ echo "== summary =="
 echo "first run:  $updated bundles downloaded; $(grep -o 'resources [0-9.]*' "$work/run1.log" | tail -n 1) running"
 echo "second run: $again bundles downloaded; $(grep -o 'resources [0-9.]*' "$work/run2.log" | tail -n 1) running"
 echo "launch screen during the update: $work/launch-screen.png"
-echo "logs: $work/run1.log, $work/run2.log, $work/serve.log"
+echo "game server: $(grep -c 'game server answer' "$work/run2.log" || true) answers in the second run"
+echo "logs: $work/run1.log, $work/run2.log, $work/serve.log, $work/gameserver.log"
 [ "$updated" -gt 0 ] && [ "$again" -eq 0 ] && grep -q "resources 1.0.1" "$work/run2.log"

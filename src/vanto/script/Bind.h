@@ -311,7 +311,7 @@ struct EventRef {
 
 template <class... A>
 struct EventOpsFor {
-    static vanto::Event<A...>::Key KeyOf(lua_State* L, int i) {
+    static typename vanto::Event<A...>::Key KeyOf(lua_State* L, int i) {
         return {lua_topointer(L, i), LuaState::From(L)->life().get()};
     }
     static int Add(lua_State* L, void* e) {
@@ -371,7 +371,10 @@ public:
     template <class... A>
     ClassBuilder& Constructor(Names names = {}) {
         auto f = [](Plain<A>... a) {
-            if constexpr (kValueType<T>)
+            // Value types are often aggregates, which clang before 16 cannot build from parentheses.
+            if constexpr (kValueType<T> && std::is_aggregate_v<T>)
+                return T{std::move(a)...};
+            else if constexpr (kValueType<T>)
                 return T(std::move(a)...);
             else
                 return std::make_shared<T>(std::move(a)...);

@@ -21,12 +21,14 @@ void BindAssetTypes(Registry& reg) {
     reg.Class<Asset, Object>("VantoEngine.Asset").Property("type", &Asset::type);
 
     reg.Class<AssetBundle, Object>("VantoEngine.AssetBundle")
-        .Method("LoadAsset", [](Self<AssetBundle> b, const std::string& n) { return b->LoadAsset(n); }, {"name"})
+        .Method("LoadAsset", [](Self<AssetBundle> b, const std::string& n) { return b->LoadAsset(n); },
+                {"name"})
         .Method("LoadAsset",
                 [](Self<AssetBundle> b, const std::string& n, AssetType t) { return b->LoadAsset(n, t); },
                 {"name", "type"})
         .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames)
-        .Method("Contains", [](Self<const AssetBundle> b, const std::string& n) { return b->Contains(n); }, {"name"})
+        .Method("Contains", [](Self<const AssetBundle> b, const std::string& n) { return b->Contains(n); },
+                {"name"})
         .Method("Unload", &AssetBundle::Unload, {"unloadAllLoadedObjects"})
         .Property("isUnloaded", &AssetBundle::isUnloaded);
 
@@ -41,7 +43,8 @@ void BindAssetTypes(Registry& reg) {
                 [](Self<const M> m, const std::string& n) { return m->GetDirectDependencies(n); },
                 {"assetBundleName"})
         .Method("GetAllDependencies",
-                [](Self<const M> m, const std::string& n) { return m->GetAllDependencies(n); }, {"assetBundleName"})
+                [](Self<const M> m, const std::string& n) { return m->GetAllDependencies(n); },
+                {"assetBundleName"})
         .Method("Contains", [](Self<const M> m, const std::string& n) { return m->Contains(n); },
                 {"assetBundleName"});
 }

@@ -4,9 +4,9 @@
 
 namespace vanto::scriptengine {
 
-void BindAssetTypes(script::Registry& reg);    // assets, bundles, manifests
-void BindTweening(script::Registry& reg);      // the tweening engine
-void BindPhysics2D(script::Registry& reg);     // bodies, colliders, layer masks, overlap queries
-void BindUIControls(script::Registry& reg);    // scroll views, input fields, masks, pointer events
+void BindAssetTypes(script::Registry& reg);  // assets, bundles, manifests
+void BindTweening(script::Registry& reg);    // the tweening engine
+void BindPhysics2D(script::Registry& reg);   // bodies, colliders, layer masks, overlap queries
+void BindUIControls(script::Registry& reg);  // scroll views, input fields, masks, pointer events
 
 }  // namespace vanto::scriptengine

@@ -1,6 +1,8 @@
 // The tweening engine under VantoEngine: its static entry, tweens, tweeners, sequences, parameters, the
 // extension sets, the virtual tween helper, the ease factory and its enumerations. Tweens are shared
 // objects; their fluent setters return the tween itself so that scripts can chain them.
+#include <stdexcept>
+
 #include "vanto/core/Object.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/EngineBindingParts.h"
@@ -30,20 +32,44 @@ void BindEnums(Registry& reg) {
         .Value("Y", AxisConstraint::Y)
         .Value("Z", AxisConstraint::Z)
         .Value("W", AxisConstraint::W);
-    static const std::pair<const char*, Ease> eases[] = {
-        {"Unset", Ease::Unset},           {"Linear", Ease::Linear},         {"InSine", Ease::InSine},
-        {"OutSine", Ease::OutSine},       {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},
-        {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},
-        {"OutCubic", Ease::OutCubic},     {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},
-        {"OutQuart", Ease::OutQuart},     {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},
-        {"OutQuint", Ease::OutQuint},     {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},
-        {"OutExpo", Ease::OutExpo},       {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},
-        {"OutCirc", Ease::OutCirc},       {"InOutCirc", Ease::InOutCirc},   {"InElastic", Ease::InElastic},
-        {"OutElastic", Ease::OutElastic}, {"InOutElastic", Ease::InOutElastic}, {"InBack", Ease::InBack},
-        {"OutBack", Ease::OutBack},       {"InOutBack", Ease::InOutBack},   {"InBounce", Ease::InBounce},
-        {"OutBounce", Ease::OutBounce},   {"InOutBounce", Ease::InOutBounce}, {"Flash", Ease::Flash},
-        {"InFlash", Ease::InFlash},       {"OutFlash", Ease::OutFlash},     {"InOutFlash", Ease::InOutFlash},
-        {"INTERNAL_Zero", Ease::INTERNAL_Zero}, {"INTERNAL_Custom", Ease::INTERNAL_Custom}};
+    static const std::pair<const char*, Ease> eases[] = {{"Unset", Ease::Unset},
+                                                         {"Linear", Ease::Linear},
+                                                         {"InSine", Ease::InSine},
+                                                         {"OutSine", Ease::OutSine},
+                                                         {"InOutSine", Ease::InOutSine},
+                                                         {"InQuad", Ease::InQuad},
+                                                         {"OutQuad", Ease::OutQuad},
+                                                         {"InOutQuad", Ease::InOutQuad},
+                                                         {"InCubic", Ease::InCubic},
+                                                         {"OutCubic", Ease::OutCubic},
+                                                         {"InOutCubic", Ease::InOutCubic},
+                                                         {"InQuart", Ease::InQuart},
+                                                         {"OutQuart", Ease::OutQuart},
+                                                         {"InOutQuart", Ease::InOutQuart},
+                                                         {"InQuint", Ease::InQuint},
+                                                         {"OutQuint", Ease::OutQuint},
+                                                         {"InOutQuint", Ease::InOutQuint},
+                                                         {"InExpo", Ease::InExpo},
+                                                         {"OutExpo", Ease::OutExpo},
+                                                         {"InOutExpo", Ease::InOutExpo},
+                                                         {"InCirc", Ease::InCirc},
+                                                         {"OutCirc", Ease::OutCirc},
+                                                         {"InOutCirc", Ease::InOutCirc},
+                                                         {"InElastic", Ease::InElastic},
+                                                         {"OutElastic", Ease::OutElastic},
+                                                         {"InOutElastic", Ease::InOutElastic},
+                                                         {"InBack", Ease::InBack},
+                                                         {"OutBack", Ease::OutBack},
+                                                         {"InOutBack", Ease::InOutBack},
+                                                         {"InBounce", Ease::InBounce},
+                                                         {"OutBounce", Ease::OutBounce},
+                                                         {"InOutBounce", Ease::InOutBounce},
+                                                         {"Flash", Ease::Flash},
+                                                         {"InFlash", Ease::InFlash},
+                                                         {"OutFlash", Ease::OutFlash},
+                                                         {"InOutFlash", Ease::InOutFlash},
+                                                         {"INTERNAL_Zero", Ease::INTERNAL_Zero},
+                                                         {"INTERNAL_Custom", Ease::INTERNAL_Custom}};
     auto e = reg.Enum<Ease>("VantoEngine.Tweening.Ease");
     for (auto& [n, v] : eases) e.Value(n, v);
     reg.Enum<LogBehaviour>("VantoEngine.Tweening.LogBehaviour")
@@ -89,15 +115,41 @@ void BindEnums(Registry& reg) {
 // The settings and control members of every tween; the settings return the tween for chaining.
 void BindTween(Registry& reg) {
     reg.Class<Tween>("VantoEngine.Tweening.Tween")
-        .Method("SetId", [](TweenPtr t, TweenKey k) { t->SetId(std::move(k)); return t; }, {"id"})
-        .Method("SetTarget", [](TweenPtr t, TweenKey k) { t->SetTarget(std::move(k)); return t; }, {"target"})
+        .Method("SetId",
+                [](TweenPtr t, TweenKey k) {
+                    t->SetId(std::move(k));
+                    return t;
+                },
+                {"id"})
+        .Method("SetTarget",
+                [](TweenPtr t, TweenKey k) {
+                    t->SetTarget(std::move(k));
+                    return t;
+                },
+                {"target"})
         .Method("SetLoops",
-                [](TweenPtr t, int loops, std::optional<LoopType> type) { t->SetLoops(loops, type); return t; },
+                [](TweenPtr t, int loops, std::optional<LoopType> type) {
+                    t->SetLoops(loops, type);
+                    return t;
+                },
                 {"loops", "loopType"})
-        .Method("SetEase", [](TweenPtr t, Ease e) { t->SetEase(e); return t; }, {"ease"})
-        .Method("SetEase", [](TweenPtr t, Ease e, float o) { t->SetEase(e, o); return t; },
+        .Method("SetEase",
+                [](TweenPtr t, Ease e) {
+                    t->SetEase(e);
+                    return t;
+                },
+                {"ease"})
+        .Method("SetEase",
+                [](TweenPtr t, Ease e, float o) {
+                    t->SetEase(e, o);
+                    return t;
+                },
                 {"ease", "overshootOrAmplitude"})
-        .Method("SetEase", [](TweenPtr t, Ease e, float a, float p) { t->SetEase(e, a, p); return t; },
+        .Method("SetEase",
+                [](TweenPtr t, Ease e, float a, float p) {
+                    t->SetEase(e, a, p);
+                    return t;
+                },
                 {"ease", "amplitude", "period"})
         .Method("SetEase",
                 [](TweenPtr t, std::function<float(float, float, float, float)> f) {
@@ -105,10 +157,23 @@ void BindTween(Registry& reg) {
                     return t;
                 },
                 {"customEase"})
-        .Method("SetDelay", [](TweenPtr t, float d) { t->SetDelay(d); return t; }, {"delay"})
-        .Method("SetAutoKill", [](TweenPtr t, std::optional<bool> v) { t->SetAutoKill(v.value_or(true)); return t; },
+        .Method("SetDelay",
+                [](TweenPtr t, float d) {
+                    t->SetDelay(d);
+                    return t;
+                },
+                {"delay"})
+        .Method("SetAutoKill",
+                [](TweenPtr t, std::optional<bool> v) {
+                    t->SetAutoKill(v.value_or(true));
+                    return t;
+                },
                 {"autoKillOnCompletion"})
-        .Method("SetUpdate", [](TweenPtr t, bool independent) { t->SetUpdate(independent); return t; },
+        .Method("SetUpdate",
+                [](TweenPtr t, bool independent) {
+                    t->SetUpdate(independent);
+                    return t;
+                },
                 {"isIndependentUpdate"})
         .Method("SetUpdate",
                 [](TweenPtr t, UpdateType u, std::optional<bool> independent) {
@@ -116,22 +181,83 @@ void BindTween(Registry& reg) {
                     return t;
                 },
                 {"updateType", "isIndependentUpdate"})
-        .Method("SetRelative", [](TweenPtr t, std::optional<bool> v) { t->SetRelative(v.value_or(true)); return t; },
+        .Method("SetRelative",
+                [](TweenPtr t, std::optional<bool> v) {
+                    t->SetRelative(v.value_or(true));
+                    return t;
+                },
                 {"isRelative"})
-        .Method("SetAs", [](TweenPtr t, const TweenParams& p) { t->SetAs(p); return t; }, {"tweenParams"})
-        .Method("SetAs", [](TweenPtr t, const Tween& o) { t->SetAs(o); return t; }, {"asTween"})
-        .Method("OnStart", [](TweenPtr t, TweenCallback f) { t->OnStart(std::move(f)); return t; }, {"action"})
-        .Method("OnPlay", [](TweenPtr t, TweenCallback f) { t->OnPlay(std::move(f)); return t; }, {"action"})
-        .Method("OnPause", [](TweenPtr t, TweenCallback f) { t->OnPause(std::move(f)); return t; }, {"action"})
-        .Method("OnRewind", [](TweenPtr t, TweenCallback f) { t->OnRewind(std::move(f)); return t; }, {"action"})
-        .Method("OnUpdate", [](TweenPtr t, TweenCallback f) { t->OnUpdate(std::move(f)); return t; }, {"action"})
-        .Method("OnStepComplete", [](TweenPtr t, TweenCallback f) { t->OnStepComplete(std::move(f)); return t; },
+        .Method("SetAs",
+                [](TweenPtr t, const TweenParams& p) {
+                    t->SetAs(p);
+                    return t;
+                },
+                {"tweenParams"})
+        .Method("SetAs",
+                [](TweenPtr t, const Tween& o) {
+                    t->SetAs(o);
+                    return t;
+                },
+                {"asTween"})
+        .Method("OnStart",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnStart(std::move(f));
+                    return t;
+                },
                 {"action"})
-        .Method("OnComplete", [](TweenPtr t, TweenCallback f) { t->OnComplete(std::move(f)); return t; }, {"action"})
-        .Method("OnKill", [](TweenPtr t, TweenCallback f) { t->OnKill(std::move(f)); return t; }, {"action"})
+        .Method("OnPlay",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnPlay(std::move(f));
+                    return t;
+                },
+                {"action"})
+        .Method("OnPause",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnPause(std::move(f));
+                    return t;
+                },
+                {"action"})
+        .Method("OnRewind",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnRewind(std::move(f));
+                    return t;
+                },
+                {"action"})
+        .Method("OnUpdate",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnUpdate(std::move(f));
+                    return t;
+                },
+                {"action"})
+        .Method("OnStepComplete",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnStepComplete(std::move(f));
+                    return t;
+                },
+                {"action"})
+        .Method("OnComplete",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnComplete(std::move(f));
+                    return t;
+                },
+                {"action"})
+        .Method("OnKill",
+                [](TweenPtr t, TweenCallback f) {
+                    t->OnKill(std::move(f));
+                    return t;
+                },
+                {"action"})
         .Property("timeScale", &Tween::timeScale, &Tween::set_timeScale)
-        .Method("Play", [](TweenPtr t) { t->Play(); return t; })
-        .Method("Pause", [](TweenPtr t) { t->Pause(); return t; })
+        .Method("Play",
+                [](TweenPtr t) {
+                    t->Play();
+                    return t;
+                })
+        .Method("Pause",
+                [](TweenPtr t) {
+                    t->Pause();
+                    return t;
+                })
         .Method("TogglePause", &Tween::TogglePause)
         .Method("PlayForward", &Tween::PlayForward)
         .Method("PlayBackwards", &Tween::PlayBackwards)
@@ -141,10 +267,13 @@ void BindTween(Registry& reg) {
                     t->Restart(d.value_or(true), to.value_or(-1));
                 },
                 {"includeDelay", "changeDelayTo"})
-        .Method("Rewind", [](Self<Tween> t, std::optional<bool> d) { t->Rewind(d.value_or(true)); }, {"includeDelay"})
+        .Method("Rewind", [](Self<Tween> t, std::optional<bool> d) { t->Rewind(d.value_or(true)); },
+                {"includeDelay"})
         .Method("Complete", &Tween::Complete)
-        .Method("Kill", [](Self<Tween> t, std::optional<bool> c) { t->Kill(c.value_or(false)); }, {"complete"})
-        .Method("Goto", [](Self<Tween> t, float to, std::optional<bool> play) { t->Goto(to, play.value_or(false)); },
+        .Method("Kill", [](Self<Tween> t, std::optional<bool> c) { t->Kill(c.value_or(false)); },
+                {"complete"})
+        .Method("Goto",
+                [](Self<Tween> t, float to, std::optional<bool> play) { t->Goto(to, play.value_or(false)); },
                 {"to", "andPlay"})
         .Method("IsActive", &Tween::IsActive)
         .Method("IsPlaying", &Tween::IsPlaying)
@@ -152,13 +281,16 @@ void BindTween(Registry& reg) {
         .Method("IsBackwards", &Tween::IsBackwards)
         .Method("IsInitialized", &Tween::IsInitialized)
         .Method("IsNested", &Tween::IsNested)
-        .Method("Duration", [](Self<const Tween> t, std::optional<bool> l) { return t->Duration(l.value_or(true)); },
+        .Method("Duration",
+                [](Self<const Tween> t, std::optional<bool> l) { return t->Duration(l.value_or(true)); },
                 {"includeLoops"})
-        .Method("Elapsed", [](Self<const Tween> t, std::optional<bool> l) { return t->Elapsed(l.value_or(true)); },
+        .Method("Elapsed",
+                [](Self<const Tween> t, std::optional<bool> l) { return t->Elapsed(l.value_or(true)); },
                 {"includeLoops"})
-        .Method("ElapsedPercentage",
-                [](Self<const Tween> t, std::optional<bool> l) { return t->ElapsedPercentage(l.value_or(true)); },
-                {"includeLoops"})
+        .Method(
+            "ElapsedPercentage",
+            [](Self<const Tween> t, std::optional<bool> l) { return t->ElapsedPercentage(l.value_or(true)); },
+            {"includeLoops"})
         .Method("CompletedLoops", &Tween::CompletedLoops)
         .Method("Loops", &Tween::Loops)
         .Method("Delay", &Tween::Delay)
@@ -237,9 +369,8 @@ void BindEntry(Registry& reg) {
                         },
                         {"getter", "setter", "endValue", "duration"})
         .StaticFunction("ToUInt",
-                        [](std::function<uint32_t()> g, std::function<void(uint32_t)> s, uint32_t end, float d) {
-                            return Tweeno::To<uint32_t>(std::move(g), std::move(s), end, d);
-                        },
+                        [](std::function<uint32_t()> g, std::function<void(uint32_t)> s, uint32_t end,
+                           float d) { return Tweeno::To<uint32_t>(std::move(g), std::move(s), end, d); },
                         {"getter", "setter", "endValue", "duration"})
         .StaticFunction("ToLong",
                         [](std::function<int64_t()> g, std::function<void(int64_t)> s, int64_t end, float d) {
@@ -247,9 +378,8 @@ void BindEntry(Registry& reg) {
                         },
                         {"getter", "setter", "endValue", "duration"})
         .StaticFunction("ToULong",
-                        [](std::function<uint64_t()> g, std::function<void(uint64_t)> s, uint64_t end, float d) {
-                            return Tweeno::To<uint64_t>(std::move(g), std::move(s), end, d);
-                        },
+                        [](std::function<uint64_t()> g, std::function<void(uint64_t)> s, uint64_t end,
+                           float d) { return Tweeno::To<uint64_t>(std::move(g), std::move(s), end, d); },
                         {"getter", "setter", "endValue", "duration"})
         .StaticFunction("Sequence", [] { return Tweeno::Sequence(); })
         .StaticFunction("DelayedCall",
@@ -262,35 +392,42 @@ void BindEntry(Registry& reg) {
                         {"target", "id"})
         .StaticFunction("Pause", &Tweeno::Pause, {"targetOrId"})
         .StaticFunction("TogglePause", &Tweeno::TogglePause, {"targetOrId"})
-        .StaticFunction("Restart",
-                        [](const TweenKey& k, std::optional<bool> d) { return Tweeno::Restart(k, d.value_or(true)); },
-                        {"targetOrId", "includeDelay"})
-        .StaticFunction("Rewind",
-                        [](const TweenKey& k, std::optional<bool> d) { return Tweeno::Rewind(k, d.value_or(true)); },
-                        {"targetOrId", "includeDelay"})
+        .StaticFunction(
+            "Restart",
+            [](const TweenKey& k, std::optional<bool> d) { return Tweeno::Restart(k, d.value_or(true)); },
+            {"targetOrId", "includeDelay"})
+        .StaticFunction(
+            "Rewind",
+            [](const TweenKey& k, std::optional<bool> d) { return Tweeno::Rewind(k, d.value_or(true)); },
+            {"targetOrId", "includeDelay"})
         .StaticFunction("Complete", &Tweeno::Complete, {"targetOrId"})
-        .StaticFunction("Kill",
-                        [](const TweenKey& k, std::optional<bool> c) { return Tweeno::Kill(k, c.value_or(false)); },
-                        {"targetOrId", "complete"})
+        .StaticFunction(
+            "Kill",
+            [](const TweenKey& k, std::optional<bool> c) { return Tweeno::Kill(k, c.value_or(false)); },
+            {"targetOrId", "complete"})
         .StaticFunction("PlayAll", &Tweeno::PlayAll)
         .StaticFunction("PauseAll", &Tweeno::PauseAll)
-        .StaticFunction("RestartAll", [](std::optional<bool> d) { return Tweeno::RestartAll(d.value_or(true)); },
+        .StaticFunction("RestartAll",
+                        [](std::optional<bool> d) { return Tweeno::RestartAll(d.value_or(true)); },
                         {"includeDelay"})
         .StaticFunction("CompleteAll", &Tweeno::CompleteAll)
         .StaticFunction("KillAll", [](std::optional<bool> c) { return Tweeno::KillAll(c.value_or(false)); },
                         {"complete"})
-        .StaticFunction("IsTweening",
-                        [](const TweenKey& k, std::optional<bool> p) { return Tweeno::IsTweening(k, p.value_or(false)); },
-                        {"targetOrId", "alsoCheckIfIsPlaying"})
+        .StaticFunction(
+            "IsTweening",
+            [](const TweenKey& k, std::optional<bool> p) { return Tweeno::IsTweening(k, p.value_or(false)); },
+            {"targetOrId", "alsoCheckIfIsPlaying"})
         .StaticFunction("TotalActiveTweens", &Tweeno::TotalActiveTweens)
         .StaticFunction("TotalPlayingTweens", &Tweeno::TotalPlayingTweens)
-        .StaticFunction("TweensById",
-                        [](const TweenKey& k, std::optional<bool> p) { return Tweeno::TweensById(k, p.value_or(false)); },
-                        {"id", "playingOnly"})
         .StaticFunction(
-            "TweensByTarget",
-            [](const TweenKey& k, std::optional<bool> p) { return Tweeno::TweensByTarget(k, p.value_or(false)); },
-            {"target", "playingOnly"})
+            "TweensById",
+            [](const TweenKey& k, std::optional<bool> p) { return Tweeno::TweensById(k, p.value_or(false)); },
+            {"id", "playingOnly"})
+        .StaticFunction("TweensByTarget",
+                        [](const TweenKey& k, std::optional<bool> p) {
+                            return Tweeno::TweensByTarget(k, p.value_or(false));
+                        },
+                        {"target", "playingOnly"})
         .StaticFunction("PlayingTweens", &Tweeno::PlayingTweens)
         .StaticFunction("PausedTweens", &Tweeno::PausedTweens)
         .StaticFunction("Clear", &Tweeno::Clear)
@@ -300,33 +437,100 @@ void BindEntry(Registry& reg) {
 void BindSequenceAndParams(Registry& reg) {
     using S = std::shared_ptr<Sequence>;
     reg.Class<Sequence, Tween>("VantoEngine.Tweening.Sequence")
-        .Method("Append", [](S s, const TweenPtr& t) { s->Append(t); return s; }, {"t"})
-        .Method("Prepend", [](S s, const TweenPtr& t) { s->Prepend(t); return s; }, {"t"})
-        .Method("Join", [](S s, const TweenPtr& t) { s->Join(t); return s; }, {"t"})
-        .Method("Insert", [](S s, float at, const TweenPtr& t) { s->Insert(at, t); return s; }, {"atPosition", "t"})
-        .Method("AppendInterval", [](S s, float i) { s->AppendInterval(i); return s; }, {"interval"})
-        .Method("PrependInterval", [](S s, float i) { s->PrependInterval(i); return s; }, {"interval"})
-        .Method("AppendCallback", [](S s, TweenCallback cb) { s->AppendCallback(std::move(cb)); return s; },
+        .Method("Append",
+                [](S s, const TweenPtr& t) {
+                    s->Append(t);
+                    return s;
+                },
+                {"t"})
+        .Method("Prepend",
+                [](S s, const TweenPtr& t) {
+                    s->Prepend(t);
+                    return s;
+                },
+                {"t"})
+        .Method("Join",
+                [](S s, const TweenPtr& t) {
+                    s->Join(t);
+                    return s;
+                },
+                {"t"})
+        .Method("Insert",
+                [](S s, float at, const TweenPtr& t) {
+                    s->Insert(at, t);
+                    return s;
+                },
+                {"atPosition", "t"})
+        .Method("AppendInterval",
+                [](S s, float i) {
+                    s->AppendInterval(i);
+                    return s;
+                },
+                {"interval"})
+        .Method("PrependInterval",
+                [](S s, float i) {
+                    s->PrependInterval(i);
+                    return s;
+                },
+                {"interval"})
+        .Method("AppendCallback",
+                [](S s, TweenCallback cb) {
+                    s->AppendCallback(std::move(cb));
+                    return s;
+                },
                 {"callback"})
-        .Method("PrependCallback", [](S s, TweenCallback cb) { s->PrependCallback(std::move(cb)); return s; },
+        .Method("PrependCallback",
+                [](S s, TweenCallback cb) {
+                    s->PrependCallback(std::move(cb));
+                    return s;
+                },
                 {"callback"})
-        .Method("InsertCallback", [](S s, float at, TweenCallback cb) { s->InsertCallback(at, std::move(cb)); return s; },
+        .Method("InsertCallback",
+                [](S s, float at, TweenCallback cb) {
+                    s->InsertCallback(at, std::move(cb));
+                    return s;
+                },
                 {"atPosition", "callback"})
         .Property("itemCount", &Sequence::itemCount);
 
     using P = std::shared_ptr<TweenParams>;
     reg.Class<TweenParams>("VantoEngine.Tweening.TweenParams")
         .Constructor<>()
-        .Method("SetId", [](P p, TweenKey k) { p->SetId(std::move(k)); return p; }, {"id"})
-        .Method("SetTarget", [](P p, TweenKey k) { p->SetTarget(std::move(k)); return p; }, {"target"})
-        .Method("SetAutoKill", [](P p, std::optional<bool> v) { p->SetAutoKill(v.value_or(true)); return p; },
+        .Method("SetId",
+                [](P p, TweenKey k) {
+                    p->SetId(std::move(k));
+                    return p;
+                },
+                {"id"})
+        .Method("SetTarget",
+                [](P p, TweenKey k) {
+                    p->SetTarget(std::move(k));
+                    return p;
+                },
+                {"target"})
+        .Method("SetAutoKill",
+                [](P p, std::optional<bool> v) {
+                    p->SetAutoKill(v.value_or(true));
+                    return p;
+                },
                 {"autoKillOnCompletion"})
-        .Method("SetUpdate", [](P p, bool independent) { p->SetUpdate(independent); return p; },
+        .Method("SetUpdate",
+                [](P p, bool independent) {
+                    p->SetUpdate(independent);
+                    return p;
+                },
                 {"isIndependentUpdate"})
         .Method("SetUpdate",
-                [](P p, UpdateType u, std::optional<bool> i) { p->SetUpdate(u, i.value_or(false)); return p; },
+                [](P p, UpdateType u, std::optional<bool> i) {
+                    p->SetUpdate(u, i.value_or(false));
+                    return p;
+                },
                 {"updateType", "isIndependentUpdate"})
-        .Method("SetLoops", [](P p, int l, std::optional<LoopType> t) { p->SetLoops(l, t); return p; },
+        .Method("SetLoops",
+                [](P p, int l, std::optional<LoopType> t) {
+                    p->SetLoops(l, t);
+                    return p;
+                },
                 {"loops", "loopType"})
         .Method("SetEase",
                 [](P p, Ease e, std::optional<float> o, std::optional<float> per) {
@@ -334,16 +538,60 @@ void BindSequenceAndParams(Registry& reg) {
                     return p;
                 },
                 {"ease", "overshootOrAmplitude", "period"})
-        .Method("SetDelay", [](P p, float d) { p->SetDelay(d); return p; }, {"delay"})
-        .Method("SetRelative", [](P p, std::optional<bool> r) { p->SetRelative(r.value_or(true)); return p; },
+        .Method("SetDelay",
+                [](P p, float d) {
+                    p->SetDelay(d);
+                    return p;
+                },
+                {"delay"})
+        .Method("SetRelative",
+                [](P p, std::optional<bool> r) {
+                    p->SetRelative(r.value_or(true));
+                    return p;
+                },
                 {"isRelative"})
-        .Method("OnStart", [](P p, TweenCallback f) { p->OnStart(std::move(f)); return p; }, {"action"})
-        .Method("OnPlay", [](P p, TweenCallback f) { p->OnPlay(std::move(f)); return p; }, {"action"})
-        .Method("OnRewind", [](P p, TweenCallback f) { p->OnRewind(std::move(f)); return p; }, {"action"})
-        .Method("OnUpdate", [](P p, TweenCallback f) { p->OnUpdate(std::move(f)); return p; }, {"action"})
-        .Method("OnStepComplete", [](P p, TweenCallback f) { p->OnStepComplete(std::move(f)); return p; }, {"action"})
-        .Method("OnComplete", [](P p, TweenCallback f) { p->OnComplete(std::move(f)); return p; }, {"action"})
-        .Method("OnKill", [](P p, TweenCallback f) { p->OnKill(std::move(f)); return p; }, {"action"});
+        .Method("OnStart",
+                [](P p, TweenCallback f) {
+                    p->OnStart(std::move(f));
+                    return p;
+                },
+                {"action"})
+        .Method("OnPlay",
+                [](P p, TweenCallback f) {
+                    p->OnPlay(std::move(f));
+                    return p;
+                },
+                {"action"})
+        .Method("OnRewind",
+                [](P p, TweenCallback f) {
+                    p->OnRewind(std::move(f));
+                    return p;
+                },
+                {"action"})
+        .Method("OnUpdate",
+                [](P p, TweenCallback f) {
+                    p->OnUpdate(std::move(f));
+                    return p;
+                },
+                {"action"})
+        .Method("OnStepComplete",
+                [](P p, TweenCallback f) {
+                    p->OnStepComplete(std::move(f));
+                    return p;
+                },
+                {"action"})
+        .Method("OnComplete",
+                [](P p, TweenCallback f) {
+                    p->OnComplete(std::move(f));
+                    return p;
+                },
+                {"action"})
+        .Method("OnKill",
+                [](P p, TweenCallback f) {
+                    p->OnKill(std::move(f));
+                    return p;
+                },
+                {"action"});
 }
 
 void BindExtensions(Registry& reg) {
@@ -362,9 +610,9 @@ void BindExtensions(Registry& reg) {
         .StaticFunction("DOLocalRotate", &X::DOLocalRotate, {"target", "endValue", "duration"})
         .StaticFunction("DOAnchorPos", &X::DOAnchorPos, {"target", "endValue", "duration"})
         .StaticFunction("DOSizeDelta", &X::DOSizeDelta, {"target", "endValue", "duration"})
-        .StaticFunction("DOKill",
-                        [](const Object* o, std::optional<bool> c) { return X::DOKill(o, c.value_or(false)); },
-                        {"target", "complete"})
+        .StaticFunction(
+            "DOKill", [](const Object* o, std::optional<bool> c) { return X::DOKill(o, c.value_or(false)); },
+            {"target", "complete"})
         .StaticFunction("DOPause", [](const Object* o) { return X::DOPause(o); }, {"target"})
         .StaticFunction("DOPlay", [](const Object* o) { return X::DOPlay(o); }, {"target"})
         .StaticFunction("DOComplete", [](const Object* o) { return X::DOComplete(o); }, {"target"})
@@ -373,11 +621,12 @@ void BindExtensions(Registry& reg) {
     reg.Class<VirtualTween>("VantoEngine.Tweening.VirtualTween")
         .StaticFunction("Float", &VirtualTween::Float, {"from", "to", "duration", "onVirtualUpdate"})
         .StaticFunction("Vector3", &VirtualTween::Vector3To, {"from", "to", "duration", "onVirtualUpdate"})
-        .StaticFunction("EasedValue",
-                        [](float from, float to, float pct, Ease e, std::optional<float> o, std::optional<float> p) {
-                            return VirtualTween::EasedValue(from, to, pct, e, o.value_or(1.70158f), p.value_or(0));
-                        },
-                        {"from", "to", "lifetimePercentage", "easeType", "overshoot", "period"})
+        .StaticFunction(
+            "EasedValue",
+            [](float from, float to, float pct, Ease e, std::optional<float> o, std::optional<float> p) {
+                return VirtualTween::EasedValue(from, to, pct, e, o.value_or(1.70158f), p.value_or(0));
+            },
+            {"from", "to", "lifetimePercentage", "easeType", "overshoot", "period"})
         .StaticFunction("DelayedCall",
                         [](float delay, TweenCallback cb, std::optional<bool> ignore) {
                             return VirtualTween::DelayedCall(delay, std::move(cb), ignore.value_or(true));
@@ -398,11 +647,12 @@ void BindExtensions(Registry& reg) {
                             return std::function<float(float, float, float, float)>(std::move(f));
                         },
                         {"motionFps", "customEase"})
-        .StaticFunction("Evaluate",
-                        [](Ease e, float time, float duration, std::optional<float> o, std::optional<float> p) {
-                            return EaseManager::Evaluate(e, time, duration, o.value_or(1.70158f), p.value_or(0));
-                        },
-                        {"ease", "time", "duration", "overshootOrAmplitude", "period"});
+        .StaticFunction(
+            "Evaluate",
+            [](Ease e, float time, float duration, std::optional<float> o, std::optional<float> p) {
+                return EaseManager::Evaluate(e, time, duration, o.value_or(1.70158f), p.value_or(0));
+            },
+            {"ease", "time", "duration", "overshootOrAmplitude", "period"});
 }
 
 }  // namespace

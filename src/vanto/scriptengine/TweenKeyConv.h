@@ -16,10 +16,14 @@ struct Conv<vanto::TweenKey> {
     static vanto::TweenKey Get(lua_State* L, int i) {
         switch (lua_type(L, i)) {
             case LUA_TNONE:
-            case LUA_TNIL: return {};
-            case LUA_TNUMBER: return vanto::TweenKey(static_cast<double>(lua_tonumber(L, i)));
-            case LUA_TSTRING: return vanto::TweenKey(std::string(lua_tostring(L, i)));
-            default: break;
+            case LUA_TNIL:
+                return {};
+            case LUA_TNUMBER:
+                return vanto::TweenKey(static_cast<double>(lua_tonumber(L, i)));
+            case LUA_TSTRING:
+                return vanto::TweenKey(std::string(lua_tostring(L, i)));
+            default:
+                break;
         }
         detail::Box* b = detail::ToBox(L, i);
         if (!b) detail::ThrowExpected(L, i, "tween id or target");

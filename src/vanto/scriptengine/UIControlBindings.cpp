@@ -34,7 +34,8 @@ void BindUIControls(Registry& reg) {
         .Method("Use", &P::Use);
 
     reg.Class<EventSystem>("VantoEngine.EventSystems.EventSystem")
-        .StaticProperty("pixelDragThreshold", &EventSystem::pixelDragThreshold, &EventSystem::set_pixelDragThreshold)
+        .StaticProperty("pixelDragThreshold", &EventSystem::pixelDragThreshold,
+                        &EventSystem::set_pixelDragThreshold)
         .StaticFunction("PointerDown", &EventSystem::PointerDown, {"screenPoint"})
         .StaticFunction("PointerMove", &EventSystem::PointerMove, {"screenPoint"})
         .StaticFunction("PointerUp", &EventSystem::PointerUp, {"screenPoint"})
@@ -54,12 +55,12 @@ void BindUIControls(Registry& reg) {
                         {"screenPoint"});
 
     reg.Class<RectTransformUtility>("VantoEngine.RectTransformUtility")
-        .StaticFunction("ScreenPointToLocalPointInRectangle",
-                        [](const RectTransform* rect, Vector2 screen, const Object* /*camera*/, Vector2& local) {
-                            return RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, nullptr,
-                                                                                            local);
-                        },
-                        {"rect", "screenPoint", "cam", "localPoint"})
+        .StaticFunction(
+            "ScreenPointToLocalPointInRectangle",
+            [](const RectTransform* rect, Vector2 screen, const Object* /*camera*/, Vector2& local) {
+                return RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, nullptr, local);
+            },
+            {"rect", "screenPoint", "cam", "localPoint"})
         .StaticFunction("RectangleContainsScreenPoint", &RectTransformUtility::RectangleContainsScreenPoint,
                         {"rect", "screenPoint"})
         .StaticFunction("ScreenRect", &RectTransformUtility::ScreenRect, {"rect"});
@@ -81,7 +82,8 @@ void BindUIControls(Registry& reg) {
         .Property("normalizedPosition", &S::normalizedPosition, &S::set_normalizedPosition)
         .Property("horizontalNormalizedPosition", &S::horizontalNormalizedPosition,
                   &S::set_horizontalNormalizedPosition)
-        .Property("verticalNormalizedPosition", &S::verticalNormalizedPosition, &S::set_verticalNormalizedPosition)
+        .Property("verticalNormalizedPosition", &S::verticalNormalizedPosition,
+                  &S::set_verticalNormalizedPosition)
         .Property("dragging", &S::dragging)
         .Property("onValueChanged", [](Self<S> s) { return ProxyOf(s.p, &S::onValueChanged); });
 
@@ -91,7 +93,8 @@ void BindUIControls(Registry& reg) {
         .Property(
             "text", [](Self<const I> i) { return i->text(); },
             [](Self<I> i, const std::optional<std::string>& t) { i->set_text(t.value_or("")); })
-        .Method("SetTextWithoutNotify", [](Self<I> i, const std::string& t) { i->SetTextWithoutNotify(t); }, {"input"})
+        .Method("SetTextWithoutNotify", [](Self<I> i, const std::string& t) { i->SetTextWithoutNotify(t); },
+                {"input"})
         .Property("characterLimit", &I::characterLimit, &I::set_characterLimit)
         .Property("textComponent", &I::textComponent, &I::set_textComponent)
         .Property("placeholder", &I::placeholder, &I::set_placeholder)

@@ -70,9 +70,11 @@ template <class Owner, class... A>
 void BindUIEvent(script::Registry& reg, const std::string& name) {
     using P = UIEventProxy<Owner, A...>;
     reg.Class<P>(name)
-        .Method("AddListener", [](script::Self<P> p, std::function<void(A...)> fn) { p->AddListener(std::move(fn)); })
-        .Method("RemoveListener",
-                [](script::Self<P> p, std::function<void(A...)> fn) { return p->RemoveListener(std::move(fn)); })
+        .Method("AddListener",
+                [](script::Self<P> p, std::function<void(A...)> fn) { p->AddListener(std::move(fn)); })
+        .Method(
+            "RemoveListener",
+            [](script::Self<P> p, std::function<void(A...)> fn) { return p->RemoveListener(std::move(fn)); })
         .Method("RemoveAllListeners", [](script::Self<P> p) { p->RemoveAllListeners(); })
         .Method("Invoke", [](script::Self<P> p, A... a) { p->Resolve().Invoke(a...); })
         .Property("listenerCount", [](script::Self<P> p) { return p->Resolve().listenerCount(); });
@@ -80,13 +82,14 @@ void BindUIEvent(script::Registry& reg, const std::string& name) {
 
 template <class Owner, class... A>
 std::shared_ptr<UIEventProxy<Owner, A...>> ProxyOf(Owner* o, ui::UIEvent<A...>& (Owner::*get)()) {
-    return std::make_shared<UIEventProxy<Owner, A...>>(
-        UIEventProxy<Owner, A...>{Handle<Owner>(o), [get](Owner& w) -> ui::UIEvent<A...>& { return (w.*get)(); }});
+    return std::make_shared<UIEventProxy<Owner, A...>>(UIEventProxy<Owner, A...>{
+        Handle<Owner>(o), [get](Owner& w) -> ui::UIEvent<A...>& { return (w.*get)(); }});
 }
 // An event the owner keeps elsewhere (a member, a shared event object).
 template <class Owner, class... A>
 std::shared_ptr<UIEventProxy<Owner, A...>> ProxyOf(Owner* o, std::function<ui::UIEvent<A...>&(Owner&)> get) {
-    return std::make_shared<UIEventProxy<Owner, A...>>(UIEventProxy<Owner, A...>{Handle<Owner>(o), std::move(get)});
+    return std::make_shared<UIEventProxy<Owner, A...>>(
+        UIEventProxy<Owner, A...>{Handle<Owner>(o), std::move(get)});
 }
 
 }  // namespace vanto::scriptengine

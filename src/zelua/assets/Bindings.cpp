@@ -38,15 +38,15 @@ void BindLoaders(vanto::script::Registry& reg) {
         .Property("waitingCount", &AssetBundleAsyncLoader::waitingCount)
         .Property("waitingList", [](Self<const AssetBundleAsyncLoader> l) { return l->waitingList(); })
         .Property("bOnlyLoadHead", &AssetBundleAsyncLoader::bOnlyLoadHead)
-        .StaticProperty("PoolCount", [] { return static_cast<int64_t>(AssetBundleAsyncLoader::PoolCount()); });
+        .StaticProperty("PoolCount",
+                        [] { return static_cast<int64_t>(AssetBundleAsyncLoader::PoolCount()); });
 
     reg.Class<BaseAssetAsyncLoader, ResourceAsyncOperation>("AssetBundles.BaseAssetAsyncLoader")
         .Property("asset", [](Self<const BaseAssetAsyncLoader> l) { return l->asset; });
     reg.Class<AssetAsyncLoader, BaseAssetAsyncLoader>("AssetBundles.AssetAsyncLoader")
         .Property("Sequence", &AssetAsyncLoader::Sequence)
         .Property("AssetName", [](Self<const AssetAsyncLoader> l) { return l->AssetName(); })
-        .Property("assetbundleLoader",
-                  [](Self<const AssetAsyncLoader> l) { return l->assetbundleLoader(); })
+        .Property("assetbundleLoader", [](Self<const AssetAsyncLoader> l) { return l->assetbundleLoader(); })
         .StaticProperty("PoolCount", [] { return static_cast<int64_t>(AssetAsyncLoader::PoolCount()); });
 
     using R = ResourceWebRequester;
@@ -96,7 +96,8 @@ void BindPaths(vanto::script::Registry& reg) {
                             return U::GetAssetBundleFileUrl(p, www.value_or(false));
                         },
                         {"filePath", "wwwUrl"})
-        .StaticFunction("AssetBundlePathToAssetBundleName", &U::AssetBundlePathToAssetBundleName, {"assetPath"})
+        .StaticFunction("AssetBundlePathToAssetBundleName", &U::AssetBundlePathToAssetBundleName,
+                        {"assetPath"})
         .StaticFunction("PackagePathToAssetsPath", &U::PackagePathToAssetsPath, {"assetPath"})
         .StaticFunction("IsPackagePath", &U::IsPackagePath, {"assetPath"})
         .StaticFunction("AssetsPathToPackagePath", &U::AssetsPathToPackagePath, {"assetPath"});
@@ -107,7 +108,8 @@ void BindPaths(vanto::script::Registry& reg) {
         .StaticProperty("PATTREN", [] { return std::string(M::PATTREN); })
         .Property("AssetName", [](Self<const M> m) { return m->AssetName(); })
         .Property("AssetbundleName", [](Self<const M> m) { return m->AssetbundleName(); })
-        .Method("Initialize", [](Self<M> m, const std::string& content) { m->Initialize(content); }, {"content"})
+        .Method("Initialize", [](Self<M> m, const std::string& content) { m->Initialize(content); },
+                {"content"})
         .Method("MapAssetPath",
                 [](Self<const M> m, const std::string& path, std::optional<std::string>& ab,
                    std::optional<std::string>& asset) { return m->MapAssetPath(path, ab, asset); },
@@ -169,7 +171,9 @@ void BindManager(vanto::script::Registry& reg) {
         // Loading and requests.
         .Method("LoadAssetBundleAsync",
                 [](Self<M> m, const std::string& name, std::optional<vanto::AssetType> type,
-                   std::optional<bool> header) { return m->LoadAssetBundleAsync(name, type, header.value_or(false)); },
+                   std::optional<bool> header) {
+                    return m->LoadAssetBundleAsync(name, type, header.value_or(false));
+                },
                 {"assetbundleName", "assetType", "bOnlyLoadHeader"})
         .Method("LoadAssetAsync",
                 [](Self<M> m, const std::string& path, std::optional<vanto::AssetType> type) {

@@ -76,16 +76,20 @@ void BindClient(vanto::script::Registry& reg) {
         .Constructor<std::string, int32_t, int32_t>({"host", "port", "timeoutMSec"})
         .StaticProperty("EVENT_DISCONNECT", [] { return std::string(C::EVENT_DISCONNECT); })
         .Method("Connect",
-                [](Self<C> c, const std::optional<std::string>& user, Text cb) { return c->Connect(user, std::move(cb)); },
+                [](Self<C> c, const std::optional<std::string>& user, Text cb) {
+                    return c->Connect(user, std::move(cb));
+                },
                 {"sUser", "handshakeCallback"})
-        .Method("Request", [](Self<C> c, const std::string& route, Text cb) { c->Request(route, std::move(cb)); },
+        .Method("Request",
+                [](Self<C> c, const std::string& route, Text cb) { c->Request(route, std::move(cb)); },
                 {"route", "action"})
         .Method("Request",
                 [](Self<C> c, const std::string& route, const std::string& msg, Text cb) {
                     c->Request(route, msg, std::move(cb));
                 },
                 {"route", "sMsg", "action"})
-        .Method("Notify", [](Self<C> c, const std::string& route, const std::string& msg) { c->Notify(route, msg); },
+        .Method("Notify",
+                [](Self<C> c, const std::string& route, const std::string& msg) { c->Notify(route, msg); },
                 {"route", "sMsg"})
         .Method("On", [](Self<C> c, const std::string& name, Text cb) { c->On(name, std::move(cb)); },
                 {"eventName", "action"})
@@ -118,7 +122,8 @@ void BindConnection(vanto::script::Registry& reg) {
         .Method("Dispose", [](Self<HjNetworkBase> n) { n->Dispose(); });
     reg.Class<HjTcpNetwork, HjNetworkBase>("Networks.HjTcpNetwork")
         .Constructor<int32_t, int32_t>({"maxBytesOnceSent", "maxReceiveBuffer"})
-        .Method("SendMessage", [](Self<HjTcpNetwork> n, CustomDataStruct::ByteArray b) { n->SendMessage(std::move(b)); },
+        .Method("SendMessage",
+                [](Self<HjTcpNetwork> n, CustomDataStruct::ByteArray b) { n->SendMessage(std::move(b)); },
                 {"bytes"});
 }
 
@@ -153,7 +158,8 @@ void BindStreams(vanto::script::Registry& reg) {
         .Method("Write", [](Self<BW> w, int32_t v) { w->Write(v); }, {"value"})
         .Method("Write", [](Self<BW> w, double v) { w->Write(v); }, {"value"})
         .Method("Write", [](Self<BW> w, const std::string& v) { w->Write(std::string_view(v)); }, {"value"})
-        .Method("Write", [](Self<BW> w, const ByteArray& v) { w->Write(std::span<const uint8_t>(v)); }, {"value"})
+        .Method("Write", [](Self<BW> w, const ByteArray& v) { w->Write(std::span<const uint8_t>(v)); },
+                {"value"})
         .Method("WriteByte", [](Self<BW> w, uint8_t v) { w->Write(v); }, {"value"})
         .Method("WriteBoolean", [](Self<BW> w, bool v) { w->Write(v); }, {"value"})
         .Method("WriteInt16", [](Self<BW> w, int16_t v) { w->Write(v); }, {"value"})
@@ -164,7 +170,8 @@ void BindStreams(vanto::script::Registry& reg) {
         .Method("WriteUInt64", [](Self<BW> w, uint64_t v) { w->Write(v); }, {"value"})
         .Method("WriteSingle", [](Self<BW> w, float v) { w->Write(v); }, {"value"})
         .Method("WriteDouble", [](Self<BW> w, double v) { w->Write(v); }, {"value"})
-        .Method("WriteString", [](Self<BW> w, const std::string& v) { w->Write(std::string_view(v)); }, {"value"})
+        .Method("WriteString", [](Self<BW> w, const std::string& v) { w->Write(std::string_view(v)); },
+                {"value"})
         .Method("WriteBytes", [](Self<BW> w, const ByteArray& v) { w->Write(std::span<const uint8_t>(v)); },
                 {"bytes"});
 
@@ -174,8 +181,10 @@ void BindStreams(vanto::script::Registry& reg) {
         .Method("SetOperate", &S::SetOperate, {"canWrite", "canRead"})
         .Property("size", &S::size)
         .Property("memStream", [](std::shared_ptr<S> s) { return std::shared_ptr<MS>(s, &s->memStream()); })
-        .Property("binaryReader", [](std::shared_ptr<S> s) { return std::shared_ptr<BR>(s, &s->binaryReader()); })
-        .Property("binaryWriter", [](std::shared_ptr<S> s) { return std::shared_ptr<BW>(s, &s->binaryWriter()); })
+        .Property("binaryReader",
+                  [](std::shared_ptr<S> s) { return std::shared_ptr<BR>(s, &s->binaryReader()); })
+        .Property("binaryWriter",
+                  [](std::shared_ptr<S> s) { return std::shared_ptr<BW>(s, &s->binaryWriter()); })
         .Field("canWrite", &S::canWrite)
         .Field("canRead", &S::canRead)
         .Method("CopyFrom",
@@ -188,12 +197,15 @@ void BindStreams(vanto::script::Registry& reg) {
                     s->CopyTo(dst, srcOffset, dstOffset, length);
                 },
                 {"dst", "srcOffset", "dstOffset", "length"})
-        .Property("Position", [](Self<S> s) { return s->Position(); }, [](Self<S> s, int32_t p) { s->SetPosition(p); })
+        .Property(
+            "Position", [](Self<S> s) { return s->Position(); },
+            [](Self<S> s, int32_t p) { s->SetPosition(p); })
         .Method("ResetStream", &S::ResetStream)
         .Method("ClearBuffer", &S::ClearBuffer)
         .Method("GetBuffer", [](Self<const S> s) { return s->GetBuffer(); })
         .Method("ToArray", [](Self<const S> s) { return s->ToArray(); })
-        .Method("ToArray", [](Self<const S> s, int32_t start, int32_t length) { return s->ToArray(start, length); },
+        .Method("ToArray",
+                [](Self<const S> s, int32_t start, int32_t length) { return s->ToArray(start, length); },
                 {"start", "length"})
         .Method("Dispose", &S::Dispose);
 
@@ -203,8 +215,10 @@ void BindStreams(vanto::script::Registry& reg) {
         .StaticFunction("GetStream", &P::GetStream, {"expectedSize", "canWrite", "canRead"})
         .StaticFunction("GetBuffer", [](int32_t size) { return P::GetBuffer(size); }, {"expectedSize"})
         .StaticFunction("GetBuffer", [](const S& s) { return P::GetBuffer(s); }, {"streamBuffer"})
-        .StaticFunction("GetBuffer", [](const S& s, int32_t start, int32_t length) { return P::GetBuffer(s, start, length); },
-                        {"streamBuffer", "start", "length"})
+        .StaticFunction(
+            "GetBuffer",
+            [](const S& s, int32_t start, int32_t length) { return P::GetBuffer(s, start, length); },
+            {"streamBuffer", "start", "length"})
         .StaticFunction("DeepCopy", [](const ByteArray& b) { return P::DeepCopy(b); }, {"bytes"})
         .StaticFunction("RecycleStream", &P::RecycleStream, {"stream"})
         .StaticFunction("RecycleBuffer", [](ByteArray b) { P::RecycleBuffer(std::move(b)); }, {"buffer"})

@@ -89,26 +89,29 @@ void BindTweenHelpers(Registry& reg) {
                             return T::To(start, std::move(setter), to, duration);
                         },
                         {"start", "setter", "to", "duration"})
-        .StaticFunction("To",
-                        [](vanto::Vector2 start, std::function<void(vanto::Vector2)> setter, vanto::Vector2 to,
-                           float duration) { return T::To(start, std::move(setter), to, duration); },
-                        {"start", "setter", "to", "duration"})
-        .StaticFunction("To",
-                        [](vanto::Vector3 start, std::function<void(vanto::Vector3)> setter, vanto::Vector3 to,
-                           float duration) { return T::To(start, std::move(setter), to, duration); },
-                        {"start", "setter", "to", "duration"})
+        .StaticFunction(
+            "To",
+            [](vanto::Vector2 start, std::function<void(vanto::Vector2)> setter, vanto::Vector2 to,
+               float duration) { return T::To(start, std::move(setter), to, duration); },
+            {"start", "setter", "to", "duration"})
+        .StaticFunction(
+            "To",
+            [](vanto::Vector3 start, std::function<void(vanto::Vector3)> setter, vanto::Vector3 to,
+               float duration) { return T::To(start, std::move(setter), to, duration); },
+            {"start", "setter", "to", "duration"})
         // Colours the same way: the getter answers `start`, the script's setter gets every step.
         .StaticFunction("To",
                         [](vanto::Color start, std::function<void(vanto::Color)> setter, vanto::Color to,
                            float duration) {
                             if (!setter) throw std::invalid_argument("UITweeno.To needs a setter");
-                            return vanto::Tweeno::To<vanto::Color>([start] { return start; }, std::move(setter), to,
-                                                                   duration);
+                            return vanto::Tweeno::To<vanto::Color>([start] { return start; },
+                                                                   std::move(setter), to, duration);
                         },
                         {"start", "setter", "to", "duration"})
         .StaticFunction("Pause", &T::Pause, {"targetOrId"})
         .StaticFunction("Play", [](const vanto::TweenKey& k) { return T::Play(k); }, {"targetOrId"})
-        .StaticFunction("Play", [](const vanto::TweenKey& k, const vanto::TweenKey& id) { return T::Play(k, id); },
+        .StaticFunction("Play",
+                        [](const vanto::TweenKey& k, const vanto::TweenKey& id) { return T::Play(k, id); },
                         {"targetOrId", "id"})
         .StaticFunction("DOFillAmount", &T::DOFillAmount, {"oTran", "pre", "time", "delay", "callback"})
         .StaticFunction("ToAlpha", &T::ToAlpha, {"oTran", "endValue", "duration", "fromValue"})
@@ -141,9 +144,11 @@ void BindText(Registry& reg) {
         .Property("onSetSpriteCallback", [sprite](Self<E> e) { return ProxyOf(e.p, sprite); })
         .Field("m_ParseHyperLink", &E::m_ParseHyperLink)
         .Property("emojiCount", [](Self<const E> e) { return static_cast<int>(e->m_EmojiList.size()); })
-        .Property("hyperLinkCount", [](Self<const E> e) { return static_cast<int>(e->m_HyperLinkList.size()); })
+        .Property("hyperLinkCount",
+                  [](Self<const E> e) { return static_cast<int>(e->m_HyperLinkList.size()); })
         .StaticFunction("SplitEmojiName", &E::SplitEmojiName, {"url"})
-        .StaticFunction("CalculateLength", [](const std::string& t) { return E::CalculateLength(t); }, {"text"})
+        .StaticFunction("CalculateLength", [](const std::string& t) { return E::CalculateLength(t); },
+                        {"text"})
         .StaticFunction("ReplaceRichText", &E::ReplaceRichText, {"text"})
         .StaticFunction("StripSymbol", &E::StripSymbol, {"text"});
     AddComponentFactory<E>();
@@ -174,11 +179,12 @@ void BindText(Registry& reg) {
         .Field("sides", &UIPolygon::sides)
         .Field("rotation", &UIPolygon::rotation)
         .Field("VerticesDistances", &UIPolygon::VerticesDistances)
-        .Method("DrawPolygon",
-                [](Self<UIPolygon> p, int sides, std::optional<std::vector<float>> d, std::optional<float> r) {
-                    p->DrawPolygon(sides, d.value_or(std::vector<float>{}), r.value_or(0));
-                },
-                {"nSides", "distances", "nRotation"});
+        .Method(
+            "DrawPolygon",
+            [](Self<UIPolygon> p, int sides, std::optional<std::vector<float>> d, std::optional<float> r) {
+                p->DrawPolygon(sides, d.value_or(std::vector<float>{}), r.value_or(0));
+            },
+            {"nSides", "distances", "nRotation"});
     AddComponentFactory<UIPolygon>();
 }
 

@@ -7,6 +7,7 @@
 #include "vanto/script/Bind.h"
 #include "zelua/launch/Bindings.h"
 #include "zelua/update/Manifest.h"
+#include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
 namespace zelua::update {
@@ -30,9 +31,10 @@ void BindManifest(vanto::script::Registry& reg) {
                 {"bytes"})
         .Method("SaveToDiskCahce", &Manifest::SaveToDiskCahce)
         // Hashes cross as their 32 lower-case hexadecimal digits.
-        .Method("GetAssetBundleHash",
-                [](Self<const Manifest> m, const std::string& n) { return m->GetAssetBundleHash(n).ToString(); },
-                {"name"})
+        .Method(
+            "GetAssetBundleHash",
+            [](Self<const Manifest> m, const std::string& n) { return m->GetAssetBundleHash(n).ToString(); },
+            {"name"})
         .Method("GetAllAssetBundleNames", &Manifest::GetAllAssetBundleNames)
         .Method("GetAllAssetBundlesWithVariant", &Manifest::GetAllAssetBundlesWithVariant)
         .Method("GetAllDependencies", &Manifest::GetAllDependencies, {"name"})
@@ -62,7 +64,17 @@ void RegisterBindings(vanto::script::Registry& reg) {
     done = true;
     BindManifest(reg);
     BindNoticeTip(reg);
-    // AssetbundleUpdater: its lines go here.
+    // The updater screen's operations; the update flow itself is not driven from scripts.
+    reg.Class<AssetbundleUpdater, vanto::Behaviour>("AssetbundleUpdater")
+        .Method("SetRootActive", &AssetbundleUpdater::SetRootActive, {"bActive"})
+        .Method("SetVersionNumber", &AssetbundleUpdater::SetVersionNumber, {"sVersionNumber"})
+        .Method("SetUpdateTip", &AssetbundleUpdater::SetUpdateTip, {"sTip"})
+        .Method("SetUpdateNum", &AssetbundleUpdater::SetUpdateNum, {"sNum"})
+        .Method("SetSliderNormalizedValue", &AssetbundleUpdater::SetSliderNormalizedValue, {"nValue"})
+        .Method("SetTip2", &AssetbundleUpdater::SetTip2, {"sVer"})
+        .Method("GetLanguageText", &AssetbundleUpdater::GetLanguageText, {"nId"})
+        .Method("SetImage", &AssetbundleUpdater::SetImage)
+        .Method("onAIHelp", &AssetbundleUpdater::onAIHelp);
 }
 
 }  // namespace zelua::update

@@ -22,7 +22,8 @@ TEST_F(BundleScriptTest, ScriptMapsLoadsAndReadsATextAssetFromABuiltBundle) {
     ASSERT_TRUE(mgr()->MapAssetPath("UI/Common/words.txt", bundle, asset));
 
     // Out parameters come back after the result.
-    EXPECT_EQ(Eval("local ok, ab, name = AssetBundles.AssetBundleManager.Instance:MapAssetPath('UI/Common/words.txt')"
+    EXPECT_EQ(Eval("local ok, ab, name = "
+                   "AssetBundles.AssetBundleManager.Instance:MapAssetPath('UI/Common/words.txt')"
                    " return tostring(ok) .. '|' .. ab .. '|' .. name"),
               "true|" + *bundle + "|" + *asset);
     EXPECT_EQ(Eval("local ok, ab, name = AssetBundles.AssetBundleManager.Instance:MapAssetPath('No/Such.txt')"
@@ -126,11 +127,15 @@ TEST_F(ScriptTest, NoticeTipPromptFromScriptRunsTheScriptCallbackOfTheClickedBut
     EXPECT_EQ(Eval("return NoticeTip.LastClickIndex"), "-1");
     EXPECT_EQ(Eval("return tip.isDone"), "false");
     EXPECT_EQ(Eval("return tip.UIGameObject.name"), "NoticeTip");
-    EXPECT_EQ(dialog->transform()->Find("_Root/_Text_Title")->gameObject()->GetComponent<vanto::ui::Text>()->text(),
-              "Title");
+    EXPECT_EQ(
+        dialog->transform()->Find("_Root/_Text_Title")->gameObject()->GetComponent<vanto::ui::Text>()->text(),
+        "Title");
 
-    ASSERT_TRUE(dialog->transform()->Find("_Root/_GroupButton/_Button_Select2")->gameObject()
-                    ->GetComponent<vanto::ui::Button>()->Click());
+    ASSERT_TRUE(dialog->transform()
+                    ->Find("_Root/_GroupButton/_Button_Select2")
+                    ->gameObject()
+                    ->GetComponent<vanto::ui::Button>()
+                    ->Click());
     EXPECT_EQ(Eval("return table.concat(picked, ',')"), "quit");
     EXPECT_EQ(Eval("return NoticeTip.LastClickIndex"), "1");
     EXPECT_EQ(Eval("return tip.isDone"), "true");

@@ -50,7 +50,7 @@ TEST_F(NetScriptTest, ClientRoundTripWithJsonTextAndMainThreadCallbacks) {
         "client:Request('gate.echo', function(t) mark(); empty = t end)\n"
         "client:Request('chat.send', '{\"text\":\"hi\"}', function(t) mark(); answer = t end)");
     ASSERT_TRUE(Until("echoed ~= nil and empty ~= nil and answer ~= nil and #pushes == 1"));
-    EXPECT_EQ(Eval("local t = require('cjson').decode(echoed) return t.a .. t.s"), "1文字");
+    EXPECT_EQ(Eval("local t = require('cjson').decode(echoed) return tostring(t.a == 1) .. t.s"), "true文字");
     EXPECT_EQ(Eval("return empty"), "{}");
     EXPECT_EQ(Eval("return answer"), R"({"ok":true})");
     EXPECT_EQ(Eval("return pushes[1]"), R"({"text":"hi"})");
@@ -72,10 +72,13 @@ TEST_F(NetScriptTest, ClientRoundTripWithJsonTextAndMainThreadCallbacks) {
 
 TEST_F(NetScriptTest, PacketConnectionSendsAndReceivesByteArrays) {
     Run("net = Networks.HjTcpNetwork.New(1024, 1024); events = {}; packets = {}\n"
-        "net.OnConnect = function(sender, r, m) mark(); events[#events + 1] = 'connect ' .. r .. ' ' .. m end\n"
+        "net.OnConnect = function(sender, r, m) mark(); events[#events + 1] = 'connect ' .. r .. ' ' .. m "
+        "end\n"
         "net.OnClosed = function(sender, r, m) mark(); events[#events + 1] = 'closed ' .. r .. ' ' .. m end\n"
         "net.ReceivePkgHandle = function(b) mark(); packets[#packets + 1] = b:ToLuaString() end\n"
-        "net:SetHostPort('127.0.0.1', " + std::to_string(server_->packetPort()) + ")\n"
+        "net:SetHostPort('127.0.0.1', " +
+        std::to_string(server_->packetPort()) +
+        ")\n"
         "net:Connect()");
     auto pump = [&](const std::string& condition) {
         return WaitUntil([&] { return Eval("net:UpdateNetwork() return " + condition) == "true"; });
@@ -110,21 +113,24 @@ TEST_F(GameServerScriptTest, StreamBufferReadsBackWhatItsWriterWrote) {
         "w:WriteDouble(-0.25); w:WriteString('文字'); w:Write(true); w:Write(7); w:Write(2.5)\n"
         "written = s.Position; s.Position = 0; r = s.binaryReader");
     EXPECT_EQ(Eval("return table.concat({r:ReadInt16(), r:ReadUInt32(), r:ReadInt64(), r:ReadSingle(),"
-                   " r:ReadDouble(), r:ReadString(), tostring(r:ReadBoolean()), r:ReadInt32(), r:ReadDouble()}, ',')"),
+                   " r:ReadDouble(), r:ReadString(), tostring(r:ReadBoolean()), r:ReadInt32(), "
+                   "r:ReadDouble()}, ',')"),
               "-2,4000000000,-5,1.5,-0.25,文字,true,7,2.5");
-    EXPECT_EQ(Eval("return written"), "45");
+    EXPECT_EQ(Eval("return written"), "46");  // 2 + 4 + 8 + 4 + 8 + (1 + 6) + 1 + 4 + 8
     // Reading past the end, and writing more than the buffer holds, are script errors.
-    EXPECT_EQ(Eval("s.Position = written return (pcall(r.ReadInt64, r))"), "false");
+    EXPECT_EQ(Eval("s.Position = 60 return (pcall(r.ReadInt64, r))"), "false");
     EXPECT_EQ(Eval("s.Position = 60 return (pcall(w.WriteInt64, w, 1))"), "false");
     // Block copies work on the script's byte array in place.
     EXPECT_EQ(Eval("local b = System.ByteArray.New(4); local same = s:CopyTo(b, 0, 1, 2)"
                    " return tostring(same == b) .. ':' .. b[1] .. ',' .. b[2] .. ',' .. b[3]"),
               "true:0,254,255");
-    // The pool hands back a recycled stream of that exact size, cleared.
+    // The pool hands the recycled stream back for that exact size, cleared; another size is new.
     Run("CustomDataStruct.StreamBufferPool.RecycleStream(s)");
     EXPECT_EQ(Eval("local t = CustomDataStruct.StreamBufferPool.GetStream(64, true, true)"
-                   " return tostring(t == s) .. ':' .. t:GetBuffer()[1] .. ':' .. t.Position"),
-              "false:0:0");
+                   " local u = CustomDataStruct.StreamBufferPool.GetStream(65, true, true)"
+                   " return tostring(t == s) .. ':' .. t:GetBuffer()[1] .. ':' .. t.Position .. ':' .. "
+                   "tostring(u == s)"),
+              "true:0:0:false");
 }
 
 }  // namespace

@@ -9,6 +9,38 @@ local function languageText(id)
     return LanguageUtil.LanguageData.Get(id)
 end
 
+-- A short session with the game server when the configuration names one: handshake, a request with
+-- a schema-encoded body, a push, a notification, and the disconnect.
+local function gameServerSession(server, done)
+    local client = TolvexClient.New(server.host, server.port, 3000)
+    Game.client = client  -- kept alive for the session
+    -- The push follows the chat answer; then a notification and the disconnect end the session.
+    client:On("chat.push", function(msg)
+        Game.Log("game server push chat.push: " .. msg)
+        client:Notify("chat.say", cjson.encode({text = "bye"}))
+        client:disconnect()
+        done()
+    end)
+    client:On("disconnect", function()
+        Game.Log("game server connection closed")
+    end)
+    local user = cjson.encode({uid = "sample-player", bEncrypt = false, bUseCryptBase = false})
+    local started = client:Connect(user, function(reply)
+        Game.Log("game server handshake done")
+        local move = cjson.encode({x = 1.5, y = -2, path = {{x = 1, y = 2}, {x = 3, y = 4}}})
+        client:Request("area.move", move, function(answer)
+            Game.Log("game server answer area.move: " .. answer)
+            client:Request("chat.send", cjson.encode({text = "hello"}), function(ack)
+                Game.Log("game server answer chat.send: " .. ack)
+            end)
+        end)
+    end)
+    if not started then
+        Game.Log("game server not reachable")
+        done()
+    end
+end
+
 function GameMain.Start()
     local channel = GameChannel.ChannelManager.instance
     Game.Log("GameMain.Start: app " .. channel.appVersion .. ", resources " .. channel.resVersion
@@ -18,7 +50,12 @@ function GameMain.Start()
     Game.Log("config: " .. config.title .. " (build " .. config.build .. ")")
     Game.Log("language: " .. languageText(1))
     Game.Log("hot update " .. (NSGameConfig.GameConfig.m_bHotUpdate and "on" or "off") .. " for this build")
-    Game.quitAtFrame = VantoEngine.Time.frameCount + 5
+    local function quitSoon() Game.quitAtFrame = VantoEngine.Time.frameCount + 5 end
+    if config.gameServer then
+        gameServerSession(config.gameServer, quitSoon)
+    else
+        quitSoon()
+    end
 end
 
 function GameMain.OnLevelWasLoaded()
