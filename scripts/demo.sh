@@ -29,27 +29,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits until a server's log names the port it listens on (PATTERN ends in ":<port>") and prints it.
+wait_for_port() {
+  local log=$1 pattern=$2 found
+  for _ in $(seq 1 100); do
+    found=$(grep -oE "$pattern" "$log" 2>/dev/null | head -n 1 | sed 's/.*://' || true)
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 echo "== starting zelua-gameserver =="
 "$bin/zelua-gameserver" --config samples/gameserver/gameserver.json > "$work/gameserver.log" 2>&1 &
 game_pid=$!
-game_port=""
-for _ in $(seq 1 100); do
-  game_port=$(grep -oE 'messages on 127\.0\.0\.1:[0-9]+' "$work/gameserver.log" 2>/dev/null | head -n 1 | cut -d: -f2 || true)
-  [ -n "$game_port" ] && break
-  sleep 0.1
-done
-[ -n "$game_port" ] || { echo "zelua-gameserver did not start"; cat "$work/gameserver.log"; exit 1; }
+game_port=$(wait_for_port "$work/gameserver.log" 'messages on 127\.0\.0\.1:[0-9]+') ||
+  { echo "zelua-gameserver did not start"; cat "$work/gameserver.log"; exit 1; }
 
 echo "== starting zelua-serve =="
 "$bin/zelua-serve" "$work/server" > "$work/serve.log" 2>&1 &
 server_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(grep -oE '127\.0\.0\.1:[0-9]+' "$work/serve.log" 2>/dev/null | head -n 1 | cut -d: -f2 || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "zelua-serve did not start"; cat "$work/serve.log"; exit 1; }
+port=$(wait_for_port "$work/serve.log" '127\.0\.0\.1:[0-9]+') ||
+  { echo "zelua-serve did not start"; cat "$work/serve.log"; exit 1; }
 echo "serving $work/server on http://127.0.0.1:$port/"
 
 echo "== packing the sample game 1.0.0 (packaged) =="

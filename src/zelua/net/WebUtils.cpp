@@ -67,23 +67,17 @@ bool Cacheable(const vanto::WebRequest& request) { return request.result() == va
 
 void WebUtils::Load(const std::string& url, const std::optional<std::string>& sVersion, ResType type,
                     ObjectAction endAction, ProgressAction) {
-    if (url.empty()) {
-        Logger::LogError("WebUtils error: url is null!");
-        return;
-    }
-    std::string cache = PathTools::GetSavePath(url, sVersion);
-    std::string address = url;
-    std::optional<std::string> version = sVersion;
-    if (Exists(cache)) {
-        Logger::Log("已经本地缓存" + cache);
-        address = PathTools::GetDownPath(cache);
-        version = std::string();
-    }
-    StartCoroutine(LoadRoutine(address, url, version, type, std::move(endAction), nullptr));
+    StartCachedDownload(url, sVersion, type, std::move(endAction), nullptr);
 }
 
 void WebUtils::LoadData(const std::string& url, ResType sType, const std::optional<std::string>& sVersion,
                         BodyAction endAction, ProgressAction) {
+    StartCachedDownload(url, sVersion, sType, nullptr, std::move(endAction));
+}
+
+// A copy in the web cache is fetched instead of the address, with an empty version.
+void WebUtils::StartCachedDownload(const std::string& url, const std::optional<std::string>& sVersion, ResType type,
+                                   ObjectAction endAction, BodyAction bodyAction) {
     if (url.empty()) {
         Logger::LogError("WebUtils error: url is null!");
         return;
@@ -96,7 +90,7 @@ void WebUtils::LoadData(const std::string& url, ResType sType, const std::option
         address = PathTools::GetDownPath(cache);
         version = std::string();
     }
-    StartCoroutine(LoadRoutine(address, url, version, sType, nullptr, std::move(endAction)));
+    StartCoroutine(LoadRoutine(address, url, version, type, std::move(endAction), std::move(bodyAction)));
 }
 
 vanto::Routine WebUtils::LoadRoutine(std::string address, std::string cacheUrl, std::optional<std::string> version,

@@ -41,6 +41,8 @@ public:
                               std::function<void()> errorAction);
 
 private:
+    void StartCachedDownload(const std::string& url, const std::optional<std::string>& sVersion, ResType type,
+                             ObjectAction endAction, BodyAction bodyAction);
     vanto::Routine LoadRoutine(std::string address, std::string cacheUrl, std::optional<std::string> version,
                                ResType type, ObjectAction endAction, BodyAction bodyAction);
     vanto::Routine LoadFileRoutine(std::string address, std::string cacheKey, TextAction endAction,
