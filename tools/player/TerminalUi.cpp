@@ -38,6 +38,7 @@ void TerminalUi::Frame() {
 }
 
 void TerminalUi::DrawProgress() {
+    if (!tty_) return;
     vanto::Engine* engine = vanto::Engine::Current();
     auto* updater = engine ? engine->FindObjectOfType<AssetbundleUpdater>() : nullptr;
     vanto::ui::Slider* slider = updater ? updater->m_oSlider.get() : nullptr;
@@ -50,12 +51,8 @@ void TerminalUi::DrawProgress() {
     std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + num + " " + tip;
     if (bar == lastBar_) return;
     lastBar_ = bar;
-    if (tty_) {
-        std::fprintf(out_, "\r%s\x1b[K", bar.c_str());
-        if (v >= 1.0f) std::fputc('\n', out_);
-    } else if (v >= 1.0f || filled % 10 == 0) {
-        std::fprintf(out_, "%s\n", bar.c_str());
-    }
+    std::fprintf(out_, "\r%s\x1b[K", bar.c_str());
+    if (v >= 1.0f) std::fputc('\n', out_);
     std::fflush(out_);
 }
 

@@ -35,8 +35,8 @@ void UpdateTest::Prepare(const std::string& channel, int dataBundles, Publicatio
     built1_ = BuildGame(MakeGame(root_ / "game1", "v1", dataBundles, 2048), build1_, channel);
     zelua::pack::Stage({build1_, streamingDir_, channel, "1.0.0", "1.0.0", server_->base(), {}, {}, {}});
     built2_ = BuildGame(MakeGame(root_ / "game2", "v2", dataBundles, 2048), build2_, channel);
-    zelua::pack::Publish({build2_, serverRoot_, channel, p.appVersion, p.resVersion, server_->base(), p.apk, {},
-                          p.noticeUrl, p.signKey});
+    zelua::pack::Publish({build2_, serverRoot_, channel, p.appVersion, p.resVersion, server_->base(), p.apk,
+                          p.noticeVersion, p.noticeUrl, p.signKey});
 }
 
 bool UpdateTest::RunToGameStart() {

@@ -15,6 +15,7 @@ struct Publication {
     std::optional<std::string> apk;
     std::optional<std::string> signKey;
     std::optional<std::string> noticeUrl;
+    std::optional<std::string> noticeVersion;
 };
 
 class UpdateTest : public zelua_test::RuntimeTest {

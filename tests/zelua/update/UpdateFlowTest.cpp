@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UpdateFixture.h"
+#include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/android/TestActivity.h"
 #include "vanto/core/Application.h"
 #include "vanto/ui/Controls.h"
@@ -175,20 +177,33 @@ TEST_F(UpdateTest, UnavailableSizeListIsRetriedAfterTheClick) {
 
 // A failure mid-pass stops new requests for the rest of that pass; the pass ends with text 10, and the
 // next one fetches the failed bundle and all that were not yet requested.
-class BundleFailure : public UpdateTest, public ::testing::WithParamInterface<bool> {};
+enum class BundleFault { HttpError, HashMismatch, WriteFails };
+
+class BundleFailure : public UpdateTest, public ::testing::WithParamInterface<BundleFault> {};
 
 TEST_P(BundleFailure, EndsThePassWithTextTenAndTheNextPassFetchesTheRest) {
-    const bool wrongBytes = GetParam();
     Prepare("Online", 20);
     // Names are taken from the end of the list: blob015 is the sixth bundle requested.
     const std::string victim = "data/blob015_txt.assetbundle";
     const std::string path = "/AssetBundles/" + victim;
-    if (wrongBytes) {
-        // A valid bundle, but another build's: its hash does not match the publisher's manifest.
-        const auto old = ReadBytes(build1_ + "/" + victim);
-        server_->SetFault(path, {.body = std::string(old.begin(), old.end()), .times = 1});
-    } else {
-        server_->SetFault(path, {.status = 500, .times = 1});
+    const char* error = "";
+    switch (GetParam()) {
+        case BundleFault::HttpError:
+            server_->SetFault(path, {.status = 500, .times = 1});
+            error = "HTTP/1.1 500 Internal Server Error";
+            break;
+        case BundleFault::HashMismatch: {
+            // A valid bundle, but another build's: its hash does not match the publisher's manifest.
+            const auto old = ReadBytes(build1_ + "/" + victim);
+            server_->SetFault(path, {.body = std::string(old.begin(), old.end()), .times = 1});
+            error = "content hash ";
+            break;
+        }
+        case BundleFault::WriteFails:
+            // A folder in the file's place: the verified bytes cannot be stored.
+            fs::create_directories(Persistent(victim) + "/occupied");
+            error = "the bundle file could not be written";
+            break;
     }
     Launch();
     ASSERT_TRUE(UntilNotice());
@@ -197,9 +212,9 @@ TEST_P(BundleFailure, EndsThePassWithTextTenAndTheNextPassFetchesTheRest) {
     EXPECT_EQ(NoticeTitle(), Text(7));
     EXPECT_EQ(NoticeContent(), Text(10));
     EXPECT_TRUE(log_->Contains("Error when downloading file : " + victim + "\n from url : " + server_->base() +
-                               "AssetBundles/" + victim + "\n err : " +
-                               (wrongBytes ? "content hash " : "HTTP/1.1 500 Internal Server Error")));
-    EXPECT_FALSE(fs::exists(Persistent(victim)));
+                               "AssetBundles/" + victim + "\n err : " + error));
+    EXPECT_FALSE(fs::is_regular_file(Persistent(victim)));
+    EXPECT_EQ(zelua_test::ReadFile(Persistent("res_version.bytes")), "1.0.0");
     auto bundleRequests = [&] {
         int n = 0;
         for (const auto& p : server_->Requests())
@@ -210,6 +225,7 @@ TEST_P(BundleFailure, EndsThePassWithTextTenAndTheNextPassFetchesTheRest) {
     EXPECT_LT(before, 20);
     Frames(30);
     EXPECT_EQ(bundleRequests(), before);
+    if (GetParam() == BundleFault::WriteFails) fs::remove_all(Persistent(victim));
     ASSERT_TRUE(ClickNotice(0));
     ASSERT_TRUE(RunToGameStart());
     EXPECT_EQ(server_->CountRequests(path), 2);
@@ -221,8 +237,66 @@ TEST_P(BundleFailure, EndsThePassWithTextTenAndTheNextPassFetchesTheRest) {
     ExpectUpdated();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BundleFailure, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "HashMismatch" : "HttpError"; });
+INSTANTIATE_TEST_SUITE_P(Cases, BundleFailure,
+                         ::testing::Values(BundleFault::HttpError, BundleFault::HashMismatch, BundleFault::WriteFails),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case BundleFault::HttpError: return "HttpError";
+                                 case BundleFault::HashMismatch: return "HashMismatch";
+                                 case BundleFault::WriteFails: return "WriteFails";
+                             }
+                             return "";
+                         });
+
+// A manifest naming a bundle outside the bundles folder: even with bytes whose hash matches, the file
+// is never written there; every pass counts it as failed and the new version is never committed.
+TEST_F(UpdateTest, BundleNameLeavingTheBundlesFolderFailsEveryPass) {
+    Prepare("Online", 1);
+    const std::string escape = "../escape_txt.assetbundle";
+    const std::string donor = "data/blob000_txt.assetbundle";
+    {
+        auto bundle = vanto::AssetBundle::LoadFromFile(Published("AssetBundles"));
+        ASSERT_TRUE(bundle);
+        auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
+            bundle->LoadAsset(vanto::kManifestAssetName, vanto::AssetType::Manifest));
+        bundle->Unload(false);
+        ASSERT_TRUE(manifest);
+        vanto::ManifestWriter writer;
+        for (const auto& e : manifest->entries()) writer.Add(e.name, e.hash, e.dependencies);
+        writer.Add(escape, manifest->GetAssetBundleHash(donor), {});
+        vanto::BundleWriter out;
+        out.Add(vanto::kManifestAssetName, vanto::AssetType::Manifest, writer.ToBytes());
+        ASSERT_TRUE(out.WriteFile(Published("AssetBundles")));
+    }
+    // Served wherever a request would land, whether or not the client folds the "..".
+    const auto donorBytes = ReadBytes(Published(donor));
+    for (const char* p : {"/AssetBundles/../escape_txt.assetbundle", "/escape_txt.assetbundle"})
+        server_->SetFault(p, {.body = std::string(donorBytes.begin(), donorBytes.end())});
+    Launch();
+    ASSERT_TRUE(UntilNotice());
+    ASSERT_TRUE(ClickNotice(0));  // size prompt
+    for (int pass = 1; pass <= 2; ++pass) {
+        ASSERT_TRUE(Until([&] { return NoticeShowing(); })) << pass;
+        EXPECT_EQ(NoticeContent(), Text(10)) << pass;
+        // Refused by the request or by the store, never fetched and written.
+        EXPECT_EQ(log_->Count("Error when downloading file : " + escape + "\n from url : " + server_->base() +
+                              "AssetBundles/" + escape + "\n err : "),
+                  pass);
+        ASSERT_TRUE(ClickNotice(0));
+        Frames(1);
+    }
+    // The good bundles are all stored by now; only the commit waits.
+    std::map<std::string, std::string> before;
+    for (const auto& b : built1_.bundles) before[b.storedName] = b.hash;
+    for (const auto& b : built2_.bundles)
+        if (before[b.storedName] != b.hash)
+            EXPECT_EQ(ReadBytes(Persistent(b.storedName)), PlainBundle(build2_, b.storedName)) << b.storedName;
+    EXPECT_FALSE(fs::exists(persistentDir_ + "/escape_txt.assetbundle"));
+    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/escape_txt.assetbundle"));
+    EXPECT_EQ(zelua_test::ReadFile(Persistent("res_version.bytes")), "1.0.0");
+    EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
+    EXPECT_FALSE(GameStarted());
+}
 
 TEST_F(UpdateTest, SignedManifestIsRequiredWhenTheBuildHasAVerificationKey) {
     const std::string key = root_ / "sign.pem";

@@ -120,6 +120,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(req.path);
+            targets_.push_back(req.target);
             auto it = faults_.find(req.path);
             if (it != faults_.end() && it->second.times != 0) {
                 fault = it->second;
@@ -174,6 +175,11 @@ void FaultServer::ClearFaults() {
 std::vector<std::string> FaultServer::Requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
+}
+
+std::vector<std::string> FaultServer::Targets() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return targets_;
 }
 
 int FaultServer::CountRequests(const std::string& path) const {

@@ -54,6 +54,8 @@ class FaultServer {
     void ClearFaults();
     // Paths requested so far (query strings dropped), in arrival order.
     std::vector<std::string> Requests() const;
+    // The same requests as sent: path and query.
+    std::vector<std::string> Targets() const;
     int CountRequests(const std::string& path) const;
     void set_whitelisted(bool v) { whitelisted_ = v; }
 
@@ -65,6 +67,7 @@ class FaultServer {
     mutable std::mutex mutex_;
     std::map<std::string, Fault> faults_;
     std::vector<std::string> requests_;
+    std::vector<std::string> targets_;
     std::atomic<bool> whitelisted_{false};
 };
 
