@@ -23,6 +23,8 @@ std::string PlayerUsage() {
            "                           at --screenshot-frame)\n"
            "  --screenshot-frame N     take the screenshot at the end of frame N (1-based)\n"
            "  --list-bindings          print the full name of every type scripts reach, one per line\n"
+           "  --lua-annotations DIR    write Lua language-server annotation files of every bound type\n"
+           "  --lua-api-doc FILE       write the bound-type reference between the markers of FILE\n"
            "  --help                   show this text\n"
            "\n"
            "Exit codes: 0 when the game quits or at --max-frames, 1 when the settings cannot be used,\n"
@@ -53,6 +55,14 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--list-bindings") return ParseResult::ListBindings;
+        if (a == "--lua-annotations" || a == "--lua-api-doc") {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return ParseResult::Error;
+            }
+            out.outputPath = args[i + 1];
+            return a == "--lua-annotations" ? ParseResult::LuaAnnotations : ParseResult::LuaApiDoc;
+        }
         bool ok = true;
         if (a == "--streaming-assets") {
             ok = value(i, a, out.streamingAssets);

@@ -18,10 +18,12 @@ struct PlayerOptions {
     std::string logFile;
     std::string screenshotFile;  // empty: no screenshot
     int screenshotFrame = 0;     // 0: when the run ends; N: at the end of frame N (1-based)
+    std::string outputPath;      // --lua-annotations DIR, --lua-api-doc FILE
 };
 
-// ListBindings: print the full name of every type scripts reach and exit.
-enum class ParseResult { Ok, Help, ListBindings, Error };
+// ListBindings: print the full name of every type scripts reach and exit. LuaAnnotations: write the
+// annotation files into outputPath. LuaApiDoc: write the generated part of the API document outputPath.
+enum class ParseResult { Ok, Help, ListBindings, LuaAnnotations, LuaApiDoc, Error };
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
 std::string PlayerUsage();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -26,6 +28,31 @@ int main(int argc, char** argv) {
             zelua::launch::InstallFrameworkServices();
             for (const auto& name : vanto::script::Registry::Instance().TypeNames()) std::printf("%s\n", name.c_str());
             return 0;
+        case zelua::player::ParseResult::LuaAnnotations: {
+            zelua::launch::InstallFrameworkServices();
+            std::error_code ec;
+            std::filesystem::create_directories(options.outputPath, ec);
+            for (const auto& [name, text] : vanto::script::Registry::Instance().LuaAnnotationFiles()) {
+                std::ofstream out(std::filesystem::path(options.outputPath) / name, std::ios::binary);
+                if (!(out << text)) {
+                    std::fprintf(stderr, "zelua-player: cannot write %s/%s\n", options.outputPath.c_str(), name.c_str());
+                    return 1;
+                }
+            }
+            return 0;
+        }
+        case zelua::player::ParseResult::LuaApiDoc: {
+            zelua::launch::InstallFrameworkServices();
+            std::ifstream in(options.outputPath, std::ios::binary);
+            std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            doc = vanto::script::SpliceGenerated(doc, vanto::script::Registry::Instance().ApiReference());
+            std::ofstream out(options.outputPath, std::ios::binary | std::ios::trunc);
+            if (!(out << doc)) {
+                std::fprintf(stderr, "zelua-player: cannot write %s\n", options.outputPath.c_str());
+                return 1;
+            }
+            return 0;
+        }
         case zelua::player::ParseResult::Error:
             std::fprintf(stderr, "zelua-player: %s\n\n%s", error.c_str(), zelua::player::PlayerUsage().c_str());
             return 2;

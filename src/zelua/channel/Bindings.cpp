@@ -178,7 +178,7 @@ void BindManager(vanto::script::Registry& reg) {
              {"OnLogin", &ChannelManager::OnLogin},
              {"OnLoginOut", &ChannelManager::OnLoginOut},
              {"OnSDKPay", &ChannelManager::OnSDKPay}})
-        c.Method(name, [fn](Self<ChannelManager> m, const std::string& msg) { ((*m).*fn)(msg); }, {"msg"});
+        c.Method(name, [fn = fn](Self<ChannelManager> m, const std::string& msg) { ((*m).*fn)(msg); }, {"msg"});
     c.Method("OnLBSDKDownFullResCB", &ChannelManager::OnLBSDKDownFullResCB, {"value"})
         .Method("OnLBSDKDownloadProportionCB", &ChannelManager::OnLBSDKDownloadProportionCB, {"value"})
         .Method("OnDownloadGameProgressValueChange", &ChannelManager::OnDownloadGameProgressValueChange,

@@ -252,6 +252,9 @@ BuildSettings BuildSettings::FromJsonText(std::string_view text, std::string_vie
         root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         p.Fail("invalid JSON: " + ParserMessage(e));
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double ("1e553") is refused by the parser with this error, not a parse_error.
+        p.Fail("invalid JSON: a number out of range");
     }
     p.Parse(root);
     p.out.source_ = p.source;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -83,8 +84,15 @@ bool ReadBytes::ReadBool() {
 std::string ReadBytes::ReadString() {
     int32_t count = ReadNumber();
     if (count < 0) throw std::runtime_error("ReadBytes: negative string length");
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    if (count > 0) Stream().Read(bytes.data(), bytes.size());
+    // The count comes from the file: grow with the data actually read, so a false count fails at the end
+    // of the data instead of allocating up to 2 GB first.
+    std::vector<uint8_t> bytes;
+    for (size_t left = static_cast<size_t>(count); left > 0;) {
+        const size_t chunk = std::min<size_t>(left, 64 * 1024);
+        bytes.resize(bytes.size() + chunk);
+        Stream().Read(bytes.data() + bytes.size() - chunk, chunk);
+        left -= chunk;
+    }
     std::string out;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         uint32_t unit = bytes[i] | uint32_t(bytes[i + 1]) << 8;

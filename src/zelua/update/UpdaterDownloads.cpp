@@ -1,4 +1,6 @@
 // The publisher's manifest, the size list and the download queue.
+#include <algorithm>
+#include <climits>
 #include <map>
 
 #include "vanto/assets/AssetBundle.h"
@@ -129,13 +131,16 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (!size) Logger::LogError("size TryParse err : " + line);
         sizes[fields[0]] = size.value_or(0);
     }
+    // Summed wide: sizes from the server's list could overflow a 32-bit total.
+    std::int64_t total = 0;
     for (const std::string& name : needDownloadList) {
         auto it = sizes.find(name);
         if (it == sizes.end())
             Logger::LogError("no assetbundle size info : " + name);
         else
-            downloadSize += it->second;
+            total += it->second;
     }
+    downloadSize = static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {

@@ -105,6 +105,10 @@ TEST(BuildSettings, MissingFileAndInvalidJson) {
         ErrorOf([] { BuildSettings::FromJsonText(R"({"cryptoPrefs": {"key": "TOPSECRETVALUE)", "mem"); });
     EXPECT_TRUE(leak.starts_with("build settings \"mem\": invalid JSON")) << leak;
     EXPECT_EQ(leak.find("TOPSECRET"), std::string::npos) << leak;
+
+    // A number beyond a double is a settings error like any other, not an escaping parser exception.
+    EXPECT_EQ(ErrorOf([] { BuildSettings::FromJsonText(R"({"keyByte": 1e553})", "mem"); }),
+              "build settings \"mem\": invalid JSON: a number out of range");
 }
 
 TEST(BuildSettings, EachInvalidKeyIsNamedByItsPath) {
