@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (need.size() > 8) break;
         need.push_back(line.substr(0, line.find(',')));
     }
-    AssetbundleUpdater::KBSizeToString(zfuzz::DownloadSizeOf(body, need));
+    AssetbundleUpdater::KBSizeToString(AssetbundleUpdater::DownloadSizeOf(body, need));
     return 0;
 }

@@ -64,6 +64,9 @@ class AssetbundleUpdater : public vanto::Behaviour {
     vanto::Routine GetDownloadAssetBundlesSize();
     static bool ShowUpdatePrompt(int downloadSize);
     static std::string KBSizeToString(int kbSize);
+    // The download size in KB of `bundles` by the size list's lines "name,KB" (lines that do not parse
+    // are logged and count 0).
+    static int DownloadSizeOf(const std::string& sizeList, const std::vector<std::string>& bundles);
     vanto::Routine StartUpdate();
 
     // Package road.

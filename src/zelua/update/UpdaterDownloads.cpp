@@ -104,7 +104,7 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (request) co_await request;
         const std::optional<std::string> error = request ? request->error() : std::optional<std::string>(kNoRequest);
         if (!error) {
-            text = vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
+            text = request->text().value_or("");
             request->Dispose();
             break;
         }
@@ -115,7 +115,11 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (request) request->Dispose();
     }
 
-    downloadSize = 0;
+    downloadSize = DownloadSizeOf(text, needDownloadList);
+}
+
+int AssetbundleUpdater::DownloadSizeOf(const std::string& sizeList, const std::vector<std::string>& bundles) {
+    const std::string text = vanto::text::ReplaceAll(vanto::text::Trim(sizeList), "\r", "");
     std::map<std::string, int> sizes;
     for (const std::string& line : vanto::text::Split(text, '\n')) {
         if (line.empty()) {
@@ -133,14 +137,14 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
     }
     // Summed wide: sizes from the server's list could overflow a 32-bit total.
     std::int64_t total = 0;
-    for (const std::string& name : needDownloadList) {
+    for (const std::string& name : bundles) {
         auto it = sizes.find(name);
         if (it == sizes.end())
             Logger::LogError("no assetbundle size info : " + name);
         else
             total += it->second;
     }
-    downloadSize = static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+    return static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {

@@ -12,6 +12,7 @@
 
 #include "player/TerminalUi.h"
 #include "support/EngineFixture.h"
+#include "support/NoticeDialog.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
@@ -21,17 +22,7 @@
 
 namespace {
 
-const char* kDialog = R"({"name": "NoticeTip", "children": [
-  {"name": "_Root", "children": [
-    {"name": "_Text_Title", "components": [{"type": "Text"}]},
-    {"name": "_Content", "children": [
-      {"name": "_Text_Content", "components": [{"type": "Text"}]},
-      {"name": "_PitchOn"}]},
-    {"name": "_GroupButton", "children": [
-      {"name": "_Button_Select1", "components": [{"type": "Button"}],
-       "children": [{"name": "_Text_Select1", "components": [{"type": "Text"}]}]},
-      {"name": "_Button_Select2", "components": [{"type": "Button"}],
-       "children": [{"name": "_Text_Select2", "components": [{"type": "Text"}]}]}]}]}]})";
+const char* const kDialog = zelua_test::kNoticeDialogTemplate;
 
 const char* kScreen = R"({"name": "Launch", "children": [
   {"name": "_Root", "children": [

@@ -1,5 +1,6 @@
 // Scripts drive the bundle manager, compare manifests and answer the notice dialog.
 #include "ScriptFixture.h"
+#include "support/NoticeDialog.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/assets/GameObjectTemplate.h"
@@ -99,17 +100,7 @@ TEST_F(ManifestScriptTest, CompareToListsNewAndChangedBundlesInTheOthersOrder) {
     EXPECT_EQ(Eval("return AssetBundles.Manifest.assetName"), vanto::kManifestAssetName);
 }
 
-const char* kDialog = R"({"name": "NoticeTip", "children": [
-  {"name": "_Root", "children": [
-    {"name": "_Text_Title", "components": [{"type": "Text"}]},
-    {"name": "_Content", "children": [
-      {"name": "_Text_Content", "components": [{"type": "Text"}]},
-      {"name": "_PitchOn"}]},
-    {"name": "_GroupButton", "children": [
-      {"name": "_Button_Select1", "components": [{"type": "Button"}],
-       "children": [{"name": "_Text_Select1", "components": [{"type": "Text"}]}]},
-      {"name": "_Button_Select2", "components": [{"type": "Button"}],
-       "children": [{"name": "_Text_Select2", "components": [{"type": "Text"}]}]}]}]}]})";
+const char* const kDialog = zelua_test::kNoticeDialogTemplate;
 
 TEST_F(ScriptTest, NoticeTipPromptFromScriptRunsTheScriptCallbackOfTheClickedButton) {
     NoticeTip::ResetClass();

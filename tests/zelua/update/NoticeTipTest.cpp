@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
+#include "support/NoticeDialog.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
@@ -9,17 +10,7 @@
 
 namespace {
 
-const char* kDialog = R"({"name": "NoticeTip", "children": [
-  {"name": "_Root", "children": [
-    {"name": "_Text_Title", "components": [{"type": "Text"}]},
-    {"name": "_Content", "children": [
-      {"name": "_Text_Content", "components": [{"type": "Text"}]},
-      {"name": "_PitchOn"}]},
-    {"name": "_GroupButton", "children": [
-      {"name": "_Button_Select1", "components": [{"type": "Button"}],
-       "children": [{"name": "_Text_Select1", "components": [{"type": "Text"}]}]},
-      {"name": "_Button_Select2", "components": [{"type": "Button"}],
-       "children": [{"name": "_Text_Select2", "components": [{"type": "Text"}]}]}]}]}]})";
+const char* const kDialog = zelua_test::kNoticeDialogTemplate;
 
 class NoticeTipTest : public zelua_test::EngineTest {
   protected:
