@@ -78,6 +78,8 @@ void TerminalUi::HandleNotice() {
     int index = -1;
     if (autoClick_) {
         index = *autoClick_;
+        // A one-button notice has only its first button: answering it with the second would wait forever.
+        if (index == 1 && !buttons[1] && buttons[0]) index = 0;
     } else {
         pollfd p{fileno(in_), POLLIN, 0};
         if (poll(&p, 1, 0) <= 0) return;

@@ -113,16 +113,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoticeAnswer,
                                            AnswerCase{"NothingTyped", std::nullopt, "", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TerminalUiTest, OneButtonNoticePrintsOnlyItsButton) {
+// Either auto-click answer presses the only button (the second one is not there to press).
+class OneButtonNotice : public TerminalUiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneButtonNotice, PrintsOnlyItsButtonAndAutoClickPressesIt) {
     NoticeTip* tip = Dialog();
     ASSERT_NE(tip, nullptr);
     bool pressed = false;
     tip->ShowOneButtonTip("提示", "网络异常，请检查网络后重试", "重试", [&] { pressed = true; });
-    zelua::player::TerminalUi ui(0, out_);
+    zelua::player::TerminalUi ui(GetParam(), out_);
     ui.Frame();
     EXPECT_TRUE(pressed);
     EXPECT_EQ(Contents(out_), "== 提示 ==\n网络异常，请检查网络后重试\n  [1] 重试\n  -> 1\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(AutoClick, OneButtonNotice, ::testing::Values(0, 1));
 
 TEST_F(TerminalUiTest, ProgressIsNotDrawnIntoAFile) {
     AssetbundleUpdater* updater = Screen();
