@@ -6,13 +6,28 @@
 #include "zelua/gameserver/Message.h"
 #include "zelua/gameserver/MessageProtocol.h"
 
+namespace {
+
+struct Setup {
+    MessageProtocol mp{gsfuzz::Dict(), gsfuzz::Protos(), gsfuzz::Protos()};
+    decltype(MessageProtocol::reqMap) pending;
+    Setup() {
+        // Requests 1 and 2 await their responses, one of them on a schema route.
+        mp.encode("area.move", 1, gsfuzz::SampleMove());
+        mp.encode("gate.echo", 2, nlohmann::ordered_json::object());
+        pending = mp.reqMap;
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MessageProtocol mp(gsfuzz::Dict(), gsfuzz::Protos(), gsfuzz::Protos());
-    // Requests 1 and 2 await their responses, one of them on a schema route.
-    mp.encode("area.move", 1, gsfuzz::SampleMove());
-    mp.encode("gate.echo", 2, nlohmann::ordered_json::object());
+    // Building the protocol copies both schema sets; decoding changes only the awaited requests, so
+    // every input starts from the same state without paying for that again.
+    static Setup setup;
+    setup.mp.reqMap = setup.pending;
     try {
-        mp.decode(std::span(data, size));
+        setup.mp.decode(std::span(data, size));
     } catch (const DecodeError&) {
     }
     return 0;

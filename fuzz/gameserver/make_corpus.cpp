@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     put(root / "fuzz_package_assembly", "stream", stream);
     put(root / "fuzz_package_assembly", "heartbeat_at_end",
         cat({Bytes{0x03}, PackageProtocol::encode(PackageType::PKG_HEARTBEAT)}));
+    // A body past what is allocated at its head, then a head claiming the largest body.
+    put(root / "fuzz_package_assembly", "grows_past_head",
+        cat({Bytes{0x10}, PackageProtocol::encode(PackageType::PKG_DATA, Bytes(5000, 'x')),
+             Bytes{0x04, 0xFF, 0xFF, 0xFF, 'y'}}));
 
     // Packet streams (first bytes: buffer size, receive size): two packets, an empty one, an overflow.
     put(root / "fuzz_packet_cut", "two", Bytes{28, 5, 3, 0, 0, 0, 'A', 'B', 'C', 1, 0, 0, 0, 'D'});

@@ -1,9 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "zelua/gameserver/PackageAssembler.h"
 #include "zelua/gameserver/TestBytes.h"
 
 using gstest::Hex;
+
+namespace {
+
+// The largest single heap request since the last reset, seen through the replaced operator new below.
+std::atomic<size_t> largestAllocation{0};
+
+void* counted(size_t n) noexcept {
+    size_t seen = largestAllocation.load();
+    while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {
+    }
+    return std::malloc(n ? n : 1);
+}
+
+}  // namespace
+
+void* operator new(size_t n) {
+    if (void* p = counted(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -35,6 +70,26 @@ TEST(PackageAssembler, WholePackagesWhateverTheChunking) {
         {0, 0, 4, 4},   // empty receives
     };
     for (const auto& cuts : chunkings) EXPECT_EQ(feed(cuts), kPackages) << ::testing::PrintToString(cuts);
+}
+
+TEST(PackageAssembler, MemoryFollowsTheBytesNotTheClaimedLength) {
+    // Four bytes claim the largest body; only three body bytes arrive at first.
+    std::vector<uint8_t> stream = Hex("04 FF FF FF");
+    stream.resize(4 + PackageProtocol::MAX_BODY_LENGTH);
+    for (size_t i = 4; i < stream.size(); ++i) stream[i] = static_cast<uint8_t>(i * 7);
+    std::vector<std::vector<uint8_t>> got;
+    PackageAssembler assembler([&](std::vector<uint8_t>&& p) { got.push_back(std::move(p)); });
+    largestAllocation = 0;
+    assembler.processBytes(std::span(stream).first(7));
+    EXPECT_LT(largestAllocation.load(), size_t{64 * 1024});
+    EXPECT_TRUE(got.empty());
+
+    // The rest, in receive-buffer sized pieces, still makes the one whole package.
+    for (size_t at = 7; at < stream.size(); at += 65536)
+        assembler.processBytes(std::span(stream).subspan(at, std::min<size_t>(65536, stream.size() - at)));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == stream);
+    EXPECT_EQ(assembler.state(), TransportState::readHead);
 }
 
 TEST(PackageAssembler, ClosedDropsEverything) {
