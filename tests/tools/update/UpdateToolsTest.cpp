@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -142,9 +143,12 @@ TEST(ServeTest, ServesTheTreeAndAnswersTheWhitelistQueryLoggingEachRequest) {
     EXPECT_EQ(status, 404);
     server.Stop();
     std::lock_guard<std::mutex> lock(m);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "GET /AssetBundles/res_version.bytes 200 5");
-    EXPECT_EQ(lines[1], "GET /user/hotupdate?sDeviceId=device-b 200 21");
+    // Each request is logged by the worker that answered it, once its answer is out, so a later request
+    // may be logged first.
+    EXPECT_THAT(lines, ::testing::IsSupersetOf({"GET /AssetBundles/res_version.bytes 200 5",
+                                                "GET /user/hotupdate?sDeviceId=device-b 200 21",
+                                                "GET /user/hotupdate?sDeviceId=device-c 200 21",
+                                                "GET /missing 404 0"}));
 }
 
 // The published tree needs nothing but static files: nginx serves it as zelua-serve does.
