@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "UpdateAnswers.h"
+#include "vanto/base/Text.h"
+#include "zelua/update/AssetbundleUpdater.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();

@@ -1,24 +1,70 @@
-// The URL list (GameUpdateConf.json): any body is refused or read for its texts, and the versions it
-// names are compared with the client's as the update does.
+// The URL list (GameUpdateConf.json): any body is refused or read for the texts of its values, what it
+// sets follows from those texts, and the versions it names are compared with the client's as the update
+// does.
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "UpdateAnswers.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/launch/BuildUtils.h"
+#include "zelua/launch/DataUtils.h"
+#include "zelua/update/AssetbundleUpdater.h"
+
+namespace {
+
+using Updater = AssetbundleUpdater;
+
+// The text under `key`, when the list holds one (and, with `nonEmpty`, when it is not empty).
+std::optional<std::string> TextUnder(const Updater::UrlList& list, const std::string& key, bool nonEmpty) {
+    auto it = list.texts.find(key);
+    if (it == list.texts.end() || (nonEmpty && it->second.empty())) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
-    auto list = zfuzz::ParseObject(std::string(zfuzz::Text(data, size)));
+    const std::string body = DataUtils::BytesToString({data, size});
+    const std::optional<Updater::UrlList> list = Updater::ParseUrlList(body);
     if (!list) return 0;
-    for (const char* key : {"serverlist_url", "verifying_url", "logserver_url", "notice_url", "notice_version",
-                            "apk_url_Online_Android", "res_url_Online_Android_WhiteList"})
-        zfuzz::NonEmptyTextOf(*list, key);
-    if (auto v = zfuzz::NonEmptyTextOf(*list, "serverlist_url")) URLSetting::set_SERVER_LIST_URL(*v);
-    const std::string app = zfuzz::NonEmptyTextOf(*list, "new_Apk_version").value_or("");
-    const std::string res = zfuzz::NonEmptyTextOf(*list, "res_version").value_or("");
-    BuildUtils::CheckIsNewVersion("1.0.0", app, false);
-    BuildUtils::CheckIsNewVersion("1.0.0", res, true);
-    BuildUtils::CheckIsNewVersion(res, app, true);
+
+    // The texts are a fixed point: the list written back as strings reads as the same list.
+    nlohmann::json strings = nlohmann::json::object();
+    for (const auto& [key, text] : list->texts) strings[key] = text;
+    const std::optional<Updater::UrlList> again = Updater::ParseUrlList(strings.dump());
+    if (!again || again->texts != list->texts) __builtin_trap();
+
+    const Updater::UrlListSettings s = Updater::SettingsOf(*list);
+    if (s.serverListUrl != TextUnder(*list, "serverlist_url", false) ||
+        s.loginUrl != TextUnder(*list, "verifying_url", false) ||
+        s.reportErrorUrl != TextUnder(*list, "logserver_url", false) ||
+        s.serverAppVersion != TextUnder(*list, "new_Apk_version", true) ||
+        s.serverResVersion != TextUnder(*list, "res_version", true) ||
+        s.noticeVersion != TextUnder(*list, "notice_version", true) ||
+        s.noticeUrl != TextUnder(*list, "notice_url", true))
+        __builtin_trap();
+
+    // The seeds' update channel, off and on the whitelist.
+    for (bool whiteList : {false, true}) {
+        const auto [apkKey, resKey] = Updater::ApkAndResKeysOf("OnlineVomu", whiteList);
+        const Updater::ApkAndResInfo info = Updater::ApkAndResInfoOf(*list, apkKey, resKey);
+        if (info.appDownloadUrl != TextUnder(*list, apkKey, true) ||
+            info.serverResourceUrl != TextUnder(*list, resKey, true))
+            __builtin_trap();
+    }
+
+    // The update's decisions over the named versions; a version is never newer than itself.
+    const std::string app = s.serverAppVersion.value_or("");
+    const std::string res = s.serverResVersion.value_or("");
+    for (const std::string* v : {&app, &res})
+        if (BuildUtils::CheckIsNewVersion(*v, *v, false) != 0 ||
+            BuildUtils::CheckIsNewVersion(*v, *v, true) != 0)
+            __builtin_trap();
+    for (int r :
+         {BuildUtils::CheckIsNewVersion("1.0.0", app, false),
+          BuildUtils::CheckIsNewVersion("1.0.0", res, true), BuildUtils::CheckIsNewVersion(res, app, true)})
+        if (r < 0 || r > 3) __builtin_trap();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vanto/core/Object.h"
@@ -53,10 +54,40 @@ class AssetbundleUpdater : public vanto::Behaviour {
     vanto::Routine InternalGetUrlList();
     vanto::Routine DownloadLocalServerAppVersion();
     vanto::Routine DownloadLocalServerResVersion();
-    // The URL list as parsed (an object); callers pass nlohmann::json through this opaque holder.
-    struct UrlList;
+    // The URL list: the text of each of its values by key (any JSON value counts, in its text form).
+    struct UrlList {
+        std::map<std::string, std::string> texts;
+    };
+    // What a URL list sets besides the package and resource addresses; a field is empty where the list
+    // leaves its target as it is.
+    struct UrlListSettings {
+        // Taken whenever the key is present, even with an empty value.
+        std::optional<std::string> serverListUrl, loginUrl, reportErrorUrl;
+        // Taken when present and non-empty.
+        std::optional<std::string> serverAppVersion, serverResVersion, noticeVersion, noticeUrl;
+    };
+    // The package and resource addresses under a channel's two keys, each when present and non-empty.
+    struct ApkAndResInfo {
+        std::optional<std::string> appDownloadUrl, serverResourceUrl;
+    };
+    // The URL list of an answer body; nothing when the body is not a JSON object.
+    static std::optional<UrlList> ParseUrlList(const std::string& body);
+    static UrlListSettings SettingsOf(const UrlList& urlList);
+    // The package and resource keys of update channel `sChanneUpdateName` for a device on the whitelist
+    // or off it.
+    static std::pair<std::string, std::string> ApkAndResKeysOf(const std::string& sChanneUpdateName,
+                                                               bool bWhiteList);
+    static ApkAndResInfo ApkAndResInfoOf(const UrlList& urlList, const std::string& sApkKey,
+                                         const std::string& sResKey);
     void GetApkAndResInfoByType(const UrlList& urlList);
     void GetApkAndResInfo(const UrlList& urlList, const std::string& sApkKey, const std::string& sResKey);
+    // The whitelist answer: the text of "nCanHotupdate" when the body is a JSON object holding it, and
+    // whether the device is on the whitelist (that text is "1").
+    struct WhitelistAnswer {
+        std::optional<std::string> value;
+        bool whitelisted = false;
+    };
+    static WhitelistAnswer ReadWhitelistAnswer(const std::string& body);
 
     // Manifest comparison and downloads.
     vanto::Routine CheckIfNeededUpdate(bool isInternal);

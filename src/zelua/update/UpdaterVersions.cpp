@@ -22,16 +22,11 @@ using AssetBundles::AssetBundleManager;
 using GameChannel::ChannelManager;
 using NSGameConfig::GameConfig;
 
-struct AssetbundleUpdater::UrlList {
-    nlohmann::json json;
-};
-
 namespace {
 
 struct HttpOutcome {
     bool done = false;
-    std::optional<nlohmann::json> object;  // the body, when it parsed as a JSON object
-    std::string failure;                   // why there was no usable body
+    std::optional<AssetbundleUpdater::UrlList> urlList;  // the body, when it parsed as a JSON object
 };
 
 // Whether the callback got a usable response; the failure text the log lines use otherwise.
@@ -49,21 +44,62 @@ std::optional<nlohmann::json> ParseObject(const std::string& text) {
     return json;
 }
 
-std::optional<std::string> TextOf(const nlohmann::json& list, const char* key) {
-    auto it = list.find(key);
-    if (it == list.end()) return std::nullopt;
-    return vanto::text::JsonValueAsText(*it);
+std::optional<std::string> TextOf(const AssetbundleUpdater::UrlList& list, const std::string& key) {
+    auto it = list.texts.find(key);
+    if (it == list.texts.end()) return std::nullopt;
+    return it->second;
 }
 
-std::optional<std::string> NonEmptyTextOf(const nlohmann::json& list, const std::string& key) {
-    auto it = list.find(key);
-    if (it == list.end()) return std::nullopt;
-    std::string text = vanto::text::JsonValueAsText(*it);
-    if (text.empty()) return std::nullopt;
+std::optional<std::string> NonEmptyTextOf(const AssetbundleUpdater::UrlList& list, const std::string& key) {
+    std::optional<std::string> text = TextOf(list, key);
+    if (text && text->empty()) return std::nullopt;
     return text;
 }
 
 }  // namespace
+
+std::optional<AssetbundleUpdater::UrlList> AssetbundleUpdater::ParseUrlList(const std::string& body) {
+    std::optional<nlohmann::json> object = ParseObject(body);
+    if (!object) return std::nullopt;
+    UrlList list;
+    for (const auto& item : object->items())
+        list.texts.emplace(item.key(), vanto::text::JsonValueAsText(item.value()));
+    return list;
+}
+
+AssetbundleUpdater::UrlListSettings AssetbundleUpdater::SettingsOf(const UrlList& urlList) {
+    return {.serverListUrl = TextOf(urlList, "serverlist_url"),
+            .loginUrl = TextOf(urlList, "verifying_url"),
+            .reportErrorUrl = TextOf(urlList, "logserver_url"),
+            .serverAppVersion = NonEmptyTextOf(urlList, "new_Apk_version"),
+            .serverResVersion = NonEmptyTextOf(urlList, "res_version"),
+            .noticeVersion = NonEmptyTextOf(urlList, "notice_version"),
+            .noticeUrl = NonEmptyTextOf(urlList, "notice_url")};
+}
+
+std::pair<std::string, std::string> AssetbundleUpdater::ApkAndResKeysOf(const std::string& sChanneUpdateName,
+                                                                        bool bWhiteList) {
+    const std::string suffix = sChanneUpdateName + (bWhiteList ? "_Android_WhiteList" : "_Android");
+    return {"apk_url_" + suffix, "res_url_" + suffix};
+}
+
+AssetbundleUpdater::ApkAndResInfo AssetbundleUpdater::ApkAndResInfoOf(const UrlList& urlList,
+                                                                      const std::string& sApkKey,
+                                                                      const std::string& sResKey) {
+    return {.appDownloadUrl = NonEmptyTextOf(urlList, sApkKey),
+            .serverResourceUrl = NonEmptyTextOf(urlList, sResKey)};
+}
+
+AssetbundleUpdater::WhitelistAnswer AssetbundleUpdater::ReadWhitelistAnswer(const std::string& body) {
+    WhitelistAnswer answer;
+    if (auto object = ParseObject(body)) {
+        if (auto it = object->find("nCanHotupdate"); it != object->end()) {
+            answer.value = vanto::text::JsonValueAsText(*it);
+            answer.whitelisted = *answer.value == "1";
+        }
+    }
+    return answer;
+}
 
 vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
     const std::string url = "http://" + GameConfig::sHotUpdateIp() + "/user/hotupdate?sDeviceId=" +
@@ -76,11 +112,9 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
         [outcome, whitelisted](vanto::WWW* www) {
             std::string failure;
             if (auto body = BodyOf(www, failure)) {
-                if (auto answer = ParseObject(*body); answer && answer->contains("nCanHotupdate")) {
-                    const std::string value = vanto::text::JsonValueAsText((*answer)["nCanHotupdate"]);
-                    Logger::Log("CheckCanHotupdate;热更白名单;" + value);
-                    *whitelisted = value == "1";
-                }
+                const WhitelistAnswer answer = ReadWhitelistAnswer(*body);
+                if (answer.value) Logger::Log("CheckCanHotupdate;热更白名单;" + *answer.value);
+                *whitelisted = answer.whitelisted;
             } else {
                 Logger::LogError("CheckCanHotupdate :热更白名单; {0}", failure);
             }
@@ -134,7 +168,7 @@ vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersi
 
 vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
     ChannelManager* channel = ChannelManager::instance();
-    std::optional<nlohmann::json> urlList;
+    std::optional<UrlList> urlList;
     // Without a URL list the update cannot go on: ask again after every click, without a limit.
     while (true) {
         const std::string args =
@@ -146,47 +180,48 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             [outcome, args](vanto::WWW* www) {
                 std::string failure;
                 if (auto body = BodyOf(www, failure))
-                    outcome->object = ParseObject(*body);
+                    outcome->urlList = ParseUrlList(*body);
                 else
                     Logger::LogError("Get url list for args {0} with err : {1}", args, failure);
                 outcome->done = true;
             },
             10);
         while (!outcome->done) co_await vanto::WaitForNextFrame{};
-        if (outcome->object) {
-            urlList = std::move(outcome->object);
+        if (outcome->urlList) {
+            urlList = std::move(outcome->urlList);
             break;
         }
         Logger::LogError("Get url list for args {0} with err : {1}", args, "Deserialize url list null!");
         co_await ShowNetworkErrorTip();
     }
 
-    const nlohmann::json& list = *urlList;
-    if (auto v = TextOf(list, "serverlist_url")) URLSetting::set_SERVER_LIST_URL(*v);
-    if (auto v = TextOf(list, "verifying_url")) URLSetting::set_LOGIN_URL(*v);
-    if (auto v = TextOf(list, "logserver_url")) URLSetting::set_REPORT_ERROR_URL(*v);
-    if (auto v = NonEmptyTextOf(list, "new_Apk_version")) serverAppVersion = *v;
-    if (auto v = NonEmptyTextOf(list, "res_version")) serverResVersion = *v;
-    if (auto v = NonEmptyTextOf(list, "notice_version")) {
-        channel->set_noticeVersion(*v);
-        GameUtility::SafeWriteAllText(noticeVersionPath, *v);
+    const UrlListSettings settings = SettingsOf(*urlList);
+    if (settings.serverListUrl) URLSetting::set_SERVER_LIST_URL(*settings.serverListUrl);
+    if (settings.loginUrl) URLSetting::set_LOGIN_URL(*settings.loginUrl);
+    if (settings.reportErrorUrl) URLSetting::set_REPORT_ERROR_URL(*settings.reportErrorUrl);
+    if (settings.serverAppVersion) serverAppVersion = *settings.serverAppVersion;
+    if (settings.serverResVersion) serverResVersion = *settings.serverResVersion;
+    if (settings.noticeVersion) {
+        channel->set_noticeVersion(*settings.noticeVersion);
+        GameUtility::SafeWriteAllText(noticeVersionPath, *settings.noticeVersion);
     }
-    if (auto v = NonEmptyTextOf(list, "notice_url")) URLSetting::set_NOTICE_URL(*v);
-    GetApkAndResInfoByType(UrlList{list});
+    if (settings.noticeUrl) URLSetting::set_NOTICE_URL(*settings.noticeUrl);
+    GetApkAndResInfoByType(*urlList);
 
     co_await DownloadLocalServerAppVersion();
     co_await DownloadLocalServerResVersion();
 }
 
 void AssetbundleUpdater::GetApkAndResInfoByType(const UrlList& urlList) {
-    const std::string suffix = GameConfig::sChanneUpdateName() + (m_bWhiteListUpdate ? "_Android_WhiteList" : "_Android");
-    GetApkAndResInfo(urlList, "apk_url_" + suffix, "res_url_" + suffix);
+    const auto [apkKey, resKey] = ApkAndResKeysOf(GameConfig::sChanneUpdateName(), m_bWhiteListUpdate);
+    GetApkAndResInfo(urlList, apkKey, resKey);
 }
 
 void AssetbundleUpdater::GetApkAndResInfo(const UrlList& urlList, const std::string& sApkKey,
                                           const std::string& sResKey) {
-    if (auto v = NonEmptyTextOf(urlList.json, sApkKey)) URLSetting::set_APP_DOWNLOAD_URL(*v);
-    if (auto v = NonEmptyTextOf(urlList.json, sResKey)) URLSetting::set_SERVER_RESOURCE_URL(*v);
+    const ApkAndResInfo info = ApkAndResInfoOf(urlList, sApkKey, sResKey);
+    if (info.appDownloadUrl) URLSetting::set_APP_DOWNLOAD_URL(*info.appDownloadUrl);
+    if (info.serverResourceUrl) URLSetting::set_SERVER_RESOURCE_URL(*info.serverResourceUrl);
 }
 
 vanto::Routine AssetbundleUpdater::InternalGetUrlList() {

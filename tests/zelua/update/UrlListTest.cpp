@@ -1,7 +1,11 @@
-// What the whitelist answer and the notice keys of the URL list lead to.
+// What the whitelist answer and the URL list say, and what they lead to in the update.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "UpdateFixture.h"
 #include "vanto/base/Text.h"
@@ -135,6 +139,105 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateNotice,
                                            NoticeCase{"Missing", true, false},
                                            NoticeCase{"NotAnnounced", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using MaybeText = std::optional<std::string>;
+using AbUpdater = AssetbundleUpdater;
+
+// Everything a URL list sets for a device off the whitelist of channel "Online", in the key table's order.
+std::vector<MaybeText> SetByUrlList(const AbUpdater::UrlList& list) {
+    const AbUpdater::UrlListSettings s = AbUpdater::SettingsOf(list);
+    const auto [apkKey, resKey] = AbUpdater::ApkAndResKeysOf("Online", false);
+    const AbUpdater::ApkAndResInfo info = AbUpdater::ApkAndResInfoOf(list, apkKey, resKey);
+    return {s.serverListUrl, s.loginUrl,  s.reportErrorUrl,    s.serverAppVersion,    s.serverResVersion,
+            s.noticeVersion, s.noticeUrl, info.appDownloadUrl, info.serverResourceUrl};
+}
+
+struct UrlListAnswerCase {
+    const char* name;
+    const char* body;
+    bool isList;
+    std::vector<MaybeText> set;  // as SetByUrlList gives it
+};
+
+TEST(UrlListAnswer, SetsEachKeyByItsRuleAndRefusesAnythingButAnObject) {
+    const std::vector<MaybeText> none(9);
+    const std::vector<UrlListAnswerCase> cases{
+        {"Complete",
+         R"({"serverlist_url":"http://s/list","verifying_url":"http://s/login","logserver_url":"http://s/log",
+             "new_Apk_version":"1.2.0","res_version":"1.2.3","notice_version":"2.0.1","notice_url":"http://s/n",
+             "apk_url_Online_Android":"http://s/g.apk","res_url_Online_Android":"http://s/AB/",
+             "apk_url_Online_Android_WhiteList":"http://w/g.apk","res_url_OnlineVomu_Android":"http://v/AB/"})",
+         true,
+         {"http://s/list", "http://s/login", "http://s/log", "1.2.0", "1.2.3", "2.0.1", "http://s/n",
+          "http://s/g.apk", "http://s/AB/"}},
+        {"NoKnownKey", R"({"other":"x","apk_url_Online":"y"})", true, none},
+        {"EmptyValuesSetOnlyTheThreeAddresses",
+         R"({"serverlist_url":"","verifying_url":"","logserver_url":"","new_Apk_version":"","res_version":"",
+             "notice_version":"","notice_url":"","apk_url_Online_Android":"","res_url_Online_Android":""})",
+         true,
+         {"", "", "", {}, {}, {}, {}, {}, {}}},
+        {"OtherTypesAsText",
+         R"({"serverlist_url":null,"verifying_url":7,"logserver_url":true,"new_Apk_version":1.5,
+             "res_version":[1,"2"],"notice_version":{"a":1},"notice_url":null,"apk_url_Online_Android":false,
+             "res_url_Online_Android":-3})",
+         true,
+         {"", "7", "True", "1.5", R"([1,"2"])", R"({"a":1})", {}, "False", "-3"}},
+        {"Array", R"([{"serverlist_url":"http://s/list"}])", false, none},
+        {"String", R"("{\"serverlist_url\":\"x\"}")", false, none},
+        {"Number", "42", false, none},
+        {"Null", "null", false, none},
+        {"Truncated", R"({"serverlist_url":"http://s/list")", false, none},
+        {"TrailingText", R"({"serverlist_url":"x"} {})", false, none},
+        {"Empty", "", false, none},
+    };
+    for (const UrlListAnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<AbUpdater::UrlList> list = AbUpdater::ParseUrlList(c.body);
+        ASSERT_EQ(list.has_value(), c.isList);
+        if (list) {
+            EXPECT_EQ(SetByUrlList(*list), c.set);
+        }
+    }
+}
+
+TEST(UrlListAnswer, WhitelistedDevicesReadTheirOwnKeys) {
+    EXPECT_EQ(AbUpdater::ApkAndResKeysOf("Online", false),
+              std::make_pair(std::string("apk_url_Online_Android"), std::string("res_url_Online_Android")));
+    EXPECT_EQ(AbUpdater::ApkAndResKeysOf("OnlineVomu", true),
+              std::make_pair(std::string("apk_url_OnlineVomu_Android_WhiteList"),
+                             std::string("res_url_OnlineVomu_Android_WhiteList")));
+}
+
+TEST(WhitelistAnswer, OnlyTheTextOneListsTheDevice) {
+    struct Case {
+        const char* body;
+        MaybeText value;
+        bool whitelisted;
+    };
+    const std::vector<Case> cases{
+        {R"({"nCanHotupdate":"1"})", "1", true},
+        {R"({"nCanHotupdate":1})", "1", true},
+        {R"({"nCanHotupdate":"0"})", "0", false},
+        {R"({"nCanHotupdate":2})", "2", false},
+        {R"({"nCanHotupdate":true})", "True", false},
+        {R"({"nCanHotupdate":" 1"})", " 1", false},
+        {R"({"nCanHotupdate":"01"})", "01", false},
+        {R"({"nCanHotupdate":null})", "", false},
+        {R"({"nCanHotupdate":["1"]})", R"(["1"])", false},
+        {R"({"other":"1"})", {}, false},
+        {R"([{"nCanHotupdate":"1"}])", {}, false},
+        {R"("1")", {}, false},
+        {"1", {}, false},
+        {R"({"nCanHotupdate":"1")", {}, false},
+        {"", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const AbUpdater::WhitelistAnswer answer = AbUpdater::ReadWhitelistAnswer(c.body);
+        EXPECT_EQ(answer.value, c.value);
+        EXPECT_EQ(answer.whitelisted, c.whitelisted);
+    }
+}
 
 }  // namespace
 }  // namespace zelua_update_test
