@@ -33,7 +33,12 @@ function(_zelua_layer_system_deps layer out)
   set(${out} "${deps}" PARENT_SCOPE)
 endfunction()
 
-# One archive per layer, merged from the layer's module archives with an ar script.
+# One archive per layer, merged from the layer's module archives with an ar script (which cannot quote
+# a path).
+if(CMAKE_BINARY_DIR MATCHES "[ ,()+;]")
+  message(FATAL_ERROR "The package archives cannot be merged in a build folder whose path has a space, "
+    "comma, parenthesis, plus or semicolon: ${CMAKE_BINARY_DIR}")
+endif()
 set(archives)
 foreach(layer vanto zelua)
   get_property(modules GLOBAL PROPERTY ZELUA_MODULES_${layer})
@@ -47,10 +52,6 @@ foreach(layer vanto zelua)
     endif()
   endforeach()
   string(APPEND script "SAVE\nEND\n")
-  if(CMAKE_BINARY_DIR MATCHES "[ ,()+;]")
-    message(FATAL_ERROR "The package archives cannot be merged in a build folder whose path has a space, "
-      "comma, parenthesis, plus or semicolon: ${CMAKE_BINARY_DIR}")
-  endif()
   file(GENERATE OUTPUT ${ZELUA_PACKAGE_DIR}/lib${layer}.mri CONTENT "${script}")
   add_custom_command(OUTPUT ${ZELUA_PACKAGE_DIR}/lib${layer}.a
     COMMAND ${CMAKE_COMMAND} -DAR=${CMAKE_AR} -DRANLIB=${CMAKE_RANLIB} -DSCRIPT=${ZELUA_PACKAGE_DIR}/lib${layer}.mri

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vanto/assets/AssetBundle.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -70,21 +71,11 @@ void BM_ReadWholeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeFile);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto open = reporter.times.find("BM_OpenHeaderOnly");
     auto whole = reporter.times.find("BM_ReadWholeFile");

@@ -24,6 +24,7 @@
 #include "zelua/gameserver/MsgEncoder.h"
 #include "zelua/gameserver/PackageProtocol.h"
 #include "zelua/gameserver/TolvexClient.h"
+#include "RatioReporter.h"
 
 using json = nlohmann::ordered_json;
 
@@ -255,26 +256,15 @@ void BM_RoundTrip_TolvexClient(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTrip_TolvexClient)->UseRealTime();
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (r.iterations > 0) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* a, const char* b) {
-        auto x = reporter.ns.find(a), y = reporter.ns.find(b);
-        if (x == reporter.ns.end() || y == reporter.ns.end()) return;
+        auto x = reporter.times.find(a), y = reporter.times.find(b);
+        if (x == reporter.times.end() || y == reporter.times.end()) return;
         std::printf("%-28s / %-28s = %6.2f\n", a, b, x->second / y->second);
     };
     std::printf("\nTime ratios (above 1: the first is slower)\n");

@@ -18,6 +18,7 @@
 #include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
 #include "zelua/update/Manifest.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -85,22 +86,11 @@ void BM_ManagerIdleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ManagerIdleStep)->Arg(0)->Arg(10000)->Unit(benchmark::kNanosecond);
 
-// Keeps every run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
     auto has = [&](const char* k) { return t.count(k) != 0; };

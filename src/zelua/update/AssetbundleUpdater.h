@@ -81,11 +81,11 @@ class AssetbundleUpdater : public vanto::Behaviour {
                                          const std::string& sResKey);
     void GetApkAndResInfoByType(const UrlList& urlList);
     void GetApkAndResInfo(const UrlList& urlList, const std::string& sApkKey, const std::string& sResKey);
-    // The whitelist answer: the text of "nCanHotupdate" when the body is a JSON object holding it, and
-    // whether the device is on the whitelist (that text is "1").
+    // The whitelist answer: the text of "nCanHotupdate" when the body is a JSON object holding it; the
+    // device is on the whitelist when that text is "1".
     struct WhitelistAnswer {
         std::optional<std::string> value;
-        bool whitelisted = false;
+        bool whitelisted() const { return value == "1"; }
     };
     static WhitelistAnswer ReadWhitelistAnswer(const std::string& body);
 

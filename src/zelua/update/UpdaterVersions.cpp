@@ -92,12 +92,7 @@ AssetbundleUpdater::ApkAndResInfo AssetbundleUpdater::ApkAndResInfoOf(const UrlL
 
 AssetbundleUpdater::WhitelistAnswer AssetbundleUpdater::ReadWhitelistAnswer(const std::string& body) {
     WhitelistAnswer answer;
-    if (auto object = ParseObject(body)) {
-        if (auto it = object->find("nCanHotupdate"); it != object->end()) {
-            answer.value = vanto::text::JsonValueAsText(*it);
-            answer.whitelisted = *answer.value == "1";
-        }
-    }
+    if (std::optional<UrlList> list = ParseUrlList(body)) answer.value = TextOf(*list, "nCanHotupdate");
     return answer;
 }
 
@@ -114,7 +109,7 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
             if (auto body = BodyOf(www, failure)) {
                 const WhitelistAnswer answer = ReadWhitelistAnswer(*body);
                 if (answer.value) Logger::Log("CheckCanHotupdate;热更白名单;" + *answer.value);
-                *whitelisted = answer.whitelisted;
+                *whitelisted = answer.whitelisted();
             } else {
                 Logger::LogError("CheckCanHotupdate :热更白名单; {0}", failure);
             }

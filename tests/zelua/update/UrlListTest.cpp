@@ -235,7 +235,7 @@ TEST(WhitelistAnswer, OnlyTheTextOneListsTheDevice) {
         SCOPED_TRACE(c.body);
         const AbUpdater::WhitelistAnswer answer = AbUpdater::ReadWhitelistAnswer(c.body);
         EXPECT_EQ(answer.value, c.value);
-        EXPECT_EQ(answer.whitelisted, c.whitelisted);
+        EXPECT_EQ(answer.whitelisted(), c.whitelisted);
     }
 }
 
