@@ -265,43 +265,45 @@ struct TweenValue<T> {
     }
     static T Add(T a, T b) { return static_cast<T>(a + b); }
 };
+// One float component of a composite value (vectors, colours, rectangles).
+inline float MixComponent(float x, float y, double f) {
+    return static_cast<float>(x + (y - x) * f);
+}
 template <>
 struct TweenValue<Vector2> {
     static Vector2 Mix(Vector2 a, Vector2 b, double f) {
-        auto m = [f](float x, float y) { return static_cast<float>(x + (y - x) * f); };
-        return {m(a.x, b.x), m(a.y, b.y)};
+        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f)};
     }
     static Vector2 Add(Vector2 a, Vector2 b) { return a + b; }
 };
 template <>
 struct TweenValue<Vector3> {
     static Vector3 Mix(Vector3 a, Vector3 b, double f) {
-        auto m = [f](float x, float y) { return static_cast<float>(x + (y - x) * f); };
-        return {m(a.x, b.x), m(a.y, b.y), m(a.z, b.z)};
+        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f), MixComponent(a.z, b.z, f)};
     }
     static Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
 };
 template <>
 struct TweenValue<Vector4> {
     static Vector4 Mix(Vector4 a, Vector4 b, double f) {
-        auto m = [f](float x, float y) { return static_cast<float>(x + (y - x) * f); };
-        return {m(a.x, b.x), m(a.y, b.y), m(a.z, b.z), m(a.w, b.w)};
+        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f), MixComponent(a.z, b.z, f),
+                MixComponent(a.w, b.w, f)};
     }
     static Vector4 Add(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 };
 template <>
 struct TweenValue<Color> {
     static Color Mix(Color a, Color b, double f) {
-        auto m = [f](float x, float y) { return static_cast<float>(x + (y - x) * f); };
-        return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+        return {MixComponent(a.r, b.r, f), MixComponent(a.g, b.g, f), MixComponent(a.b, b.b, f),
+                MixComponent(a.a, b.a, f)};
     }
     static Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
 };
 template <>
 struct TweenValue<Rect> {
     static Rect Mix(Rect a, Rect b, double f) {
-        auto m = [f](float x, float y) { return static_cast<float>(x + (y - x) * f); };
-        return {m(a.x, b.x), m(a.y, b.y), m(a.width, b.width), m(a.height, b.height)};
+        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f), MixComponent(a.width, b.width, f),
+                MixComponent(a.height, b.height, f)};
     }
     static Rect Add(Rect a, Rect b) { return {a.x + b.x, a.y + b.y, a.width + b.width, a.height + b.height}; }
 };
