@@ -30,6 +30,10 @@ class InputField : public Selectable {
     void Backspace();
     void EndEdit() { onEndEdit_.Invoke(text_); }
 
+  protected:
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<InputField>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
+
   private:
     std::string Cut(std::string value) const;
     void UpdateLabel();

@@ -103,6 +103,16 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
     dragging_ = false;
 }
 
+void ScrollRect::CopyFrom(const Component& original, const CopyMap& map) {
+    Behaviour::CopyFrom(original, map);
+    const auto& o = static_cast<const ScrollRect&>(original);
+    content_ = map(o.content_);
+    viewport_ = map(o.viewport_);
+    horizontal_ = o.horizontal_;
+    vertical_ = o.vertical_;
+    movementType_ = o.movementType_;
+}
+
 void ScrollRect::LateUpdate() {
     if (!content()) return;
     Vector2 n = normalizedPosition();
