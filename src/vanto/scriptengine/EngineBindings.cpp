@@ -75,11 +75,19 @@ void BindObjects(Registry& reg) {
                             if (o) Object::DontDestroyOnLoad(o);
                         },
                         {"target"})
+        // A template gives its root scene object; anything else a copy of its own kind.
         .StaticFunction("Instantiate",
-                        [](Object* original, Transform* parent, std::optional<bool> stays) {
-                            return InstantiateObject(original, parent, stays.value_or(false));
+                        [](GameObjectTemplate& original, std::optional<Transform*> parent, std::optional<bool> stays) {
+                            return static_cast<GameObject*>(
+                                InstantiateObject(&original, parent.value_or(nullptr), stays.value_or(false)));
                         },
-                        {"original", "parent", "worldPositionStays"});
+                        {"original", "parent", "worldPositionStays"})
+        .StaticFunction("Instantiate",
+                        [](Object* original, std::optional<Transform*> parent, std::optional<bool> stays) {
+                            return InstantiateObject(original, parent.value_or(nullptr), stays.value_or(false));
+                        },
+                        {"original", "parent", "worldPositionStays"})
+        .ResultOfTypeArgument("Instantiate", 0);
 
     reg.Class<GameObject, Object>("VantoEngine.GameObject")
         .StaticFunction("New",
@@ -137,7 +145,11 @@ void BindObjects(Registry& reg) {
                 [](Self<GameObject> g, const std::string& method, std::optional<std::string> text) {
                     return g->SendMessage(method, text.value_or(""));
                 },
-                {"methodName", "value"});
+                {"methodName", "value"})
+        .ResultOfTypeArgument("AddComponent", 0)
+        .ResultOfTypeArgument("GetComponent", 0)
+        .ResultOfTypeArgument("GetComponents", 0)
+        .ResultOfTypeArgument("GetComponentInChildren", 0);
 
     reg.Class<Component, Object>("VantoEngine.Component")
         .Property("gameObject", &Component::gameObject)
@@ -153,7 +165,9 @@ void BindObjects(Registry& reg) {
                 [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
                     return GetComponentInChildrenByType(c->gameObject(), t, inactive.value_or(false));
                 },
-                {"type", "includeInactive"});
+                {"type", "includeInactive"})
+        .ResultOfTypeArgument("GetComponent", 0)
+        .ResultOfTypeArgument("GetComponentInChildren", 0);
 
     reg.Class<Behaviour, Component>("VantoEngine.Behaviour")
         .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)
