@@ -1,5 +1,6 @@
 -- The game's main script.
 local cjson = require("cjson")
+local StartScreen = require("App.StartScreen")
 
 GameMain = GameMain or {}
 
@@ -50,11 +51,26 @@ function GameMain.Start()
     Game.Log("config: " .. config.title .. " (build " .. config.build .. ")")
     Game.Log("language: " .. languageText(1))
     Game.Log("hot update " .. (NSGameConfig.GameConfig.m_bHotUpdate and "on" or "off") .. " for this build")
-    local function quitSoon() Game.quitAtFrame = VantoEngine.Time.frameCount + 5 end
+    -- The game quits once its server session is over and the start button was pressed, or after the
+    -- start screen has been up for a few seconds without a press.
+    local sessionOver, pressed = false, false
+    local screenUntil = VantoEngine.Time.realtimeSinceStartup + 3
+    StartScreen.Show(config.title, function()
+        Game.Log("start button clicked")
+        pressed = true
+    end)
+    Game.Log("start screen shown")
+    function Game.OnFrame()
+        if sessionOver and (pressed or VantoEngine.Time.realtimeSinceStartup >= screenUntil) then
+            Game.OnFrame = nil
+            Game.quitAtFrame = VantoEngine.Time.frameCount + 5
+        end
+    end
+    local function sessionDone() sessionOver = true end
     if config.gameServer then
-        gameServerSession(config.gameServer, quitSoon)
+        gameServerSession(config.gameServer, sessionDone)
     else
-        quitSoon()
+        sessionDone()
     end
 end
 
