@@ -271,4 +271,41 @@ TEST_F(UIBuildScriptTest, InstantiateCopiesSettingsAndRedirectsReferencesIntoThe
               std::string::npos);
 }
 
+// The framework's own UI components come along in a copy with their settings; a kind that cannot be
+// copied is left out with a warning and the rest of the copy is whole.
+TEST_F(UIBuildScriptTest, FrameworkComponentsAreCopiedWithTheirSettings) {
+    struct Case {
+        const char* type;
+        const char* set;    // on `c`, the original component
+        const char* check;  // on `k`, the copy's
+    } cases[] = {
+        {"CircleOutline", "c.circleCount = 3; c.effectDistance = VantoEngine.Vector2.New(2, 4)",
+         "k.circleCount == 3 and k.effectDistance == VantoEngine.Vector2.New(2, 4)"},
+        {"UIPolygon", "c.sides = 6; c.color = VantoEngine.Color.New(1, 0, 0, 1)",
+         "k.sides == 6 and k.color == VantoEngine.Color.New(1, 0, 0, 1)"},
+        {"App.UI.VHScrollRect", "c.isVertical = true; c.horizontal = false", "k.isVertical and not k.horizontal"},
+        {"App.UI.ScrollPage", "c:Init(7, 0.5)", "k.smooting == 7 and k.sensitivity == 0.5"},
+        {"MaskImage", "c.color = VantoEngine.Color.New(0, 0, 1, 1)", "k.color == VantoEngine.Color.New(0, 0, 1, 1)"},
+    };
+    for (const Case& c : cases) {
+        std::string type = c.type;
+        EXPECT_EQ(Eval("local go = VantoEngine.GameObject.New('Thing', VantoEngine.RectTransform, VantoEngine.UI.Image)\n"
+                       "go.transform:SetParent(root.transform)\n"
+                       "local c = go:AddComponent(" + type + ")\n" + c.set + "\n"
+                       "local copy = VantoEngine.Object.Instantiate(go, root.transform)\n"
+                       "local k = copy:GetComponent(" + type + ")\n"
+                       "return k ~= nil and k ~= c and (" + c.check + ")"),
+                  "true")
+            << type;
+    }
+    EXPECT_EQ(log_->Count("cannot be copied"), 0);
+    EXPECT_EQ(Eval("local go = VantoEngine.GameObject.New('Shaking', VantoEngine.RectTransform, VantoEngine.UI.Image)\n"
+                   "go:AddComponent(App.UI.UIShake)\n"
+                   "local copy = VantoEngine.Object.Instantiate(go)\n"
+                   "return tostring(copy:GetComponent(App.UI.UIShake)) .. ' ' .. "
+                   "tostring(copy:GetComponent(VantoEngine.UI.Image) ~= nil)"),
+              "nil true");
+    EXPECT_EQ(log_->Count("UIShake on Shaking cannot be copied; the copy has none", vanto::LogType::Warning), 1);
+}
+
 }  // namespace
