@@ -466,7 +466,9 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
     }
     std::vector<CopiedNode> nodes;
     CopyMap map;
-    GameObject* root = CopyTree(original, parent, nodes, map);
+    // Parented only once the tree is copied, so a copy made into the original itself is not copied too.
+    GameObject* root = CopyTree(original, nullptr, nodes, map);
+    if (parent) root->transform()->SetParent(parent);
     if (worldPositionStays && parent) root->transform()->set_position(original.transform()->position());
     std::vector<std::pair<const Component*, Component*>> pairs;
     for (const CopiedNode& node : nodes) {

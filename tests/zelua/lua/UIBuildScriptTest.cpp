@@ -269,6 +269,10 @@ TEST_F(UIBuildScriptTest, InstantiateCopiesSettingsAndRedirectsReferencesIntoThe
               "true 4.0 10.0");
     EXPECT_NE(Eval("return VantoEngine.Object.Instantiate(nil)").find("you want to instantiate is null"),
               std::string::npos);
+    // A copy made into the original itself holds one copy of what the original held before.
+    EXPECT_EQ(Eval("local inner = VantoEngine.Object.Instantiate(field, field.transform)\n"
+                   "return field.transform.childCount .. ' ' .. inner.transform.childCount"),
+              "2 1");
 }
 
 // The framework's own UI components come along in a copy with their settings; a kind that cannot be
