@@ -235,7 +235,7 @@ Rect RectTransform::rect() const {
     return {-pivot_.x * w, -pivot_.y * h, w, h};
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 parentSize;
     if (auto* p = dynamic_cast<const RectTransform*>(parent())) {
         Rect pr = p->rect();
@@ -243,7 +243,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     } else {
         parentSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     }
-    if (axis == 0)
+    if (axis == Axis::Horizontal)
         sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
     else
         sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);

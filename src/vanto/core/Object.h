@@ -161,6 +161,7 @@ private:
 // A transform with a rectangle relative to its parent's rectangle (UI layout).
 class RectTransform : public Transform {
 public:
+    enum class Axis { Horizontal = 0, Vertical = 1 };
     bool isRect() const override { return true; }
     Vector2 anchorMin() const { return anchorMin_; }
     void set_anchorMin(Vector2 v) { anchorMin_ = v; }
@@ -178,7 +179,7 @@ public:
     void set_offsetMax(Vector2 v);
     // The rectangle in local space (pivot at the origin). A root rectangle spans the screen.
     Rect rect() const;
-    void SetSizeWithCurrentAnchors(int axis, float size);
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
 
 private:
     friend class GameObject;

@@ -42,8 +42,8 @@ Component* AddComponentByType(GameObject* go, const script::TypeRef& type) {
     const ClassInfo* want = WantedClass(type);
     if (want == script::ClassSlot<RectTransform>::info) return go->MakeRectTransform();
     if (want == script::ClassSlot<Transform>::info)
-        throw std::invalid_argument("a scene object has one transform; add " +
-                                    script::ClassSlot<RectTransform>::info->fullName + " to make it a UI rectangle");
+        throw std::invalid_argument(want->fullName + " cannot be added as a component: a scene object has one transform (add " +
+                                    script::ClassSlot<RectTransform>::info->fullName + " to make it a UI rectangle)");
     auto it = Factories().find(want);
     if (it == Factories().end())
         throw std::invalid_argument(want->fullName + " cannot be added as a component");

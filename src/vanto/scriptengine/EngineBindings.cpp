@@ -194,6 +194,9 @@ void BindObjects(Registry& reg) {
         .Property("position", &Transform::position, &Transform::set_position)
         .Property("lossyScale", &Transform::lossyScale);
 
+    reg.Enum<RectTransform::Axis>("VantoEngine.RectTransform.Axis")
+        .Value("Horizontal", RectTransform::Axis::Horizontal)
+        .Value("Vertical", RectTransform::Axis::Vertical);
     reg.Class<RectTransform, Transform>("VantoEngine.RectTransform")
         .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::set_anchorMin)
         .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::set_anchorMax)

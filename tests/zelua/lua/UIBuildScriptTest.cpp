@@ -200,6 +200,13 @@ TEST_F(UIBuildScriptTest, ARectangleAddedInPlaceKeepsTheObjectsPlace) {
     EXPECT_NE(Eval("return old.name").find("is destroyed"), std::string::npos);
     EXPECT_EQ(Eval("return b:AddComponent(VantoEngine.RectTransform) == rt"), "true");  // the one it has
     EXPECT_EQ(Eval("return parent.transform:Find('B/Kid') == kid.transform"), "true");
+    // Sized along one axis against its anchors (stretched across a 200 wide parent here).
+    EXPECT_EQ(Eval("local V = VantoEngine\n"
+                   "parent.transform.sizeDelta = V.Vector2.New(200, 100)\n"
+                   "rt.anchorMin = V.Vector2.New(0, 0.5); rt.anchorMax = V.Vector2.New(1, 0.5)\n"
+                   "rt:SetSizeWithCurrentAnchors(V.RectTransform.Axis.Horizontal, 150)\n"
+                   "return rt.sizeDelta.x .. ' ' .. rt.rect.width"),
+              "-50.0 150.0");
 
     // Sibling order from scripts.
     Run("c.transform:SetSiblingIndex(0)");
