@@ -297,6 +297,8 @@ TEST_F(UIBuildScriptTest, FrameworkComponentsAreCopiedWithTheirSettings) {
         {"App.UI.VHScrollRect", "c.isVertical = true; c.horizontal = false", "k.isVertical and not k.horizontal"},
         {"App.UI.ScrollPage", "c:Init(7, 0.5)", "k.smooting == 7 and k.sensitivity == 0.5"},
         {"MaskImage", "c.color = VantoEngine.Color.New(0, 0, 1, 1)", "k.color == VantoEngine.Color.New(0, 0, 1, 1)"},
+        {"App.UI.UIEmojiText", "c.text = 'see <a href=shop>shop</a>'; c.fontSize = 20",
+         "k.text == 'see <a href=shop>shop</a>' and k.fontSize == 20"},
     };
     for (const Case& c : cases) {
         std::string type = c.type;
