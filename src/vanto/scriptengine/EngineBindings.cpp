@@ -241,7 +241,7 @@ void BindRuntime(Registry& reg) {
 }
 
 void BindAssets(Registry& reg) {
-    // Assets are engine objects shared with their bundle; scripts hold them weakly like scene objects.
+    // Assets are engine objects shared with their bundle; a script that keeps one is one of its holders.
     reg.Class<TextAsset, Asset>("VantoEngine.TextAsset")
         .Property("text", &TextAsset::text)
         .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
