@@ -286,7 +286,7 @@ void BindUI(Registry& reg) {
     reg.Class<Text, Graphic>("VantoEngine.UI.Text")
         .Property(
             "text", [](Self<const Text> t) { return t->text(); },
-            [](Self<Text> t, const std::string& s) { t->set_text(s); })
+            [](Self<Text> t, const std::optional<std::string>& s) { t->set_text(s.value_or("")); })
         .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
         .Property("alignment", &Text::alignment, &Text::set_alignment)
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)

@@ -96,9 +96,15 @@ void BindPaths(vanto::script::Registry& reg) {
                             return U::GetAssetBundleFileUrl(p, www.value_or(false));
                         },
                         {"filePath", "wwwUrl"})
-        .StaticFunction("AssetBundlePathToAssetBundleName", &U::AssetBundlePathToAssetBundleName,
+        // A nil path gives what null gives: no bundle name, and the bare package root.
+        .StaticFunction("AssetBundlePathToAssetBundleName",
+                        [](const std::optional<std::string>& p) {
+                            return U::AssetBundlePathToAssetBundleName(p.value_or(""));
+                        },
                         {"assetPath"})
-        .StaticFunction("PackagePathToAssetsPath", &U::PackagePathToAssetsPath, {"assetPath"})
+        .StaticFunction("PackagePathToAssetsPath",
+                        [](const std::optional<std::string>& p) { return U::PackagePathToAssetsPath(p.value_or("")); },
+                        {"assetPath"})
         .StaticFunction("IsPackagePath", &U::IsPackagePath, {"assetPath"})
         .StaticFunction("AssetsPathToPackagePath", &U::AssetsPathToPackagePath, {"assetPath"});
 
@@ -108,7 +114,8 @@ void BindPaths(vanto::script::Registry& reg) {
         .StaticProperty("PATTREN", [] { return std::string(M::PATTREN); })
         .Property("AssetName", [](Self<const M> m) { return m->AssetName(); })
         .Property("AssetbundleName", [](Self<const M> m) { return m->AssetbundleName(); })
-        .Method("Initialize", [](Self<M> m, const std::string& content) { m->Initialize(content); },
+        .Method("Initialize",
+                [](Self<M> m, const std::optional<std::string>& content) { m->Initialize(content.value_or("")); },
                 {"content"})
         .Method("MapAssetPath",
                 [](Self<const M> m, const std::string& path, std::optional<std::string>& ab,
@@ -131,7 +138,7 @@ void BindManager(vanto::script::Registry& reg) {
         .StaticProperty("AssetBundlesName", [] { return std::string(M::AssetBundlesName()); })
         .StaticProperty("ABTmp", [] { return std::string(M::ABTmp()); })
         .Field("IsInitialized", &M::IsInitialized)
-        .Method("IsProsessRunning", &M::IsProsessRunning)
+        .Property("IsProsessRunning", &M::IsProsessRunning)
         .Property("curManifest", [](Self<const M> m) { return m->curManifest(); })
         .Property("pathMapping", [](Self<const M> m) { return m->pathMapping(); })
         .Property("DownloadUrl", &M::DownloadUrl)

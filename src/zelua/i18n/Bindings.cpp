@@ -2,7 +2,9 @@
 #include "zelua/i18n/Bindings.h"
 
 #include "vanto/script/Bind.h"
+#include "vanto/scriptengine/ComponentTypes.h"
 #include "zelua/i18n/LanguageManager.h"
+#include "zelua/i18n/LanguageText.h"
 #include "zelua/launch/Bindings.h"
 
 namespace zelua::i18n {
@@ -120,6 +122,14 @@ void RegisterBindings(vanto::script::Registry& reg) {
                         {"nId"})
         .Method("InitEditor", &LanguageManager::InitEditor);
     reg.Class<LanguageData>("LanguageUtil.LanguageData").StaticFunction("Get", &LanguageData::Get, {"nId"});
+
+    reg.Class<LanguageText, vanto::Behaviour>("LanguageUtil.LanguageText")
+        .Field("nKey", &LanguageText::nKey)
+        .Method("Localize", &LanguageText::Localize)
+        .Method("CheckHasLocalize", &LanguageText::CheckHasLocalize);
+    vanto::scriptengine::AddComponentFactory<LanguageText>();
+    // Templates name it too; they are built by the same program that binds the scripts.
+    LanguageText::RegisterTemplateFactory();
 }
 
 }  // namespace zelua::i18n
