@@ -38,6 +38,16 @@ void BindLoaders(vanto::script::Registry& reg) {
         .Property("waitingCount", &AssetBundleAsyncLoader::waitingCount)
         .Property("waitingList", [](Self<const AssetBundleAsyncLoader> l) { return l->waitingList(); })
         .Property("bOnlyLoadHead", &AssetBundleAsyncLoader::bOnlyLoadHead)
+        .StaticFunction("Get", &AssetBundleAsyncLoader::Get)
+        .StaticFunction("Recycle", &AssetBundleAsyncLoader::Recycle, {"loader"})
+        .Method("Init",
+                [](Self<AssetBundleAsyncLoader> l, const std::string& name,
+                   const std::optional<std::vector<std::string>>& dependances, std::optional<vanto::AssetType> type,
+                   std::optional<bool> header) {
+                    l->Init(name, dependances ? &*dependances : nullptr, type, header.value_or(false));
+                },
+                {"name", "dependances", "assetType", "_bOnlyLoadHead"})
+        .Method("Update", &AssetBundleAsyncLoader::Update)
         .StaticProperty("PoolCount",
                         [] { return static_cast<int64_t>(AssetBundleAsyncLoader::PoolCount()); });
 
@@ -47,6 +57,18 @@ void BindLoaders(vanto::script::Registry& reg) {
         .Property("Sequence", &AssetAsyncLoader::Sequence)
         .Property("AssetName", [](Self<const AssetAsyncLoader> l) { return l->AssetName(); })
         .Property("assetbundleLoader", [](Self<const AssetAsyncLoader> l) { return l->assetbundleLoader(); })
+        .StaticFunction("Get", &AssetAsyncLoader::Get)
+        .StaticFunction("Recycle", &AssetAsyncLoader::Recycle, {"creater"})
+        .Method("Init",
+                [](Self<AssetAsyncLoader> l, const std::string& name, std::shared_ptr<vanto::Asset> asset) {
+                    l->Init(name, std::move(asset));
+                },
+                {"assetName", "asset"})
+        .Method("Init",
+                [](Self<AssetAsyncLoader> l, const std::string& name,
+                   std::shared_ptr<BaseAssetBundleAsyncLoader> loader) { l->Init(name, std::move(loader)); },
+                {"assetName", "loader"})
+        .Method("Update", &AssetAsyncLoader::Update)
         .StaticProperty("PoolCount", [] { return static_cast<int64_t>(AssetAsyncLoader::PoolCount()); });
 
     using R = ResourceWebRequester;
@@ -69,6 +91,10 @@ void BindLoaders(vanto::script::Registry& reg) {
                   })
         .Property("assetbundle", &R::assetbundle)
         .Method("Start", &R::Start)
+        .StaticFunction("Get", &R::Get)
+        .StaticFunction("Recycle", &R::Recycle, {"creater"})
+        .Method("Init", &R::Init, {"name", "url", "noCache", "_bManifest", "ab", "onlyHeader"})
+        .Method("Update", &R::Update)
         .StaticProperty("PoolCount", [] { return static_cast<int64_t>(R::PoolCount()); });
 }
 
