@@ -3,6 +3,7 @@
 #include "zelua/assets/Bindings.h"
 
 #include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/script/Bind.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -168,6 +169,9 @@ void BindManager(vanto::script::Registry& reg) {
         .Property("curManifest", [](Self<const M> m) { return m->curManifest(); })
         .Property("pathMapping", [](Self<const M> m) { return m->pathMapping(); })
         .Property("DownloadUrl", &M::DownloadUrl)
+        .Method("ComputeABNamesWithHash",
+                [](Self<M> m, const vanto::AssetBundleManifest* manifest) { m->ComputeABNamesWithHash(manifest); },
+                {"manifest"})
         .Method("GetABNameWithHash", &M::GetABNameWithHash, {"sAB"})
         .Method("GetCurrentAssetBundleName", &M::GetCurrentAssetBundleName, {"sABName"})
         .Method("MapAssetPath",

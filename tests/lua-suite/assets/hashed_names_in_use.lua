@@ -8,6 +8,8 @@ return function(T)
     local stored = mgr:GetCurrentAssetBundleName(logical)
     T.check(stored ~= logical and string.find(stored, "^ui/emoji_%x+%.assetbundle$"),
         "the stored name carries the hash: " .. stored)
+    mgr:ComputeABNamesWithHash(mgr.curManifest.assetbundleManifest)  -- rebuilding gives the same table
+    T.eq(mgr:GetABNameWithHash(logical), stored, "the hash name table after a rebuild")
 
     -- Loading preloads every asset of the bundle into the cache (by its logical name in the path map).
     local loader = mgr:LoadAssetBundleAsync(logical)
