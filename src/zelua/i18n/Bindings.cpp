@@ -113,7 +113,10 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .StaticProperty("sLanguagePath", [] { return LanguageManager::sLanguagePath; })
         .StaticField("OnLocalize", &LanguageManager::OnLocalize)
         .Field("bInitJson", &LanguageManager::bInitJson)
-        .Method("InitJson", &LanguageManager::InitJson, {"sJson"})
+        // No text is a file that does not parse: the load ends silently and the table stays.
+        .Method("InitJson",
+                [](Self<LanguageManager> m, const std::optional<std::string>& json) { m->InitJson(json.value_or("")); },
+                {"sJson"})
         .StaticFunction("GetData",
                         [](int32_t id) -> Info {
                             const LanguageInfo* row = LanguageManager::GetData(id);

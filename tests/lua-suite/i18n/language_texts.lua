@@ -5,6 +5,8 @@ return function(T)
     LU.LanguageManager.instance:InitJson(ZeluaManager.Instance:GetLanguageConfig())
     LU.LanguagePlayerPrefs.Language = LU.LanguageType.CN
     T.eq(LU.LanguageData.Get(2), "开始", "key 2 in Chinese")
+    LU.LanguageManager.instance:InitJson(nil)
+    T.eq(LU.LanguageData.Get(2), "开始", "a load without text leaves the table")
 
     local go = VantoEngine.GameObject.New("StartLabel")
     local label = go:AddComponent(VantoEngine.UI.Text)
