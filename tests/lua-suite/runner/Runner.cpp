@@ -9,11 +9,12 @@
 //   -- channel: NAME        the build's channel (default CloseHotUpdate: no hot update)
 //   -- expect-log: TEXT     the player's output must contain TEXT
 //   -- reject-log: TEXT     the player's output must not contain TEXT
-// Exit code 0 when the scenario passed.
+// Exit code 0 when the scenario passed, 77 when it was skipped (T.requires found a member missing).
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -166,6 +167,13 @@ int main(int argc, char** argv) {
     std::fwrite(run.out.data(), 1, run.out.size(), stdout);
     std::fwrite(run.err.data(), 1, run.err.size(), stderr);
 
+    // A scenario whose interface is not there yet is reported as skipped, never as passed.
+    const size_t skipAt = run.out.find("[suite] SKIP " + name);
+    if (run.exitCode == 0 && skipAt != std::string::npos && run.out.find("stack traceback:") == std::string::npos) {
+        const size_t from = skipAt + std::strlen("[suite] ");
+        std::printf("SKIPPED: %s\n", run.out.substr(from, run.out.find('\n', from) - from).c_str());
+        return 77;
+    }
     std::vector<std::string> faults;
     if (run.exitCode != 0) faults.push_back("the player exited with " + std::to_string(run.exitCode));
     if (run.out.find("[suite] PASS " + name) == std::string::npos) faults.push_back("no pass line for " + name);

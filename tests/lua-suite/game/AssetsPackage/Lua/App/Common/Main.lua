@@ -14,7 +14,10 @@ T.maxFrames = 1500
 local function finish(ok, message)
     if finished then return end
     finished = true
-    if ok then
+    if T.missing then
+        VantoEngine.Debug.Log("[suite] SKIP " .. T.name .. ": the script interface has no " .. T.missing)
+        VantoEngine.Application.Quit(0)
+    elseif ok then
         VantoEngine.Debug.Log("[suite] PASS " .. T.name)
         VantoEngine.Application.Quit(0)
     else
@@ -63,6 +66,15 @@ function T.raises(fn, text, what)
     return err
 end
 
+-- Ends the scenario as skipped (not passed) when the script interface lacks what it plays with.
+function T.requires(value, what)
+    if value == nil then
+        T.missing = what
+        error("[suite] skipped", 2)
+    end
+    return value
+end
+
 -- Wraps a callback handed to the framework so that a broken expectation inside it fails the scenario.
 function T.cb(fn)
     return function(...)
@@ -99,7 +111,7 @@ function T.run(name, scenario)
     T.config = cjson.decode((ZeluaManager.Instance:LoadConfig("Suite")))
     runner = coroutine.create(function()
         local ok, err = xpcall(scenario, debug.traceback, T)
-        if not ok then T.failure = T.failure or tostring(err) end
+        if not ok and not T.missing then T.failure = T.failure or tostring(err) end
     end)
     T.tick()
 end
