@@ -297,6 +297,12 @@ TEST_F(UIBuildScriptTest, FrameworkComponentsAreCopiedWithTheirSettings) {
         {"App.UI.VHScrollRect", "c.isVertical = true; c.horizontal = false", "k.isVertical and not k.horizontal"},
         {"App.UI.ScrollPage", "c:Init(7, 0.5)", "k.smooting == 7 and k.sensitivity == 0.5"},
         {"MaskImage", "c.color = VantoEngine.Color.New(0, 0, 1, 1)", "k.color == VantoEngine.Color.New(0, 0, 1, 1)"},
+        {"App.UI.UIShake", "c.nShakeX = 0.5", "k.nShakeX == 0.5"},
+        {"MaskHole", "c.enabled = false", "not k.enabled"},
+        {"Nail", "c.m_Radius = 0.25", "k.m_Radius == 0.25"},
+        {"VantoEngine.BoxCollider2D", "c.size = VantoEngine.Vector2.New(3, 4); c.isTrigger = true",
+         "k.size == VantoEngine.Vector2.New(3, 4) and k.isTrigger"},
+        {"VantoEngine.Rigidbody2D", "c.gravityScale = 0.5", "k.gravityScale == 0.5"},
         {"App.UI.UIEmojiText", "c.text = 'see <a href=shop>shop</a>'; c.fontSize = 20",
          "k.text == 'see <a href=shop>shop</a>' and k.fontSize == 20"},
     };
@@ -312,13 +318,14 @@ TEST_F(UIBuildScriptTest, FrameworkComponentsAreCopiedWithTheirSettings) {
             << type;
     }
     EXPECT_EQ(log_->Count("cannot be copied"), 0);
-    EXPECT_EQ(Eval("local go = VantoEngine.GameObject.New('Shaking', VantoEngine.RectTransform, VantoEngine.UI.Image)\n"
-                   "go:AddComponent(App.UI.UIShake)\n"
+    // An SDK receiver is no part of a screen; its copy is left out.
+    EXPECT_EQ(Eval("local go = VantoEngine.GameObject.New('Store', VantoEngine.RectTransform, VantoEngine.UI.Image)\n"
+                   "go:AddComponent(IOSIAPExample)\n"
                    "local copy = VantoEngine.Object.Instantiate(go)\n"
-                   "return tostring(copy:GetComponent(App.UI.UIShake)) .. ' ' .. "
+                   "return tostring(copy:GetComponent(IOSIAPExample)) .. ' ' .. "
                    "tostring(copy:GetComponent(VantoEngine.UI.Image) ~= nil)"),
               "nil true");
-    EXPECT_EQ(log_->Count("UIShake on Shaking cannot be copied; the copy has none", vanto::LogType::Warning), 1);
+    EXPECT_EQ(log_->Count("IOSIAPExample on Store cannot be copied; the copy has none", vanto::LogType::Warning), 1);
 }
 
 }  // namespace
