@@ -43,7 +43,7 @@ TEST_F(PlayerTest, HelpDescribesEveryOption) {
     auto r = RunProcess(kPlayer, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
-                            "--timeout", "--fps", "--auto-click", "--log", "--list-bindings", "--help"})
+                            "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -70,6 +70,8 @@ TEST_F(PlayerTest, BadArgumentsExitWithTwo) {
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--fps", "0"},
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--timeout", "-1"},
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--auto-click"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--click", "330"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--click", "x,1"},
         {"--streaming-assets", dir_ / "missing", "--persistent-data", persistent_},
     };
     for (auto& args : cases) {
