@@ -93,4 +93,22 @@ Component* GetComponentInChildrenByType(const GameObject* go, const script::Type
     return nullptr;
 }
 
+std::vector<Component*> GetComponentsInChildrenByType(const GameObject* go, const script::TypeRef& type,
+                                                      bool includeInactive) {
+    const ClassInfo* want = WantedClass(type);
+    std::vector<Component*> out;
+    std::vector<const GameObject*> stack;
+    if (go) stack.push_back(go);
+    while (!stack.empty()) {
+        const GameObject* at = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !at->activeInHierarchy()) continue;
+        for (Component* c : at->components())
+            if (IsOfClass(c, want)) out.push_back(c);
+        const auto& kids = at->transform()->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    return out;
+}
+
 }  // namespace vanto::scriptengine

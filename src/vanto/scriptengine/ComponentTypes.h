@@ -28,5 +28,8 @@ Component* GetComponentByType(const GameObject* go, const script::TypeRef& type)
 std::vector<Component*> GetComponentsByType(const GameObject* go, const script::TypeRef& type);
 Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type,
                                         bool includeInactive);
+// Every such component of the object and its children, depth first in sibling order.
+std::vector<Component*> GetComponentsInChildrenByType(const GameObject* go, const script::TypeRef& type,
+                                                      bool includeInactive);
 
 }  // namespace vanto::scriptengine

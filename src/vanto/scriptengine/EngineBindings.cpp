@@ -141,11 +141,17 @@ void BindObjects(Registry& reg) {
                     return GetComponentInChildrenByType(g.p, t, inactive.value_or(false));
                 },
                 {"type", "includeInactive"})
+        .Method("GetComponentsInChildren",
+                [](Self<GameObject> g, TypeRef t, std::optional<bool> inactive) {
+                    return GetComponentsInChildrenByType(g.p, t, inactive.value_or(false));
+                },
+                {"type", "includeInactive"})
         .Method("SendMessage",
                 [](Self<GameObject> g, const std::string& method, std::optional<std::string> text) {
                     return g->SendMessage(method, text.value_or(""));
                 },
                 {"methodName", "value"})
+        .ResultOfTypeArgument("GetComponentsInChildren", 0)
         .ResultOfTypeArgument("AddComponent", 0)
         .ResultOfTypeArgument("GetComponent", 0)
         .ResultOfTypeArgument("GetComponents", 0)
@@ -166,8 +172,14 @@ void BindObjects(Registry& reg) {
                     return GetComponentInChildrenByType(c->gameObject(), t, inactive.value_or(false));
                 },
                 {"type", "includeInactive"})
+        .Method("GetComponentsInChildren",
+                [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
+                    return GetComponentsInChildrenByType(c->gameObject(), t, inactive.value_or(false));
+                },
+                {"type", "includeInactive"})
         .ResultOfTypeArgument("GetComponent", 0)
-        .ResultOfTypeArgument("GetComponentInChildren", 0);
+        .ResultOfTypeArgument("GetComponentInChildren", 0)
+        .ResultOfTypeArgument("GetComponentsInChildren", 0);
 
     reg.Class<Behaviour, Component>("VantoEngine.Behaviour")
         .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)

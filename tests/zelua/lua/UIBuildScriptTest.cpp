@@ -135,6 +135,18 @@ TEST_F(UIBuildScriptTest, ByCodeFromATemplateAndCopiedTheScreenIsTheSame) {
         "dialogs = {byCode, fromTemplate, copied}");
     EXPECT_EQ(Eval("return fromTemplate.name .. ' ' .. copied.name .. ' ' .. copied.transform.parent.name"),
               "Dialog Dialog UIRoot");
+    // The same parts in the same order: dialog, button, list, three rows.
+    EXPECT_EQ(Eval("local names = {}\n"
+                   "for _, d in ipairs(dialogs) do\n"
+                   "  local parts = {}\n"
+                   "  for _, g in ipairs(d:GetComponentsInChildren(VantoEngine.UI.Graphic)) do\n"
+                   "    parts[#parts + 1] = g.gameObject.name\n"
+                   "  end\n"
+                   "  names[#names + 1] = table.concat(parts, ',')\n"
+                   "end\n"
+                   "return table.concat(names, ' | ')"),
+              "Dialog,OK,Label,List,Row1,Row2,Row3 | Dialog,OK,Label,List,Row1,Row2,Row3 | "
+              "Dialog,OK,Label,List,Row1,Row2,Row3");
     Show("byCode");
     auto code = Render();
     // What the screen shows: background, button, the first row; the second row is masked away.
