@@ -32,11 +32,8 @@ namespace {
 // back) or an object template.
 Object* InstantiateObject(Object* original, Transform* parent, bool worldPositionStays) {
     if (!original) throw std::invalid_argument("The Object you want to instantiate is null.");
-    if (auto* tmpl = dynamic_cast<GameObjectTemplate*>(original)) {
-        GameObject* copy = tmpl->Instantiate(parent);
-        // A template has no world position of its own; its root's local values are kept either way.
-        return copy;
-    }
+    // A template has no world position of its own: its root's local values are kept either way.
+    if (auto* tmpl = dynamic_cast<GameObjectTemplate*>(original)) return tmpl->Instantiate(parent);
     if (auto* go = dynamic_cast<GameObject*>(original)) return GameObject::Instantiate(*go, parent, worldPositionStays);
     if (auto* c = dynamic_cast<Component*>(original)) {
         GameObject* from = c->gameObject();
