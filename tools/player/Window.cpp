@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,10 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
         error = "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set";
         return nullptr;
     }
+    // Composed and non-Latin text arrives through the X input method, which needs a UTF-8 character
+    // locale; only the character class is changed, so number formatting stays as it was.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (!ctype || std::string(ctype) == "C" || std::string(ctype) == "POSIX") std::setlocale(LC_CTYPE, "C.UTF-8");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A click that focuses the window is also a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -120,6 +120,14 @@ GameObject* TopHit(Vector2 p) {
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
+// The first object from `go` up the hierarchy with an interactable control, or null.
+GameObject* SelectableAt(GameObject* go) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        for (Component* c : t->gameObject()->components())
+            if (auto* sel = dynamic_cast<Selectable*>(c); sel && sel->IsInteractable()) return t->gameObject();
+    return nullptr;
+}
+
 void SetTouch(Vector2 position, Vector2 delta, Touch::Phase phase) {
     Touches() = {Touch{0, position, delta, phase}};
 }
@@ -180,8 +188,7 @@ void EventSystem::PointerDown(Vector2 p) {
     s.press = Handle<GameObject>(downTarget ? downTarget : clickTarget);
     s.data.eligibleForClick = true;
     s.drag = Handle<GameObject>(GetEventHandler<IDragHandler>(hit));
-    GameObject* pressed = s.press.get();
-    SetSelectedGameObject(pressed && pressed->GetComponent<Selectable>() ? pressed : nullptr);
+    SetSelectedGameObject(SelectableAt(hit));
     Refresh(s);
     ExecuteOn<IInitializePotentialDragHandler>(
         s.data.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(s.data); });

@@ -158,8 +158,8 @@ class EventSystem {
     static void Drag(Vector2 from, Vector2 to, int steps = 4);
     static bool pointerPressed();
 
-    // The selected object: a press selects the pressed object when it holds a selectable control
-    // and clears the selection otherwise. Keyboard input goes to the selected input field.
+    // The selected object: a press selects the first object up from the hit that holds an
+    // interactable control, and clears the selection when there is none. Keyboard input goes to the selected input field.
     static GameObject* currentSelectedGameObject();
     static void SetSelectedGameObject(GameObject* go);
     // Text typed on a keyboard (UTF-8, composed input included) and editing keys, for the selected
