@@ -265,6 +265,7 @@ void BindRuntime(Registry& reg) {
         .StaticProperty("temporaryCachePath", path(&Application::temporaryCachePath))
         .StaticProperty("platform", &Application::platform)
         .StaticProperty("isEditor", &Application::isEditor)
+        .StaticProperty("isBatchMode", &Application::isBatchMode)
         .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
         .StaticProperty("version", &Application::version)
         .StaticProperty("identifier", &Application::identifier)
