@@ -248,6 +248,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, BundleFailure,
                              return "";
                          });
 
+// A bundle download that goes silent takes the retry path; the next pass asks only for what is missing
+// and stores the whole bundle once its hash checks.
+TEST_F(UpdateTest, StalledBundleTakesTheRetryPathAndTheNextPassResumesIt) {
+    Prepare("Online", 1, {}, 400 * 1024);
+    auto settings = zelua::launch::BuildSettings::Current();
+    settings.set_DownloadStallSeconds(0.3);
+    zelua::launch::BuildSettings::SetCurrent(settings);
+    const std::string victim = "data/blob000_txt.assetbundle";
+    const std::string path = "/AssetBundles/" + victim;
+    server_->SetFault(path, {.times = 1, .stallAfter = 200 * 1024, .stallMs = 1000});
+    Launch();
+    ASSERT_TRUE(UntilNotice());
+    ASSERT_TRUE(ClickNotice(0));  // size prompt
+    ASSERT_TRUE(Until([&] { return NoticeShowing(); }));
+    EXPECT_EQ(NoticeContent(), Text(10));
+    EXPECT_TRUE(log_->Contains("Error when downloading file : " + victim + "\n from url : " + server_->base() +
+                               "AssetBundles/" + victim + "\n err : Transfer stalled"));
+    EXPECT_FALSE(fs::exists(Persistent(victim)));
+    ASSERT_TRUE(ClickNotice(0));
+    ASSERT_TRUE(RunToGameStart());
+    ExpectUpdated();
+    EXPECT_EQ(server_->RangeHeaders(path), (std::vector<std::string>{"", "bytes=204800-"}));
+    // The partial file went with the store (the temporary folder keeps only copies bundles load from).
+    EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim)));
+}
+
 // A manifest naming a bundle outside the bundles folder: even with bytes whose hash matches, the file
 // is never written there; every pass counts it as failed and the new version is never committed.
 TEST_F(UpdateTest, BundleNameLeavingTheBundlesFolderFailsEveryPass) {
