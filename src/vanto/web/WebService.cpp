@@ -253,7 +253,9 @@ std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr)
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+    // Waiting for an existing connection pays only where HTTP/2 can multiplex (over TLS); on plain
+    // HTTP/1.1 it would hold every parallel request until the first answer's headers arrive.
+    if (StartsWithIgnoreCase(job.url, "https://")) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "VantoEngine/1.0");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
