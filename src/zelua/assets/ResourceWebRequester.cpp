@@ -120,6 +120,7 @@ void ResourceWebRequester::ResetPool() {
     pool.clear();
     sequence = 0;
     ForgetPartials();
+    Streaming().clear();
 }
 
 void ResourceWebRequester::ForgetPartials() {
@@ -161,11 +162,13 @@ void ResourceWebRequester::Start() {
         return;
     }
     if (stream_) {
-        if (Streaming().contains(*tempPath)) {
+        // Beside, never over, a decoded copy of the same name that a loaded bundle may still read from.
+        const std::string path = *tempPath + ".download";
+        if (Streaming().contains(path)) {
             nameError_ = "Already being downloaded: " + assetbundleName_;
             return;
         }
-        streamPath_ = *tempPath;
+        streamPath_ = path;
         Streaming().insert(streamPath_);
         auto found = Partials().find(streamPath_);
         if (found != Partials().end() && FileSize(streamPath_) != found->second.size) {

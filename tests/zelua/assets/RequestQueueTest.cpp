@@ -151,7 +151,7 @@ class RequestQueueTest : public AssetsTest {
         request->StreamToFile();
         return request;
     }
-    std::string TempFile() const { return persistentDir_ + "/AssetBundles/ABTmp/file"; }
+    std::string TempFile() const { return persistentDir_ + "/AssetBundles/ABTmp/file.download"; }
 
     LoopbackServer server_;
 };
@@ -286,13 +286,25 @@ TEST_F(RequestQueueTest, StreamedBodiesGoUnscrambledToATemporaryFileWithTheirHas
         request->Dispose();
         EXPECT_FALSE(fs::exists(TempFile()));  // a body nobody took is not left behind
     }
+    // A second download of the same file while the first runs would tear it: it is refused.
+    server_.SetFile(Scrambled(plain), "\"v1\"", {.trickle = 64 * 1024, .trickleGap = 20ms});
+    auto first = StreamFile();
+    Frames(1);
+    auto second = StreamFile();
+    ASSERT_TRUE(Until([&] { return first->IsDone() && second->IsDone(); }));
+    EXPECT_EQ(second->error(), "Already being downloaded: file");
+    EXPECT_FALSE(first->error());
+    EXPECT_EQ(first->contentHash(), HashOf(plain));
+    second->Dispose();
+    first->Dispose();
+
     // An error answer keeps its page in memory and leaves no file.
     auto missing = mgr()->DownloadAssetFileAsync("nothing");
     missing->StreamToFile();
     ASSERT_TRUE(Until([&] { return missing->IsDone(); }));
     EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
     EXPECT_FALSE(missing->streamedFile());
-    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/ABTmp/nothing"));
+    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/ABTmp/nothing.download"));
     missing->Dispose();
 }
 

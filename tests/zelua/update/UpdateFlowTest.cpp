@@ -271,7 +271,7 @@ TEST_F(UpdateTest, StalledBundleTakesTheRetryPathAndTheNextPassResumesIt) {
     ExpectUpdated();
     EXPECT_EQ(server_->RangeHeaders(path), (std::vector<std::string>{"", "bytes=204800-"}));
     // The partial file went with the store (the temporary folder keeps only copies bundles load from).
-    EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim)));
+    EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim + ".download")));
 }
 
 // A manifest naming a bundle outside the bundles folder: even with bytes whose hash matches, the file
