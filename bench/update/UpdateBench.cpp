@@ -125,7 +125,8 @@ int Run(const std::string& work, const std::string& hostPort, int fps, bool idle
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 4 && a[0] == "prepare") return Prepare(a[1], std::stoi(a[2]), std::stoi(a[3]));
-    if (a.size() == 4 && (a[0] == "run" || a[0] == "idle")) return Run(a[1], a[2], std::stoi(a[3]), a[0] == "idle");
+    if (a.size() == 4 && (a[0] == "run" || a[0] == "idle"))
+        return Run(a[1], a[2], std::stoi(a[3]), a[0] == "idle");
     std::fprintf(stderr, "usage: zelua_update_bench prepare WORK BUNDLES KB | run|idle WORK HOST:PORT FPS\n");
     return 2;
 }

@@ -62,7 +62,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 
 }  // namespace
 
-bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::string>>& headers, bool local) {
+bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::string>>& headers,
+                    bool local) {
     if (opened) return true;
     const bool partial = !local && status == 206 && resumeFrom > 0;
     if (!local && status == 206 && !partial) {
@@ -96,7 +97,8 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
         }
         uint8_t buf[65536];
         while (size < resumeFrom) {
-            ssize_t n = ::pread(fd, buf, size_t(std::min<uint64_t>(sizeof buf, resumeFrom - size)), off_t(size));
+            ssize_t n =
+                ::pread(fd, buf, size_t(std::min<uint64_t>(sizeof buf, resumeFrom - size)), off_t(size));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 error = SysError("Cannot read \"" + path + "\"", n < 0 ? errno : EIO);

@@ -52,9 +52,9 @@ class DownloadHandlerFile : public DownloadHandler {
 
     // After the request is done.
     const std::string& path() const;
-    uint64_t size() const;                  // bytes in the file
+    uint64_t size() const;                   // bytes in the file
     std::array<uint8_t, 32> sha256() const;  // of the file's bytes, for a successful request
-    bool resumed() const;                   // the answer continued the bytes already in the file
+    bool resumed() const;                    // the answer continued the bytes already in the file
 
   private:
     friend class WebService;

@@ -604,7 +604,8 @@ void AssetBundleManager::UpdateWebRequester() {
 
 void AssetBundleManager::StartQueuedRequests() {
     // In queue order, at most five running; one that is done as soon as it starts frees its slot again.
-    while (static_cast<int>(prosessingWebRequester.size()) < MAX_ASSETBUNDLE_CREATE_NUM && !webRequesterQueue.empty()) {
+    while (static_cast<int>(prosessingWebRequester.size()) < MAX_ASSETBUNDLE_CREATE_NUM &&
+           !webRequesterQueue.empty()) {
         std::shared_ptr<ResourceWebRequester> requester = std::move(webRequesterQueue.front());
         webRequesterQueue.pop_front();
         requester->Start();

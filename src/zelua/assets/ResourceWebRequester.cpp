@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -10,14 +12,13 @@
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/DownloadHandlerAssetBundle.h"
 #include "vanto/base/Path.h"
+#include "vanto/base/Text.h"
 #include "vanto/web/DownloadHandlerFile.h"
 #include "vanto/web/WebRequest.h"
-#include "zelua/launch/BuildSettings.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/crypto/AESTool.h"
+#include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameUtility.h"
-#include "vanto/base/Text.h"
 #include "zelua/log/Logger.h"
 
 namespace AssetBundles {
@@ -79,22 +80,34 @@ std::string ValidatorOf(const vanto::WebRequest& request) {
     return request.GetResponseHeader("Last-Modified").value_or("");
 }
 
-// A throw-away copy: it is never read after a crash, so it is written without being flushed to disk.
+// A throw-away copy: never read after a crash, so it is not flushed to disk. It replaces an older copy
+// by a rename, so a bundle still loaded from that one keeps reading what it opened.
 bool WriteScratchFile(const std::string& path, const std::vector<std::uint8_t>& body) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    const std::string fresh = path + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
     size_t done = 0;
-    bool ok = true;
     while (ok && done < body.size()) {
         const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) done += static_cast<size_t>(n);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) Logger::LogError("SafeWriteAllBytes failed! path = {0} with err = {1}", path, "write failed");
+    int err = ok ? 0 : errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        RemoveFile(fresh);
+        Logger::LogError("SafeWriteAllBytes failed! path = {0} with err = {1}", path, std::strerror(err));
+    }
     return ok;
 }
 
@@ -175,11 +188,13 @@ void ResourceWebRequester::Start() {
             Partials().erase(found);
             found = Partials().end();
         }
-        filter_ = found != Partials().end() ? found->second.filter : std::make_shared<UnscrambleFilter>(AESTool::GetKey());
+        const bool resume = found != Partials().end();
+        filter_ = resume ? found->second.filter : std::make_shared<UnscrambleFilter>(AESTool::GetKey());
         uwr = vanto::DownloadHandlerFile::Get(url_, streamPath_, filter_);
-        if (found != Partials().end()) {
+        if (resume) {
             vanto::DownloadHandlerFile::Of(*uwr)->ResumeFrom(found->second.size, found->second.validator);
-            Logger::Log("trw;ResourceWebRequester;resume;" + assetbundleName_ + ";" + vanto::text::ToText(static_cast<double>(found->second.size)));
+            Logger::Log("trw;ResourceWebRequester;resume;" + assetbundleName_ + ";" +
+                        vanto::text::ToText(static_cast<double>(found->second.size)));
         }
         Partials().erase(streamPath_);
         // No overall limit: a large body on a slow line may take long; the stall rule ends a dead one.

@@ -31,11 +31,11 @@ using namespace std::chrono_literals;
 class LoopbackServer {
   public:
     struct FileMode {
-        bool ranges = true;          // answers Range requests (subject to If-Range)
-        size_t cutAfter = 0;         // the next answer closes the connection after this many bytes
-        size_t stallAfter = 0;       // the next answer stops sending for `stall` after this many bytes
+        bool ranges = true;     // answers Range requests (subject to If-Range)
+        size_t cutAfter = 0;    // the next answer closes the connection after this many bytes
+        size_t stallAfter = 0;  // the next answer stops sending for `stall` after this many bytes
         std::chrono::milliseconds stall{0};
-        size_t trickle = 0;          // sends in pieces of this size ...
+        size_t trickle = 0;                       // sends in pieces of this size ...
         std::chrono::milliseconds trickleGap{0};  // ... this far apart
     };
 
@@ -56,35 +56,37 @@ class LoopbackServer {
             mode_.cutAfter = 0;
             mode_.stallAfter = 0;
             res.set_header("ETag", etag_);
-            const bool partial = mode.ranges && req.has_header("Range") && req.get_header_value("If-Range") == etag_;
+            const bool partial =
+                mode.ranges && req.has_header("Range") && req.get_header_value("If-Range") == etag_;
             // 206: the library cuts out the asked range. It would for a 200 too, so a full answer drops it.
             if (!partial) const_cast<httplib::Request&>(req).ranges.clear();
             res.status = partial ? 206 : 200;
             statuses_.push_back(res.status);
             auto body = std::make_shared<std::string>(body_);
-            res.set_content_provider(body->size(), "application/octet-stream",
-                                     [body, mode](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         size_t sent = 0;
-                                         while (sent < length) {
-                                             size_t n = length - sent;
-                                             if (mode.trickle) n = std::min(n, mode.trickle);
-                                             if (mode.cutAfter && sent + n > mode.cutAfter) {
-                                                 sink.write(body->data() + offset + sent, mode.cutAfter - sent);
-                                                 return false;  // closes the connection mid-body
-                                             }
-                                             if (mode.stallAfter && sent < mode.stallAfter && sent + n >= mode.stallAfter) {
-                                                 n = mode.stallAfter - sent;
-                                                 sink.write(body->data() + offset + sent, n);
-                                                 sent += n;
-                                                 std::this_thread::sleep_for(mode.stall);
-                                                 continue;
-                                             }
-                                             if (!sink.write(body->data() + offset + sent, n)) return false;
-                                             sent += n;
-                                             if (mode.trickle) std::this_thread::sleep_for(mode.trickleGap);
-                                         }
-                                         return true;
-                                     });
+            res.set_content_provider(
+                body->size(), "application/octet-stream",
+                [body, mode](size_t offset, size_t length, httplib::DataSink& sink) {
+                    size_t sent = 0;
+                    while (sent < length) {
+                        size_t n = length - sent;
+                        if (mode.trickle) n = std::min(n, mode.trickle);
+                        if (mode.cutAfter && sent + n > mode.cutAfter) {
+                            sink.write(body->data() + offset + sent, mode.cutAfter - sent);
+                            return false;  // closes the connection mid-body
+                        }
+                        if (mode.stallAfter && sent < mode.stallAfter && sent + n >= mode.stallAfter) {
+                            n = mode.stallAfter - sent;
+                            sink.write(body->data() + offset + sent, n);
+                            sent += n;
+                            std::this_thread::sleep_for(mode.stall);
+                            continue;
+                        }
+                        if (!sink.write(body->data() + offset + sent, n)) return false;
+                        sent += n;
+                        if (mode.trickle) std::this_thread::sleep_for(mode.trickleGap);
+                    }
+                    return true;
+                });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -158,7 +160,8 @@ class RequestQueueTest : public AssetsTest {
 
 TEST_F(RequestQueueTest, SevenRequestsRunFiveAtOnceInQueueOrder) {
     std::vector<std::shared_ptr<ResourceWebRequester>> requests;
-    for (int i = 0; i < 7; ++i) requests.push_back(mgr()->DownloadAssetFileAsync("slow/f" + std::to_string(i)));
+    for (int i = 0; i < 7; ++i)
+        requests.push_back(mgr()->DownloadAssetFileAsync("slow/f" + std::to_string(i)));
     // Queued, not started by the call that queued it.
     for (auto& r : requests) EXPECT_EQ(r->webRequest(), nullptr);
     EXPECT_EQ(requests[0]->Progress(), 0.0f);
@@ -170,7 +173,8 @@ TEST_F(RequestQueueTest, SevenRequestsRunFiveAtOnceInQueueOrder) {
         for (size_t i = 0; i < requests.size(); ++i) {
             done += requests[i]->IsDone();
             const bool s = requests[i]->webRequest() != nullptr;
-            if (s && i > 0) EXPECT_NE(requests[i - 1]->webRequest(), nullptr) << "started out of order: " << i;
+            if (s && i > 0)
+                EXPECT_NE(requests[i - 1]->webRequest(), nullptr) << "started out of order: " << i;
             started += s;
         }
         // Every free slot is taken again by the end of the frame that freed it.
@@ -215,7 +219,8 @@ TEST_F(RequestQueueTest, AFreedSlotIsTakenAgainInTheSameFrameAndLocalFilesAreRea
         }
     };
     ASSERT_TRUE(Until([&] {
-        if (startFrame.size() < chain.size() && chain[startFrame.size()]->webRequest()) startFrame.push_back(engine().frameCount() - 1);
+        if (startFrame.size() < chain.size() && chain[startFrame.size()]->webRequest())
+            startFrame.push_back(engine().frameCount() - 1);
         return doneFrame.size() == 3;
     }));
     ASSERT_EQ(startFrame.size(), 3u);
