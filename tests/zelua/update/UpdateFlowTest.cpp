@@ -270,8 +270,10 @@ TEST_F(UpdateTest, StalledBundleTakesTheRetryPathAndTheNextPassResumesIt) {
     ASSERT_TRUE(RunToGameStart());
     ExpectUpdated();
     EXPECT_EQ(server_->RangeHeaders(path), (std::vector<std::string>{"", "bytes=204800-"}));
-    // The partial file went with the store (the temporary folder keeps only copies bundles load from).
+    // The partial file went with the store, and a stored bundle has no decoded copy in the temporary
+    // folder (that folder keeps only copies that bundles are loaded from).
     EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim + ".download")));
+    EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim)));
 }
 
 // A manifest naming a bundle outside the bundles folder: even with bytes whose hash matches, the file
