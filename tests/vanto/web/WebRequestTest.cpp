@@ -81,6 +81,14 @@ class WebRequestTest : public ::testing::Test {
             while (!stopping_ && Clock::now() < until) std::this_thread::sleep_for(10ms);
             res.set_content("late", "text/plain");
         });
+        server_.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(20 * 1024, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(50ms);
+                                         std::string piece(1024, char('a' + offset / 1024));
+                                         return sink.write(piece.data(), piece.size());
+                                     });
+        });
         server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(kLargeSize, "application/octet-stream",
                                      [](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -515,9 +523,9 @@ TEST_F(WebRequestTest, AStalledTransferEndsWhileASlowOneThatKeepsReceivingGoesOn
     stalled->set_stallTimeout(0.2);
     const auto start = Clock::now();
     stalled->SendWebRequest();
-    // /large sends a piece every 15 ms for about a quarter of a second: never 0.1 s without a byte.
-    auto moving = WebRequest::Get(Url("/large"));
-    moving->set_stallTimeout(0.1);
+    // /trickle sends a piece every 50 ms for a second: never 0.4 s without a byte, 2.5 times that in all.
+    auto moving = WebRequest::Get(Url("/trickle"));
+    moving->set_stallTimeout(0.4);
     moving->SendWebRequest();
     ASSERT_TRUE(WaitDone(stalled));
     EXPECT_LT(Clock::now() - start, 2s);
@@ -525,7 +533,7 @@ TEST_F(WebRequestTest, AStalledTransferEndsWhileASlowOneThatKeepsReceivingGoesOn
     EXPECT_EQ(stalled->error(), "Transfer stalled: no data for 200 ms");
     ASSERT_TRUE(WaitDone(moving));
     EXPECT_EQ(moving->result(), WebRequestResult::Success) << moving->error();
-    EXPECT_EQ(moving->data().size(), kLargeSize);
+    EXPECT_EQ(moving->data().size(), 20u * 1024);
 }
 
 }  // namespace

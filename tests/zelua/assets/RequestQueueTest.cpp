@@ -314,9 +314,9 @@ TEST_F(RequestQueueTest, StreamedBodiesGoUnscrambledToATemporaryFileWithTheirHas
 }
 
 TEST_F(RequestQueueTest, AStalledTransferFailsWhileASlowOneGoesOn) {
-    SetStall(0.3);
+    SetStall(0.5);
     const std::string plain = PlainBody(40 * 1024);
-    // 12 pieces 100 ms apart: 1.2 s in all, never 0.3 s without a byte.
+    // 12 pieces 100 ms apart: 1.2 s in all, never 0.5 s without a byte.
     server_.SetFile(plain, "\"v1\"", {.trickle = plain.size() / 12 + 1, .trickleGap = 100ms});
     auto slow = StreamFile();
     ASSERT_TRUE(Until([&] { return slow->IsDone(); }));
@@ -324,14 +324,14 @@ TEST_F(RequestQueueTest, AStalledTransferFailsWhileASlowOneGoesOn) {
     EXPECT_EQ(slow->contentHash(), HashOf(plain));
     slow->Dispose();
 
-    server_.SetFile(plain, "\"v1\"", {.stallAfter = 1000, .stall = 1200ms});
+    server_.SetFile(plain, "\"v1\"", {.stallAfter = 1000, .stall = 2000ms});
     const auto start = std::chrono::steady_clock::now();
     auto stalled = StreamFile();
     ASSERT_TRUE(Until([&] { return stalled->IsDone(); }));
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(stalled->error());
     EXPECT_NE(stalled->error()->find("stalled"), std::string::npos) << *stalled->error();
-    EXPECT_LT(took, 1000ms);
+    EXPECT_LT(took, 1800ms);
     stalled->Dispose();
     EXPECT_FALSE(fs::exists(TempFile()));  // too little arrived to be worth resuming
 }

@@ -253,11 +253,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BundleFailure,
 TEST_F(UpdateTest, StalledBundleTakesTheRetryPathAndTheNextPassResumesIt) {
     Prepare("Online", 1, {}, 400 * 1024);
     auto settings = zelua::launch::BuildSettings::Current();
-    settings.set_DownloadStallSeconds(0.3);
+    settings.set_DownloadStallSeconds(0.5);
     zelua::launch::BuildSettings::SetCurrent(settings);
     const std::string victim = "data/blob000_txt.assetbundle";
     const std::string path = "/AssetBundles/" + victim;
-    server_->SetFault(path, {.times = 1, .stallAfter = 200 * 1024, .stallMs = 1000});
+    server_->SetFault(path, {.times = 1, .stallAfter = 200 * 1024, .stallMs = 1500});
     Launch();
     ASSERT_TRUE(UntilNotice());
     ASSERT_TRUE(ClickNotice(0));  // size prompt
