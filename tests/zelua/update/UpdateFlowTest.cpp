@@ -117,11 +117,12 @@ TEST_F(UpdateTest, UnavailableOrUnreadableHostManifestIsRetriedAfterEachClickAnd
     Launch();
     ASSERT_TRUE(UntilNotice());
     EXPECT_EQ(NoticeContent(), Text(8));
+    // Second answer: bytes that are no bundle. Refused like a failed download, never saved. (Set before
+    // the click: the retry starts in the frame of the click.)
+    server_->SetFault("/AssetBundles/AssetBundles", {.body = "not a bundle", .times = 1});
     ASSERT_TRUE(ClickNotice(0));
     Frames(1);
     EXPECT_TRUE(log_->Contains("Download host manifest :  AssetBundles?v"));
-    // Second answer: bytes that are no bundle. Refused like a failed download, never saved.
-    server_->SetFault("/AssetBundles/AssetBundles", {.body = "not a bundle", .times = 1});
     ASSERT_TRUE(UntilNotice());
     EXPECT_EQ(NoticeContent(), Text(8));
     EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
