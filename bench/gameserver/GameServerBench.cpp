@@ -108,26 +108,28 @@ void BM_Protobuf_JsonToBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_Protobuf_JsonToBinary);
 
+// JSON text to wire bytes, as the client encodes a script's message.
 void BM_Schema_EncodeFromText(benchmark::State& state) {
     MsgEncoder enc(Protos());
     std::string text = Sample().dump();
     for (auto _ : state) {
-        auto out = enc.encode("area.move", json::parse(text));
+        auto out = enc.encodeText("area.move", text);
         benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_Schema_EncodeFromText);
 
-void BM_Schema_Decode(benchmark::State& state) {
+// Wire bytes to JSON text, as the client hands a reply to a script.
+void BM_Schema_DecodeToText(benchmark::State& state) {
     MsgEncoder enc(Protos());
     MsgDecoder dec(Protos());
     auto bytes = *enc.encode("area.move", Sample());
     for (auto _ : state) {
-        auto msg = dec.decode("area.move", bytes);
-        benchmark::DoNotOptimize(msg);
+        auto text = dec.decodeText("area.move", bytes);
+        benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_Schema_Decode);
+BENCHMARK(BM_Schema_DecodeToText);
 
 void BM_Protobuf_Decode(benchmark::State& state) {
     std::string bytes = SampleProto().SerializeAsString();
@@ -268,10 +270,10 @@ int main(int argc, char** argv) {
         std::printf("%-28s / %-28s = %6.2f\n", a, b, x->second / y->second);
     };
     std::printf("\nTime ratios (above 1: the first is slower)\n");
-    ratio("BM_Schema_Encode", "BM_Protobuf_Encode");
     ratio("BM_Schema_EncodeFromText", "BM_Protobuf_JsonToBinary");
-    ratio("BM_Schema_Decode", "BM_Protobuf_Decode");
-    ratio("BM_Schema_Decode", "BM_Protobuf_BinaryToJson");
+    ratio("BM_Schema_DecodeToText", "BM_Protobuf_BinaryToJson");
+    ratio("BM_Schema_EncodeFromText", "BM_Protobuf_Encode");
+    ratio("BM_Schema_DecodeToText", "BM_Protobuf_Decode");
     ratio("BM_RoundTrip_TolvexClient/real_time", "BM_RoundTrip_RawEcho/real_time");
     benchmark::Shutdown();
     return 0;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto msg = decoder.decode("area.move", std::span(data, size));
         // Whatever decodes can be encoded again when it passes the check.
-        if (msg && encoder.checkMsg(*msg, gsfuzz::MoveSchema())) encoder.encode("area.move", *msg);
+        if (msg && encoder.checkMsg("area.move", *msg)) encoder.encode("area.move", *msg);
     } catch (const DecodeError&) {
     }
     return 0;

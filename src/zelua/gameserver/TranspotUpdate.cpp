@@ -73,7 +73,7 @@ bool TranspotCore::Step() {
             if (handlers) {
                 for (size_t i = 0; i < handlers->size(); ++i) {
                     auto cb = (*handlers)[i];
-                    if (cb) guarded([&] { cb(nullptr); });
+                    if (cb) guarded([&] { cb(std::nullopt); });
                 }
             }
             m_eStat = TranspotState::DESTORY;

@@ -72,12 +72,12 @@ TEST(MessageProtocol, SchemaBodiesBothWays) {
     auto response = mp.decode(Hex("04 02 08 2A"));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->route, "r.q");
-    EXPECT_EQ(response->data.dump(), R"({"n":42})");
+    EXPECT_EQ(response->data, R"({"n":42})");
     auto push = mp.decode(Hex("07 01 02 08 01"));
     ASSERT_TRUE(push);
     EXPECT_EQ(push->type, MessageType::MSG_PUSH);
     EXPECT_EQ(push->route, "r.q");
-    EXPECT_EQ(push->data.dump(), R"({"n":1})");
+    EXPECT_EQ(push->data, R"({"n":1})");
 }
 
 TEST(MessageProtocol, ServerMessagesDecodeOrDrop) {
@@ -89,14 +89,14 @@ TEST(MessageProtocol, ServerMessagesDecodeOrDrop) {
     EXPECT_EQ(first->type, MessageType::MSG_RESPONSE);
     EXPECT_EQ(first->id, 300u);
     EXPECT_EQ(first->route, "a.b");
-    EXPECT_EQ(first->data.dump(), R"({"ok":1})");
+    EXPECT_EQ(first->data, R"({"ok":1})");
     EXPECT_FALSE(mp.decode(Hex("04 AC 02 7B 7D")));  // answered already
 
     auto push = mp.decode(Bytes("\x06\x04pu.s{\"x\":[1]}"));
     ASSERT_TRUE(push);
     EXPECT_EQ(push->id, 0u);
     EXPECT_EQ(push->route, "pu.s");
-    EXPECT_EQ(push->data.dump(), R"({"x":[1]})");
+    EXPECT_EQ(push->data, R"({"x":[1]})");
     auto coded = mp.decode(Hex("07 00 09 7B 7D"));
     ASSERT_TRUE(coded);
     EXPECT_EQ(coded->route, "on.chat");
