@@ -168,6 +168,27 @@ TEST(Protobuf, EncodingFromTextMatchesEncodingTheParsedObject) {
         EXPECT_EQ(Outcome([&] { return codec.encodeText("r", text); }), expected) << text;
     }
     EXPECT_EQ(Outcome([&] { return codec.encodeText("other", "{}"); }), "nothing");
+
+    // A required nested message is not checked further; 64-bit and unknown types write no value; a
+    // number type that also names a schema is checked against it.
+    json more = json::parse(R"({
+      "q": {"inner": {"option": "required", "type": "Item", "tag": 1},
+            "big": {"option": "optional", "type": "uInt64", "tag": 2},
+            "odd": {"option": "optional", "type": "Nope", "tag": 3},
+            "rbig": {"option": "repeated", "type": "sInt64", "tag": 4},
+            "rodd": {"option": "repeated", "type": "Nope", "tag": 5},
+            "n": {"option": "optional", "type": "uInt32", "tag": 6},
+            "__messages": {"Item": {"id": {"option": "required", "type": "uInt32", "tag": 1},
+                                    "__messages": {}, "__tags": {"1": "id"}},
+                           "uInt32": {"__messages": {}, "__tags": {}}},
+            "__tags": {}}})");
+    Protobuf other(more, more);
+    for (const char* text : {R"({"inner":{}})", R"({"inner":{"id":2},"big":5,"odd":{"a":1},"rbig":[1,2],"rodd":[1,{}]})",
+                             R"({"inner":5})", R"({"big":1})", R"({"inner":{},"n":1})", R"({"inner":{},"rbig":[]})"}) {
+        json parsed = json::parse(text);
+        EXPECT_EQ(Outcome([&] { return other.encodeText("q", text); }), Outcome([&] { return other.encode("q", parsed); }))
+            << text;
+    }
     EXPECT_EQ(Outcome([&] { return codec.encodeText("other", "{"); }), "error: Not a JSON object: {");
 }
 
