@@ -1,5 +1,7 @@
-// The schema codec against libprotobuf on an equivalent message, and request round trips through the
-// client against a raw TCP echo of the same package bytes. Prints the ratios at the end.
+// The schema codec against libprotobuf on an equivalent message (JSON text to wire bytes and back, and
+// the generated binary paths), and request round trips through the client against a raw TCP echo of
+// the same package bytes, uncapped and at a real 60 frames per second. Prints the ratios at the end;
+// --benchmark_repetitions=5 makes each time the median of five.
 #include <benchmark/benchmark.h>
 #include <google/protobuf/util/json_util.h>
 #include <nlohmann/json.hpp>

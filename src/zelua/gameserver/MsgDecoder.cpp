@@ -47,8 +47,7 @@ void MsgDecoder::decodeMsg(const CompiledMessage& m, size_t end, int depth) {
     auto name = [&](const Field& f) {
         if (!first) out += ',';
         first = false;
-        json_writer::appendString(out, f.name);
-        out += ':';
+        out += f.jsonKey;
     };
     while (offset < end) {
         // The wire type in the key's low bits is not used: the field's type says how to read.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zelua/gameserver/JsonWriter.h"
 #include "zelua/gameserver/Util.h"
 
 using json = nlohmann::ordered_json;
@@ -92,6 +93,8 @@ SchemaSet::SchemaSet(const json& protos) {
             if (option == member.end() || !option->is_string()) continue;
             CompiledField f;
             f.name = name;
+            json_writer::appendString(f.jsonKey, name);
+            f.jsonKey += ':';
             f.option = optionOf(option->get<std::string>());
             uint32_t tag = 0;
             try {

@@ -27,6 +27,7 @@ struct CompiledField {
     };
 
     std::string name;
+    std::string jsonKey;  // the name as a JSON member key, quoted and followed by ":"
     std::string type;
     Option option = Option::other;
     Kind kind = Kind::unknown;
