@@ -291,6 +291,8 @@ class Seen {
     std::vector<uint64_t> more;
 };
 
+bool scalarOf(od::value v, Scalar& s);
+
 // Reads a value that is not encoded, so that malformed text is never taken for a message.
 bool skip(od::value v) {
     od::json_type type;
@@ -316,8 +318,8 @@ bool skip(od::value v) {
             return true;
         }
         case od::json_type::number: {
-            od::number n;
-            return !v.get_number().get(n);
+            Scalar s;
+            return scalarOf(v, s);
         }
         case od::json_type::string: {
             std::string_view s;
@@ -335,18 +337,56 @@ bool skip(od::value v) {
     return false;
 }
 
+// A JSON number token (RFC 8259 grammar) read once, as the JSON library reads it: integers that fit
+// 64 bits as integers, everything else as the nearest double. The reader's own number parsing is not
+// used: this version of it misreads decimals of more than 19 digits.
+bool numberOf(std::string_view token, Scalar& s) {
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+        token.remove_suffix(1);
+    size_t i = 0, n = token.size();
+    auto digits = [&] {
+        size_t start = i;
+        while (i < n && token[i] >= '0' && token[i] <= '9') ++i;
+        return i > start;
+    };
+    if (i < n && token[i] == '-') ++i;
+    if (i < n && token[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    bool integer = true;
+    if (i < n && token[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+        integer = false;
+    }
+    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+        if (!digits()) return false;
+        integer = false;
+    }
+    if (i != n) return false;
+    const char* first = token.data();
+    const char* last = first + n;
+    if (integer) {
+        auto r = std::from_chars(first, last, s.i);
+        if (r.ec == std::errc() && r.ptr == last) return s.t = Scalar::T::i64, true;
+        if (token[0] != '-') {
+            r = std::from_chars(first, last, s.u);
+            if (r.ec == std::errc() && r.ptr == last) return s.t = Scalar::T::u64, true;
+        }
+    }
+    auto r = std::from_chars(first, last, s.d);
+    s.t = Scalar::T::f64;
+    return r.ec == std::errc() && r.ptr == last;  // out of range: left to the parsed path
+}
+
 bool scalarOf(od::value v, Scalar& s) {
     od::json_type type;
     if (v.type().get(type)) return false;
     if (type == od::json_type::number) {
-        od::number n;
-        if (v.get_number().get(n)) return false;
-        switch (n.get_number_type()) {
-            case od::number_type::signed_integer: s.t = Scalar::T::i64, s.i = n.get_int64(); break;
-            case od::number_type::unsigned_integer: s.t = Scalar::T::u64, s.u = n.get_uint64(); break;
-            default: s.t = Scalar::T::f64, s.d = n.get_double(); break;
-        }
-        return true;
+        return numberOf(v.raw_json_token(), s);
     }
     if (type == od::json_type::string) {
         s.t = Scalar::T::str;
