@@ -161,7 +161,7 @@ TEST(Protobuf, EncodingFromTextMatchesEncodingTheParsedObject) {
         // not a JSON object
         "", "[]", "5", "{", R"({"u":1}})", R"({"u":1} {"u":2})", R"({"u":01})", R"({"u":tru})",
         R"({"zz":tru,"u":1})", R"({"zz":[1,,2]})", "{\"u\":1,}", "{\"str\":\"\x01\"}",
-        "{\"str\":\"\xC3\"}", R"({"str":"\ud800"})",
+        "{\"str\":\"\xC3\"}", R"({"str":"\ud800"})", R"({"str":"\udc00"})", R"({"str":"\ud800\u0041"})",
     };
     for (const char* text : texts) {
         json parsed = json::parse(text, nullptr, false);
