@@ -163,8 +163,8 @@ TEST_F(ClientTest, PumpHandlesFivePackagesAndTenStateChangesPerStep) {
     c->On("chat.push", [&](const Text&) { ++pushes; });
     c->NetWorkStateChangedEvent.Add([&](NetWorkState) { ++raised; });
     c->Request("test.burst", nullptr);
-    // Sent but not pumped: no frame runs while the twelve pushes arrive.
-    Frames(1);
+    // Sent at once but not pumped: no frame runs while the twelve pushes arrive, since any frame
+    // may pump what has already come in.
     ASSERT_TRUE(WaitUntil([&] { return c->protocol()->transporter->pendingPackages() == 12; }));
     for (int i = 0; i < 12; ++i) c->NetWorkChanged(NetWorkState::ERROR);
 
