@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/core/RoutineRoot.h"
@@ -305,6 +307,7 @@ void Engine::DeliverMessage(const std::string& objectName, const std::string& me
 
 bool Engine::RunFrame() {
     if (quitRaised_) return false;
+    trace::Scope frameScope("frame", "engine");
     graveyard_.clear();
     deadRoutines_.clear();
 
@@ -326,6 +329,7 @@ bool Engine::RunFrame() {
     time_ += deltaTime_;
 
     // 1. main-thread queue
+    std::optional<trace::Scope> phase(std::in_place, "main-thread queue", "engine");
     std::deque<std::function<void()>> tasks;
     {
         auto& q = Queue();
@@ -335,10 +339,14 @@ bool Engine::RunFrame() {
     for (auto& t : tasks) CallHook(nullptr, "task", t);
 
     // 2. web request completions
+    phase.reset();
+    phase.emplace("web completions", "engine");
     for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
         CallHook(nullptr, "service", [&] { s->OnWebPhase(); });
 
     // 3. fixed steps
+    phase.reset();
+    phase.emplace("fixed steps", "engine");
     RunPendingStarts();
     fixedAccumulator_ += deltaTime_;
     int steps = 0;
@@ -357,10 +365,14 @@ bool Engine::RunFrame() {
     }
 
     // 4. frame updates
+    phase.reset();
+    phase.emplace("updates", "engine");
     RunPendingStarts();
     ForEachBehaviour([&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
 
     // 5. routines whose wait is over
+    phase.reset();
+    phase.emplace("routines", "engine");
     RunInvocations();
     double realNow = realtimeSinceStartup();
     int frame = frameCount_;
@@ -376,16 +388,23 @@ bool Engine::RunFrame() {
     });
 
     // 6. late updates
+    phase.reset();
+    phase.emplace("late updates", "engine");
     ForEachBehaviour([&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
 
     // 7. end-of-frame routines
+    phase.reset();
+    phase.emplace("end-of-frame routines", "engine");
     ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::EndOfFrame; });
 
     // 8. deferred destruction and scene change
+    phase.reset();
+    phase.emplace("destruction", "engine");
     ProcessDestroyQueue();
     if (hasPendingScene_) PerformSceneLoad();
     CompactBehaviours();
 
+    phase.reset();
     // 9. frame counter
     ++frameCount_;
 
