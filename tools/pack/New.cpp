@@ -50,8 +50,10 @@ GameMain = GameMain or {}
 
 -- Called once when the game starts.
 function GameMain.Start()
-    -- Config/Game.json of the package, read through the path map like every asset.
-    local config = cjson.decode(ZeluaManager.Instance:LoadConfig("Game"))
+    -- Config/Game.json of the package, read through the path map like every asset. (LoadConfig also
+    -- returns the file name it was given, so keep only the first value.)
+    local text = ZeluaManager.Instance:LoadConfig("Game")
+    local config = cjson.decode(text)
     -- The language table: Config/Language.json, one row per text id.
     LanguageUtil.LanguageManager.instance:InitJson(ZeluaManager.Instance:GetLanguageConfig())
     Game.Log(config.title .. ": " .. LanguageUtil.LanguageData.Get(1))

@@ -16,6 +16,7 @@
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/sequence/LaunchScene.h"
 #include "player/DesktopActivity.h"
+#include "player/PlayerSession.h"
 #include "player/TerminalUi.h"
 #include "vanto/android/Activity.h"
 
@@ -73,7 +74,10 @@ private:
 
 }  // namespace
 
-int RunPlayer(const PlayerOptions& options) {
+int RunPlayer(const PlayerOptions& given) {
+    PlayerOptions options = given;
+    PlayerSession session;
+    if (int code = session.Prepare(options)) return code;
     std::error_code ec;
     if (!fs::is_directory(options.streamingAssets, ec))
         return Fail(2, "packaged resources directory not found: " + options.streamingAssets);
@@ -102,7 +106,8 @@ int RunPlayer(const PlayerOptions& options) {
     const auto& settings = launch::BuildSettings::Current();
     App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
 
-    vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
+    session.InstallConsole(options);
+    session.ReportWritableData();
     if (!options.logFile.empty()) {
         auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
         if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);
@@ -118,6 +123,7 @@ int RunPlayer(const PlayerOptions& options) {
     auto activity = std::make_shared<DesktopActivity>();
     vanto::android::AndroidPlayer::set_currentActivity(activity);
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
+    if (int code = session.Attach(runtime.engine(), options)) return code;
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");
@@ -137,11 +143,11 @@ int RunPlayer(const PlayerOptions& options) {
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
     if (activity->restartRequested()) return kRestartExitCode;
     switch (result) {
-        case vanto::Engine::RunResult::Timeout: return 3;
-        case vanto::Engine::RunResult::Quit: return vanto::Application::exitCode();
-        case vanto::Engine::RunResult::MaxFrames: return 0;
+        case vanto::Engine::RunResult::Timeout: return session.Finish(3);
+        case vanto::Engine::RunResult::Quit: return session.Finish(vanto::Application::exitCode());
+        case vanto::Engine::RunResult::MaxFrames: return session.Finish(0);
     }
-    return 0;
+    return session.Finish(0);
 }
 
 }  // namespace zelua::player

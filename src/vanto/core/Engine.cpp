@@ -38,7 +38,7 @@ void LogException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
+        Debug::LogException(ex);
     } catch (...) {
         Debug::LogException("unknown exception");
     }
@@ -191,7 +191,7 @@ void Engine::CallHook(Behaviour* b, const char* hook, const std::function<void()
     try {
         fn();
     } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
+        Debug::LogException(ex);
     } catch (...) {
         Debug::LogException(std::string("unknown exception in ") + hook);
     }
@@ -245,7 +245,7 @@ void Engine::ResumeWaiters(const std::function<bool(Waiter&)>& isReady) {
         try {
             go = isReady(w);
         } catch (const std::exception& ex) {
-            Debug::LogException(ex.what());
+            Debug::LogException(ex);
             root->cancelled = true;
             continue;
         }
@@ -301,7 +301,7 @@ void Engine::DeliverMessage(const std::string& objectName, const std::string& me
         if (!target->SendMessage(method, text))
             Debug::LogWarning("SendMessage " + method + " has no receiver on " + objectName + "!");
     } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
+        Debug::LogException(ex);
     }
 }
 
