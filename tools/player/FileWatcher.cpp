@@ -6,12 +6,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 
 namespace zelua::player {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Files editors write while saving (hidden files, backups, swap files, write tests).
+bool IsEditorTemporary(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.back() == '~' || name == "4913") return true;
+    for (std::string_view ending : {".swp", ".swx", ".tmp", "___jb_tmp___", "___jb_old___"})
+        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            return true;
+    return false;
+}
+
 constexpr uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_DELETE_SELF;
 }
 
@@ -63,7 +74,7 @@ std::vector<FileWatcher::Change> FileWatcher::Poll() {
             }
             if (ev->len == 0) continue;
             const std::string name = ev->name;
-            if (name.empty() || name[0] == '.' || name.back() == '~') continue;  // editors' temporary files
+            if (IsEditorTemporary(name)) continue;
             const std::string path = dir->second.empty() ? name : dir->second + "/" + name;
             if (ev->mask & IN_ISDIR) {
                 if (ev->mask & (IN_CREATE | IN_MOVED_TO)) {

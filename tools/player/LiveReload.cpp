@@ -141,6 +141,9 @@ void LiveReload::Update() {
     vanto::script::LuaState* env = RunningMachine();
     std::vector<std::pair<std::string, std::string>> modules;  // name, package path
     for (const auto& change : changes) {
+        std::error_code ec;
+        const bool exists = fs::is_regular_file(fs::path(game_.packageDir) / change.path, ec);
+        if (change.removed == exists) continue;  // come and gone (or gone and back) within the frame
         const std::string module = ModuleOf(change.path);
         std::optional<std::string> bundle, asset;
         if (!module.empty() && !change.removed && mgr && mgr->MapAssetPath(change.path + ".bytes", bundle, asset))
