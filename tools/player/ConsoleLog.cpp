@@ -41,9 +41,31 @@ bool IsScriptError(vanto::LogType type, const std::string& line) {
     return false;
 }
 
+void ConsoleLog::SayRepeats() {
+    if (repeats_ == 0) return;
+    std::fprintf(out_, "zelua-player: the error above was repeated %d more time%s\n", repeats_,
+                 repeats_ == 1 ? "" : "s");
+    std::fflush(out_);
+    repeats_ = 0;
+}
+
+void ConsoleLog::Flush() {
+    std::lock_guard lock(mutex_);
+    SayRepeats();
+}
+
 void ConsoleLog::Write(vanto::LogType type, const std::string& message) {
     if (vanto::Debug::writingFromHandler()) return;
     const bool error = IsErrorType(type);
+    std::lock_guard lock(mutex_);
+    if (error) {
+        if (message == lastError_) {
+            ++repeats_;
+            return;
+        }
+        SayRepeats();
+        lastError_ = message;
+    }
     switch (level_) {
         case LogLevel::Error:
             if (!error) return;

@@ -187,6 +187,24 @@ TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRun
     }
 }
 
+TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {
+    WriteScript("Lua/App/Common/Main.lua", "Game = {}\nfunction Game.Log(t) VantoEngine.Debug.Log('[game] ' .. t) end\n"
+                                           "function Update()\n    local t = nil\n    return t.field\nend\n");
+    const std::string log = dir_ / "run.log";
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "40", "--log", log}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string message = "luaUpdate err : App/Common/Main.lua:5: attempt to index a nil value (local 't')";
+    EXPECT_EQ(Count(r.out, message), 1u) << r.out;
+    EXPECT_NE(r.out.find("App/Common/Main.lua:5: in function 'Update'"), std::string::npos) << r.out;
+    const size_t logged = Count(ReadFile(log), message);
+    EXPECT_GE(logged, 10u);
+    // The console says how often, and the log file holds each one (and the capture's echo of each).
+    EXPECT_NE(r.out.find("zelua-player: the error above was repeated " + std::to_string(logged / 2 - 1) +
+                         " more times"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumbered) {
     // Also: a module found only on the host's Lua path stays out of reach.
     const std::string stray = dir_ / "hostlua";
