@@ -2,12 +2,15 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "pack/Pack.h"
+#include "vanto/assets/Texture.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/ChannelType.h"
@@ -402,7 +405,8 @@ constexpr const char* kReadme = R"(# A Zelua game
     `Config/Game.json`) and the language table `Config/Language.json`;
   - `Prefabs/SceneLaunch/Launch.prefab` and `Prefabs/CommonView/NoticeTip.prefab` are the launch
     screen and the notice dialog shown during the hot update.
-- `DontAB/` is copied beside the bundles (launch images, `Tip.json`).
+- `DontAB/` is copied beside the bundles: the launch screen's pictures (`LoadingBg.jpg`, `logo.png`,
+  `di_denglu_01.png`, `di_denglu_02.png`) and `Tip.json`.
 - `zelua_settings.json` holds the build settings (loopback hosts for development, fresh keys).
 - `manifest_sign_key.pem` is the private key that signs published manifests: keep it out of version
   control (the `.gitignore` does) and out of the package.
@@ -430,6 +434,19 @@ std::string RandomText(size_t length, std::string_view alphabet) {
     // 256 is a multiple of neither alphabet's size; the slight bias does not matter for these values.
     for (unsigned char b : bytes) out += alphabet[b % alphabet.size()];
     return out;
+}
+
+// A plain picture for the launch screen: a vertical blend between two colours (RGBA).
+vanto::PixelImage Picture(int width, int height, std::array<uint8_t, 4> top, std::array<uint8_t, 4> bottom) {
+    vanto::PixelImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.reserve(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+                image.rgba.push_back(static_cast<uint8_t>(top[c] + (bottom[c] - top[c]) * y / std::max(1, height - 1)));
+    return image;
 }
 
 void Write(const fs::path& path, std::string_view text) {
@@ -489,6 +506,12 @@ void NewGame(const std::string& dirText) {
     Write(pkg / "Prefabs/SceneLaunch/Launch.prefab", std::string(kLaunchPrefab) + "\n");
     Write(pkg / "Prefabs/CommonView/NoticeTip.prefab", std::string(kNoticeTipPrefab) + "\n");
     Write(dir / "DontAB/Tip.json", kTip);
+    // The launch screen's pictures, which the updater reads from DontAB/ by these names.
+    auto bytes = [](const std::vector<uint8_t>& v) { return std::string_view(reinterpret_cast<const char*>(v.data()), v.size()); };
+    Write(dir / "DontAB/LoadingBg.jpg", bytes(vanto::EncodeJpeg(Picture(64, 64, {20, 26, 41, 255}, {44, 62, 96, 255}))));
+    Write(dir / "DontAB/logo.png", bytes(vanto::EncodePng(Picture(32, 16, {230, 180, 50, 255}, {200, 130, 30, 255}))));
+    Write(dir / "DontAB/di_denglu_01.png", bytes(vanto::EncodePng(Picture(16, 4, {60, 60, 70, 255}, {60, 60, 70, 255}))));
+    Write(dir / "DontAB/di_denglu_02.png", bytes(vanto::EncodePng(Picture(16, 4, {90, 200, 120, 255}, {60, 170, 90, 255}))));
     Write(dir / "README.md", kReadme);
     Write(dir / ".gitignore", ".zelua/\nmanifest_sign_key.pem\n");
     const std::string publicKey = KeyGen((dir / "manifest_sign_key.pem").string());
