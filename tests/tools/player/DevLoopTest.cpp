@@ -53,7 +53,8 @@ TEST_F(DevLoopTest, ANewGameRunsFromItsFolderAndPackedAndThePackerTakesItUnchang
     EXPECT_EQ(dev.exitCode, 0) << dev.out << dev.err;
     EXPECT_NE(dev.out.find("[game] My Game: 你好，世界"), std::string::npos) << dev.out;
     EXPECT_EQ(dev.out.find("zeLua exception"), std::string::npos) << dev.out;
-    EXPECT_EQ(dev.out.find("NoSuchMethodError"), std::string::npos) << dev.out;
+    // No update flow without --update-host, so nothing asks the (absent) update server.
+    EXPECT_EQ(dev.out.find("ERROR"), std::string::npos) << dev.out;
     // The framework's own trace lines stay out of a development run's console.
     EXPECT_EQ(dev.out.find("trw;LogTakeTime"), std::string::npos) << dev.out;
     EXPECT_TRUE(fs::is_directory(game_ + "/.zelua/data"));
