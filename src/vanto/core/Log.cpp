@@ -62,13 +62,13 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     t_raising = false;
 }
 
-void Debug::LogException(const std::exception& ex) {
+std::string Debug::ExceptionText(const std::exception& ex) {
     std::string text = ex.what();
     if (const auto* detailed = dynamic_cast<const DetailedError*>(&ex)) {
         const std::string detail = detailed->detail();
         if (!detail.empty()) text += "\n" + detail;
     }
-    Write(LogType::Exception, text);
+    return text;
 }
 
 bool Debug::writingFromHandler() { return t_raising; }

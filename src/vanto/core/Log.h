@@ -44,8 +44,10 @@ public:
     // Writes one line to every sink and raises the message event. A line written from inside a
     // message handler reaches the sinks but does not raise the event again.
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
-    // An escaped exception as the engine logs it: its message and, for a DetailedError, the detail.
-    static void LogException(const std::exception& ex);
+    // An escaped exception as the engine logs it: its message and, for a DetailedError, the detail
+    // on the lines below.
+    static std::string ExceptionText(const std::exception& ex);
+    static void LogException(const std::exception& ex) { Write(LogType::Exception, ExceptionText(ex)); }
     // True while this thread raises the message event: a line written now is a handler's echo of
     // another line (a sink for people may leave it out; a file keeps it).
     static bool writingFromHandler();

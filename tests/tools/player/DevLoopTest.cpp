@@ -206,6 +206,16 @@ TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {
         << r.out;
 }
 
+TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    VantoEngine.Tweening.Tweeno.DelayedCall(0.05, function()\n"
+                                        "        local order = nil\n        return order.total\n    end)\nend\n");
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--timeout", "60", "--strict"}, 90);
+    EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
+    EXPECT_EQ(Count(r.out, "App/GameMain.lua:5: attempt to index a nil value (local 'order')"), 1u) << r.out;
+    EXPECT_NE(r.out.find("stack traceback:"), std::string::npos) << r.out;
+}
+
 TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumbered) {
     // Also: a module found only on the host's Lua path stays out of reach.
     const std::string stray = dir_ / "hostlua";
