@@ -21,6 +21,7 @@ using zelua_test::WriteFile;
 
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kPack = ZELUA_PACK_PATH;
+const std::string kServe = ZELUA_SERVE_PATH;
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -255,6 +256,39 @@ TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumber
     for (const auto& f : fs::directory_iterator(shots)) files.insert(f.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"frame-000025.png", "frame-000050.png"}));
     EXPECT_EQ(ReadFile(shots + "/frame-000025.png").substr(1, 3), "PNG");
+}
+
+TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndTheNextRunNamesTheNewerData) {
+    // The published 1.0.1 differs from the folder in its configuration.
+    const std::string config = game_ + "/AssetsPackage/Config/Game.json";
+    const std::string original = ReadFile(config);
+    WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
+    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    WriteFile(config, original);
+    fs::create_directories(dir_ / "server");
+    LiveProcess serve(kServe, {dir_ / "server"});
+    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
+    const size_t colon = serve.out().rfind(':');
+    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
+    auto published = RunProcess(kPack, {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
+                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
+                                        "http://127.0.0.1:" + port + "/", "--sign-key",
+                                        game_ + "/manifest_sign_key.pem"});
+    ASSERT_EQ(published.exitCode, 0) << published.err;
+
+    auto updated = RunProcess(kPlayer, {"--dev", game_, "--update-host", "127.0.0.1:" + port, "--auto-click", "0",
+                                        "--fps", "120", "--timeout", "60", "--max-frames", "400"}, 90);
+    EXPECT_NE(updated.out.find("[game] Published: "), std::string::npos) << updated.out << updated.err;
+
+    // Without the update host the folder is packed again, but the downloaded bundles of 1.0.1 still win:
+    // the run says so at once.
+    auto next = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "5"}, 60);
+    EXPECT_NE(next.out.find("the writable data holds resources 1.0.1, newer than the packaged 1.0.0"),
+              std::string::npos) << next.out;
+    auto fresh = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60", "--fresh"}, 60);
+    EXPECT_EQ(fresh.out.find("the writable data holds"), std::string::npos) << fresh.out;
+    EXPECT_NE(fresh.out.find("[game] My Game: "), std::string::npos) << fresh.out;
 }
 
 TEST_F(DevLoopTest, NewerWritableResourcesAreNamedAtStartAndFreshClearsThem) {
