@@ -151,13 +151,15 @@ void LiveReload::Update() {
         else
             rebuildWanted_ = true;  // the path map or another bundle changes
     }
-    // Until the game has started, the launch reads whatever the folder holds when it gets there.
-    if (!lua || !env || !lua->HasGameStart()) return;
+    // Before the game has started (or while it restarts) the scripts may have been read already or
+    // not yet: whatever changed then is taken in by one rebuild once the game runs.
+    if (!lua || !env || !lua->HasGameStart() || rebuilding_) {
+        if (!changes.empty()) rebuildWanted_ = true;
+        return;
+    }
     if (rebuildWanted_) {
-        if (!rebuilding_) {
-            rebuildWanted_ = false;
-            StartCoroutine(Rebuild());
-        }
+        rebuildWanted_ = false;
+        StartCoroutine(Rebuild());
         return;
     }
     for (const auto& [module, path] : modules)
@@ -188,7 +190,8 @@ vanto::Routine LiveReload::Rebuild() {
     co_await mgr->Cleanup();
     if (!StageDevGame(game_, error)) vanto::Debug::LogError("zelua-player: cannot stage the rebuilt game: " + error);
     co_await mgr->Initialize();
-    for (const std::string& name : {lua->AssetbundleName(), lua->ConfigAssetbundleName()}) {
+    const std::string names[] = {lua->AssetbundleName(), lua->ConfigAssetbundleName()};
+    for (const std::string& name : names) {
         mgr->SetAssetBundleResident(name, true);
         auto loader = mgr->LoadAssetBundleAsync(name, std::nullopt, false);
         if (!loader) continue;
