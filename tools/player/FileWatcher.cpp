@@ -66,6 +66,10 @@ std::vector<FileWatcher::Change> FileWatcher::Poll() {
         for (ssize_t at = 0; at < n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            if (ev->mask & IN_Q_OVERFLOW) {
+                overflowed_ = true;
+                continue;
+            }
             auto dir = dirs_.find(ev->wd);
             if (dir == dirs_.end()) continue;
             if (ev->mask & (IN_DELETE_SELF | IN_IGNORED)) {

@@ -3,6 +3,7 @@
 // Folders created later are watched as they appear. Polled; never blocks.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelua::player {
@@ -21,12 +22,15 @@ public:
     };
     // The changes since the last call, one per path, in the order first seen.
     std::vector<Change> Poll();
+    // True (once) when the kernel dropped events since the last call: anything may have changed.
+    bool TakeOverflow() { return std::exchange(overflowed_, false); }
 
 private:
     void AddTree(const std::string& relative);
 
     std::string root_;
     int fd_ = -1;
+    bool overflowed_ = false;
     std::map<int, std::string> dirs_;  // watch descriptor -> folder relative to the root ("" for it)
 };
 

@@ -136,6 +136,7 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
 void LiveReload::Update() {
     if (!watcher_) return;
     std::vector<FileWatcher::Change> changes = watcher_->Poll();
+    if (watcher_->TakeOverflow()) rebuildWanted_ = true;
     ZeluaManager* lua = ZeluaManager::Peek();
     AssetBundleManager* mgr = AssetBundleManager::Peek();
     vanto::script::LuaState* env = RunningMachine();
