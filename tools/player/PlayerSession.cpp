@@ -72,6 +72,10 @@ int PlayerSession::Prepare(PlayerOptions& options) {
             std::fprintf(stderr, "zelua-player: %s\n", finding.c_str());
         if (!BuildDevGame(game, error) || !StageDevGame(game, error))
             return Fail(1, "the game folder " + game.gameDir + " does not build: " + error);
+        std::printf("zelua-player: running %s from its folder (channel %s%s); saved changes are reloaded\n",
+                    game.gameDir.c_str(), game.channel.c_str(),
+                    game.updateHost ? (", update server " + *game.updateHost).c_str() : ", no update flow");
+        std::fflush(stdout);
         options.streamingAssets = game.streamingDir;
         options.persistentData = game.persistentDir;
         if (options.logLevel.empty()) options.logLevel = "info";
