@@ -18,6 +18,7 @@
 #include "player/DesktopActivity.h"
 #include "player/PlayerSession.h"
 #include "player/TerminalUi.h"
+#include "player/Window.h"
 #include "vanto/android/Activity.h"
 
 namespace zelua::player {
@@ -75,6 +76,9 @@ private:
 }  // namespace
 
 int RunPlayer(const PlayerOptions& given) {
+    // Before anything else runs: a window that cannot open ends the run at once.
+    if (given.window && !DisplayAvailable())
+        return Fail(2, "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
     PlayerOptions options = given;
     PlayerSession session;
     if (int code = session.Prepare(options)) return code;
@@ -94,6 +98,8 @@ int RunPlayer(const PlayerOptions& given) {
     vanto::Application::set_dataPath(fs::path(streaming).parent_path().string());
     vanto::Application::set_temporaryCachePath(vanto::path::Combine(persistent, "Cache"));
     if (!options.deviceId.empty()) vanto::SystemInfo::set_deviceUniqueIdentifier(options.deviceId);
+    vanto::Screen::SetResolution(options.screenWidth, options.screenHeight);
+    vanto::Application::set_isBatchMode(!options.window);
 
     std::string settingsPath = options.settingsFile.empty()
                                    ? vanto::path::Combine(streaming, launch::BuildSettings::kDefaultRelativePath)
@@ -114,6 +120,19 @@ int RunPlayer(const PlayerOptions& given) {
         vanto::Debug::AddSink(sink);
     }
 
+    std::shared_ptr<PlayerWindow> window;
+    if (options.window) {
+        PlayerWindow::Options wo;
+        wo.gameWidth = options.screenWidth;
+        wo.gameHeight = options.screenHeight;
+        wo.title = "zelua-player - " + (given.devGame.empty()
+                                            ? fs::path(streaming).parent_path().filename().string()
+                                            : fs::path(options.devGame).lexically_normal().filename().string());
+        std::string error;
+        window = PlayerWindow::Open(wo, error);
+        if (!window) return Fail(2, error);
+    }
+
     zelua::launch::InstallFrameworkServices();
     vanto::RuntimeOptions ro;
     ro.clock = std::make_unique<vanto::RealClock>();
@@ -123,6 +142,12 @@ int RunPlayer(const PlayerOptions& given) {
     auto activity = std::make_shared<DesktopActivity>();
     vanto::android::AndroidPlayer::set_currentActivity(activity);
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
+    if (window) {
+        runtime.engine().AddService(window);
+        // A script error stays on the game until the next successful reload.
+        session.showErrorOverlay = [w = window.get()](const std::string& text) { w->SetErrorOverlay(text); };
+        session.clearErrorOverlay = [w = window.get()] { w->ClearErrorOverlay(); };
+    }
     if (int code = session.Attach(runtime.engine(), options)) return code;
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {

@@ -328,6 +328,9 @@ bool Engine::RunFrame() {
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
 
+    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
+        CallHook(nullptr, "service", [&] { s->OnFrameStart(); });
+
     // 1. main-thread queue
     std::optional<trace::Scope> phase(std::in_place, "main-thread queue", "engine");
     std::deque<std::function<void()>> tasks;
@@ -403,6 +406,8 @@ bool Engine::RunFrame() {
     ProcessDestroyQueue();
     if (hasPendingScene_) PerformSceneLoad();
     CompactBehaviours();
+    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
+        CallHook(nullptr, "service", [&] { s->OnFrameEnd(); });
 
     phase.reset();
     // 9. frame counter
