@@ -1,47 +1,139 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target for SECONDS (default 60) each, several at a time.
-# Each target starts from a copy of its seed corpus; new inputs and any crash go to build/fuzz-runs/<target>/,
-# a one-line summary per target (inputs run, crash or not) to build/fuzz-runs/summary.txt.
-#   scripts/fuzz.sh [SECONDS]
+# Builds the fuzz preset and runs the fuzz targets, or minimises their seed corpora.
+#
+#   scripts/fuzz.sh [-p PROCS] [-n RUNS] [-u TIME] [-r] [-t TARGET[:FORKS]]... [SECONDS]
+#     Runs every target (or each -t TARGET, in that order) for SECONDS (default 60), or until it has run
+#     RUNS inputs, at most PROCS fuzzing processes at once (default: the number of cores); a target starts
+#     when enough of them are free. TARGET:FORKS runs that target with libFuzzer's -fork=FORKS, which
+#     takes FORKS of the PROCS. Each run starts from a copy of the seed corpus (with -r: also from what
+#     the last run of that target found); new inputs and any crash go to build/fuzz-runs/<target>/, a
+#     one-line summary per target (inputs run, crash or not) to build/fuzz-runs/summary.txt.
+#     With -u TIME (anything `date -d` reads, e.g. 09:40) no run goes on past TIME, however late it starts.
+#     A long campaign: scripts/fuzz.sh -p 8 -n 10000000 -u 18:00 -t fuzz_prefs:4 36000
+#
+#   scripts/fuzz.sh -m [-t TARGET]...
+#     Minimises: merges each seed corpus with what its last run found (libFuzzer -merge=1) and replaces
+#     fuzz/<folder>/corpus/<target> with the result, so only inputs that add coverage are kept.
+#
+# Targets write their inputs to files; the scratch folder goes to /dev/shm when there is one, so a target
+# whose product code syncs to disk measures the parser rather than the disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+procs=$(nproc)
+resume=0
+merge=0
+runs_max=0
+until=
+declare -A wanted=()
+order=()
+while getopts "p:n:u:rmt:" opt; do
+    case $opt in
+        p) procs=$OPTARG ;;
+        n) runs_max=$OPTARG ;;
+        u) until=$(date -d "$OPTARG" +%s) ;;
+        r) resume=1 ;;
+        m) merge=1 ;;
+        t) name=${OPTARG%%:*}; forks=1; [[ $OPTARG == *:* ]] && forks=${OPTARG#*:}; wanted[$name]=$forks; order+=("$name") ;;
+        *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
 seconds=${1:-60}
-jobs=$(nproc)
-cmake --preset fuzz
-cmake --build --preset fuzz -j "$jobs"
-bin=build/fuzz/bin
-runs=build/fuzz-runs
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+bin=$PWD/build/fuzz/bin
+runs=$PWD/build/fuzz-runs
 mkdir -p "$runs"
-: > "$runs/summary.txt"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# "<target> <seed folder>" for every target asked for, in the order asked.
+declare -A seed_of=()
+all=()
+for seeds in fuzz/*/corpus/*/; do
+    seeds=${seeds%/}
+    seed_of[$(basename "$seeds")]=$seeds
+    all+=("$(basename "$seeds")")
+done
+[ ${#order[@]} -gt 0 ] || order=("${all[@]}")
+targets=()
+for target in "${order[@]}"; do
+    [ -n "${seed_of[$target]:-}" ] || { echo "$target: no seed corpus under fuzz/" >&2; exit 2; }
+    targets+=("$target ${seed_of[$target]}")
+done
+
+if [ "$merge" -eq 1 ]; then
+    for entry in "${targets[@]}"; do
+        read -r target seeds <<<"$entry"
+        [ -x "$bin/$target" ] || { echo "$target: not built" >&2; exit 1; }
+        found=$runs/$target/corpus
+        [ -d "$found" ] || { echo "$target: no run to merge"; continue; }
+        merged=$runs/$target/merged
+        rm -rf "$merged"
+        mkdir -p "$merged"
+        (cd "$runs/$target" && "$bin/$target" -merge=1 "$merged" "$OLDPWD/$seeds" "$found" >merge.txt 2>&1)
+        rm -rf "$seeds"
+        mv "$merged" "$seeds"
+        echo "$target: $(ls "$seeds" | wc -l) inputs, $(du -sh "$seeds" | cut -f1)"
+    done
+    exit 0
+fi
+
+summary=$runs/summary.txt
+: >"$summary"
 
 run_one() {
-    local target=$1 seeds=$2 out=$runs/$1
-    rm -rf "$out"
-    mkdir -p "$out/corpus"
-    cp -r "$seeds"/. "$out/corpus/"
-    local rc=0
-    (cd "$out" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$OLDPWD/$bin/$target" -max_total_time="$seconds" -print_final_stats=1 corpus >log.txt 2>&1) || rc=$?
-    local inputs
-    inputs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/log.txt" | grep -o '[0-9]*$' || echo "?")
-    if [ "$rc" -eq 0 ]; then
-        echo "$target: $inputs inputs, no crash" >> "$runs/summary.txt"
+    local target=$1 seeds=$2 forks=$3 out=$runs/$1
+    if [ "$resume" -eq 1 ] && [ -d "$out/corpus" ]; then
+        mv "$out/corpus" "$runs/.$target.corpus"
+        rm -rf "$out"
+        mkdir -p "$out"
+        mv "$runs/.$target.corpus" "$out/corpus"
     else
-        echo "$target: $inputs inputs, CRASH (see $out/log.txt and $out/crash-*)" >> "$runs/summary.txt"
+        rm -rf "$out"
+        mkdir -p "$out/corpus"
+    fi
+    cp -r "$seeds"/. "$out/corpus/"
+    local rc=0 mode=() t0=$SECONDS time=$seconds
+    if [ -n "$until" ] && [ $((until - $(date +%s))) -lt "$time" ]; then time=$((until - $(date +%s))); fi
+    [ "$time" -gt 0 ] || { echo "$target: not run, past the end time" >>"$summary"; return; }
+    [ "$forks" -gt 1 ] && mode=(-fork="$forks")
+    [ "$runs_max" -gt 0 ] && mode+=(-runs="$runs_max")
+    (cd "$out" && "$bin/$target" "${mode[@]}" -max_total_time="$time" -print_final_stats=1 corpus \
+        >log.txt 2>&1) || rc=$?
+    # A single process states its count; in fork mode the last status line carries the total of all jobs.
+    local inputs
+    if [ "$forks" -gt 1 ]; then
+        inputs=$(grep -o '^#[0-9]*' "$out/log.txt" | tail -1 | tr -d '#')
+    else
+        inputs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/log.txt" | grep -o '[0-9]*$')
+    fi
+    [ -n "$inputs" ] || inputs="?"
+    if [ "$rc" -eq 0 ]; then
+        echo "$target: $inputs inputs in $((SECONDS - t0)) s, $forks process(es), no crash" >>"$summary"
+    else
+        echo "$target: $inputs inputs in $((SECONDS - t0)) s, CRASH (see $out/log.txt and $out/crash-*)" >>"$summary"
     fi
 }
 
-pids=()
-for cmake_file in fuzz/*/CMakeLists.txt; do
-    dir=$(dirname "$cmake_file")
-    for seeds in "$dir"/corpus/*/; do
-        target=$(basename "$seeds")
-        [ -x "$bin/$target" ] || { echo "$target: not built" >> "$runs/summary.txt"; continue; }
-        run_one "$target" "$seeds" &
-        pids+=($!)
-        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+# Starts each run once enough of the PROCS are free.
+declare -A slots=()
+busy() {
+    local n=0 pid
+    for pid in "${!slots[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then n=$((n + slots[$pid])); else unset "slots[$pid]"; fi
     done
+    echo "$n"
+}
+for entry in "${targets[@]}"; do
+    read -r target seeds <<<"$entry"
+    [ -x "$bin/$target" ] || { echo "$target: not built" >>"$summary"; continue; }
+    forks=${wanted[$target]:-1}
+    while [ $(($(busy) + forks)) -gt "$procs" ] && [ "$(busy)" -gt 0 ]; do sleep 1; done
+    run_one "$target" "$seeds" "$forks" &
+    slots[$!]=$forks
 done
-wait "${pids[@]}"
-sort "$runs/summary.txt"
-! grep -q -e CRASH -e "not built" "$runs/summary.txt"
+wait
+sort "$summary"
+! grep -q -e CRASH -e "not built" "$summary"
