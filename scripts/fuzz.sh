@@ -13,7 +13,8 @@
 #
 #   scripts/fuzz.sh -m [-t TARGET]...
 #     Minimises: merges each seed corpus with what its last run found (libFuzzer -merge=1) and replaces
-#     fuzz/<folder>/corpus/<target> with the result, so only inputs that add coverage are kept.
+#     fuzz/<folder>/corpus/<target> with the result: the named seeds, and of the inputs named by their
+#     hash (what fuzzing found) only those that add coverage.
 #
 # Targets write their inputs to files; the scratch folder goes to /dev/shm when there is one, so a target
 # whose product code syncs to disk measures the parser rather than the disk.
@@ -69,11 +70,17 @@ if [ "$merge" -eq 1 ]; then
         [ -x "$bin/$target" ] || { echo "$target: not built" >&2; exit 1; }
         found=$runs/$target/corpus
         [ -d "$found" ] || { echo "$target: no run to merge"; continue; }
-        merged=$runs/$target/merged
-        rm -rf "$merged"
-        mkdir -p "$merged"
-        (cd "$runs/$target" && "$bin/$target" -merge=1 "$merged" "$OLDPWD/$seeds" "$found" >merge.txt 2>&1)
-        rm -rf "$seeds"
+        # Named seeds (made by the project's tools, or kept for a finding) stay as they are; inputs named
+        # by their hash, as libFuzzer names what it finds, stay only while they add coverage.
+        merged=$runs/$target/merged found_before=$runs/$target/hashed
+        rm -rf "$merged" "$found_before"
+        mkdir -p "$merged" "$found_before"
+        for f in "$seeds"/*; do
+            if [[ $(basename "$f") =~ ^[0-9a-f]{40}$ ]]; then cp "$f" "$found_before/"; else cp "$f" "$merged/"; fi
+        done
+        (cd "$runs/$target" && "$bin/$target" -merge=1 "$merged" "$found_before" "$found" >merge.txt 2>&1) ||
+            { echo "$target: merge failed, see $runs/$target/merge.txt" >&2; exit 1; }
+        rm -rf "$seeds" "$found_before"
         mv "$merged" "$seeds"
         echo "$target: $(ls "$seeds" | wc -l) inputs, $(du -sh "$seeds" | cut -f1)"
     done
