@@ -11,6 +11,8 @@
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <unistd.h>
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
@@ -180,21 +182,30 @@ struct SourceAsset {
     std::string sourcePath;   // package path of the file
     std::string packagePath;  // as packed (".bytes" appended for Lua)
     vanto::AssetType type;
-    Bytes bytes;
+    Bytes bytes;              // templates only (rewritten compactly)
+    std::string file;         // other assets are read from here while their bundle is written
+    std::uint64_t size = 0;
     std::vector<std::string> references;  // package paths
     std::string bundle;                   // logical name
 };
+
+// The first bytes of a file, enough to tell its format.
+Bytes ReadHead(const fs::path& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read \"" + path.string() + "\"");
+    Bytes head(count);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(count));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
 
 SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     SourceAsset a;
     a.sourcePath = packagePath;
     a.packagePath = packagePath;
-    a.bytes = ReadBytes(file);
     const std::string ext = vanto::text::ToLowerAscii(file.extension().string());
-    if (ext == ".lua") {
-        a.packagePath += ".bytes";
-        a.type = vanto::AssetType::Text;
-    } else if (ext == ".prefab") {
+    if (ext == ".prefab") {
+        a.bytes = ReadBytes(file);
         std::string error;
         const std::string_view json(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size());
         auto canonical = vanto::GameObjectTemplate::Canonicalize(json, &error);
@@ -203,14 +214,95 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
         a.bytes = std::move(*canonical);
         a.references = parsed->References();
         a.type = vanto::AssetType::Template;
+        return a;
+    }
+    std::error_code ec;
+    a.file = file.string();
+    a.size = fs::file_size(file, ec);
+    if (ec) Fail("cannot read \"" + file.string() + "\": " + ec.message());
+    if (ext == ".lua") {
+        a.packagePath += ".bytes";
+        a.type = vanto::AssetType::Text;
     } else if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
-        if (vanto::DetectImageFormat(a.bytes) == vanto::ImageFormat::Unknown)
+        if (vanto::DetectImageFormat(ReadHead(file, 8)) == vanto::ImageFormat::Unknown)
             Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
         a.type = vanto::AssetType::Texture;
     } else {
         a.type = vanto::AssetType::Text;
     }
     return a;
+}
+
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path rel = path.lexically_relative(folder);
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
+// A bundle written to a temporary file in the output folder while its content hash is taken, and
+// scrambled on the way when the channel wants it; renamed to its stored name once that is known.
+// Whatever was not kept is removed.
+class PendingFile {
+  public:
+    explicit PendingFile(const fs::path& folder) {
+        static int counter = 0;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        path_ = folder / (".zelua-pack-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
+    }
+    PendingFile(PendingFile&& o) noexcept : path_(std::move(o.path_)) { o.path_.clear(); }
+    PendingFile(const PendingFile&) = delete;
+    ~PendingFile() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    void MoveTo(const fs::path& target) {
+        std::error_code ec;
+        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+        fs::rename(path_, target, ec);
+        if (ec) Fail("cannot write \"" + target.string() + "\": " + ec.message());
+        path_.clear();
+    }
+
+  private:
+    fs::path path_;
+};
+
+struct StreamedBundle {
+    std::string hash;  // of the plain file
+    std::uint64_t size = 0;
+};
+
+StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& file, std::optional<std::uint8_t> xorKey) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) Fail("cannot take a SHA-256");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) Fail("cannot write \"" + file.string() + "\"");
+    StreamedBundle r;
+    Bytes scrambled;
+    try {
+        writer.Write([&](std::span<const std::uint8_t> piece) {
+            EVP_DigestUpdate(sha.get(), piece.data(), piece.size());
+            r.size += piece.size();
+            if (xorKey) {
+                scrambled.assign(piece.begin(), piece.end());
+                AESTool::XorInPlace(scrambled, *xorKey);
+                piece = scrambled;
+            }
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        });
+    } catch (const std::runtime_error& e) {
+        Fail(e.what());
+    }
+    out.close();
+    if (!out) Fail("cannot write \"" + file.string() + "\"");
+    std::uint8_t digest[32];
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(sha.get(), digest, &len) != 1 || len != 32) Fail("cannot take a SHA-256");
+    vanto::Hash128 h;
+    std::copy(digest, digest + 16, h.bytes.begin());
+    r.hash = h.ToString();
+    return r;
 }
 
 std::string HashSuffixed(const std::string& logical, const std::string& hex) {
@@ -290,12 +382,36 @@ BuildResult Build(const BuildOptions& options) {
              " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
              NSGameConfig::ServerTypeText(serverType));
 
-    // Sources, in bytewise path order.
+    // Sources, in bytewise path order. A file link is packed under its own path when it stays in the
+    // package; one that leaves it is refused, and links that lead nowhere packable are reported.
     std::vector<SourceAsset> assets;
     std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code rootEc;
+    const fs::path realRoot = fs::canonical(root, rootEc);
+    if (rootEc) Fail("assets folder \"" + options.assetsDir + "\": " + rootEc.message());
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        if (!it->is_regular_file()) continue;
-        std::string rel = fs::relative(it->path(), root).generic_string();
+        std::string rel = it->path().lexically_relative(root).generic_string();
+        if (it->is_symlink()) {
+            std::error_code ec;
+            const fs::path target = fs::canonical(it->path(), ec);
+            std::string dropped;
+            if (ec == std::errc::too_many_symbolic_link_levels)
+                dropped = "it is part of a link loop";
+            else if (ec)
+                dropped = "its target does not exist";
+            else if (fs::is_directory(target))
+                dropped = "it links to a folder, and links to folders are not followed";
+            else if (!fs::is_regular_file(target))
+                dropped = "it links to something that is not a file";
+            if (!dropped.empty()) {
+                result.warnings.push_back("link \"" + rel + "\" is not packed: " + dropped);
+                continue;
+            }
+            if (!IsInside(target, realRoot))
+                Fail("file link \"" + rel + "\" points outside the package, to \"" + target.string() + "\"");
+        } else if (!it->is_regular_file()) {
+            continue;
+        }
         if (rel == kPathMapFile)
             Fail("\"" + rel + "\" is generated by the packer; remove it from the package");
         if (rel.find(',') != std::string::npos || rel.find('\n') != std::string::npos)
@@ -337,21 +453,29 @@ BuildResult Build(const BuildOptions& options) {
     // Plain bundle files, content hashes and stored names. Dependencies are named after their stored
     // names, so bundles are finished in dependency order.
     struct Work {
-        Bytes plain;
+        PendingFile file;
         BuiltBundle info;
     };
+    const fs::path out = options.outDir;
+    const std::optional<std::uint8_t> xorKey =
+        result.scrambled ? std::optional<std::uint8_t>(settings.CipherKeyByte()) : std::nullopt;
     std::map<std::string, Work> work;
     for (const auto& [name, indices] : bundleAssets) {
         vanto::BundleWriter writer;
-        Work w;
+        Work w{PendingFile(out), {}};
         w.info.logicalName = name;
         for (size_t i : indices) {
-            writer.Add(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(assets[i].packagePath),
-                       assets[i].type, assets[i].bytes);
+            const std::string assetsPath =
+                AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(assets[i].packagePath);
+            if (assets[i].file.empty())
+                writer.Add(assetsPath, assets[i].type, std::move(assets[i].bytes));
+            else
+                writer.AddFile(assetsPath, assets[i].type, assets[i].file, assets[i].size);
             w.info.assets.push_back(assets[i].packagePath);
         }
-        w.plain = writer.ToBytes();
-        w.info.hash = vanto::Hash128::OfBundleFile(w.plain).ToString();
+        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
+        w.info.hash = streamed.hash;
+        w.info.size = streamed.size;
         std::string stored = result.hashSuffixes ? HashSuffixed(name, w.info.hash) : name;
         w.info.storedName = GameConfig::GetDecryptAssetBundleName(stored);
         work.emplace(name, std::move(w));
@@ -370,29 +494,28 @@ BuildResult Build(const BuildOptions& options) {
     {
         vanto::BundleWriter writer;
         writer.AddText(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(kPathMapFile), map);
-        Work w;
-        w.plain = writer.ToBytes();
+        Work w{PendingFile(out), {}};
         w.info.logicalName = kPathMapBundle;
-        w.info.hash = vanto::Hash128::OfBundleFile(w.plain).ToString();
+        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
+        w.info.hash = streamed.hash;
+        w.info.size = streamed.size;
         w.info.storedName = GameConfig::GetDecryptAssetBundleName(
             result.hashSuffixes ? HashSuffixed(kPathMapBundle, w.info.hash) : kPathMapBundle);
         w.info.assets.push_back(kPathMapFile);
         work.emplace(std::string("\x7f") + kPathMapBundle, std::move(w));  // sorts last
     }
 
-    const fs::path out = options.outDir;
     std::set<std::string> storedNames;
+    for (auto& [key, w] : work)
+        if (!storedNames.insert(w.info.storedName).second)
+            Fail("two bundles are stored as \"" + w.info.storedName + "\"");
     vanto::ManifestWriter manifest;
     std::string sizes;
     for (auto& [key, w] : work) {
         BuiltBundle& info = w.info;
-        if (!storedNames.insert(info.storedName).second)
-            Fail("two bundles are stored as \"" + info.storedName + "\"");
-        info.size = w.plain.size();
         manifest.Add(info.storedName, *vanto::Hash128::Parse(info.hash), info.dependencies);
         sizes += info.storedName + "," + vanto::text::ToText((info.size + 1023) / 1024) + "\n";
-        if (result.scrambled) AESTool::XorInPlace(w.plain, settings.CipherKeyByte());
-        WriteBytes(out / info.storedName, w.plain);
+        w.file.MoveTo(out / info.storedName);
         result.bundles.push_back(info);
     }
     // The manifest bundle is never scrambled: the hot update opens it as it arrives.
@@ -438,8 +561,25 @@ std::shared_ptr<vanto::AssetBundleManifest> ReadManifest(const fs::path& file) {
     return manifest;
 }
 
+// Piece by piece, so that a large bundle or package is never held whole; written whole (temporary
+// file, then rename).
 void CopyFile(const fs::path& from, const fs::path& to) {
-    WriteBytes(to, ReadBytes(from));
+    std::ifstream in(from, std::ios::binary);
+    if (!in) Fail("cannot read \"" + from.string() + "\"");
+    PendingFile tmp(to.has_parent_path() ? to.parent_path() : fs::path("."));
+    {
+        std::ofstream out(tmp.path(), std::ios::binary | std::ios::trunc);
+        if (!out) Fail("cannot write \"" + to.string() + "\"");
+        std::vector<char> buffer(vanto::BundleWriter::kWriteChunk);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.write(buffer.data(), in.gcount());
+        }
+        if (in.bad()) Fail("cannot read \"" + from.string() + "\"");
+        out.close();
+        if (!out) Fail("cannot write \"" + to.string() + "\"");
+    }
+    tmp.MoveTo(to);
 }
 
 }  // namespace
@@ -577,6 +717,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (command == "build") {
             BuildResult r =
                 Build({positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")});
+            for (const auto& w : r.warnings) err << "zelua-pack: warning: " << w << "\n";
             out << "built " << r.bundles.size() << " bundles into " << positional[1]
                 << (r.scrambled ? " (scrambled" : " (plain") << (r.hashedNames ? ", hashed names" : "")
                 << (r.hashSuffixes ? ", hash-suffixed names" : "") << ")\n";

@@ -39,6 +39,8 @@ struct BuildResult {
     bool hashedNames = false;
     bool hashSuffixes = false;
     std::vector<BuiltBundle> bundles;  // manifest order; the path map bundle last
+    // Links left out of the package (to folders, loops, dangling), one line each.
+    std::vector<std::string> warnings;
 };
 
 BuildResult Build(const BuildOptions& options);
