@@ -284,5 +284,25 @@ TEST_F(PackTest, LargeFilesArePackedWhole) {
     }
 }
 
+// The program's peak memory for a package with one large file, against a tiny package in the same
+// run: a build holding the file whole (or several copies of it) grows by its size or more.
+TEST_F(PackTest, PackingALargeFileDoesNotHoldItInMemory) {
+    const std::uintmax_t size = 96u << 20;
+    fs::create_directories(dir_ / "large/Data");
+    WriteFile(dir_ / "large/Lua/Main.lua", "return 1");
+    WriteFile(dir_ / "large/Data/big.bin", "");
+    fs::resize_file(dir_ / "large/Data/big.bin", size);  // sparse: cheap to make and to read
+    WriteFile(dir_ / "small/Lua/Main.lua", "return 1");
+    auto peakKb = [&](const char* package) {
+        const auto r = RunProcess(ZELUA_PACK_PATH, {"build", dir_ / package, dir_ / (std::string("out-") + package),
+                                                    "--channel", "OnlineVomu", "--settings", kSettings});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.maxRssKb;
+    };
+    const long small = peakKb("small"), large = peakKb("large");
+    EXPECT_LT(large - small, static_cast<long>(size / 1024 / 4)) << "small " << small << " kB, large " << large << " kB";
+    EXPECT_EQ(fs::file_size(dir_ / "out-large/data.assetbundle") > size, true);
+}
+
 }  // namespace
 }  // namespace zelua_test
