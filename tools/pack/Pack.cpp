@@ -1,6 +1,7 @@
 #include "pack/Pack.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -655,8 +656,8 @@ std::string Usage() {
            "HOST:PORT]\n"
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
-           "                     [--sign-key FILE]\n"
-           "  zelua-pack keygen [KEY_FILE]\n"
+           "                     [--sign-key FILE] [--settings FILE]\n"
+           "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
            "See docs/pack.md.\n";
 }
 
@@ -675,8 +676,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         known = {"--channel", "--app-version", "--res-version", "--server-url", "--dont-ab", "--settings",
                  "--update-host"};
     else if (command == "publish")
-        known = {"--channel",    "--app-version",    "--res-version", "--base-url",
-                 "--apk",        "--notice-version", "--notice-url",  "--sign-key"};
+        known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
+                 "--notice-version", "--notice-url",  "--sign-key",    "--settings"};
+    else if (command == "keygen")
+        known = {"--settings"};
     auto usageError = [&](const std::string& message) {
         err << "zelua-pack: " << message << "\n\n" << Usage();
         return 2;
@@ -702,9 +705,19 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (positional.size() > 1) return usageError("keygen takes at most one file");
         const std::string file = positional.empty() ? std::string("manifest_sign_key.pem") : positional[0];
         try {
-            out << KeyGen(file) << "\n";
-            err << "zelua-pack: private key written to " << file
-                << "; the line above is the settings' manifestVerificationKey\n";
+            // The settings file is checked before a key is made, so a bad one leaves no key behind.
+            if (const auto settings = opt("--settings")) SettingsFor(settings);
+            const std::string publicKey = KeyGen(file);
+            out << SettingsLine(publicKey) << "\n";
+            err << "zelua-pack: private key written to " << file << " (keep it secret), public key to "
+                << PublicKeyFileOf(file) << "\n";
+            if (const auto settings = opt("--settings")) {
+                WriteVerificationKey(*settings, publicKey);
+                err << "zelua-pack: manifestVerificationKey written into " << *settings << "\n";
+            } else {
+                err << "zelua-pack: put the line above into the build settings\n";
+            }
+            err << "zelua-pack: publish signs with --sign-key " << file << " (or ZELUA_SIGN_KEY=" << file << ")\n";
         } catch (const std::exception& e) {
             err << "zelua-pack: " << e.what() << "\n";
             return 1;
@@ -731,10 +744,15 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         } else {
             if (!opt("--app-version") || !opt("--res-version") || !opt("--base-url"))
                 return usageError("--app-version, --res-version and --base-url are required");
-            Publish({positional[0], positional[1], *opt("--channel"), *opt("--app-version"), *opt("--res-version"),
-                     *opt("--base-url"), opt("--apk"), opt("--notice-version"), opt("--notice-url"),
-                     opt("--sign-key")});
+            PublishOptions p{positional[0], positional[1], *opt("--channel"), *opt("--app-version"),
+                             *opt("--res-version"), *opt("--base-url"), opt("--apk"), opt("--notice-version"),
+                             opt("--notice-url"), opt("--sign-key")};
+            p.settingsFile = opt("--settings");
+            Publish(p);
             out << "published " << positional[0] << " into " << positional[1] << "\n";
+            const char* envKey = std::getenv("ZELUA_SIGN_KEY");
+            if (!p.signKeyFile && !(envKey && *envKey))
+                err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";
         }
     } catch (const PackError& e) {
         err << "zelua-pack: " << e.what() << "\n";
@@ -771,6 +789,11 @@ PKey ReadPrivateKey(const std::string& file) {
     return key;
 }
 
+std::optional<std::string> SignKeyFromEnvironment() {
+    const char* v = std::getenv("ZELUA_SIGN_KEY");
+    return v && *v ? std::optional<std::string>(v) : std::nullopt;
+}
+
 std::string WithSlash(std::string url) {
     if (url.empty() || url.back() != '/') url += '/';
     return url;
@@ -778,8 +801,19 @@ std::string WithSlash(std::string url) {
 
 }  // namespace
 
+std::string PublicKeyFileOf(const std::string& privateKeyFile) {
+    return fs::path(privateKeyFile).replace_extension(".pub").string();
+}
+
+std::string SettingsLine(const std::string& publicKey) {
+    return "\"manifestVerificationKey\": \"" + publicKey + "\"";
+}
+
 std::string KeyGen(const std::string& privateKeyFile) {
+    const std::string publicKeyFile = PublicKeyFileOf(privateKeyFile);
     if (fs::exists(privateKeyFile)) Fail("\"" + privateKeyFile + "\" exists already; a key is never overwritten");
+    if (publicKeyFile == privateKeyFile || fs::exists(publicKeyFile))
+        Fail("\"" + publicKeyFile + "\" exists already; a key is never overwritten");
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
                                                                    &EVP_PKEY_CTX_free);
     EVP_PKEY* raw = nullptr;
@@ -796,7 +830,37 @@ std::string KeyGen(const std::string& privateKeyFile) {
     std::uint8_t pub[32];
     size_t pubLen = sizeof pub;
     if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32) Fail("cannot read the public key");
+    const std::string publicKey = vanto::crypto::Base64Encode(std::span<const std::uint8_t>(pub, pubLen));
+    WriteText(publicKeyFile, publicKey + "\n");
+    return publicKey;
+}
+
+std::string PublicKeyOf(const std::string& privateKeyFile) {
+    PKey key = ReadPrivateKey(privateKeyFile);
+    std::uint8_t pub[32];
+    size_t pubLen = sizeof pub;
+    if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32)
+        Fail("cannot read the public key of \"" + privateKeyFile + "\"");
     return vanto::crypto::Base64Encode(std::span<const std::uint8_t>(pub, pubLen));
+}
+
+void WriteVerificationKey(const std::string& settingsFile, const std::string& publicKey) {
+    const Bytes raw = ReadBytes(settingsFile);
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(raw.begin(), raw.end(), nullptr, false);
+    if (!doc.is_object()) Fail("settings file \"" + settingsFile + "\" is not a JSON object");
+    if (doc.contains("manifestVerificationKey") && doc["manifestVerificationKey"].is_string() &&
+        !doc["manifestVerificationKey"].get<std::string>().empty() && doc["manifestVerificationKey"] != publicKey)
+        Fail("settings file \"" + settingsFile +
+             "\" holds another manifestVerificationKey already; clients built with it accept only manifests "
+             "signed by its key, so it is not replaced");
+    doc["manifestVerificationKey"] = publicKey;
+    const std::string text = doc.dump(2) + "\n";
+    try {
+        BuildSettings::FromJsonText(text, settingsFile);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+    WriteText(settingsFile, text);
 }
 
 std::string SignBytes(const std::string& privateKeyFile, std::span<const std::uint8_t> bytes) {
@@ -825,6 +889,17 @@ void Publish(const PublishOptions& o) {
     if (o.serverRoot.empty()) Fail("no server folder given");
     const fs::path root = o.serverRoot;
     const fs::path bundles = root / BuildUtils::AssetBundlesName;
+    // Clients built with a verification key refuse an unsigned or wrongly signed manifest: such a
+    // publish would strand every one of them, so it is refused here.
+    if (o.settingsFile) {
+        const std::string required = SettingsFor(o.settingsFile).ManifestVerificationKey();
+        const std::optional<std::string> key = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
+        if (!required.empty() && !key)
+            Fail("the settings carry a manifestVerificationKey, so the manifest must be signed: give --sign-key "
+                 "or set ZELUA_SIGN_KEY");
+        if (!required.empty() && PublicKeyOf(*key) != required)
+            Fail("the signing key \"" + *key + "\" does not match the settings' manifestVerificationKey");
+    }
 
     const auto manifest = ReadManifest(manifestFile);
     for (const auto& name : manifest->GetAllAssetBundles()) {
@@ -837,10 +912,11 @@ void Publish(const PublishOptions& o) {
     CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
     const Bytes manifestBytes = ReadBytes(manifestFile);
     const fs::path sigFile = bundles / "AssetBundles.sig";
+    const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
     // The signature is written before the manifest it signs, so a client never sees a new manifest
     // beside a stale signature while a publish is under way.
-    if (o.signKeyFile)
-        WriteText(sigFile, SignBytes(*o.signKeyFile, manifestBytes));
+    if (signKey)
+        WriteText(sigFile, SignBytes(*signKey, manifestBytes));
     else
         fs::remove(sigFile);
     WriteBytes(bundles / BuildUtils::AssetBundlesName, manifestBytes);
