@@ -12,8 +12,13 @@
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
@@ -825,8 +830,25 @@ std::string KeyGen(const std::string& privateKeyFile) {
         Fail("cannot write the private key");
     char* data = nullptr;
     const long len = BIO_get_mem_data(bio.get(), &data);
-    WriteBytes(privateKeyFile, std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<size_t>(len)));
-    fs::permissions(privateKeyFile, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    // Made owner-only from the start, and never over an existing file, so the key is not readable by
+    // others even for a moment.
+    {
+        std::error_code ec;
+        if (fs::path(privateKeyFile).has_parent_path()) fs::create_directories(fs::path(privateKeyFile).parent_path(), ec);
+        const int fd = ::open(privateKeyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) Fail("cannot write \"" + privateKeyFile + "\": " + std::strerror(errno));
+        bool ok = ::fchmod(fd, 0600) == 0;
+        for (long done = 0; ok && done < len;) {
+            const ssize_t n = ::write(fd, data + done, static_cast<size_t>(len - done));
+            ok = n > 0;
+            done += ok ? n : 0;
+        }
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            fs::remove(privateKeyFile, ec);
+            Fail("cannot write \"" + privateKeyFile + "\"");
+        }
+    }
     std::uint8_t pub[32];
     size_t pubLen = sizeof pub;
     if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32) Fail("cannot read the public key");
