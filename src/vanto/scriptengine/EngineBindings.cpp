@@ -239,7 +239,7 @@ void BindRuntime(Registry& reg) {
 }
 
 void BindAssets(Registry& reg) {
-    // Assets are engine objects shared with their bundle; scripts hold them weakly like scene objects.
+    // Assets are engine objects shared with their bundle; a script that keeps one is one of its holders.
     reg.Class<TextAsset, Asset>("VantoEngine.TextAsset")
         .Property("text", &TextAsset::text)
         .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
@@ -284,7 +284,7 @@ void BindUI(Registry& reg) {
     reg.Class<Text, Graphic>("VantoEngine.UI.Text")
         .Property(
             "text", [](Self<const Text> t) { return t->text(); },
-            [](Self<Text> t, const std::string& s) { t->set_text(s); })
+            [](Self<Text> t, const std::optional<std::string>& s) { t->set_text(s.value_or("")); })
         .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
         .Property("alignment", &Text::alignment, &Text::set_alignment)
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)

@@ -19,6 +19,7 @@ void BindUIControls(Registry& reg) {
 
     using P = PointerEventData;
     reg.Class<P>("VantoEngine.EventSystems.PointerEventData")
+        .Constructor<>()
         .Field("pointerId", &P::pointerId)
         .Field("position", &P::position)
         .Field("delta", &P::delta)
