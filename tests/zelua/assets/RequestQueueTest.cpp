@@ -462,6 +462,25 @@ TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEv
     EXPECT_EQ(whole->contentHash(), HashOf(v1));
     whole->Dispose();
 
+    // A partial damaged on disk is continued like any other, but the whole no longer has the file's hash
+    // (the update refuses to store it); it is not kept, so the next attempt fetches everything.
+    std::string damaged = killed.partial;
+    damaged[damaged.size() / 2] ^= 1;
+    plant("file", damaged, killed.record);
+    ResourceWebRequester::ResetPool();
+    mgr()->CleanABTmp();
+    auto bad = StreamFile();
+    ASSERT_TRUE(Until([&] { return bad->IsDone(); }));
+    EXPECT_EQ(server_.lastStatus(), 206);
+    EXPECT_NE(bad->contentHash(), HashOf(v1));
+    bad->Dispose();
+    EXPECT_FALSE(fs::exists(TempFile()));
+    auto again = StreamFile();
+    ASSERT_TRUE(Until([&] { return again->IsDone(); }));
+    EXPECT_EQ(server_.rangeHeaders().back(), "");
+    EXPECT_EQ(again->contentHash(), HashOf(v1));
+    again->Dispose();
+
     // Partials of names the update no longer fetches are removed; those it still fetches stay.
     plant("file", killed.partial, killed.record);
     ResourceWebRequester::DropPartialsExcept({"ui/nested"});
