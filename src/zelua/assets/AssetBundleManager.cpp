@@ -1,5 +1,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 
+#include "vanto/base/Trace.h"
+
 #include <stdexcept>
 
 #include "vanto/assets/AssetBundle.h"
@@ -591,8 +593,15 @@ void AssetBundleManager::LogAsset() const {
 // ---- per-frame step ----
 
 void AssetBundleManager::Step() {
-    UpdateWebRequester();
-    UpdateAssetBundleAsyncLoader();
+    {
+        vanto::trace::Scope scope("bundle web requests", "bundles");
+        UpdateWebRequester();
+    }
+    {
+        vanto::trace::Scope scope("bundle loaders", "bundles");
+        UpdateAssetBundleAsyncLoader();
+    }
+    vanto::trace::Scope scope("asset loaders", "bundles");
     UpdateAssetAsyncLoader();
 }
 
