@@ -70,6 +70,7 @@ struct PublishOptions {
     std::optional<std::string> noticeVersion;
     std::optional<std::string> noticeUrl;
     std::optional<std::string> signKeyFile;  // a private key made by KeyGen; else $ZELUA_SIGN_KEY
+    bool force = false;  // publish even a resource version that is not newer than the tree's
     // The build's settings: when they carry a manifestVerificationKey, publishing unsigned or with
     // another key is refused.
     std::optional<std::string> settingsFile;
