@@ -24,6 +24,7 @@ using zelua::launch::BuildSettings;
 
 const std::string kFixture = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
 const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
+const std::string kGame = std::string(ZELUA_SAMPLES_DIR) + "/game";
 
 std::map<std::string, std::string> Tree(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -185,14 +186,17 @@ TEST_F(PackTest, BadInputIsRefusedWithAClearMessage) {
 // folders, loops and dangling links are reported and left out; a file link inside is packed under its
 // own path.
 TEST_F(PackTest, LinksOutOfThePackageAreRefusedAndDroppedOnesReported) {
+    // The sample game, which passes the program's package check.
     const fs::path pkg = dir_ / "pkg";
-    fs::copy(kFixture + "/AssetsPackage", pkg, fs::copy_options::recursive);
+    fs::copy(kGame + "/AssetsPackage", pkg, fs::copy_options::recursive);
     WriteFile(dir_ / "secret.txt", "secret");
     const std::string out = dir_ / "out";
     auto build = [&] {
         return RunProcess(ZELUA_PACK_PATH, {"build", pkg, out, "--channel", "OnlineWeChatVomu", "--rules",
-                                            kFixture + "/rules.json", "--settings", kSettings});
+                                            kGame + "/rules.json", "--settings", kSettings});
     };
+    const fs::path common = pkg / "Lua/App/Common";
+    ASSERT_TRUE(fs::exists(common / "Main.lua"));
     struct Outside {
         const char* link;
         fs::path target;
@@ -209,8 +213,8 @@ TEST_F(PackTest, LinksOutOfThePackageAreRefusedAndDroppedOnesReported) {
         fs::remove(pkg / o.link);
     }
 
-    fs::create_symlink("Common.lua", pkg / "Lua/App/Alias.lua");
-    fs::create_directory_symlink("../UI/Common", pkg / "Config/Folder");
+    fs::create_symlink("Main.lua", common / "Alias.lua");
+    fs::create_directory_symlink("../Lua", pkg / "Config/Folder");
     fs::create_symlink("loop-b.txt", pkg / "Config/loop-a.txt");
     fs::create_symlink("loop-a.txt", pkg / "Config/loop-b.txt");
     fs::create_symlink("missing.txt", pkg / "Config/dangling.txt");
@@ -232,14 +236,15 @@ TEST_F(PackTest, LinksOutOfThePackageAreRefusedAndDroppedOnesReported) {
     auto map = bundle->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/AssetsMap.bytes", vanto::AssetType::Text);
     ASSERT_NE(map, nullptr);
     const std::string lines = map->text();
-    EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Alias.lua.bytes\n"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common.lua.bytes\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common/Alias.lua.bytes\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common/Main.lua.bytes\n"), std::string::npos) << lines;
     for (const char* absent : {"Folder", "loop", "dangling", ".."}) EXPECT_EQ(lines.find(absent), std::string::npos) << absent;
     auto lua = vanto::AssetBundle::LoadFromFile(stored("lua_"));
     ASSERT_NE(lua, nullptr);
-    auto alias = lua->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/Lua/App/Alias.lua.bytes", vanto::AssetType::Text);
+    auto alias =
+        lua->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/Lua/App/Common/Alias.lua.bytes", vanto::AssetType::Text);
     ASSERT_NE(alias, nullptr);
-    EXPECT_EQ(alias->text(), ReadFile(kFixture + "/AssetsPackage/Lua/App/Common.lua"));
+    EXPECT_EQ(alias->text(), ReadFile(kGame + "/AssetsPackage/Lua/App/Common/Main.lua"));
     lua->Unload(true);
     bundle->Unload(true);
 }
@@ -288,11 +293,10 @@ TEST_F(PackTest, LargeFilesArePackedWhole) {
 // run: a build holding the file whole (or several copies of it) grows by its size or more.
 TEST_F(PackTest, PackingALargeFileDoesNotHoldItInMemory) {
     const std::uintmax_t size = 96u << 20;
-    fs::create_directories(dir_ / "large/Data");
-    WriteFile(dir_ / "large/Lua/Main.lua", "return 1");
+    for (const char* package : {"small", "large"})
+        fs::copy(kGame + "/AssetsPackage", dir_ / package, fs::copy_options::recursive);
     WriteFile(dir_ / "large/Data/big.bin", "");
     fs::resize_file(dir_ / "large/Data/big.bin", size);  // sparse: cheap to make and to read
-    WriteFile(dir_ / "small/Lua/Main.lua", "return 1");
     auto peakKb = [&](const char* package) {
         const auto r = RunProcess(ZELUA_PACK_PATH, {"build", dir_ / package, dir_ / (std::string("out-") + package),
                                                     "--channel", "OnlineVomu", "--settings", kSettings});
