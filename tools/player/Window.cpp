@@ -518,6 +518,12 @@ void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
     Present();
 }
 
+std::string PlayerWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!impl_ || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
 void PlayerWindow::UpdateOverlays() {
     Impl& m = *impl_;
     if (statsShown_) {
