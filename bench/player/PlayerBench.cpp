@@ -91,6 +91,15 @@ struct LaunchScreen {
         if (!screen) return;
         if (auto* t = screen->transform()->Find("_Root/_Slider_UpdatePro"))
             if (auto* slider = t->gameObject()->GetComponent<vanto::ui::Slider>()) slider->set_value(0.5f);
+        for (auto [path, text] : {std::pair{"_Root/_Top/_Text_VersionNumber", "版本号:1.0.0"},
+                                  std::pair{"_Root/_Text_UpdateTip", "正在下载资源..."},
+                                  std::pair{"_Root/_Text_UpdateNum", "50%"}})
+        {
+            auto* t = screen->transform()->Find(path);
+            auto* label = t ? t->gameObject()->GetComponent<vanto::ui::Text>() : nullptr;
+            if (!label) return;
+            label->set_text(text);
+        }
         vanto::ui::Canvas::ForceUpdateCanvases();
         ok = true;
     }
