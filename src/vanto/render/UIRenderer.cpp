@@ -1,6 +1,7 @@
 #include "vanto/render/UIRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,6 +24,9 @@ struct Rgba {
 };
 
 // i / 255 for every byte, the values the conversions below would compute.
+// Whole pixels are written as 32-bit words holding r, g, b, a in memory order.
+static_assert(std::endian::native == std::endian::little);
+
 struct UnitTable {
     float v[256];
     constexpr UnitTable() : v{} {
@@ -292,6 +296,11 @@ void UIRenderer::DrawMesh(Target& target, const ui::Mesh& mesh, const TextureVie
 
 PixelImage UIRenderer::RenderFrame(int width, int height, Color32 clear) {
     PixelImage frame;
+    RenderFrameInto(frame, width, height, clear);
+    return frame;
+}
+
+void UIRenderer::RenderFrameInto(PixelImage& frame, int width, int height, Color32 clear) {
     frame.width = std::max(0, width);
     frame.height = std::max(0, height);
     const size_t count = static_cast<size_t>(frame.width) * frame.height;
@@ -299,7 +308,8 @@ PixelImage UIRenderer::RenderFrame(int width, int height, Color32 clear) {
     const uint32_t fill = uint32_t(clear.r) | uint32_t(clear.g) << 8 | uint32_t(clear.b) << 16 | uint32_t(clear.a) << 24;
     std::fill_n(reinterpret_cast<uint32_t*>(frame.rgba.data()), count, fill);
     ui::Canvas::ForceUpdateCanvases();
-    std::vector<uint8_t> stencil(count, 0);
+    static thread_local std::vector<uint8_t> stencil;
+    stencil.assign(count, 0);
     bool stencilWritten = false;
     for (ui::Canvas* canvas : ui::RootCanvasesInOrder()) {
         // Each canvas starts with a clear stencil, as each is drawn on its own.
@@ -314,7 +324,6 @@ PixelImage UIRenderer::RenderFrame(int width, int height, Color32 clear) {
         };
         Walker<decltype(draw)>{draw}.Walk(canvas->transform(), 0);
     }
-    return frame;
 }
 
 uint64_t UIRenderer::SceneSignature(int width, int height) {
