@@ -11,11 +11,13 @@
 #include "vanto/runtime/Runtime.h"
 #include "vanto/render/UIRenderer.h"
 #include "vanto/core/Object.h"
+#include "vanto/ui/EventSystem.h"
 #include <fstream>
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/sequence/LaunchScene.h"
 #include "player/DesktopActivity.h"
+#include "player/PlayerSession.h"
 #include "player/TerminalUi.h"
 #include "player/Window.h"
 #include "vanto/android/Activity.h"
@@ -62,6 +64,26 @@ class ScreenshotAtFrame : public vanto::Behaviour {
     }
 };
 
+// Clicks a screen point once, in the first frame in which something there takes clicks.
+class ClickWhenClickable : public vanto::Behaviour {
+  public:
+    vanto::Vector2 point;
+    bool clicked = false;
+
+  protected:
+    void Update() override {
+        if (clicked) return;
+        auto hits = vanto::ui::EventSystem::RaycastAll(point);
+        vanto::GameObject* target =
+            hits.empty() ? nullptr : vanto::ui::GetEventHandler<vanto::ui::IPointerClickHandler>(hits.front().gameObject);
+        if (!target) return;
+        clicked = true;
+        std::printf("zelua-player: clicking %s at %g,%g\n", target->name().c_str(), point.x, point.y);
+        std::fflush(stdout);
+        vanto::ui::EventSystem::Click(point);
+    }
+};
+
 // Draws the progress bar and answers the notices once per frame.
 class TerminalService : public vanto::EngineService {
 public:
@@ -74,10 +96,13 @@ private:
 
 }  // namespace
 
-int RunPlayer(const PlayerOptions& options) {
+int RunPlayer(const PlayerOptions& given) {
     // Before anything else runs: a window that cannot open ends the run at once.
-    if (options.window && !DisplayAvailable())
+    if (given.window && !DisplayAvailable())
         return Fail(2, "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+    PlayerOptions options = given;
+    PlayerSession session;
+    if (int code = session.Prepare(options)) return code;
     std::error_code ec;
     if (!fs::is_directory(options.streamingAssets, ec))
         return Fail(2, "packaged resources directory not found: " + options.streamingAssets);
@@ -108,7 +133,8 @@ int RunPlayer(const PlayerOptions& options) {
     const auto& settings = launch::BuildSettings::Current();
     App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
 
-    vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
+    session.InstallConsole(options);
+    session.ReportWritableData();
     if (!options.logFile.empty()) {
         auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
         if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);
@@ -120,7 +146,9 @@ int RunPlayer(const PlayerOptions& options) {
         PlayerWindow::Options wo;
         wo.gameWidth = options.screenWidth;
         wo.gameHeight = options.screenHeight;
-        wo.title = "zelua-player - " + fs::path(streaming).parent_path().filename().string();
+        wo.title = "zelua-player - " + (given.devGame.empty()
+                                            ? fs::path(streaming).parent_path().filename().string()
+                                            : fs::path(options.devGame).lexically_normal().filename().string());
         std::string error;
         window = PlayerWindow::Open(wo, error);
         if (!window) return Fail(2, error);
@@ -135,7 +163,13 @@ int RunPlayer(const PlayerOptions& options) {
     auto activity = std::make_shared<DesktopActivity>();
     vanto::android::AndroidPlayer::set_currentActivity(activity);
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
-    if (window) runtime.engine().AddService(window);
+    if (window) {
+        runtime.engine().AddService(window);
+        // A script error stays on the game until the next successful reload.
+        session.showErrorOverlay = [w = window.get()](const std::string& text) { w->SetErrorOverlay(text); };
+        session.clearErrorOverlay = [w = window.get()] { w->ClearErrorOverlay(); };
+    }
+    if (int code = session.Attach(runtime.engine(), options)) return code;
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");
@@ -143,6 +177,11 @@ int RunPlayer(const PlayerOptions& options) {
         shot = go->AddComponent<ScreenshotAtFrame>();
         shot->path = options.screenshotFile;
         shot->frame = options.screenshotFrame;
+    }
+    if (options.click) {
+        vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerClick");
+        vanto::Object::DontDestroyOnLoad(go);
+        go->AddComponent<ClickWhenClickable>()->point = {options.click->first, options.click->second};
     }
     auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
     if (!options.screenshotFile.empty()) {
@@ -155,11 +194,11 @@ int RunPlayer(const PlayerOptions& options) {
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
     if (activity->restartRequested()) return kRestartExitCode;
     switch (result) {
-        case vanto::Engine::RunResult::Timeout: return 3;
-        case vanto::Engine::RunResult::Quit: return vanto::Application::exitCode();
-        case vanto::Engine::RunResult::MaxFrames: return 0;
+        case vanto::Engine::RunResult::Timeout: return session.Finish(3);
+        case vanto::Engine::RunResult::Quit: return session.Finish(vanto::Application::exitCode());
+        case vanto::Engine::RunResult::MaxFrames: return session.Finish(0);
     }
-    return 0;
+    return session.Finish(0);
 }
 
 }  // namespace zelua::player

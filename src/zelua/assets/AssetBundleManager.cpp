@@ -1,5 +1,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 
+#include "vanto/base/Trace.h"
+
 #include <stdexcept>
 
 #include "vanto/assets/AssetBundle.h"
@@ -422,7 +424,8 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsy
 }
 
 void AssetBundleManager::CleanABTmp() {
-    GameUtility::SafeClearDir(AssetBundleUtility::GetPersistentDataPath(ABTmp()));
+    // Downloads cut off by the end of an earlier run stay, to be resumed; nothing else does.
+    ResourceWebRequester::CleanTempFolder();
 }
 
 // ---- clean-up ----
@@ -590,9 +593,30 @@ void AssetBundleManager::LogAsset() const {
 // ---- per-frame step ----
 
 void AssetBundleManager::Step() {
-    UpdateWebRequester();
+    {
+        vanto::trace::Scope scope("bundle web requests", "bundles");
+        UpdateWebRequester();
+    }
+    {
+        vanto::trace::Scope scope("bundle loaders", "bundles");
+        UpdateAssetBundleAsyncLoader();
+    }
+    vanto::trace::Scope scope("asset loaders", "bundles");
+    UpdateAssetAsyncLoader();
+}
+
+void AssetBundleManager::LateStep() {
+    StartQueuedRequests();
     UpdateAssetBundleAsyncLoader();
     UpdateAssetAsyncLoader();
+}
+
+void AssetBundleManager::FinishRequest(const std::shared_ptr<ResourceWebRequester>& requester) {
+    webRequesting.erase(requester->assetbundleName());
+    if (!requester->noCache()) {
+        AddAssetBundleCache(requester->assetbundleName(), requester->assetbundle());
+        requester->Dispose();
+    }
 }
 
 void AssetBundleManager::UpdateWebRequester() {
@@ -601,18 +625,23 @@ void AssetBundleManager::UpdateWebRequester() {
         requester->Update();
         if (!requester->IsDone()) continue;
         prosessingWebRequester.erase(prosessingWebRequester.begin() + static_cast<std::ptrdiff_t>(i));
-        webRequesting.erase(requester->assetbundleName());
-        if (!requester->noCache()) {
-            AddAssetBundleCache(requester->assetbundleName(), requester->assetbundle());
-            requester->Dispose();
-        }
+        FinishRequest(requester);
     }
-    int slots = MAX_ASSETBUNDLE_CREATE_NUM - static_cast<int>(prosessingWebRequester.size());
-    for (; slots > 0 && !webRequesterQueue.empty(); --slots) {
+    StartQueuedRequests();
+}
+
+void AssetBundleManager::StartQueuedRequests() {
+    // In queue order, at most five running; one that is done as soon as it starts frees its slot again.
+    while (static_cast<int>(prosessingWebRequester.size()) < MAX_ASSETBUNDLE_CREATE_NUM &&
+           !webRequesterQueue.empty()) {
         std::shared_ptr<ResourceWebRequester> requester = std::move(webRequesterQueue.front());
         webRequesterQueue.pop_front();
         requester->Start();
-        prosessingWebRequester.push_back(std::move(requester));
+        requester->Update();
+        if (requester->IsDone())
+            FinishRequest(requester);
+        else
+            prosessingWebRequester.push_back(std::move(requester));
     }
 }
 

@@ -1,11 +1,22 @@
 #include "zelua/assets/ResourceWebRequester.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/DownloadHandlerAssetBundle.h"
 #include "vanto/base/Path.h"
+#include "vanto/base/Text.h"
+#include "vanto/web/DownloadHandlerFile.h"
 #include "vanto/web/WebRequest.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/crypto/AESTool.h"
+#include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/GameConfig.h"
 #include "zelua/launch/GameUtility.h"
 #include "zelua/log/Logger.h"
@@ -16,6 +27,97 @@ namespace {
 
 std::string TempFolder() {
     return AssetBundleUtility::GetPersistentDataPath("ABTmp");
+}
+
+// DeCryByte in pieces: the first bytes decide whether the body is scrambled.
+class UnscrambleFilter : public vanto::BodyFilter {
+  public:
+    explicit UnscrambleFilter(std::uint8_t key) : key_(key) {}
+    size_t HeadLength() const override { return static_cast<size_t>(AESTool::GetCommonHeadLength()); }
+    void Begin(std::span<const std::uint8_t> head) override {
+        scrambled_ = head.size() >= HeadLength() && !AESTool::IsPlain(head);
+    }
+    void Apply(std::span<std::uint8_t> piece) override {
+        if (scrambled_) AESTool::XorInPlace(piece, key_);
+    }
+    // The head decided it once; the bytes on disk are unscrambled either way and cannot tell.
+    std::string SaveState() const override { return scrambled_ ? "scrambled" : "plain"; }
+    bool RestoreState(std::string_view state) override {
+        if (state != "scrambled" && state != "plain") return false;
+        scrambled_ = state == "scrambled";
+        return true;
+    }
+
+  private:
+    std::uint8_t key_;
+    bool scrambled_ = false;
+};
+
+constexpr const char* kPartialSuffix = ".download";
+// Beside a partial: what a later run needs to go on with it.
+constexpr const char* kRecordSuffix = ".resume";
+// Files being streamed into right now; a second request of the same file would tear it.
+std::set<std::string>& Streaming() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
+void RemoveFile(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+void RemovePartial(const std::string& partialPath) {
+    RemoveFile(partialPath);
+    RemoveFile(partialPath + kRecordSuffix);
+}
+
+// A partial that a request may continue: long enough to be worth it, with a record it can go on from.
+bool Resumable(const std::string& partialPath) {
+    if (FileSize(partialPath) < ResourceWebRequester::kMinResumeBytes) return false;
+    const auto record = vanto::ResumeRecord::Read(partialPath + kRecordSuffix);
+    return record && UnscrambleFilter(0).RestoreState(record->filterState);
+}
+
+bool EndsWith(const std::string& s, std::string_view end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// A throw-away copy: never read after a crash, so it is not flushed to disk. It replaces an older copy
+// by a rename, so a bundle still loaded from that one keeps reading what it opened.
+bool WriteScratchFile(const std::string& path, const std::vector<std::uint8_t>& body) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string fresh = path + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    size_t done = 0;
+    while (ok && done < body.size()) {
+        const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    int err = ok ? 0 : errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        RemoveFile(fresh);
+        Logger::LogError("SafeWriteAllBytes failed! path = {0} with err = {1}", path, std::strerror(err));
+    }
+    return ok;
 }
 
 }  // namespace
@@ -39,6 +141,66 @@ void ResourceWebRequester::Recycle(std::shared_ptr<ResourceWebRequester> creater
 void ResourceWebRequester::ResetPool() {
     pool.clear();
     sequence = 0;
+    Streaming().clear();
+}
+
+void ResourceWebRequester::CleanTempFolder() {
+    namespace fs = std::filesystem;
+    const std::string folder = TempFolder();
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        GameUtility::SafeClearDir(folder);
+        return;
+    }
+    std::vector<fs::path> remove, folders;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec) break;
+        const std::string path = it->path().string();
+        if (fs::is_directory(st)) {
+            folders.push_back(it->path());
+            continue;
+        }
+        const bool keep = fs::is_regular_file(st) &&
+                          ((EndsWith(path, kPartialSuffix) && Resumable(path)) ||
+                           (EndsWith(path, std::string(kPartialSuffix) + kRecordSuffix) &&
+                            Resumable(path.substr(0, path.size() - std::strlen(kRecordSuffix)))));
+        if (!keep) remove.push_back(it->path());
+    }
+    if (ec) {
+        // Not walkable: emptied as a whole, partials and all.
+        Logger::LogError("trw;CleanABTmp;" + folder + ": " + ec.message());
+        GameUtility::SafeClearDir(folder);
+        return;
+    }
+    for (const fs::path& p : remove) fs::remove(p, ec);
+    // Deepest first, so a folder emptied above goes too; folders still holding a partial stay.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if (fs::is_empty(*it, ec)) fs::remove(*it, ec);
+    }
+    fs::create_directories(folder, ec);
+}
+
+void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    const std::string folder = TempFolder();
+    std::set<std::string> wanted;
+    for (const std::string& name : names)
+        if (auto path = vanto::path::JoinConfined(folder, name)) wanted.insert(*path + kPartialSuffix);
+    std::error_code ec;
+    std::vector<std::string> stale;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string path = it->path().string();
+        if (it->is_regular_file(ec) && EndsWith(path, kPartialSuffix) && !wanted.contains(path) &&
+            !Streaming().contains(path))
+            stale.push_back(path);
+    }
+    for (const std::string& path : stale) {
+        Logger::Log("trw;ResourceWebRequester;drop partial;" + path);
+        RemovePartial(path);
+    }
 }
 
 bool ResourceWebRequester::bCrypt() {
@@ -56,6 +218,10 @@ void ResourceWebRequester::Init(std::string name, std::string url, bool noCache,
     uwr.reset();
     isOver = false;
     nameError_.clear();
+    stream_ = false;
+    streamPath_.clear();
+    filter_.reset();
+    copyWritten_ = false;
 }
 
 std::optional<std::string> ResourceWebRequester::TempCopyPath() const {
@@ -65,16 +231,52 @@ std::optional<std::string> ResourceWebRequester::TempCopyPath() const {
 
 void ResourceWebRequester::Start() {
     const bool crypt = bCrypt();
-    if (crypt && !TempCopyPath()) {
-        // Its copy would land outside the temporary folder: fail without fetching anything.
+    const std::optional<std::string> tempPath = TempCopyPath();
+    if ((crypt || stream_) && !tempPath) {
+        // Its file would land outside the temporary folder: fail without fetching anything.
         nameError_ = "Request name leaves the temporary folder: " + assetbundleName_;
         return;
     }
-    if (!crypt && (ab_ || bManifest_))
-        uwr = vanto::DownloadHandlerAssetBundle::GetAssetBundle(url_);
-    else
-        uwr = vanto::WebRequest::Get(url_);
-    uwr->set_timeout(kTimeoutSeconds);
+    if (stream_) {
+        // Beside, never over, a decoded copy of the same name that a loaded bundle may still read from.
+        const std::string path = *tempPath + ".download";
+        if (Streaming().contains(path)) {
+            nameError_ = "Already being downloaded: " + assetbundleName_;
+            return;
+        }
+        streamPath_ = path;
+        keptPartial_ = false;
+        Streaming().insert(streamPath_);
+        const std::string recordPath = streamPath_ + kRecordSuffix;
+        // What an earlier attempt, of this run or of one that was killed, left to go on from.
+        auto filter = std::make_shared<UnscrambleFilter>(AESTool::GetKey());
+        const std::optional<vanto::ResumeRecord> record = vanto::ResumeRecord::Read(recordPath);
+        std::uint64_t offset = FileSize(streamPath_);
+        bool resume = record && offset >= kMinResumeBytes && filter->RestoreState(record->filterState) &&
+                      (record->length == 0 || offset <= record->length);
+        // A body that had arrived whole when the run ended: fetch its last byte again, as a range that
+        // starts at the end would be refused.
+        if (resume && record->length > 0 && offset == record->length) --offset;
+        if (!resume) RemovePartial(streamPath_);
+        filter_ = filter;
+        uwr = vanto::DownloadHandlerFile::Get(url_, streamPath_, filter_);
+        vanto::DownloadHandlerFile::Of(*uwr)->RecordResumeAt(recordPath);
+        if (resume) {
+            vanto::DownloadHandlerFile::Of(*uwr)->ResumeFrom(offset, record->validator);
+            Logger::Log("trw;ResourceWebRequester;resume;" + assetbundleName_ + ";" +
+                        vanto::text::ToText(static_cast<double>(offset)));
+        }
+        // No overall limit: a large body on a slow line may take long; the stall rule ends a dead one.
+    } else {
+        if (!crypt && (ab_ || bManifest_))
+            uwr = vanto::DownloadHandlerAssetBundle::GetAssetBundle(url_);
+        else
+            uwr = vanto::WebRequest::Get(url_);
+        uwr->set_timeout(kTimeoutSeconds);
+    }
+    uwr->set_stallTimeout(zelua::launch::BuildSettings::Current().DownloadStallSeconds());
+    // Packaged and writable files are read at once, so their waiters go on in the next frame.
+    uwr->set_readLocalAtOnce(true);
     uwr->SendWebRequest();
 }
 
@@ -84,14 +286,23 @@ void ResourceWebRequester::Update() {
     isOver = failed || (uwr && uwr->IsDone());
     if (!isOver) return;
     if (auto err = error()) Logger::LogError("{0}:{1}", url_, *err);
-    if (!bCrypt() || !nameError_.empty()) return;
-    // The temporary copy is written even for a failed request (an empty body or an error page).
-    const std::optional<std::string> path = TempCopyPath();
-    if (!path) return;
-    std::vector<std::uint8_t> body = uwr->data();
-    if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength()))
-        AESTool::DeCryByte(body);
-    GameUtility::SafeWriteAllBytes(*path, body);
+    if (stream_ && !streamPath_.empty()) {
+        Streaming().erase(streamPath_);
+        if (failed)
+            KeepOrDropPartial();
+        else
+            RemoveFile(streamPath_ + kRecordSuffix);  // whole: nothing left to resume
+    }
+}
+
+void ResourceWebRequester::KeepOrDropPartial() {
+    // Only a transfer broken off in the middle of a valid answer can be continued; a refused answer,
+    // a file that could not be written, or an abort starts again from nothing.
+    const bool broken = uwr && uwr->result() == vanto::WebRequestResult::ConnectionError &&
+                        uwr->error() != "Request aborted" &&
+                        (uwr->responseCode() == 200 || uwr->responseCode() == 206);
+    keptPartial_ = broken && Resumable(streamPath_);
+    if (!keptPartial_) RemovePartial(streamPath_);
 }
 
 float ResourceWebRequester::Progress() const {
@@ -102,6 +313,11 @@ float ResourceWebRequester::Progress() const {
 void ResourceWebRequester::Dispose() {
     if (uwr) uwr->Dispose();
     uwr.reset();
+    if (stream_ && !streamPath_.empty()) {
+        Streaming().erase(streamPath_);
+        // A body the caller did not take is not left behind; a kept partial stays for the next attempt.
+        if (!keptPartial_) RemovePartial(streamPath_);
+    }
     Recycle(std::static_pointer_cast<ResourceWebRequester>(shared_from_this()));
 }
 
@@ -122,11 +338,34 @@ const std::vector<std::uint8_t>* ResourceWebRequester::bytes() const {
 
 std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
     if (!uwr || !nameError_.empty() || !uwr->error().empty()) return nullptr;
+    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_);
     if (bCrypt()) {
         const std::optional<std::string> path = TempCopyPath();
-        return path ? vanto::AssetBundle::LoadFromFile(*path) : nullptr;
+        if (!path) return nullptr;
+        // The decoded copy exists only where a bundle is loaded from it.
+        if (!copyWritten_) {
+            std::vector<std::uint8_t> body = uwr->data();
+            if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength()))
+                AESTool::DeCryByte(body);
+            if (!WriteScratchFile(*path, body)) return nullptr;
+            copyWritten_ = true;
+        }
+        return vanto::AssetBundle::LoadFromFile(*path);
     }
     return vanto::DownloadHandlerAssetBundle::GetContent(*uwr);
+}
+
+std::optional<std::string> ResourceWebRequester::streamedFile() const {
+    if (!stream_ || !isOver || error() || streamPath_.empty()) return std::nullopt;
+    return streamPath_;
+}
+
+vanto::Hash128 ResourceWebRequester::contentHash() const {
+    vanto::Hash128 hash;
+    if (!streamedFile()) return hash;
+    const auto digest = vanto::DownloadHandlerFile::Of(*uwr)->sha256();
+    std::copy_n(digest.begin(), hash.bytes.size(), hash.bytes.begin());
+    return hash;
 }
 
 }  // namespace AssetBundles

@@ -268,6 +268,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
+    co_await FlushStoredBundles();
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
@@ -296,6 +297,8 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
 
 vanto::Routine AssetbundleUpdater::StartGame() {
     Logger::Log("trw;StartGame;1");
+    // Every bundle is in: what an earlier, interrupted update left half-fetched is of no further use.
+    AssetBundles::ResourceWebRequester::DropPartialsExcept({});
     Logger::clientVerstion = clientAppVersion;
     GameChannel::ChannelManager::instance()->set_resVersion(clientResVersion);
     Logger::Log("trw;StartGame;clientAppVersion = {0},serverResVersion = {1}", clientAppVersion, serverResVersion);
