@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "vanto/core/Application.h"
 #include "vanto/ui/EventSystem.h"
@@ -229,6 +230,25 @@ void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex&
     }
 }
 
+// dynamic_cast<T*>(p), its answer remembered per most-derived type (the offset from a `From` to its
+// `T` part is fixed for a type): the walk below runs every frame a window shows, and the casts were
+// most of its cost.
+template <class T, class From>
+T* CachedCast(From* p) {
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool is;
+    };
+    static thread_local std::vector<Entry> known;
+    const std::type_info* type = &typeid(*p);
+    for (const Entry& e : known)
+        if (e.type == type) return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(p) + e.offset) : nullptr;
+    T* t = dynamic_cast<T*>(p);
+    known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(p) : 0, t != nullptr});
+    return t;
+}
+
 // Visits every graphic that a frame draws, in draw order, with the stencil state it is drawn with.
 template <class Visit>
 struct Walker {
@@ -236,7 +256,7 @@ struct Walker {
 
     void VisitGraphic(ui::Graphic* g, const StencilState& base) {
         StencilState st = base;
-        if (auto* mod = dynamic_cast<ui::IMaterialModifier*>(g)) st = mod->GetModifiedStencil(base);
+        if (auto* mod = CachedCast<ui::IMaterialModifier>(g)) st = mod->GetModifiedStencil(base);
         visit(g, st);
     }
 
@@ -244,9 +264,11 @@ struct Walker {
         GameObject* go = t->gameObject();
         if (!go->activeSelf() || go->IsPendingDestroy()) return;
         ui::Mask* mask = nullptr;
-        for (ui::Mask* m : go->GetComponents<ui::Mask>())
-            if (m->MaskEnabled()) mask = m;
-        auto graphics = go->GetComponents<ui::Graphic>();
+        std::vector<ui::Graphic*> graphics;
+        for (Component* c : go->components()) {
+            if (auto* m = CachedCast<ui::Mask>(c); m && m->MaskEnabled()) mask = m;
+            if (auto* g = CachedCast<ui::Graphic>(c)) graphics.push_back(g);
+        }
         if (mask) {
             StencilState write = StencilState::MaskWrite(depth);
             write.colorWrite = mask->showMaskGraphic();
