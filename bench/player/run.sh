@@ -5,7 +5,8 @@
 #   - CPU time per second of the idle player with --window against headless at 60 fps;
 #   - injected click to the first presented frame showing its effect, in 60 fps frames.
 #   bench/player/run.sh [BUILD_DIR] [IDLE_SECONDS] [CLICKS]
-# BUILD_DIR is a release build configured with -DZELUA_BUILD_BENCH=ON.
+# BUILD_DIR is a release build configured with -DZELUA_BUILD_BENCH=ON. KEEP=1 keeps the work folder
+# (the players' logs); SKIP_DRAW=1 leaves out the draw and presentation part.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${1:-build/release}
