@@ -39,6 +39,8 @@ TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajo
     for (auto& c : cases) {
         WriteFile(persistentDir_ + "/AssetBundles/app_version.bytes", c.stored);
         WriteFile(persistentDir_ + "/AssetBundles/old.assetbundle", "old");
+        // What an earlier wipe killed half-way left: removed whatever the versions say.
+        WriteFile(persistentDir_ + "/AssetBundles.discarded/ui/left.assetbundle", "left");
         Stage("CloseHotUpdate", c.packaged, "1.0.0");
         auto* launch = vanto::GameObject::Create("L")->AddComponent<GameLaunch>();
         launch->set_enabled(false);  // no full launch: only the step under test runs
@@ -50,6 +52,7 @@ TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajo
         launch->StartCoroutine(run());
         ASSERT_TRUE(FramesUntil([&] { return done; }, 5)) << LogText();
         EXPECT_EQ(fs::exists(persistentDir_ + "/AssetBundles/old.assetbundle"), !c.cleared) << c.stored;
+        EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles.discarded")) << c.stored;
         EXPECT_EQ(CopyOf("app_version.bytes"), c.packaged);
         EXPECT_EQ(GameChannel::ChannelManager::instance()->appVersion(), c.packaged);
         vanto::Object::DestroyImmediate(launch->gameObject());

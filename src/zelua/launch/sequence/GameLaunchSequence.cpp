@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <stdexcept>
 
 #include "vanto/assets/GameObjectTemplate.h"
@@ -157,10 +158,17 @@ vanto::Routine GameLaunch::InitAppVersion() {
     std::optional<std::string> persistentAppVersion = zelua::launch::ReadStoredVersion(copyPath);
     Logger::Log("trw;streamingAppVersion = {0}, persistentAppVersion = {1}", streamingAppVersion,
                 persistentAppVersion ? vanto::text::FormatArg(*persistentAppVersion) : vanto::text::FormatArg(nullptr));
+    const std::string bundlesDir = AssetBundles::AssetBundleUtility::GetPersistentDataPath("");
+    const std::string discarded = bundlesDir + ".discarded";
+    GameUtility::SafeDeleteDir(discarded);  // what a wipe cut short by a kill left
     if (persistentAppVersion && !persistentAppVersion->empty() &&
         BuildUtils::CheckIsNewVersion(*persistentAppVersion, streamingAppVersion, false) >= 2) {
-        // A newer package: every downloaded bundle and file of the older one is discarded.
-        GameUtility::SafeDeleteDir(AssetBundles::AssetBundleUtility::GetPersistentDataPath(""));
+        // A newer package: every downloaded bundle and file of the older one is discarded. The folder
+        // is moved aside in one step first: a kill during the deletion must not leave part of the old
+        // install without its version copy, which the next start would then keep.
+        std::error_code ec;
+        std::filesystem::rename(bundlesDir, discarded, ec);
+        GameUtility::SafeDeleteDir(ec ? bundlesDir : discarded);
     }
     GameUtility::SafeWriteAllText(copyPath, streamingAppVersion);
     GameChannel::ChannelManager::instance()->set_appVersion(streamingAppVersion);
