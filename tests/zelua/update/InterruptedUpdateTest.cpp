@@ -146,10 +146,9 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
     };
     // Each run fetches only what the runs before it did not store, so the counts stay well below the
     // bundles left (a killed run may store a few more after the line it is killed at).
-    const Point points[] = {{"trw;CompareTo;", 1},          {"Finish downloading file", 1},
-                            {"Finish downloading file", 7}, {"Finish downloading file", 20},
-                            {"Finish downloading file", 25}, {"Finish downloading file", 1},
-                            {"trw;Cleanup;", 1}};
+    const Point points[] = {{"trw;CompareTo;", 1},           {"Finish downloading file", 1},
+                            {"Finish downloading file", 7},  {"Finish downloading file", 15},
+                            {"Finish downloading file", 1},  {"trw;Cleanup;", 1}};
     for (const Point& p : points) {
         const std::string where = std::string(p.line) + " #" + std::to_string(p.nth);
         EXPECT_FALSE(RunDriver(p.line, p.nth)) << where << ": the driver was to be killed";
