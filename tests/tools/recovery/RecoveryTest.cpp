@@ -2,6 +2,7 @@
 // a packaged version that does not read, a full disk. The sample game 1.0.0 is packaged; 1.0.1 is
 // served from loopback; the real player runs it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -145,11 +146,11 @@ TEST_F(DiskFullTest, TheReasonReachesThePromptAndFollowsTheFailureTextInTheLog) 
     // player.
     fs::create_directories(persistent_);
     const std::string script = "mount -t tmpfs -o size=2m tmpfs \"$1\" || exit 90; shift; exec \"$@\"";
-    auto run = RunProcess("/usr/bin/unshare",
-                          {"--mount", "--map-root-user", "sh", "-c", script, "sh", persistent_, kPlayer,
-                           "--streaming-assets", streaming_, "--persistent-data", persistent_, "--auto-click", "0",
-                           "--fps", "120", "--timeout", "8"},
-                          40);
+    std::vector<std::string> args = {"--mount"};
+    if (geteuid() != 0) args.push_back("--map-root-user");  // the mount needs root, here in a namespace
+    args.insert(args.end(), {"sh", "-c", script, "sh", persistent_, kPlayer, "--streaming-assets", streaming_,
+                             "--persistent-data", persistent_, "--auto-click", "0", "--fps", "120", "--timeout", "8"});
+    auto run = RunProcess("/usr/bin/unshare", args, 40);
     if (run.exitCode == 90 || run.exitCode == 127 || run.err.find("unshare") != std::string::npos)
         GTEST_SKIP() << "no file system of limited size can be mounted here: " << run.err;
     EXPECT_EQ(run.exitCode, 3) << "the retry prompt repeats until the time-out\n" << run.out;
