@@ -7,6 +7,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/ZeluaSystemDeps.cmake)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 add_library(httplib::httplib ALIAS PkgConfig::CPP_HTTPLIB)
 
+# The player's desktop window.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
+
 if(ZELUA_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

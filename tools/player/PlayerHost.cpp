@@ -17,6 +17,7 @@
 #include "zelua/launch/sequence/LaunchScene.h"
 #include "player/DesktopActivity.h"
 #include "player/TerminalUi.h"
+#include "player/Window.h"
 #include "vanto/android/Activity.h"
 
 namespace zelua::player {
@@ -74,6 +75,9 @@ private:
 }  // namespace
 
 int RunPlayer(const PlayerOptions& options) {
+    // Before anything else runs: a window that cannot open ends the run at once.
+    if (options.window && !DisplayAvailable())
+        return Fail(2, "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
     std::error_code ec;
     if (!fs::is_directory(options.streamingAssets, ec))
         return Fail(2, "packaged resources directory not found: " + options.streamingAssets);
@@ -90,6 +94,8 @@ int RunPlayer(const PlayerOptions& options) {
     vanto::Application::set_dataPath(fs::path(streaming).parent_path().string());
     vanto::Application::set_temporaryCachePath(vanto::path::Combine(persistent, "Cache"));
     if (!options.deviceId.empty()) vanto::SystemInfo::set_deviceUniqueIdentifier(options.deviceId);
+    vanto::Screen::SetResolution(options.screenWidth, options.screenHeight);
+    vanto::Application::set_isBatchMode(!options.window);
 
     std::string settingsPath = options.settingsFile.empty()
                                    ? vanto::path::Combine(streaming, launch::BuildSettings::kDefaultRelativePath)
@@ -109,6 +115,17 @@ int RunPlayer(const PlayerOptions& options) {
         vanto::Debug::AddSink(sink);
     }
 
+    std::shared_ptr<PlayerWindow> window;
+    if (options.window) {
+        PlayerWindow::Options wo;
+        wo.gameWidth = options.screenWidth;
+        wo.gameHeight = options.screenHeight;
+        wo.title = "zelua-player - " + fs::path(streaming).parent_path().filename().string();
+        std::string error;
+        window = PlayerWindow::Open(wo, error);
+        if (!window) return Fail(2, error);
+    }
+
     zelua::launch::InstallFrameworkServices();
     vanto::RuntimeOptions ro;
     ro.clock = std::make_unique<vanto::RealClock>();
@@ -118,6 +135,7 @@ int RunPlayer(const PlayerOptions& options) {
     auto activity = std::make_shared<DesktopActivity>();
     vanto::android::AndroidPlayer::set_currentActivity(activity);
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
+    if (window) runtime.engine().AddService(window);
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");

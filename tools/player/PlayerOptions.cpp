@@ -23,13 +23,16 @@ std::string PlayerUsage() {
            "  --screenshot FILE        write the rendered screen as PNG to FILE (when the run ends, or\n"
            "                           at --screenshot-frame)\n"
            "  --screenshot-frame N     take the screenshot at the end of frame N (1-based)\n"
+           "  --window                 show the game in a desktop window with mouse, touch and keyboard\n"
+           "                           input (needs a display; F3 shows frame statistics)\n"
+           "  --resolution WxH         the game's screen size in pixels (default 1080x2400)\n"
            "  --list-bindings          print the full name of every type scripts reach, one per line\n"
            "  --lua-annotations DIR    write Lua language-server annotation files of every bound type\n"
            "  --lua-api-doc FILE       write the bound-type reference between the markers of FILE\n"
            "  --help                   show this text\n"
            "\n"
-           "Exit codes: 0 when the game quits or at --max-frames, 1 when the settings cannot be used,\n"
-           "2 on bad arguments, 3 at --timeout.\n";
+           "Exit codes: 0 when the game quits (or its window is closed) or at --max-frames, 1 when the\n"
+           "settings cannot be used, 2 on bad arguments or when --window finds no display, 3 at --timeout.\n";
 }
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
@@ -79,6 +82,23 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             ok = value(i, a, out.screenshotFile);
         } else if (a == "--screenshot-frame") {
             ok = positiveInt(i, a, 1, out.screenshotFrame);
+        } else if (a == "--window") {
+            out.window = true;
+        } else if (a == "--resolution") {
+            std::string text;
+            ok = value(i, a, text);
+            if (ok) {
+                size_t x = text.find_first_of("xX");
+                auto w = x == std::string::npos ? std::nullopt : vanto::text::ParseInt32(text.substr(0, x));
+                auto h = x == std::string::npos ? std::nullopt : vanto::text::ParseInt32(text.substr(x + 1));
+                if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384) {
+                    error = "--resolution takes WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + text + "'";
+                    ok = false;
+                } else {
+                    out.screenWidth = *w;
+                    out.screenHeight = *h;
+                }
+            }
         } else if (a == "--max-frames") {
             ok = positiveInt(i, a, 1, out.maxFrames);
         } else if (a == "--fps") {

@@ -19,6 +19,9 @@ struct PlayerOptions {
     std::string screenshotFile;  // empty: no screenshot
     int screenshotFrame = 0;     // 0: when the run ends; N: at the end of frame N (1-based)
     std::string outputPath;      // --lua-annotations DIR, --lua-api-doc FILE
+    bool window = false;         // show the game in a desktop window instead of headless
+    int screenWidth = 1080;      // --resolution WxH: the game's screen in both modes
+    int screenHeight = 2400;
 };
 
 // ListBindings: print the full name of every type scripts reach and exit. LuaAnnotations: write the

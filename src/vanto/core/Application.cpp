@@ -17,6 +17,7 @@ struct AppState {
     std::string temporaryCachePath;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool isEditor = false;
+    bool isBatchMode = true;
     std::string version = "1.0.0";
     std::string identifier = "com.zelua.game";
     std::string productName = "Zelua";
@@ -56,6 +57,8 @@ RuntimePlatform Application::platform() { return S().platform; }
 void Application::set_platform(RuntimePlatform p) { S().platform = p; }
 bool Application::isEditor() { return S().isEditor; }
 void Application::set_isEditor(bool v) { S().isEditor = v; }
+bool Application::isBatchMode() { return S().isBatchMode; }
+void Application::set_isBatchMode(bool v) { S().isBatchMode = v; }
 bool Application::isMobilePlatform() {
     return S().platform == RuntimePlatform::Android || S().platform == RuntimePlatform::IPhonePlayer;
 }

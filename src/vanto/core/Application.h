@@ -40,6 +40,10 @@ public:
     static bool isEditor();
     static void set_isEditor(bool v);
     static bool isMobilePlatform();
+    // Running without a screen anyone looks at (the headless player, tests); false while a window
+    // shows the game.
+    static bool isBatchMode();
+    static void set_isBatchMode(bool v);
 
     static std::string version();
     static void set_version(std::string v);

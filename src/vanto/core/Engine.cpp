@@ -325,6 +325,9 @@ bool Engine::RunFrame() {
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
 
+    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
+        CallHook(nullptr, "service", [&] { s->OnFrameStart(); });
+
     // 1. main-thread queue
     std::deque<std::function<void()>> tasks;
     {
@@ -385,6 +388,8 @@ bool Engine::RunFrame() {
     ProcessDestroyQueue();
     if (hasPendingScene_) PerformSceneLoad();
     CompactBehaviours();
+    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
+        CallHook(nullptr, "service", [&] { s->OnFrameEnd(); });
 
     // 9. frame counter
     ++frameCount_;

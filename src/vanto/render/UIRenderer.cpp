@@ -126,15 +126,15 @@ void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex&
     }
 }
 
+// Visits every graphic that a frame draws, in draw order, with the stencil state it is drawn with.
+template <class Visit>
 struct Walker {
-    UIRenderer::Target& target;
+    Visit& visit;
 
-    void DrawGraphic(ui::Graphic* g, const StencilState& base) {
+    void VisitGraphic(ui::Graphic* g, const StencilState& base) {
         StencilState st = base;
         if (auto* mod = dynamic_cast<ui::IMaterialModifier*>(g)) st = mod->GetModifiedStencil(base);
-        Transform* t = g->transform();
-        UIRenderer::DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectTransformUtility::WorldPosition(t),
-                             t->lossyScale());
+        visit(g, st);
     }
 
     void Walk(Transform* t, int depth) {
@@ -148,15 +148,24 @@ struct Walker {
             StencilState write = StencilState::MaskWrite(depth);
             write.colorWrite = mask->showMaskGraphic();
             for (ui::Graphic* g : graphics)
-                if (g->isActiveAndEnabled()) DrawGraphic(g, write);
+                if (g->isActiveAndEnabled()) VisitGraphic(g, write);
             for (Transform* child : t->children()) Walk(child, depth + 1);
             for (ui::Graphic* g : graphics)
-                if (g->isActiveAndEnabled()) DrawGraphic(g, StencilState::MaskClear(depth));
+                if (g->isActiveAndEnabled()) VisitGraphic(g, StencilState::MaskClear(depth));
             return;
         }
         for (ui::Graphic* g : graphics)
-            if (g->isActiveAndEnabled()) DrawGraphic(g, StencilState::Masked(depth));
+            if (g->isActiveAndEnabled()) VisitGraphic(g, StencilState::Masked(depth));
         for (Transform* child : t->children()) Walk(child, depth);
+    }
+};
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
     }
 };
 
@@ -196,9 +205,46 @@ PixelImage UIRenderer::RenderFrame(int width, int height, Color32 clear) {
         // Each canvas starts with a clear stencil, as each is drawn on its own.
         stencil.assign(static_cast<size_t>(frame.width) * frame.height, 0);
         Target target{&frame, &stencil};
-        Walker{target}.Walk(canvas->transform(), 0);
+        auto draw = [&](ui::Graphic* g, const StencilState& st) {
+            Transform* t = g->transform();
+            DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectTransformUtility::WorldPosition(t),
+                     t->lossyScale());
+        };
+        Walker<decltype(draw)>{draw}.Walk(canvas->transform(), 0);
     }
     return frame;
+}
+
+uint64_t UIRenderer::SceneSignature(int width, int height) {
+    ui::Canvas::ForceUpdateCanvases();
+    Hasher hash;
+    hash.Add(width);
+    hash.Add(height);
+    hash.Add(ui::FontLibrary::AtlasGeneration());
+    auto visit = [&](ui::Graphic* g, const StencilState& st) {
+        Transform* t = g->transform();
+        hash.Add(g->GetInstanceID());
+        hash.Add(g->rebuildCount());
+        hash.Add(ui::RectTransformUtility::WorldPosition(t));
+        hash.Add(t->lossyScale());
+        hash.Add(st.stencilTest);
+        hash.Add(st.ref);
+        hash.Add(st.compare);
+        hash.Add(st.op);
+        hash.Add(st.readMask);
+        hash.Add(st.writeMask);
+        hash.Add(st.colorWrite);
+        ui::TextureView tex = g->mainTexture();
+        hash.Add(tex.data);
+        hash.Add(tex.width);
+        hash.Add(tex.height);
+        hash.Add(tex.channels);
+    };
+    for (ui::Canvas* canvas : ui::RootCanvasesInOrder()) {
+        hash.Add(canvas->GetInstanceID());
+        Walker<decltype(visit)>{visit}.Walk(canvas->transform(), 0);
+    }
+    return hash.h;
 }
 
 PixelImage ReadScreen() {

@@ -5,6 +5,8 @@
 // first when dirty) is drawn with its texture (sprite pixels, or the font atlas' coverage for texts)
 // times its vertex colours, blended over what is below. Masks write and test an 8-bit stencil buffer.
 // World units of overlay canvases are screen pixels; frame rows run from the top of the screen.
+#include <cstdint>
+
 #include "vanto/assets/Texture.h"
 #include "vanto/ui/Mask.h"
 #include "vanto/ui/Mesh.h"
@@ -15,6 +17,10 @@ class UIRenderer {
   public:
     // All canvases at the given size over a frame cleared to `clear`.
     static PixelImage RenderFrame(int width, int height, ui::Color32 clear = {0, 0, 0, 255});
+    // A digest of everything a frame of that size would draw: which graphics, their meshes (by
+    // rebuild), places, stencil states and textures. An unchanged digest means an unchanged frame,
+    // so a presenter can skip drawing it. Rebuilds dirty graphics first, as drawing does.
+    static uint64_t SceneSignature(int width, int height);
     // Draws one triangle list into `frame` (used for every graphic; exposed for tests of the rasteriser).
     struct Target {
         PixelImage* frame;

@@ -100,7 +100,7 @@ struct Param<Self<C>> {
         const ClassInfo* want = ClassSlot<std::remove_cv_t<C>>::info;
         void* p = b ? (b->cls == want ? b->ptr : Upcast(b->cls, b->ptr, want)) : nullptr;
         if (!p) throw ArgError{0, ClassName<std::remove_cv_t<C>>() + " expected, got " + TypeNameAt(L, i)};
-        if (b->kind == kWeak && !Live(b)) throw ArgError{0, ClassName<std::remove_cv_t<C>>() + " is destroyed"};
+        if (b->kind == kEngine && !Live(b)) throw ArgError{0, ClassName<std::remove_cv_t<C>>() + " is destroyed"};
         return static_cast<C*>(p);
     }
     static bool Is(lua_State* L, int i) { return !lua_isnoneornil(L, i) && IsObject<C>(L, i); }

@@ -86,7 +86,12 @@ int BoxGc(lua_State* L) {
     auto* b = static_cast<Box*>(lua_touserdata(L, 1));
     switch (b->kind) {
         case kShared: static_cast<SharedBox*>(b)->keep.~shared_ptr(); break;
-        case kWeak: static_cast<WeakBox*>(b)->weak.~weak_ptr(); break;
+        case kEngine: {
+            auto* e = static_cast<EngineBox*>(b);
+            e->hold.~shared_ptr();
+            e->weak.~weak_ptr();
+            break;
+        }
         case kValue:
             if (b->ptr && b->cls->destroyValue) b->cls->destroyValue(b->ptr);
             break;

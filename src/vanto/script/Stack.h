@@ -58,28 +58,33 @@ struct ArgError {
 
 namespace detail {
 
-enum BoxKind : uint8_t { kRaw, kShared, kWeak, kValue };
+enum BoxKind : uint8_t { kRaw, kShared, kEngine, kValue };
 // The userdata of a bound object. `ptr` points at the object as `cls`'s C++ type.
 struct Box {
     const ClassInfo* cls;
     void* ptr;
-    vanto::Object* eobj;  // engine object (weak boxes), checked for destruction
+    vanto::Object* eobj;  // engine object (engine boxes), checked for destruction
     BoxKind kind;
 };
 struct SharedBox : Box {
     std::shared_ptr<void> keep;
 };
-struct WeakBox : Box {
+// Scene objects and components belong to the engine until destroyed, so a script refers to them
+// weakly (a listener closure holding its own button must not keep it alive). Every other engine object
+// a script receives (assets, sprites, textures, bundles) is held: the script is one of its holders, so
+// it stays alive and counts as in use while the script keeps it.
+struct EngineBox : Box {
     std::weak_ptr<vanto::Object> weak;
+    std::shared_ptr<vanto::Object> hold;
 };
 
 // Our object userdata at `idx`, or null.
 Box* ToBox(lua_State* L, int idx);
 // The object, or null once an engine object has been destroyed.
 inline void* Live(const Box* b) {
-    if (b->kind == kWeak) {
-        auto* w = static_cast<const WeakBox*>(b);
-        if (w->weak.expired() || b->eobj->IsDestroyed()) return nullptr;
+    if (b->kind == kEngine) {
+        auto* e = static_cast<const EngineBox*>(b);
+        if ((!e->hold && e->weak.expired()) || b->eobj->IsDestroyed()) return nullptr;
     }
     return b->ptr;
 }
@@ -92,6 +97,14 @@ inline void* Upcast(const ClassInfo* from, void* p, const ClassInfo* to) {
     return from ? p : nullptr;
 }
 Box* NewBox(lua_State* L, const ClassInfo* cls, BoxKind kind, size_t size);
+// A scene object or a component (owned by the engine), as opposed to an asset-like object.
+template <class T>
+bool IsSceneObject(T* o) {
+    if constexpr (std::is_base_of_v<vanto::Component, T> || std::is_base_of_v<vanto::GameObject, T>)
+        return true;
+    else
+        return dynamic_cast<const vanto::Component*>(o) || dynamic_cast<const vanto::GameObject*>(o);
+}
 const ClassInfo* DynamicClass(const std::type_info& t);
 std::string TypeNameAt(lua_State* L, int idx);
 [[noreturn]] void ThrowExpected(lua_State* L, int idx, std::string_view expected);
@@ -435,9 +448,12 @@ void PushObject(lua_State* L, T* p, std::shared_ptr<void> keep) {
     }
     if (!cls) ThrowUnbound(typeid(T).name());
     if constexpr (std::is_base_of_v<vanto::Object, T>) {
-        auto* b = static_cast<WeakBox*>(NewBox(L, cls, kWeak, sizeof(WeakBox)));
-        new (&b->weak) std::weak_ptr<vanto::Object>(const_cast<std::remove_cv_t<T>*>(p)->weak_from_this());
-        b->eobj = const_cast<std::remove_cv_t<T>*>(p);
+        auto* o = const_cast<std::remove_cv_t<T>*>(p);
+        auto* b = static_cast<EngineBox*>(NewBox(L, cls, kEngine, sizeof(EngineBox)));
+        new (&b->weak) std::weak_ptr<vanto::Object>(o->weak_from_this());
+        new (&b->hold) std::shared_ptr<vanto::Object>();
+        if (!IsSceneObject(o)) b->hold = b->weak.lock();
+        b->eobj = o;
         b->ptr = ptr;
     } else if (keep) {
         auto* b = static_cast<SharedBox*>(NewBox(L, cls, kShared, sizeof(SharedBox)));
@@ -501,8 +517,8 @@ struct Conv<std::shared_ptr<T>, std::enable_if_t<kObjectType<std::remove_cv_t<T>
         if (!p) return nullptr;
         auto* b = detail::ToBox(L, i);
         if (b->kind == detail::kShared) return std::shared_ptr<T>(static_cast<detail::SharedBox*>(b)->keep, p);
-        if (b->kind == detail::kWeak)
-            if (auto s = static_cast<detail::WeakBox*>(b)->weak.lock()) return std::shared_ptr<T>(s, p);
+        if (b->kind == detail::kEngine)
+            if (auto s = static_cast<detail::EngineBox*>(b)->weak.lock()) return std::shared_ptr<T>(s, p);
         throw ArgError{i, ClassName<std::remove_cv_t<T>>() + " is not shared"};
     }
     static void Push(lua_State* L, const std::shared_ptr<T>& p) { detail::PushObject<T>(L, p.get(), p); }

@@ -1,5 +1,5 @@
 // Assets, bundles and build manifests under VantoEngine. Bundles are opened by the bundle manager, which
-// owns them; scripts hold them weakly like every engine object.
+// owns them; a script that keeps one holds it, like every engine object that is no scene object.
 #include "vanto/assets/Asset.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"

@@ -46,10 +46,14 @@ void BindObjects(Registry& reg) {
 
     reg.Class<GameObject, Object>("VantoEngine.GameObject")
         .StaticFunction("New",
-                        [](std::optional<std::string> name) {
-                            return GameObject::Create(name.value_or("New Game Object"));
+                        // New(name, VantoEngine.RectTransform) makes a UI object, placed by its rectangle.
+                        [](std::optional<std::string> name, std::optional<script::TypeRef> transform) {
+                            std::string n = name.value_or("New Game Object");
+                            if (transform && *transform && (*transform)->cls == script::ClassSlot<RectTransform>::info)
+                                return GameObject::CreateUI(std::move(n));
+                            return GameObject::Create(std::move(n));
                         },
-                        {"name"})
+                        {"name", "transformType"})
         .StaticFunction("Find", [](const std::string& name) { return GameObject::Find(name); }, {"name"})
         .Property("transform", &GameObject::transform)
         .Property("activeSelf", &GameObject::activeSelf)
@@ -175,6 +179,7 @@ void BindRuntime(Registry& reg) {
         .StaticProperty("temporaryCachePath", path(&Application::temporaryCachePath))
         .StaticProperty("platform", &Application::platform)
         .StaticProperty("isEditor", &Application::isEditor)
+        .StaticProperty("isBatchMode", &Application::isBatchMode)
         .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
         .StaticProperty("version", &Application::version)
         .StaticProperty("identifier", &Application::identifier)
@@ -241,7 +246,7 @@ void BindRuntime(Registry& reg) {
 }
 
 void BindAssets(Registry& reg) {
-    // Assets are engine objects shared with their bundle; scripts hold them weakly like scene objects.
+    // Assets are engine objects shared with their bundle; a script that keeps one is one of its holders.
     reg.Class<TextAsset, Asset>("VantoEngine.TextAsset")
         .Property("text", &TextAsset::text)
         .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
@@ -286,7 +291,7 @@ void BindUI(Registry& reg) {
     reg.Class<Text, Graphic>("VantoEngine.UI.Text")
         .Property(
             "text", [](Self<const Text> t) { return t->text(); },
-            [](Self<Text> t, const std::string& s) { t->set_text(s); })
+            [](Self<Text> t, const std::optional<std::string>& s) { t->set_text(s.value_or("")); })
         .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
         .Property("alignment", &Text::alignment, &Text::set_alignment)
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)

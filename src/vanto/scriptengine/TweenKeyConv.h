@@ -27,8 +27,8 @@ struct Conv<vanto::TweenKey> {
         }
         detail::Box* b = detail::ToBox(L, i);
         if (!b) detail::ThrowExpected(L, i, "tween id or target");
-        if (b->kind == detail::kWeak && !detail::Live(b)) return {};  // a destroyed object keys nothing
-        if (b->kind == detail::kWeak) return vanto::TweenKey(static_cast<const vanto::Object*>(b->eobj));
+        if (b->kind == detail::kEngine && !detail::Live(b)) return {};  // a destroyed object keys nothing
+        if (b->kind == detail::kEngine) return vanto::TweenKey(static_cast<const vanto::Object*>(b->eobj));
         if (b->kind == detail::kShared)
             return vanto::TweenKey(std::shared_ptr<const void>(static_cast<detail::SharedBox*>(b)->keep));
         detail::ThrowExpected(L, i, "tween id or target");

@@ -19,10 +19,12 @@ void BindUIControls(Registry& reg) {
 
     using P = PointerEventData;
     reg.Class<P>("VantoEngine.EventSystems.PointerEventData")
+        .Constructor<>()
         .Field("pointerId", &P::pointerId)
         .Field("position", &P::position)
         .Field("delta", &P::delta)
         .Field("pressPosition", &P::pressPosition)
+        .Field("scrollDelta", &P::scrollDelta)
         .Field("dragging", &P::dragging)
         .Field("eligibleForClick", &P::eligibleForClick)
         .Field("clickCount", &P::clickCount)
@@ -46,6 +48,11 @@ void BindUIControls(Registry& reg) {
                         },
                         {"from", "to", "steps"})
         .StaticProperty("pointerPressed", &EventSystem::pointerPressed)
+        .StaticFunction("Scroll", &EventSystem::Scroll, {"screenPoint", "delta"})
+        .StaticProperty("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
+        .StaticFunction("SetSelectedGameObject", &EventSystem::SetSelectedGameObject, {"selected"})
+        .StaticFunction("TypeText", &EventSystem::TypeText, {"text"})
+        .StaticFunction("SendEditKey", &EventSystem::SendEditKey, {"keyCode"})
         .StaticFunction("RaycastAll",
                         [](Vector2 p) {
                             std::vector<GameObject*> out;
@@ -65,7 +72,34 @@ void BindUIControls(Registry& reg) {
                         {"rect", "screenPoint"})
         .StaticFunction("ScreenRect", &RectTransformUtility::ScreenRect, {"rect"});
 
-    reg.Class<Input>("VantoEngine.Input").StaticProperty("touchCount", &Input::touchCount);
+    auto keys = reg.Enum<KeyCode>("VantoEngine.KeyCode");
+    keys.Value("None", KeyCode::None)
+        .Value("Backspace", KeyCode::Backspace)
+        .Value("Tab", KeyCode::Tab)
+        .Value("Return", KeyCode::Return)
+        .Value("Escape", KeyCode::Escape)
+        .Value("Space", KeyCode::Space)
+        .Value("Delete", KeyCode::Delete)
+        .Value("UpArrow", KeyCode::UpArrow)
+        .Value("DownArrow", KeyCode::DownArrow)
+        .Value("RightArrow", KeyCode::RightArrow)
+        .Value("LeftArrow", KeyCode::LeftArrow)
+        .Value("Home", KeyCode::Home)
+        .Value("End", KeyCode::End);
+    static const std::string kDigits[] = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
+                                          "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
+    for (int i = 0; i <= 9; ++i) keys.Value(kDigits[i], static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + i));
+    static const std::string kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                           "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    for (int i = 0; i < 26; ++i) keys.Value(kLetters[i], static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i));
+    static const std::string kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (int i = 0; i < 12; ++i) keys.Value(kFunctionKeys[i], static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i));
+
+    reg.Class<Input>("VantoEngine.Input")
+        .StaticProperty("touchCount", &Input::touchCount)
+        .StaticFunction("GetKey", &Input::GetKey, {"key"})
+        .StaticFunction("GetKeyDown", &Input::GetKeyDown, {"key"})
+        .StaticFunction("GetKeyUp", &Input::GetKeyUp, {"key"});
 
     reg.Enum<ScrollRect::MovementType>("VantoEngine.UI.ScrollRect.MovementType")
         .Value("Unrestricted", ScrollRect::MovementType::Unrestricted)
@@ -85,6 +119,7 @@ void BindUIControls(Registry& reg) {
         .Property("verticalNormalizedPosition", &S::verticalNormalizedPosition,
                   &S::set_verticalNormalizedPosition)
         .Property("dragging", &S::dragging)
+        .Property("scrollSensitivity", &S::scrollSensitivity, &S::set_scrollSensitivity)
         .Property("onValueChanged", [](Self<S> s) { return ProxyOf(s.p, &S::onValueChanged); });
 
     BindUIEvent<InputField, std::string>(reg, "VantoEngine.UI.InputField.OnChangeEvent");
@@ -102,7 +137,9 @@ void BindUIControls(Registry& reg) {
         .Property("onEndEdit", [](Self<I> i) { return ProxyOf(i.p, &I::onEndEdit); })
         .Method("Type", &I::Type, {"characters"})
         .Method("Backspace", &I::Backspace)
-        .Method("EndEdit", &I::EndEdit);
+        .Method("EndEdit", &I::EndEdit)
+        .Property("isFocused", &I::isFocused)
+        .Property("caretPosition", &I::caretPosition);
 
     reg.Class<Mask, Behaviour>("VantoEngine.UI.Mask")
         .Property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::set_showMaskGraphic)

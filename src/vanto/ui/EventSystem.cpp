@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/InputField.h"
 #include "vanto/ui/UIDrawOrder.h"
 
 namespace vanto::ui {
@@ -86,7 +88,7 @@ struct PointerState {
     PointerEventData data;
     bool pressed = false;
     Vector2 last;
-    Handle<GameObject> press, rawPress, drag, enter;
+    Handle<GameObject> press, rawPress, drag, enter, selected;
     int threshold = 10;
 };
 
@@ -116,6 +118,14 @@ void Refresh(PointerState& s) {
 GameObject* TopHit(Vector2 p) {
     auto hits = EventSystem::RaycastAll(p);
     return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+// The first object from `go` up the hierarchy with an interactable control, or null.
+GameObject* SelectableAt(GameObject* go) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        for (Component* c : t->gameObject()->components())
+            if (auto* sel = dynamic_cast<Selectable*>(c); sel && sel->IsInteractable()) return t->gameObject();
+    return nullptr;
 }
 
 void SetTouch(Vector2 position, Vector2 delta, Touch::Phase phase) {
@@ -178,6 +188,7 @@ void EventSystem::PointerDown(Vector2 p) {
     s.press = Handle<GameObject>(downTarget ? downTarget : clickTarget);
     s.data.eligibleForClick = true;
     s.drag = Handle<GameObject>(GetEventHandler<IDragHandler>(hit));
+    SetSelectedGameObject(SelectableAt(hit));
     Refresh(s);
     ExecuteOn<IInitializePotentialDragHandler>(
         s.data.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(s.data); });
@@ -236,6 +247,64 @@ void EventSystem::PointerUp(Vector2 p) {
     Touches().clear();
 }
 
+void EventSystem::Scroll(Vector2 p, Vector2 delta) {
+    PointerEventData e;
+    e.position = p;
+    e.scrollDelta = delta;
+    e.pointerEnter = TopHit(p);
+    GameObject* target = GetEventHandler<IScrollHandler>(e.pointerEnter);
+    ExecuteOn<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
+}
+
+GameObject* EventSystem::currentSelectedGameObject() {
+    return P().selected.get();
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    PointerState& s = P();
+    GameObject* old = s.selected.get();
+    if (old == go) return;
+    s.selected = Handle<GameObject>(go);
+    if (old)
+        if (auto* field = old->GetComponent<InputField>()) field->OnSelectionChanged(false);
+    if (go)
+        if (auto* field = go->GetComponent<InputField>()) field->OnSelectionChanged(true);
+}
+
+namespace {
+InputField* SelectedField() {
+    GameObject* go = EventSystem::currentSelectedGameObject();
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    auto* field = go->GetComponent<InputField>();
+    return field && field->IsInteractable() ? field : nullptr;
+}
+}  // namespace
+
+void EventSystem::TypeText(const std::string& utf8) {
+    if (InputField* field = SelectedField()) field->Type(utf8);
+}
+
+void EventSystem::SendEditKey(int keyCode) {
+    InputField* field = SelectedField();
+    if (!field) return;
+    switch (static_cast<KeyCode>(keyCode)) {
+        case KeyCode::Backspace: field->Backspace(); break;
+        case KeyCode::Delete: field->DeleteForward(); break;
+        case KeyCode::LeftArrow: field->MoveCaret(-1); break;
+        case KeyCode::RightArrow: field->MoveCaret(1); break;
+        case KeyCode::UpArrow:
+        case KeyCode::Home: field->MoveCaret(-1 << 20); break;
+        case KeyCode::DownArrow:
+        case KeyCode::End: field->MoveCaret(1 << 20); break;
+        case KeyCode::Return:
+            // A single-line field ends its edit on Enter and gives up the keyboard.
+            SetSelectedGameObject(nullptr);
+            field->EndEdit();
+            break;
+        default: break;
+    }
+}
+
 void EventSystem::Click(Vector2 p) {
     PointerDown(p);
     PointerUp(p);
@@ -265,6 +334,50 @@ Touch Input::GetTouch(int index) {
 
 void Input::SetTouches(std::vector<Touch> touches) {
     Touches() = std::move(touches);
+}
+
+namespace {
+struct KeyState {
+    bool held = false;
+    int downFrame = -1;
+    int upFrame = -1;
+};
+struct Keys {
+    const Engine* engine = nullptr;
+    std::unordered_map<int, KeyState> keys;
+};
+Keys& K() {
+    static Keys k;
+    if (k.engine != Engine::Current()) k = Keys{Engine::Current(), {}};
+    return k;
+}
+const KeyState* Find(KeyCode key) {
+    auto& m = K().keys;
+    auto it = m.find(static_cast<int>(key));
+    return it == m.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+bool Input::GetKey(KeyCode key) {
+    const KeyState* k = Find(key);
+    return k && (k->held || k->downFrame == Time::frameCount());
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    const KeyState* k = Find(key);
+    return k && k->downFrame == Time::frameCount();
+}
+
+bool Input::GetKeyUp(KeyCode key) {
+    const KeyState* k = Find(key);
+    return k && k->upFrame == Time::frameCount();
+}
+
+void Input::SetKey(KeyCode key, bool down) {
+    KeyState& k = K().keys[static_cast<int>(key)];
+    if (down == k.held) return;  // key repeat
+    k.held = down;
+    (down ? k.downFrame : k.upFrame) = Time::frameCount();
 }
 
 }  // namespace vanto::ui

@@ -9,6 +9,7 @@
 // the pointer is still over the click target. Events go to every component of the target object that
 // handles them. All of it runs at once on the calling (main) thread.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "vanto/core/Math.h"
@@ -23,6 +24,7 @@ struct PointerEventData {
     Vector2 position;       // screen pixels, origin bottom-left
     Vector2 delta;          // since the previous pointer event
     Vector2 pressPosition;
+    Vector2 scrollDelta;    // wheel steps of a scroll event (x right, y away from the user)
     bool dragging = false;
     bool eligibleForClick = false;
     int clickCount = 0;
@@ -70,6 +72,12 @@ class IEndDragHandler {
   public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+class IScrollHandler {
+  public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 // A component that refines the ray-cast of the graphics on its object and below it.
@@ -141,13 +149,50 @@ class EventSystem {
     static void PointerDown(Vector2 screenPoint);
     static void PointerMove(Vector2 screenPoint);
     static void PointerUp(Vector2 screenPoint);
+    // A wheel turned over the point: the first object up from the topmost hit with a scroll handler
+    // gets it. `delta` is in wheel steps.
+    static void Scroll(Vector2 screenPoint, Vector2 delta);
     // Down and up at one point.
     static void Click(Vector2 screenPoint);
     // Down at `from`, `steps` moves to `to`, up at `to`.
     static void Drag(Vector2 from, Vector2 to, int steps = 4);
     static bool pointerPressed();
+
+    // The selected object: a press selects the first object up from the hit that holds an
+    // interactable control, and clears the selection when there is none. Keyboard input goes to the selected input field.
+    static GameObject* currentSelectedGameObject();
+    static void SetSelectedGameObject(GameObject* go);
+    // Text typed on a keyboard (UTF-8, composed input included) and editing keys, for the selected
+    // input field; without one they do nothing.
+    static void TypeText(const std::string& utf8);
+    static void SendEditKey(int keyCode);
+
     // Drops the pointer state (a new engine, a test).
     static void Reset();
+};
+
+// Key numbering as the usual engine's key codes (scripts compare them as integers). On a phone the
+// back key reads as Escape.
+enum class KeyCode {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Alpha0 = 48,
+    Alpha9 = 57,
+    A = 97,
+    Z = 122,
+    Delete = 127,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    Home = 278,
+    End = 279,
+    F1 = 282,
+    F12 = 293,
 };
 
 struct Touch {
@@ -164,6 +209,13 @@ class Input {
     // Throws std::out_of_range for an index past touchCount.
     static Touch GetTouch(int index);
     static void SetTouches(std::vector<Touch> touches);
+
+    // Key state: held now, went down or up in this frame.
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    // A key went down or up (the window, a test); it reads as down or up for the rest of this frame.
+    static void SetKey(KeyCode key, bool down);
 };
 
 }  // namespace vanto::ui

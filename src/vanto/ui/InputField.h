@@ -25,17 +25,32 @@ class InputField : public Selectable {
     UIEvent<std::string>& onValueChanged() { return onValueChanged_; }
     UIEvent<std::string>& onEndEdit() { return onEndEdit_; }
 
-    // Keyboard input at the end of the text: characters past the limit are refused.
+    // Keyboard input at the caret while the field is selected, at the end of the text otherwise:
+    // characters past the limit are refused.
     void Type(const std::string& characters);
+    // Removes the character before the caret (the last one when not selected) / after the caret.
     void Backspace();
+    void DeleteForward();
     void EndEdit() { onEndEdit_.Invoke(text_); }
+
+    // The keyboard's place in the text while the field is selected, in characters from the start.
+    bool isFocused() const { return focused_; }
+    int caretPosition() const { return caret_; }
+    void MoveCaret(int characters);
+    // The event system selected or released the field: the caret goes to the end and shows in the
+    // label as "|" while selected.
+    void OnSelectionChanged(bool selected);
 
   private:
     std::string Cut(std::string value) const;
     void UpdateLabel();
+    // Byte offset of the caret in text_ (the end when not selected).
+    size_t CaretByte() const;
 
     std::string text_;
     int characterLimit_ = 0;
+    bool focused_ = false;
+    int caret_ = 0;
     Handle<Text> textComponent_;
     Handle<Text> placeholder_;
     UIEvent<std::string> onValueChanged_;

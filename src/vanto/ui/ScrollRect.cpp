@@ -1,6 +1,7 @@
 #include "vanto/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vanto::ui {
 
@@ -101,6 +102,20 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
     dragging_ = false;
+}
+
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!isActiveAndEnabled() || !content() || dragging_) return;
+    Vector2 d = e.scrollDelta;
+    d.y = -d.y;
+    if (vertical_ && !horizontal_ && std::abs(d.x) > std::abs(d.y)) d.y = d.x;
+    if (horizontal_ && !vertical_ && std::abs(d.y) > std::abs(d.x)) d.x = d.y;
+    RectTransform* c = content();
+    Vector2 pos = c->anchoredPosition();
+    if (horizontal_) pos.x += d.x * scrollSensitivity_;
+    if (vertical_) pos.y += d.y * scrollSensitivity_;
+    c->set_anchoredPosition(pos);
+    Clamp();
 }
 
 void ScrollRect::LateUpdate() {

@@ -12,7 +12,8 @@ class ScrollRect : public Behaviour,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
   public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
@@ -38,6 +39,9 @@ class ScrollRect : public Behaviour,
     float verticalNormalizedPosition() const { return NormalizedPosition(1); }
     void set_verticalNormalizedPosition(float v) { SetNormalizedPosition(v, 1); }
     bool dragging() const { return dragging_; }
+    // Content units moved per wheel step.
+    float scrollSensitivity() const { return scrollSensitivity_; }
+    void set_scrollSensitivity(float s) { scrollSensitivity_ = s; }
 
     // Raised in the late update of a frame in which the normalised position changed.
     UIEvent<Vector2>& onValueChanged() { return onValueChanged_; }
@@ -46,6 +50,9 @@ class ScrollRect : public Behaviour,
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    // The wheel: turning it away from the user shows what lies above (or to the left); a vertical-only
+    // view also takes a sideways wheel.
+    void OnScroll(PointerEventData& e) override;
 
   protected:
     void LateUpdate() override;
@@ -61,6 +68,7 @@ class ScrollRect : public Behaviour,
     bool vertical_ = true;
     MovementType movementType_ = MovementType::Elastic;
     bool dragging_ = false;
+    float scrollSensitivity_ = 40;
     Vector2 pointerStart_;
     Vector2 contentStart_;
     Vector2 lastNormalized_{-1, -1};

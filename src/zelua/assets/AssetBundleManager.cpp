@@ -235,10 +235,29 @@ bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
     return it != assetsCaching.end() && it->second && it->second->IsAlive();
 }
 
+// The path map holds logical bundle names while the bundle cache is keyed by stored names; asking the
+// map with a stored name (hash-suffixed or encrypted) would find no asset, so that a bundle whose
+// assets are on screen would count as unused and be unloaded. Both names find the bundle's assets.
+const std::vector<std::string>& AssetBundleManager::MappedAssetNames(const std::string& assetbundleName) const {
+    const AssetsPathMapping& map = *m_AssetsPathMapping;
+    if (storedToLogicalMap_ != m_AssetsPathMapping || storedToLogicalSizes_[0] != map.Count() ||
+        storedToLogicalSizes_[1] != ABNamesDict.size()) {
+        storedToLogical_.clear();
+        for (std::string& logical : map.BundleNames()) {
+            std::string stored = GetCurrentAssetBundleName(logical);
+            storedToLogical_.emplace(std::move(stored), std::move(logical));
+        }
+        storedToLogicalMap_ = m_AssetsPathMapping;
+        storedToLogicalSizes_[0] = map.Count();
+        storedToLogicalSizes_[1] = ABNamesDict.size();
+    }
+    auto it = storedToLogical_.find(GetCurrentAssetBundleName(assetbundleName));
+    return map.GetAllAssetNames(it != storedToLogical_.end() ? it->second : assetbundleName);
+}
+
 bool AssetBundleManager::IsAssetUse(const std::string& assetbundleName) const {
     if (!m_AssetsPathMapping) return false;
-    for (const std::string& path :
-         m_AssetsPathMapping->GetAllAssetNames(GetCurrentAssetBundleName(assetbundleName)))
+    for (const std::string& path : MappedAssetNames(assetbundleName))
         if (IsOneAssetUse(path)) return true;
     return false;
 }
@@ -279,7 +298,7 @@ void AssetBundleManager::AddAssetCacheByAB(const std::string& assetbundleName, c
     }
     if (bOnlyLoadHeader || !cached->second || !m_AssetsPathMapping) return;
     const std::shared_ptr<vanto::AssetBundle> bundle = cached->second;
-    for (const std::string& path : m_AssetsPathMapping->GetAllAssetNames(stored)) {
+    for (const std::string& path : MappedAssetNames(stored)) {
         if (assetsCaching.contains(path)) continue;
         if (!postfix.empty() && !vanto::text::EndsWith(path, postfix)) continue;
         const std::string assetsPath = AssetBundleUtility::PackagePathToAssetsPath(path);

@@ -182,6 +182,14 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
                                                   bool bManifest, bool ab);
     void SetOneUnloadAB(const std::string& sABName, std::unordered_set<std::string>& visited);
     void RemoveDeadAssetEntries();
+    // The package paths of a bundle named by its logical or its stored name.
+    const std::vector<std::string>& MappedAssetNames(const std::string& assetbundleName) const;
+
+    // Stored name -> logical name over the path map's bundles, rebuilt when the map or the hash name
+    // table changes.
+    mutable std::unordered_map<std::string, std::string> storedToLogical_;
+    mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
+    mutable size_t storedToLogicalSizes_[2] = {0, 0};
 };
 
 }  // namespace AssetBundles

@@ -57,6 +57,13 @@ const std::vector<std::string>& AssetsPathMapping::GetAllAssetNames(std::string_
     return it == assetsLookup.end() ? emptyList : it->second;
 }
 
+std::vector<std::string> AssetsPathMapping::BundleNames() const {
+    std::vector<std::string> out;
+    out.reserve(assetsLookup.size());
+    for (const auto& [bundle, paths] : assetsLookup) out.push_back(bundle);
+    return out;
+}
+
 std::optional<std::string> AssetsPathMapping::GetAssetBundleName(std::string_view assetName) const {
     auto it = assetbundleLookup.find(assetName);
     if (it == assetbundleLookup.end()) return std::nullopt;

@@ -33,6 +33,8 @@ class AssetsPathMapping {
     std::optional<std::string> GetAssetBundleName(std::string_view assetName) const;
 
     size_t Count() const { return pathLookup.size(); }
+    // Every bundle field the map holds, in no particular order.
+    std::vector<std::string> BundleNames() const;
 
   private:
     struct Hash {

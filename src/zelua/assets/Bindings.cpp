@@ -3,6 +3,7 @@
 #include "zelua/assets/Bindings.h"
 
 #include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/script/Bind.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -38,6 +39,16 @@ void BindLoaders(vanto::script::Registry& reg) {
         .Property("waitingCount", &AssetBundleAsyncLoader::waitingCount)
         .Property("waitingList", [](Self<const AssetBundleAsyncLoader> l) { return l->waitingList(); })
         .Property("bOnlyLoadHead", &AssetBundleAsyncLoader::bOnlyLoadHead)
+        .StaticFunction("Get", &AssetBundleAsyncLoader::Get)
+        .StaticFunction("Recycle", &AssetBundleAsyncLoader::Recycle, {"loader"})
+        .Method("Init",
+                [](Self<AssetBundleAsyncLoader> l, const std::string& name,
+                   const std::optional<std::vector<std::string>>& dependances, std::optional<vanto::AssetType> type,
+                   std::optional<bool> header) {
+                    l->Init(name, dependances ? &*dependances : nullptr, type, header.value_or(false));
+                },
+                {"name", "dependances", "assetType", "_bOnlyLoadHead"})
+        .Method("Update", &AssetBundleAsyncLoader::Update)
         .StaticProperty("PoolCount",
                         [] { return static_cast<int64_t>(AssetBundleAsyncLoader::PoolCount()); });
 
@@ -47,6 +58,18 @@ void BindLoaders(vanto::script::Registry& reg) {
         .Property("Sequence", &AssetAsyncLoader::Sequence)
         .Property("AssetName", [](Self<const AssetAsyncLoader> l) { return l->AssetName(); })
         .Property("assetbundleLoader", [](Self<const AssetAsyncLoader> l) { return l->assetbundleLoader(); })
+        .StaticFunction("Get", &AssetAsyncLoader::Get)
+        .StaticFunction("Recycle", &AssetAsyncLoader::Recycle, {"creater"})
+        .Method("Init",
+                [](Self<AssetAsyncLoader> l, const std::string& name, std::shared_ptr<vanto::Asset> asset) {
+                    l->Init(name, std::move(asset));
+                },
+                {"assetName", "asset"})
+        .Method("Init",
+                [](Self<AssetAsyncLoader> l, const std::string& name,
+                   std::shared_ptr<BaseAssetBundleAsyncLoader> loader) { l->Init(name, std::move(loader)); },
+                {"assetName", "loader"})
+        .Method("Update", &AssetAsyncLoader::Update)
         .StaticProperty("PoolCount", [] { return static_cast<int64_t>(AssetAsyncLoader::PoolCount()); });
 
     using R = ResourceWebRequester;
@@ -69,6 +92,10 @@ void BindLoaders(vanto::script::Registry& reg) {
                   })
         .Property("assetbundle", &R::assetbundle)
         .Method("Start", &R::Start)
+        .StaticFunction("Get", &R::Get)
+        .StaticFunction("Recycle", &R::Recycle, {"creater"})
+        .Method("Init", &R::Init, {"name", "url", "noCache", "_bManifest", "ab", "onlyHeader"})
+        .Method("Update", &R::Update)
         .StaticProperty("PoolCount", [] { return static_cast<int64_t>(R::PoolCount()); });
 }
 
@@ -96,9 +123,15 @@ void BindPaths(vanto::script::Registry& reg) {
                             return U::GetAssetBundleFileUrl(p, www.value_or(false));
                         },
                         {"filePath", "wwwUrl"})
-        .StaticFunction("AssetBundlePathToAssetBundleName", &U::AssetBundlePathToAssetBundleName,
+        // A nil path gives what null gives: no bundle name, and the bare package root.
+        .StaticFunction("AssetBundlePathToAssetBundleName",
+                        [](const std::optional<std::string>& p) {
+                            return U::AssetBundlePathToAssetBundleName(p.value_or(""));
+                        },
                         {"assetPath"})
-        .StaticFunction("PackagePathToAssetsPath", &U::PackagePathToAssetsPath, {"assetPath"})
+        .StaticFunction("PackagePathToAssetsPath",
+                        [](const std::optional<std::string>& p) { return U::PackagePathToAssetsPath(p.value_or("")); },
+                        {"assetPath"})
         .StaticFunction("IsPackagePath", &U::IsPackagePath, {"assetPath"})
         .StaticFunction("AssetsPathToPackagePath", &U::AssetsPathToPackagePath, {"assetPath"});
 
@@ -108,7 +141,8 @@ void BindPaths(vanto::script::Registry& reg) {
         .StaticProperty("PATTREN", [] { return std::string(M::PATTREN); })
         .Property("AssetName", [](Self<const M> m) { return m->AssetName(); })
         .Property("AssetbundleName", [](Self<const M> m) { return m->AssetbundleName(); })
-        .Method("Initialize", [](Self<M> m, const std::string& content) { m->Initialize(content); },
+        .Method("Initialize",
+                [](Self<M> m, const std::optional<std::string>& content) { m->Initialize(content.value_or("")); },
                 {"content"})
         .Method("MapAssetPath",
                 [](Self<const M> m, const std::string& path, std::optional<std::string>& ab,
@@ -131,10 +165,13 @@ void BindManager(vanto::script::Registry& reg) {
         .StaticProperty("AssetBundlesName", [] { return std::string(M::AssetBundlesName()); })
         .StaticProperty("ABTmp", [] { return std::string(M::ABTmp()); })
         .Field("IsInitialized", &M::IsInitialized)
-        .Method("IsProsessRunning", &M::IsProsessRunning)
+        .Property("IsProsessRunning", &M::IsProsessRunning)
         .Property("curManifest", [](Self<const M> m) { return m->curManifest(); })
         .Property("pathMapping", [](Self<const M> m) { return m->pathMapping(); })
         .Property("DownloadUrl", &M::DownloadUrl)
+        .Method("ComputeABNamesWithHash",
+                [](Self<M> m, const vanto::AssetBundleManifest* manifest) { m->ComputeABNamesWithHash(manifest); },
+                {"manifest"})
         .Method("GetABNameWithHash", &M::GetABNameWithHash, {"sAB"})
         .Method("GetCurrentAssetBundleName", &M::GetCurrentAssetBundleName, {"sABName"})
         .Method("MapAssetPath",

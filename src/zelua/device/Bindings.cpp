@@ -17,8 +17,8 @@ void RegisterBindings(vanto::script::Registry& reg) {
     done = true;
     using namespace App::UI;
     reg.Class<DeviceUtil>("App.UI.DeviceUtil")
-        .StaticFunction("DeviceIdentifier", &DeviceUtil::DeviceIdentifier)
-        .StaticFunction("DeviceModel", &DeviceUtil::DeviceModel)
+        .StaticProperty("DeviceIdentifier", &DeviceUtil::DeviceIdentifier)
+        .StaticProperty("DeviceModel", &DeviceUtil::DeviceModel)
         .StaticFunction("GetMD5Hash", &DeviceUtil::GetMD5Hash, {"key"})
         .StaticFunction("GetBase64Str", &DeviceUtil::GetBase64Str, {"sText"})
         .StaticFunction("Base64ToString", &DeviceUtil::Base64ToString, {"sBase64Text"})

@@ -197,9 +197,8 @@ void BindStreams(vanto::script::Registry& reg) {
                     s->CopyTo(dst, srcOffset, dstOffset, length);
                 },
                 {"dst", "srcOffset", "dstOffset", "length"})
-        .Property(
-            "Position", [](Self<S> s) { return s->Position(); },
-            [](Self<S> s, int32_t p) { s->SetPosition(p); })
+        .Method("Position", [](Self<S> s) { return s->Position(); })
+        .Method("SetPosition", [](Self<S> s, int32_t p) { s->SetPosition(p); }, {"offset"})
         .Method("ResetStream", &S::ResetStream)
         .Method("ClearBuffer", &S::ClearBuffer)
         .Method("GetBuffer", [](Self<const S> s) { return s->GetBuffer(); })

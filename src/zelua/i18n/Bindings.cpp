@@ -2,7 +2,9 @@
 #include "zelua/i18n/Bindings.h"
 
 #include "vanto/script/Bind.h"
+#include "vanto/scriptengine/ComponentTypes.h"
 #include "zelua/i18n/LanguageManager.h"
+#include "zelua/i18n/LanguageText.h"
 #include "zelua/launch/Bindings.h"
 
 namespace zelua::i18n {
@@ -111,7 +113,10 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .StaticProperty("sLanguagePath", [] { return LanguageManager::sLanguagePath; })
         .StaticField("OnLocalize", &LanguageManager::OnLocalize)
         .Field("bInitJson", &LanguageManager::bInitJson)
-        .Method("InitJson", &LanguageManager::InitJson, {"sJson"})
+        // No text is a file that does not parse: the load ends silently and the table stays.
+        .Method("InitJson",
+                [](Self<LanguageManager> m, const std::optional<std::string>& json) { m->InitJson(json.value_or("")); },
+                {"sJson"})
         .StaticFunction("GetData",
                         [](int32_t id) -> Info {
                             const LanguageInfo* row = LanguageManager::GetData(id);
@@ -120,6 +125,14 @@ void RegisterBindings(vanto::script::Registry& reg) {
                         {"nId"})
         .Method("InitEditor", &LanguageManager::InitEditor);
     reg.Class<LanguageData>("LanguageUtil.LanguageData").StaticFunction("Get", &LanguageData::Get, {"nId"});
+
+    reg.Class<LanguageText, vanto::Behaviour>("LanguageUtil.LanguageText")
+        .Field("nKey", &LanguageText::nKey)
+        .Method("Localize", &LanguageText::Localize)
+        .Method("CheckHasLocalize", &LanguageText::CheckHasLocalize);
+    vanto::scriptengine::AddComponentFactory<LanguageText>();
+    // Templates name it too; they are built by the same program that binds the scripts.
+    LanguageText::RegisterTemplateFactory();
 }
 
 }  // namespace zelua::i18n

@@ -44,29 +44,67 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .Value("AudioClip", ResType::AudioClip)
         .Value("Sprite", ResType::Sprite)
         .Value("Texture2D", ResType::Texture2D);
+    // A nil address (or type, suffix) counts as empty (no type): the helpers log "url is null" and stop.
+    using Text = std::optional<std::string>;
+    using Type = std::optional<ResType>;
     auto w = reg.Class<WebUtils, vanto::Behaviour>("App.UI.WebUtils");
     zelua::launch::BindSingletonObject(w)
         .Method("Load",
-                [](Self<WebUtils> s, const std::string& url, const std::optional<std::string>& v, ResType t,
-                   WebUtils::ObjectAction end,
-                   WebUtils::ProgressAction pro) { s->Load(url, v, t, std::move(end), std::move(pro)); },
+                [](Self<WebUtils> s, const Text& url, const Text& v, Type t, WebUtils::ObjectAction end,
+                   WebUtils::ProgressAction pro) {
+                    s->Load(url.value_or(""), v, t.value_or(ResType::None), std::move(end), std::move(pro));
+                },
                 {"url", "sVersion", "type", "endAction", "proAction"})
         .Method("LoadData",
-                [](Self<WebUtils> s, const std::string& url, ResType t, const std::optional<std::string>& v,
-                   WebUtils::BodyAction end,
-                   WebUtils::ProgressAction pro) { s->LoadData(url, t, v, std::move(end), std::move(pro)); },
+                [](Self<WebUtils> s, const Text& url, Type t, const Text& v, WebUtils::BodyAction end,
+                   WebUtils::ProgressAction pro) {
+                    s->LoadData(url.value_or(""), t.value_or(ResType::None), v, std::move(end), std::move(pro));
+                },
                 {"url", "sType", "sVersion", "endAction", "proAction"})
-        .Method("LoadFile", &WebUtils::LoadFile,
+        .Method("LoadFile",
+                [](Self<WebUtils> s, const Text& url, const Text& suffix, std::optional<bool> down,
+                   WebUtils::TextAction end, WebUtils::ProgressAction pro, std::function<void()> endWrite) {
+                    s->LoadFile(url.value_or(""), suffix.value_or(""), down.value_or(false), std::move(end),
+                                std::move(pro), std::move(endWrite));
+                },
                 {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
-        .Method("LoadFileMustCallBack", &WebUtils::LoadFileMustCallBack,
+        .Method("LoadFileMustCallBack",
+                [](Self<WebUtils> s, const Text& url, const Text& suffix, std::optional<bool> down,
+                   WebUtils::TextAction end, WebUtils::ProgressAction pro, std::function<void()> endWrite,
+                   std::function<void()> error) {
+                    s->LoadFileMustCallBack(url.value_or(""), suffix.value_or(""), down.value_or(false),
+                                            std::move(end), std::move(pro), std::move(endWrite), std::move(error));
+                },
                 {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"});
 
     reg.Class<LoadUtils>("App.UI.LoadUtils")
-        .StaticFunction("GetNetResource", &LoadUtils::GetNetResource, {"url", "type", "sVersion", "action"})
-        .StaticFunction("GetNetWorkData", &LoadUtils::GetNetWorkData, {"url", "type", "sVersion", "action"})
-        .StaticFunction("LoadFile", &LoadUtils::LoadFile,
+        .StaticFunction("GetNetResource",
+                        [](const Text& url, Type t, const Text& v, WebUtils::ObjectAction action) {
+                            LoadUtils::GetNetResource(url.value_or(""), t.value_or(ResType::None), v,
+                                                      std::move(action));
+                        },
+                        {"url", "type", "sVersion", "action"})
+        .StaticFunction("GetNetWorkData",
+                        [](const Text& url, Type t, const Text& v, WebUtils::BodyAction action) {
+                            LoadUtils::GetNetWorkData(url.value_or(""), t.value_or(ResType::None), v,
+                                                      std::move(action));
+                        },
+                        {"url", "type", "sVersion", "action"})
+        .StaticFunction("LoadFile",
+                        [](const Text& url, const Text& suffix, std::optional<bool> down, WebUtils::TextAction end,
+                           WebUtils::ProgressAction pro, std::function<void()> endWrite) {
+                            LoadUtils::LoadFile(url.value_or(""), suffix.value_or(""), down.value_or(false),
+                                                std::move(end), std::move(pro), std::move(endWrite));
+                        },
                         {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite"})
-        .StaticFunction("LoadFileMustCallBack", &LoadUtils::LoadFileMustCallBack,
+        .StaticFunction("LoadFileMustCallBack",
+                        [](const Text& url, const Text& suffix, std::optional<bool> down, WebUtils::TextAction end,
+                           WebUtils::ProgressAction pro, std::function<void()> endWrite,
+                           std::function<void()> error) {
+                            LoadUtils::LoadFileMustCallBack(url.value_or(""), suffix.value_or(""),
+                                                            down.value_or(false), std::move(end), std::move(pro),
+                                                            std::move(endWrite), std::move(error));
+                        },
                         {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"})
         .StaticFunction("Decompress", &LoadUtils::Decompress, {"url", "fileDir"});
 

@@ -1,6 +1,8 @@
 // The script-facing UI components and helpers, the tween helpers and the tween callback types.
 #include "zelua/ui/Bindings.h"
 
+#include <stdexcept>
+
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
@@ -40,6 +42,13 @@ using vanto::scriptengine::BindUIEvent;
 using vanto::scriptengine::ProxyOf;
 
 namespace {
+
+// The pointer event a script hands to a component's event handler (one it made, or one it received).
+using PointerEvent = vanto::ui::PointerEventData*;
+vanto::ui::PointerEventData& Required(PointerEvent e) {
+    if (!e) throw std::invalid_argument("eventData expected, got nil");
+    return *e;
+}
 
 // The fourteen value types of the tween callbacks, in their fixed order, as script type objects.
 // Quaternions and rectangle offsets are not engine value types; they are named type objects only.
@@ -142,6 +151,10 @@ void BindText(Registry& reg) {
     reg.Class<E, vanto::ui::Text>("App.UI.UIEmojiText")
         .Property("onClickHyperLink", [link](Self<E> e) { return ProxyOf(e.p, link); })
         .Property("onSetSpriteCallback", [sprite](Self<E> e) { return ProxyOf(e.p, sprite); })
+        .Property("m_LinkEvent", [link](Self<E> e) { return ProxyOf(e.p, link); })
+        .Property("m_SetSpriteEvent", [sprite](Self<E> e) { return ProxyOf(e.p, sprite); })
+        .Method("OnPointerClick", [](Self<E> e, PointerEvent ev) { e->OnPointerClick(Required(ev)); },
+                {"eventData"})
         .Field("m_ParseHyperLink", &E::m_ParseHyperLink)
         .Property("emojiCount", [](Self<const E> e) { return static_cast<int>(e->m_EmojiList.size()); })
         .Property("hyperLinkCount",
@@ -197,7 +210,12 @@ void BindScrolling(Registry& reg) {
         .Field("isVertical", &VHScrollRect::isVertical)
         .Field("isSelf", &VHScrollRect::isSelf)
         .StaticFunction("GetScroll", &VHScrollRect::GetScroll, {"transform"})
-        .Method("InitScroll", &VHScrollRect::InitScroll, {"parent"});
+        .Method("InitScroll", &VHScrollRect::InitScroll, {"parent"})
+        .Method("OnBeginDrag", [](Self<VHScrollRect> s, PointerEvent e) { s->OnBeginDrag(Required(e)); },
+                {"eventData"})
+        .Method("OnDrag", [](Self<VHScrollRect> s, PointerEvent e) { s->OnDrag(Required(e)); }, {"eventData"})
+        .Method("OnEndDrag", [](Self<VHScrollRect> s, PointerEvent e) { s->OnEndDrag(Required(e)); },
+                {"eventData"});
     AddComponentFactory<VHScrollRect>();
 
     BindUIEvent<ScrollPage, int>(reg, "App.UI.ScrollPage.PageChangedEvent");
@@ -218,7 +236,11 @@ void BindScrolling(Registry& reg) {
         .StaticFunction("GetScrollPage", &ScrollPage::GetScrollPage, {"transform"})
         .Method("Init", &ScrollPage::Init, {"nNewSmooting", "nNewSensitivity"})
         .Method("PageTo", &ScrollPage::PageTo, {"index"})
-        .Method("SetPageIndex", &ScrollPage::SetPageIndex, {"index"});
+        .Method("SetPageIndex", &ScrollPage::SetPageIndex, {"index"})
+        .Method("OnBeginDrag", [](Self<ScrollPage> p, PointerEvent e) { p->OnBeginDrag(Required(e)); },
+                {"eventData"})
+        .Method("OnEndDrag", [](Self<ScrollPage> p, PointerEvent e) { p->OnEndDrag(Required(e)); },
+                {"eventData"});
     AddComponentFactory<ScrollPage>();
 
     reg.Enum<SplitType>("App.UI.SplitType")
@@ -233,6 +255,7 @@ void BindScrolling(Registry& reg) {
             [](Self<C> c, vanto::ui::InputField* f) { c->input = f; })
         .Field("nCharacterLimit", &C::nCharacterLimit)
         .Field("m_SplitType", &C::m_SplitType)
+        .Method("Start", [](Self<C> c) { c->Start(); })
         .Method("Check", &C::Check)
         .Method("GetSplitName", [](Self<C> c, int t) { return c->GetSplitName(t); }, {"checkType"})
         .Method("SplitNameByASCII", &C::SplitNameByASCII, {"temp"})
@@ -329,6 +352,8 @@ void BindScrewPuzzle(Registry& reg) {
         .Method("ScreenRect", &MaskHole::ScreenRect);
     AddComponentFactory<Nail>();
     AddComponentFactory<Wood>();
+    Nail::RegisterTemplateFactory();
+    Wood::RegisterTemplateFactory();
     AddComponentFactory<MaskImage>();
     AddComponentFactory<MaskHole>();
 }

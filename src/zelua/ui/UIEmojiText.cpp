@@ -223,14 +223,26 @@ void UIEmojiText::Update() {
 }
 
 void UIEmojiText::PlaceEmoji(const EmojiInfo& info) {
+    // An emoji is placed relative to the text's rectangle; a text on a plain transform (or an image
+    // that lost its rectangle) cannot show it, so the emoji is skipped and the reason logged.
+    vanto::RectTransform* trt = rectTransform();
+    if (!trt) {
+        vanto::Debug::LogWarning(vanto::text::Fmt("UIEmojiText {0}: emoji {1} skipped: the text has no RectTransform",
+                                                  name(), info.Url));
+        return;
+    }
     Image* image = EmojiPool::Instance().Get(info.Name);
+    vanto::RectTransform* irt = image ? image->rectTransform() : nullptr;
+    if (!irt) {
+        vanto::Debug::LogWarning(vanto::text::Fmt("UIEmojiText {0}: emoji {1} skipped: no image to show it",
+                                                  name(), info.Url));
+        return;
+    }
     vanto::ui::CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(image);
-    vanto::RectTransform* irt = image->rectTransform();
     irt->SetParent(transform());
     irt->set_localPosition({0, 0, 0});
     irt->set_localEulerAngles({0, 0, 0});
     irt->set_localScale({1, 1, 1});
-    vanto::RectTransform* trt = rectTransform();
     float textPivot = trt->pivot().y, imagePivot = irt->pivot().y;
     float textY = trt->anchoredPosition().y;
     if (textPivot == imagePivot)
@@ -279,8 +291,9 @@ void UIEmojiText::ParseHyperLinks() {
 
 void UIEmojiText::OnPointerClick(vanto::ui::PointerEventData& eventData) {
     vanto::Vector2 lp;
-    vanto::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), eventData.position,
-                                                                       eventData.pressEventCamera, lp);
+    if (!vanto::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), eventData.position,
+                                                                            eventData.pressEventCamera, lp))
+        return;  // no rectangle, or one scaled to nothing: no point of the text was clicked
     float scale = pixelsPerUnit();
     lp = lp * scale;
     const HyperLink* found = nullptr;

@@ -109,6 +109,15 @@ public:
 
 bool IsNullObject(const vanto::Object* o) { return vanto::Object::IsNull(o); }
 
+// An engine object that is no scene object, like an asset.
+class Thing : public vanto::Object {
+public:
+    Thing() : Object("thing") {}
+
+protected:
+    void DestroyNow() override { destroyed_ = true; }
+};
+
 void BindOnce() {
     static bool done = false;
     if (done) return;
@@ -153,6 +162,7 @@ void BindOnce() {
     reg.Class<Probe, vanto::Behaviour>("Test.Probe").Method("Ping", &Probe::Ping);
     reg.Class<vanto::GameObject, vanto::Object>("VantoEngine.GameObject");
     reg.Class<vanto::Object>("VantoEngine.Object").StaticFunction("IsNull", &IsNullObject);
+    reg.Class<Thing, vanto::Object>("Test.Thing");
 }
 
 class BridgeTest : public ::testing::Test {
@@ -412,6 +422,33 @@ TEST_F(BridgeEngineTest, DestroyedEngineObjectsReadAsNull) {
     EXPECT_EQ(global("ok"), "false");
     EXPECT_NE(global("err").find("calling 'Test.Probe.Ping' on bad self (Test.Probe is destroyed)"), std::string::npos);
     EXPECT_EQ(global("s"), "null");
+}
+
+// A script is one of the holders of an asset-like object it keeps, so it stays alive until the script
+// lets go; a scene object belongs to the engine, and a script's reference does not keep a destroyed one.
+TEST_F(BridgeEngineTest, ScriptsHoldAssetsButNotDestroyedSceneObjects) {
+    BindOnce();
+    LuaState lua;
+    lua_State* L = lua.L();
+    auto thing = std::make_shared<Thing>();
+    std::weak_ptr<Thing> thingAlive = thing;
+    Push(L, std::shared_ptr<vanto::Object>(thing));
+    lua_setglobal(L, "t");
+    thing.reset();
+    lua.DoString("collectgarbage('collect')");
+    EXPECT_FALSE(thingAlive.expired()) << "the script still holds it";
+    lua.DoString("t = nil collectgarbage('collect')");
+    EXPECT_TRUE(thingAlive.expired()) << "released with the script's last reference";
+
+    auto* go = vanto::GameObject::Create("hero");
+    std::weak_ptr<vanto::Object> probeAlive = go->AddComponent<Probe>()->weak_from_this();
+    Push(L, go->GetComponent<Probe>());
+    lua_setglobal(L, "p");
+    vanto::Object::Destroy(go);
+    Frames(2);
+    EXPECT_TRUE(probeAlive.expired()) << "a destroyed component is freed although a script refers to it";
+    EXPECT_EQ(lua.DoStringResults("return VantoEngine.Object.IsNull(p)"), 1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
 }
 
 }  // namespace

@@ -323,3 +323,44 @@ TEST_F(AssetsTest, InitializationStopsWithoutAManifestBundle) {
 
 }  // namespace
 }  // namespace zelua_test
+
+namespace zelua_test {
+namespace {
+
+// The path map names bundles by their logical names, the bundle cache by their stored ones: with
+// hash-suffixed and with encrypted names, a held asset keeps its bundle in use under either name, and
+// loading a bundle preloads its assets.
+TEST_F(AssetsTest, InUseAndPreloadingFindTheBundleUnderItsStoredName) {
+    for (const char* channel : {"OnlineWeChatVomu", "OnlineEnglish"}) {
+        SCOPED_TRACE(channel);
+        TearDown();
+        SetUp();
+        StageFixture(channel);
+        ASSERT_TRUE(InitializeManager());
+        const zelua::pack::BuiltBundle* b = nullptr;
+        for (const auto& x : built_.bundles)
+            if (x.logicalName != x.storedName && x.logicalName != "assetsmap_bytes.assetbundle" && !x.assets.empty())
+                b = &x;
+        ASSERT_NE(b, nullptr) << "a bundle whose stored name differs";
+        auto loader = mgr()->LoadAssetBundleAsync(b->logicalName);
+        ASSERT_TRUE(Until([&] { return loader->IsDone(); }));
+        loader->Dispose();
+        EXPECT_TRUE(mgr()->IsAssetLoaded(b->assets.front())) << "preloaded";
+
+        auto held = mgr()->GetAssetCache(b->assets.front());
+        ASSERT_NE(held, nullptr);
+        EXPECT_TRUE(mgr()->IsAssetUse(b->logicalName));
+        EXPECT_TRUE(mgr()->IsAssetUse(b->storedName));
+        mgr()->SetAssetBundleResident(b->logicalName, false);
+        mgr()->ClearUnusedAssBundleCache();
+        EXPECT_TRUE(mgr()->IsAssetBundleLoaded(b->storedName)) << "a bundle whose asset is held stays";
+
+        held.reset();
+        EXPECT_FALSE(mgr()->IsAssetUse(b->storedName));
+        mgr()->ClearUnusedAssBundleCache();
+        EXPECT_FALSE(mgr()->IsAssetBundleLoaded(b->storedName));
+    }
+}
+
+}  // namespace
+}  // namespace zelua_test

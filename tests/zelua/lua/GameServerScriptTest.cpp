@@ -91,7 +91,7 @@ TEST_F(NetScriptTest, PacketConnectionSendsAndReceivesByteArrays) {
     Run("function framed(payload)\n"
         "  local s = CustomDataStruct.StreamBufferPool.GetStream(4 + #payload, true, true)\n"
         "  s.binaryWriter:WriteInt32(#payload); s.binaryWriter:WriteBytes(payload)\n"
-        "  local bytes = s:ToArray(0, s.Position)\n"
+        "  local bytes = s:ToArray(0, s:Position())\n"
         "  CustomDataStruct.StreamBufferPool.RecycleStream(s)\n"
         "  return bytes\n"
         "end\n"
@@ -111,15 +111,15 @@ TEST_F(GameServerScriptTest, StreamBufferReadsBackWhatItsWriterWrote) {
     Run("s = CustomDataStruct.StreamBuffer.New(64, true, true); w = s.binaryWriter\n"
         "w:WriteInt16(-2); w:WriteUInt32(4000000000); w:WriteInt64(-5); w:WriteSingle(1.5)\n"
         "w:WriteDouble(-0.25); w:WriteString('文字'); w:Write(true); w:Write(7); w:Write(2.5)\n"
-        "written = s.Position; s.Position = 0; r = s.binaryReader");
+        "written = s:Position(); s:SetPosition(0); r = s.binaryReader");
     EXPECT_EQ(Eval("return table.concat({r:ReadInt16(), r:ReadUInt32(), r:ReadInt64(), r:ReadSingle(),"
                    " r:ReadDouble(), r:ReadString(), tostring(r:ReadBoolean()), r:ReadInt32(), "
                    "r:ReadDouble()}, ',')"),
               "-2,4000000000,-5,1.5,-0.25,文字,true,7,2.5");
     EXPECT_EQ(Eval("return written"), "46");  // 2 + 4 + 8 + 4 + 8 + (1 + 6) + 1 + 4 + 8
     // Reading past the end, and writing more than the buffer holds, are script errors.
-    EXPECT_EQ(Eval("s.Position = 60 return (pcall(r.ReadInt64, r))"), "false");
-    EXPECT_EQ(Eval("s.Position = 60 return (pcall(w.WriteInt64, w, 1))"), "false");
+    EXPECT_EQ(Eval("s:SetPosition(60) return (pcall(r.ReadInt64, r))"), "false");
+    EXPECT_EQ(Eval("s:SetPosition(60) return (pcall(w.WriteInt64, w, 1))"), "false");
     // Block copies work on the script's byte array in place.
     EXPECT_EQ(Eval("local b = System.ByteArray.New(4); local same = s:CopyTo(b, 0, 1, 2)"
                    " return tostring(same == b) .. ':' .. b[1] .. ',' .. b[2] .. ',' .. b[3]"),
@@ -128,7 +128,7 @@ TEST_F(GameServerScriptTest, StreamBufferReadsBackWhatItsWriterWrote) {
     Run("CustomDataStruct.StreamBufferPool.RecycleStream(s)");
     EXPECT_EQ(Eval("local t = CustomDataStruct.StreamBufferPool.GetStream(64, true, true)"
                    " local u = CustomDataStruct.StreamBufferPool.GetStream(65, true, true)"
-                   " return tostring(t == s) .. ':' .. t:GetBuffer()[1] .. ':' .. t.Position .. ':' .. "
+                   " return tostring(t == s) .. ':' .. t:GetBuffer()[1] .. ':' .. t:Position() .. ':' .. "
                    "tostring(u == s)"),
               "true:0:0:false");
 }

@@ -109,6 +109,33 @@ TEST_F(EmojiTextTest, PlaceholdersAreZeroedAndImagesPlacedFromThePool) {
     EXPECT_FALSE(smile->gameObject()->activeSelf());
 }
 
+// A text on an object a script made by hand: no rectangle, no canvas, or a pooled image destroyed
+// while it waited in the pool. The emoji is placed where it can be and skipped with the reason where
+// it cannot; nothing crashes.
+TEST_F(EmojiTextTest, EmojiArePlacedOrSkippedWhateverTheObjectLacks) {
+    const std::string tag = "hi<quad url=e/wink.png size=20 width=1 />";
+    auto* plain = GameObject::Create("Plain")->AddComponent<UIEmojiText>();
+    plain->set_text(tag);
+    auto* bare = GameObject::CreateUI("NoCanvas")->AddComponent<UIEmojiText>();
+    bare->set_text(tag);
+    Frames(3);
+    EXPECT_TRUE(plain->m_ImageList.empty());
+    EXPECT_TRUE(log_->Contains("UIEmojiText Plain: emoji e/wink.png skipped: the text has no RectTransform"));
+    ASSERT_EQ(bare->m_ImageList.size(), 1u) << "a rectangle without a canvas still places its emoji";
+    Image* pooled = bare->m_ImageList[0].get();
+
+    bare->set_text("");
+    Object::DestroyImmediate(pooled->gameObject());  // gone while it waits in the pool
+    bare->set_text(tag);
+    Frames(3);
+    ASSERT_EQ(bare->m_ImageList.size(), 1u);
+    EXPECT_NE(bare->m_ImageList[0].get(), nullptr);
+    EXPECT_TRUE(bare->m_ImageList[0]->gameObject()->activeSelf());
+
+    PointerEventData click;
+    plain->OnPointerClick(click);  // no rectangle: no point of the text is clicked
+}
+
 TEST_F(EmojiTextTest, PlaceholderSquareStaysTransparentWhereAPlainTextDrawsIt) {
     GameObject* plainGo = zelua_test::MakeChild(canvas_, "Plain", {150, 60}, {-100, 0});
     auto* plain = plainGo->AddComponent<Text>();

@@ -1,5 +1,6 @@
 -- The game's main script.
 local cjson = require("cjson")
+require("App.PlayScreen")
 
 GameMain = GameMain or {}
 
@@ -50,7 +51,12 @@ function GameMain.Start()
     Game.Log("config: " .. config.title .. " (build " .. config.build .. ")")
     Game.Log("language: " .. languageText(1))
     Game.Log("hot update " .. (NSGameConfig.GameConfig.m_bHotUpdate and "on" or "off") .. " for this build")
-    local function quitSoon() Game.quitAtFrame = VantoEngine.Time.frameCount + 5 end
+    -- Headless, the sample ends on its own; in a window it stays until the window closes or the back
+    -- key (Escape) is pressed.
+    local function quitSoon()
+        if VantoEngine.Application.isBatchMode then Game.quitAtFrame = VantoEngine.Time.frameCount + 5 end
+    end
+    if not VantoEngine.Application.isBatchMode then PlayScreen.Show(config.title) end
     if config.gameServer then
         gameServerSession(config.gameServer, quitSoon)
     else

@@ -1,0 +1,3 @@
+HotfixMain = HotfixMain or {}
+function HotfixMain.Start() end
+function HotfixMain.Stop() end

@@ -1,0 +1,443 @@
+// The player's window as a person sees it: a virtual X server started here, the window driven with
+// xdotool, and its pixels read back from the X server with xwd.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "support/EngineFixture.h"
+#include "support/Process.h"
+#include "vanto/assets/Texture.h"
+
+namespace zelua_test {
+bool SendWindowClose(const std::string& display, unsigned long window);
+}
+
+namespace {
+
+using zelua_test::ReadFile;
+using zelua_test::RunProcess;
+using Clock = std::chrono::steady_clock;
+
+const std::string kPlayer = ZELUA_PLAYER_PATH;
+const std::string kPack = ZELUA_PACK_PATH;
+
+std::string SourceDir() {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    return src ? src : ".";
+}
+
+bool OnPath(const std::string& program) {
+    return RunProcess("/bin/sh", {"-c", "command -v " + program}).exitCode == 0;
+}
+
+// A child process with extra environment, output to a file; stopped by its id.
+struct Child {
+    pid_t pid = -1;
+    int status = -1;
+
+    Child() = default;
+    Child(Child&& o) noexcept : pid(o.pid), status(o.status) { o.pid = -1; }
+    Child(const Child&) = delete;
+
+    static Child Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env,
+                       const std::string& outFile) {
+        Child c;
+        c.pid = fork();
+        if (c.pid == 0) {
+            for (const auto& [k, v] : env) {
+                if (v)
+                    setenv(k.c_str(), v->c_str(), 1);
+                else
+                    unsetenv(k.c_str());
+            }
+            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        return c;
+    }
+    // Waits up to `seconds` for the exit; true when it exited.
+    bool Wait(double seconds) {
+        if (pid <= 0) return true;
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        do {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (Clock::now() < end);
+        return false;
+    }
+    int exitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+    void Stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        pid = -1;
+    }
+    ~Child() { Stop(); }
+};
+
+// An X server's screen as xwd writes it.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top
+    std::array<int, 3> At(int x, int y) const {
+        const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+uint32_t Be32(const std::string& d, size_t at) {
+    return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) | (uint32_t(uint8_t(d[at + 2])) << 8) |
+           uint32_t(uint8_t(d[at + 3]));
+}
+
+// The header fields are 32-bit big-endian words; pixels are 24 or 32 bits in the server's byte order.
+std::optional<Capture> ParseXwd(const std::string& d) {
+    if (d.size() < 100) return std::nullopt;
+    const uint32_t headerSize = Be32(d, 0), width = Be32(d, 16), height = Be32(d, 20), byteOrder = Be32(d, 28);
+    const uint32_t bitsPerPixel = Be32(d, 44), bytesPerLine = Be32(d, 48), redMask = Be32(d, 56),
+                   colours = Be32(d, 76);
+    const size_t offset = headerSize + static_cast<size_t>(colours) * 12;
+    const int bpp = static_cast<int>(bitsPerPixel / 8);
+    if ((bpp != 3 && bpp != 4) || d.size() < offset + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
+    Capture c;
+    c.width = static_cast<int>(width);
+    c.height = static_cast<int>(height);
+    c.rgb.resize(static_cast<size_t>(width) * height * 3);
+    const bool redHigh = redMask == 0xFF0000;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(d.data()) + offset + y * bytesPerLine + x * bpp;
+            uint32_t v = 0;
+            for (int i = 0; i < bpp; ++i) v |= uint32_t(p[byteOrder == 0 ? i : bpp - 1 - i]) << (8 * i);
+            uint8_t* o = c.rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+            o[0] = redHigh ? (v >> 16) & 255 : v & 255;
+            o[1] = (v >> 8) & 255;
+            o[2] = redHigh ? v & 255 : (v >> 16) & 255;
+        }
+    }
+    return c;
+}
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+            if (!OnPath(tool)) missing_ += std::string(missing_.empty() ? "" : ", ") + tool;
+        if (!missing_.empty()) return;
+        // Xvfb picks a free display itself and writes its number to the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = new Child;
+        xvfb_->pid = fork();
+        if (xvfb_->pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char ch;
+        auto end = Clock::now() + std::chrono::seconds(20);
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        while (Clock::now() < end) {
+            ssize_t n = read(fds[0], &ch, 1);
+            if (n == 1) {
+                if (ch == '\n') break;
+                number += ch;
+            } else if (n == 0) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;  // stops the server by its id
+        xvfb_ = nullptr;
+    }
+    void SetUp() override {
+        if (!missing_.empty()) GTEST_SKIP() << "not installed: " << missing_ << " (scripts/install-deps.sh installs them)";
+    }
+
+    // The sample game packed and staged for `channel`; `updateHost` names the update service.
+    std::string Stage(const std::string& channel, const std::string& updateHost = "") {
+        std::string root = SourceDir(), settings = root + "/samples/settings/zelua_settings.json";
+        std::string bundles = dir_ / ("bundles-" + channel), streaming = dir_ / ("streaming-" + channel);
+        auto built = RunProcess(kPack, {"build", root + "/samples/game/AssetsPackage", bundles, "--channel", channel,
+                                        "--rules", root + "/samples/game/rules.json", "--settings", settings});
+        EXPECT_EQ(built.exitCode, 0) << built.err;
+        std::vector<std::string> stage = {"stage", bundles, streaming, "--channel", channel, "--app-version", "1.0.0",
+                                          "--res-version", "1.0.0", "--settings", settings, "--dont-ab",
+                                          root + "/samples/game/DontAB"};
+        if (!updateHost.empty()) stage.insert(stage.end(), {"--update-host", updateHost});
+        auto staged = RunProcess(kPack, stage);
+        EXPECT_EQ(staged.exitCode, 0) << staged.err;
+        return streaming;
+    }
+
+    std::map<std::string, std::optional<std::string>> Env() const {
+        // The desktop libraries SDL loads (D-Bus, the X input method) keep allocations to the end.
+        return {{"DISPLAY", display_}, {"WAYLAND_DISPLAY", std::nullopt}, {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+    }
+
+    void StartPlayer(const std::string& streaming, const std::string& name) {
+        log_ = dir_ / (name + ".log");
+        player_ = std::make_unique<Child>(Child::Spawn({kPlayer, "--streaming-assets", streaming, "--persistent-data",
+                                                        dir_ / (name + "-data"), "--window", "--resolution", "540x1200",
+                                                        "--fps", "30", "--timeout", "120"},
+                                                       Env(), log_));
+        ASSERT_TRUE(WaitFor([&] { return FindWindow(); }, 60))
+            << "no window on " << display_ << ": " << Xdo({"search", "--classname", "zelua-player"}).err << " player "
+            << (player_->Wait(0) ? "exited " + std::to_string(player_->exitCode()) : std::string("running")) << "\n"
+            << ReadFile(log_);
+    }
+
+    zelua_test::ProcessResult Xdo(const std::vector<std::string>& args) {
+        std::vector<std::string> cmd = {"-c", "DISPLAY=" + display_ + " xdotool \"$@\"", "xdotool"};
+        cmd.insert(cmd.end(), args.begin(), args.end());
+        return RunProcess("/bin/sh", cmd, 30);
+    }
+
+    bool FindWindow() {
+        auto found = Xdo({"search", "--classname", "zelua-player"});
+        if (found.exitCode != 0 || found.out.empty()) return false;
+        windowId_ = found.out.substr(0, found.out.find('\n'));
+        return Geometry();
+    }
+
+    bool Geometry() {
+        auto g = Xdo({"getwindowgeometry", windowId_});
+        int x = 0, y = 0, w = 0, h = 0;
+        auto pos = g.out.find("Position: "), geo = g.out.find("Geometry: ");
+        if (pos == std::string::npos || geo == std::string::npos) return false;
+        if (std::sscanf(g.out.c_str() + pos, "Position: %d,%d", &x, &y) != 2) return false;
+        if (std::sscanf(g.out.c_str() + geo, "Geometry: %dx%d", &w, &h) != 2) return false;
+        window_ = {x, y, w, h};
+        return w > 0 && h > 0;
+    }
+
+    Capture Screen() {
+        auto r = RunProcess("/bin/sh", {"-c", "DISPLAY=" + display_ + " xwd -root -silent"}, 30);
+        auto c = ParseXwd(r.out);
+        EXPECT_TRUE(c.has_value()) << r.err;
+        return c.value_or(Capture{});
+    }
+
+    // A screen point of the game's pixel (gx, gy from the top), through the window's letterbox.
+    std::pair<int, int> ToScreen(double gx, double gy) const {
+        double s = std::min(window_.w / 540.0, window_.h / 1200.0);
+        double ox = (window_.w - 540 * s) / 2, oy = (window_.h - 1200 * s) / 2;
+        return {window_.x + static_cast<int>(ox + gx * s), window_.y + static_cast<int>(oy + gy * s)};
+    }
+
+    // The game area `r` (game pixels from the top) of the current screen as bytes.
+    std::string Region(const Capture& c, Rect r) {
+        std::string out;
+        auto [x0, y0] = ToScreen(r.x, r.y);
+        auto [x1, y1] = ToScreen(r.x + r.w, r.y + r.h);
+        for (int y = std::max(0, y0); y < std::min(c.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(c.width, x1); ++x) {
+                auto p = c.At(x, y);
+                out.append({char(p[0]), char(p[1]), char(p[2])});
+            }
+        return out;
+    }
+
+    static bool WaitFor(const std::function<bool()>& done, double seconds) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return done();
+    }
+
+    bool RegionChanges(Rect r, const std::string& before, double seconds) {
+        return WaitFor([&] { return Region(Screen(), r) != before; }, seconds);
+    }
+
+    void CloseWindow() { ASSERT_TRUE(zelua_test::SendWindowClose(display_, std::stoul(windowId_))); }
+
+    static inline std::string missing_;
+    static inline std::string display_;
+    static inline Child* xvfb_ = nullptr;
+    zelua_test::TempDir dir_;
+    std::unique_ptr<Child> player_;
+    std::string log_;
+    std::string windowId_;
+    Rect window_;
+};
+
+// The play screen of the sample game (540x1200 is the 1080x2400 layout at half scale): a click
+// counter, a list in a scroll view, a name field with the weighted limiter.
+constexpr Rect kCaption{125, 185, 290, 70};
+constexpr Rect kList{60, 335, 420, 380};
+constexpr Rect kField{74, 800, 392, 50};
+
+TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
+    std::string streaming = Stage("CloseHotUpdate");
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(streaming, "play"));
+    // The play screen is up once the button shows its blue.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto [x, y] = ToScreen(140, 200);
+            auto p = Screen().At(x, y);
+            return p[2] > 150 && p[0] < 120;
+        },
+        60))
+        << ReadFile(log_);
+
+    // A click on the button changes its caption.
+    std::string caption = Region(Screen(), kCaption);
+    auto [bx, by] = ToScreen(270, 220);
+    Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+    EXPECT_TRUE(RegionChanges(kCaption, caption, 30)) << "the caption did not change";
+
+    // A drag upwards moves the list.
+    std::string list = Region(Screen(), kList);
+    auto [lx, ly] = ToScreen(270, 680);
+    auto [lx2, ly2] = ToScreen(270, 420);
+    Xdo({"mousemove", std::to_string(lx), std::to_string(ly), "mousedown", "1"});
+    for (int i = 1; i <= 4; ++i) Xdo({"mousemove", std::to_string(lx), std::to_string(ly + (ly2 - ly) * i / 4)});
+    Xdo({"mouseup", "1"});
+    EXPECT_TRUE(RegionChanges(kList, list, 30)) << "the list did not move";
+
+    // Typed text lands in the field; the limiter keeps ten narrow units (a CJK character is two).
+    std::string field = Region(Screen(), kField);
+    auto [fx, fy] = ToScreen(270, 825);
+    Xdo({"mousemove", std::to_string(fx), std::to_string(fy), "click", "1"});
+    EXPECT_TRUE(RegionChanges(kField, field, 30)) << "the field did not take the focus";
+    field = Region(Screen(), kField);
+    // xdotool types a character outside the keyboard map through a temporary key mapping, which may
+    // already point at the next character when the window reads the key: which CJK characters arrive
+    // can vary, how many the limiter keeps cannot.
+    Xdo({"type", "--delay", "150", "一二"});
+    EXPECT_TRUE(RegionChanges(kField, field, 30)) << "the typed text did not show";
+    Xdo({"type", "abcdefghijkl"});
+    Xdo({"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log_).find("[game] name entered: ") != std::string::npos; }, 30));
+    std::string entered = ReadFile(log_);
+    entered = entered.substr(entered.find("[game] name entered: "));
+    entered = entered.substr(0, entered.find('\n'));
+    const std::string prefix = "[game] name entered: ";
+    ASSERT_EQ(entered.substr(0, prefix.size()), prefix);
+    std::string name = entered.substr(prefix.size());
+    size_t wide = 0;
+    while (wide * 3 < name.size() && (static_cast<uint8_t>(name[wide * 3]) & 0xF0) == 0xE0) ++wide;
+    EXPECT_GE(wide, 1u) << entered;
+    // Each wide character weighs two of the ten units; the letters fill the rest.
+    EXPECT_EQ(name.substr(wide * 3), std::string("abcdefghijkl").substr(0, 10 - 2 * wide)) << entered;
+
+    // A resized window keeps the game's aspect: a 270-pixel-wide picture centred in 800x600.
+    Xdo({"windowsize", windowId_, "800", "600"});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!Geometry() || window_.w != 800 || window_.h != 600) return false;
+            Capture c = Screen();
+            int row = window_.y + 300, first = -1, last = -1;
+            for (int x = window_.x; x < window_.x + window_.w; ++x) {
+                auto p = c.At(x, row);
+                if (p[0] + p[1] + p[2] > 30) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+            return first >= 0 && std::abs((last - first + 1) - 270) <= 3 &&
+                   std::abs((first - window_.x) - (800 - 270) / 2) <= 3;
+        },
+        30))
+        << "the picture is not letterboxed to the game's aspect";
+
+    // Closing the window quits as Application.Quit() does.
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
+    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+    std::string out = ReadFile(log_);
+    auto quit = out.find("[game] GameMain.OnApplicationQuit");
+    ASSERT_NE(quit, std::string::npos) << out;
+    EXPECT_EQ(out.find("[game] GameMain.OnApplicationQuit", quit + 1), std::string::npos) << "quit hook ran twice";
+}
+
+TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
+    // An update service that is not there: the launch screen stays on its network notice.
+    std::string streaming = Stage("OnlineVomu", "127.0.0.1:9");
+    std::string shot = dir_ / "headless.png";
+    auto headless = RunProcess(kPlayer, {"--streaming-assets", streaming, "--persistent-data", dir_ / "headless-data",
+                                         "--resolution", "540x1200", "--fps", "60", "--max-frames", "90",
+                                         "--screenshot", shot},
+                               120);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    std::string png = ReadFile(shot);
+    auto frame = vanto::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    ASSERT_TRUE(frame && frame->width == 540 && frame->height == 1200);
+
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(streaming, "launch"));
+    // Mean difference per channel between the window and the screenshot scaled to it.
+    auto difference = [&] {
+        Capture c = Screen();
+        double s = std::min(window_.w / 540.0, window_.h / 1200.0);
+        double sum = 0;
+        long n = 0;
+        for (int y = 4; y < static_cast<int>(1200 * s) - 4; y += 2)
+            for (int x = 4; x < static_cast<int>(540 * s) - 4; x += 2) {
+                auto [sx, sy] = ToScreen(x / s, y / s);
+                if (sx >= c.width || sy >= c.height) continue;
+                auto p = c.At(sx, sy);
+                int fx = std::min(539, static_cast<int>((x + 0.5) / s)), fy = std::min(1199, static_cast<int>((y + 0.5) / s));
+                const uint8_t* q = frame->rgba.data() + (static_cast<size_t>(fy) * 540 + fx) * 4;
+                sum += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+                n += 3;
+            }
+        return n ? sum / n : 255.0;
+    };
+    double last = 255;
+    EXPECT_TRUE(WaitFor([&] { return (last = difference()) < 6; }, 60)) << "mean difference " << last;
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30));
+    EXPECT_EQ(player_->exitCode(), 0);
+}
+
+TEST(WindowWithoutDisplayTest, FailsAtOnceWithExitTwo) {
+    auto r = RunProcess("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kPlayer, "--streaming-assets", "/nonexistent",
+                                         "--persistent-data", "/tmp/unused", "--window"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--window needs a desktop display"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,584 @@
+#include "player/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "vanto/core/Application.h"
+#include "vanto/render/UIRenderer.h"
+#include "vanto/script/LuaState.h"
+#include "vanto/ui/EventSystem.h"
+#include "vanto/ui/Mask.h"
+#include "vanto/ui/TextGenerator.h"
+#include "zelua/lua/ZeluaManager.h"
+
+namespace zelua::player {
+
+using vanto::ui::EventSystem;
+using vanto::ui::Input;
+using vanto::ui::KeyCode;
+
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+Letterbox Letterbox::Fit(int gameWidth, int gameHeight, int windowWidth, int windowHeight) {
+    Letterbox box;
+    if (gameWidth <= 0 || gameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
+    // Integer cross-multiplication picks the limiting side without rounding surprises.
+    if (static_cast<long long>(windowWidth) * gameHeight <= static_cast<long long>(windowHeight) * gameWidth) {
+        box.width = windowWidth;
+        box.height = std::max(1, static_cast<int>(std::lround(double(windowWidth) * gameHeight / gameWidth)));
+    } else {
+        box.height = windowHeight;
+        box.width = std::max(1, static_cast<int>(std::lround(double(windowHeight) * gameWidth / gameHeight)));
+    }
+    box.x = (windowWidth - box.width) / 2;
+    box.y = (windowHeight - box.height) / 2;
+    return box;
+}
+
+bool Letterbox::ToGame(double wx, double wy, int gameWidth, int gameHeight, float& gx, float& gy) const {
+    if (width <= 0 || height <= 0) return false;
+    double u = (wx - x) / width, v = (wy - y) / height;
+    gx = static_cast<float>(u * gameWidth);
+    gy = static_cast<float>((1 - v) * gameHeight);
+    return u >= 0 && u < 1 && v >= 0 && v < 1;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr KeyCode kStatsKey = static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + 2);  // F3
+
+// One block of text as RGBA pixels over a filled box, through the engine's own text layout and
+// rasteriser (so CJK and every other character the game's fonts cover show as in the game).
+vanto::PixelImage RenderTextBox(const std::string& text, int fontSize, int maxWidth, vanto::ui::Color32 box) {
+    constexpr int kPad = 6;
+    vanto::ui::TextGenerator gen;
+    vanto::ui::TextGenerationSettings st;
+    st.fontSize = fontSize;
+    st.alignment = 0;  // upper left
+    st.richText = false;
+    const int inner = std::max(16, maxWidth - 2 * kPad);
+    st.generationExtents = {static_cast<float>(inner), 10000.0f};
+    gen.Populate(text, st);
+    int textHeight = 0;
+    for (const auto& line : gen.lines()) textHeight += line.height;
+    textHeight = std::max(textHeight, fontSize) + 2;
+    // Narrow texts get a narrow box.
+    float right = 0;
+    for (const auto& v : gen.verts()) right = std::max(right, v.position.x + inner / 2.0f);
+    const int width = std::min(inner, static_cast<int>(std::ceil(right)) + 2);
+    st.generationExtents = {static_cast<float>(width), static_cast<float>(textHeight)};
+    gen.Populate(text, st);
+
+    vanto::PixelImage img;
+    img.width = width + 2 * kPad;
+    img.height = textHeight + 2 * kPad;
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = box.r;
+        img.rgba[i + 1] = box.g;
+        img.rgba[i + 2] = box.b;
+        img.rgba[i + 3] = box.a;
+    }
+    vanto::ui::Mesh mesh;
+    mesh.vertices = gen.verts();
+    for (int q = 0; q + 3 < static_cast<int>(mesh.vertices.size()); q += 4)
+        mesh.indices.insert(mesh.indices.end(), {q, q + 1, q + 2, q + 2, q + 3, q});
+    std::vector<uint8_t> stencil(static_cast<size_t>(img.width) * img.height, 0);
+    vanto::render::UIRenderer::Target target{&img, &stencil};
+    vanto::render::UIRenderer::DrawMesh(target, mesh, vanto::ui::FontLibrary::AtlasTexture(), {},
+                                        {img.width / 2.0f, img.height / 2.0f, 0}, {1, 1, 1});
+    return img;
+}
+
+// SDL key → the engine's key code (None for keys the engine does not name).
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        default: return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+struct PlayerWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* game = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    SDL_Texture* stats = nullptr;
+    int statsW = 0, statsH = 0;
+    SDL_Texture* error = nullptr;
+    int errorW = 0, errorH = 0, errorForWidth = -1;
+    bool errorDirty = false;
+
+    uint64_t signature = 0;
+    bool haveFrame = false;
+    bool needPresent = true;
+    bool minimised = false;
+
+    // The pointer: the mouse, or the first finger down while no other finger drives it.
+    bool mouseDown = false;
+    SDL_FingerID pointerFinger = -1;
+    std::map<SDL_FingerID, vanto::ui::Touch> fingers;
+
+    // Statistics for the overlay.
+    Clock::time_point frameStart = Clock::now();
+    Clock::time_point windowStart = Clock::now();
+    double lastFrameMs = 0, sumFrameMs = 0;
+    int framesInWindow = 0;
+    std::string statsText;
+
+    ~Impl() {
+        if (error) SDL_DestroyTexture(error);
+        if (stats) SDL_DestroyTexture(stats);
+        if (game) SDL_DestroyTexture(game);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (window || renderer) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
+        }
+    }
+
+    Letterbox Box(int gameW, int gameH) const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return Letterbox::Fit(gameW, gameH, w, h);
+    }
+
+    // Window coordinates (points) to output pixels, for displays that scale.
+    void ToOutput(double& x, double& y) const {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        if (ww > 0 && wh > 0) {
+            x *= double(ow) / ww;
+            y *= double(oh) / wh;
+        }
+    }
+
+    static SDL_Texture* Upload(SDL_Renderer* r, const vanto::PixelImage& img, SDL_Texture* old, int& w, int& h) {
+        if (old && (w != img.width || h != img.height)) {
+            SDL_DestroyTexture(old);
+            old = nullptr;
+        }
+        if (!old) {
+            old = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+            if (!old) return nullptr;
+            SDL_SetTextureBlendMode(old, SDL_BLENDMODE_BLEND);
+            w = img.width;
+            h = img.height;
+        }
+        SDL_UpdateTexture(old, nullptr, img.rgba.data(), img.width * 4);
+        return old;
+    }
+};
+
+std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::string& error) {
+    if (!DisplayAvailable()) {
+        error = "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+    // Composed and non-Latin text arrives through the X input method, which needs a UTF-8 character
+    // locale; only the character class is changed, so number formatting stays as it was.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (!ctype || std::string(ctype) == "C" || std::string(ctype) == "POSIX") std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A click that focuses the window is also a click in the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SDL talks to the session bus (screen saver); let it close that connection when it quits.
+    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    int w = options.windowWidth, h = options.windowHeight;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 1280, 800};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        // The largest size that fits the desktop with room for window borders, never above the game's.
+        double scale = std::min({1.0, usable.w * 0.9 / options.gameWidth, usable.h * 0.9 / options.gameHeight});
+        w = std::max(1, static_cast<int>(options.gameWidth * scale));
+        h = std::max(1, static_cast<int>(options.gameHeight * scale));
+    }
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (!impl->renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::shared_ptr<PlayerWindow>(new PlayerWindow(std::move(impl)));
+}
+
+PlayerWindow::PlayerWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PlayerWindow::~PlayerWindow() = default;
+
+void PlayerWindow::OnShutdown() {
+    impl_.reset();
+}
+
+void PlayerWindow::SetErrorOverlay(const std::string& text) {
+    if (text == errorText_) return;
+    errorText_ = text;
+    if (impl_) {
+        impl_->errorDirty = true;
+        impl_->needPresent = true;
+    }
+}
+
+void PlayerWindow::SetStatsOverlayShown(bool shown) {
+    if (shown == statsShown_) return;
+    statsShown_ = shown;
+    if (impl_) {
+        impl_->statsText.clear();
+        impl_->needPresent = true;
+    }
+}
+
+void PlayerWindow::OnFrameStart() {
+    if (!impl_) return;
+    impl_->frameStart = Clock::now();
+    HandleEvents();
+}
+
+void PlayerWindow::HandleEvents() {
+    Impl& m = *impl_;
+    vanto::Engine* engine = vanto::Engine::Current();
+    const int gw = vanto::Screen::width(), gh = vanto::Screen::height();
+    // Fingers that ended last frame are gone; the others stand still until they move.
+    for (auto it = m.fingers.begin(); it != m.fingers.end();) {
+        if (it->second.phase == vanto::ui::Touch::Phase::Ended) {
+            it = m.fingers.erase(it);
+        } else {
+            it->second.phase = vanto::ui::Touch::Phase::Stationary;
+            it->second.deltaPosition = {};
+            ++it;
+        }
+    }
+    bool touchesChanged = false;
+    auto toGame = [&](double x, double y, bool scaleFromWindow, vanto::Vector2& out) {
+        if (scaleFromWindow) m.ToOutput(x, y);
+        float gx = 0, gy = 0;
+        bool inside = m.Box(gw, gh).ToGame(x, y, gw, gh, gx, gy);
+        out = {gx, gy};
+        return inside;
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                // As Application.Quit(): the quit hooks run once and the player exits with 0.
+                vanto::Application::Quit(0);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (engine && !vanto::Application::isFocused()) engine->SetApplicationFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (engine && vanto::Application::isFocused()) engine->SetApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        m.minimised = true;
+                        if (engine && !vanto::Application::isPaused()) engine->SetApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (m.minimised) {
+                            m.minimised = false;
+                            if (engine && vanto::Application::isPaused()) engine->SetApplicationPause(false);
+                        }
+                        m.needPresent = true;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        m.errorDirty = !errorText_.empty();
+                        m.needPresent = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        m.needPresent = true;
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (m.pointerFinger >= 0) break;
+                vanto::Vector2 p;
+                if (!toGame(e.button.x, e.button.y, true, p)) break;  // on the letterbox bars
+                m.mouseDown = true;
+                SDL_CaptureMouse(SDL_TRUE);
+                EventSystem::PointerDown(p);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID || m.pointerFinger >= 0) break;
+                vanto::Vector2 p;
+                toGame(e.motion.x, e.motion.y, true, p);
+                EventSystem::PointerMove(p);
+                break;
+            }
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
+                vanto::Vector2 p;
+                toGame(e.button.x, e.button.y, true, p);
+                m.mouseDown = false;
+                SDL_CaptureMouse(SDL_FALSE);
+                EventSystem::PointerUp(p);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                vanto::Vector2 p;
+                if (!toGame(mx, my, true, p)) break;
+                float dx = static_cast<float>(e.wheel.x), dy = static_cast<float>(e.wheel.y);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    dx = -dx;
+                    dy = -dy;
+                }
+                EventSystem::Scroll(p, {dx, dy});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int ow = 0, oh = 0;
+                SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+                vanto::Vector2 p;
+                bool inside = toGame(e.tfinger.x * ow, e.tfinger.y * oh, false, p);
+                const SDL_FingerID id = e.tfinger.fingerId;
+                auto found = m.fingers.find(id);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (!inside) break;
+                    vanto::ui::Touch t;
+                    // The smallest number no finger down holds, as a phone numbers its touches.
+                    for (bool taken = true; taken; ++t.fingerId) {
+                        taken = false;
+                        for (const auto& [other, ot] : m.fingers) taken = taken || ot.fingerId == t.fingerId;
+                        if (!taken) break;
+                    }
+                    t.position = p;
+                    t.phase = vanto::ui::Touch::Phase::Began;
+                    m.fingers[id] = t;
+                    if (m.pointerFinger < 0 && !m.mouseDown) {
+                        m.pointerFinger = id;
+                        EventSystem::PointerDown(p);
+                    }
+                } else {
+                    if (found == m.fingers.end()) break;
+                    vanto::ui::Touch& t = found->second;
+                    t.deltaPosition = t.deltaPosition + (p - t.position);
+                    t.position = p;
+                    if (e.type == SDL_FINGERUP)
+                        t.phase = vanto::ui::Touch::Phase::Ended;
+                    else if (t.phase != vanto::ui::Touch::Phase::Began)
+                        t.phase = vanto::ui::Touch::Phase::Moved;
+                    if (id == m.pointerFinger) {
+                        if (e.type == SDL_FINGERUP) {
+                            m.pointerFinger = -1;
+                            EventSystem::PointerUp(p);
+                        } else {
+                            EventSystem::PointerMove(p);
+                        }
+                    }
+                }
+                touchesChanged = true;
+                break;
+            }
+            case SDL_TEXTINPUT:
+                EventSystem::TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN: {
+                KeyCode code = MapKey(e.key.keysym.sym);
+                if (code == KeyCode::None) break;
+                if (code == kStatsKey && !e.key.repeat) SetStatsOverlayShown(!statsShown_);
+                Input::SetKey(code, true);
+                switch (code) {
+                    case KeyCode::Backspace:
+                    case KeyCode::Delete:
+                    case KeyCode::LeftArrow:
+                    case KeyCode::RightArrow:
+                    case KeyCode::UpArrow:
+                    case KeyCode::DownArrow:
+                    case KeyCode::Home:
+                    case KeyCode::End:
+                    case KeyCode::Return:
+                        EventSystem::SendEditKey(static_cast<int>(code));
+                        break;
+                    default: break;
+                }
+                break;
+            }
+            case SDL_KEYUP: {
+                KeyCode code = MapKey(e.key.keysym.sym);
+                if (code != KeyCode::None) Input::SetKey(code, false);
+                break;
+            }
+            default: break;
+        }
+    }
+    // Touch 0 is the event system's pointer; further fingers are further touches of the input state.
+    if (touchesChanged || !m.fingers.empty()) {
+        std::vector<vanto::ui::Touch> touches;
+        for (const auto& [id, t] : m.fingers) touches.push_back(t);
+        std::sort(touches.begin(), touches.end(), [](const auto& a, const auto& b) { return a.fingerId < b.fingerId; });
+        Input::SetTouches(std::move(touches));
+    }
+}
+
+void PlayerWindow::OnFrameEnd() {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    const int gw = vanto::Screen::width(), gh = vanto::Screen::height();
+    const uint64_t sig = vanto::render::UIRenderer::SceneSignature(gw, gh);
+    if (!m.haveFrame || sig != m.signature) {
+        PresentFrame(vanto::render::UIRenderer::RenderFrame(gw, gh));
+        m.signature = sig;
+        m.haveFrame = true;
+    }
+    // The frame's own work, drawing included; the pacing sleep is not part of it.
+    const auto now = Clock::now();
+    m.lastFrameMs = std::chrono::duration<double, std::milli>(now - m.frameStart).count();
+    m.sumFrameMs += m.lastFrameMs;
+    ++m.framesInWindow;
+    UpdateOverlays();
+    if (m.needPresent) Present();
+}
+
+void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
+    Impl& m = *impl_;
+    if (!m.game || m.textureWidth != frame.width || m.textureHeight != frame.height) {
+        if (m.game) SDL_DestroyTexture(m.game);
+        m.game = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                   frame.height);
+        m.textureWidth = frame.width;
+        m.textureHeight = frame.height;
+    }
+    if (!m.game) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m.game, nullptr, &pixels, &pitch) == 0) {
+        const size_t row = static_cast<size_t>(frame.width) * 4;
+        if (static_cast<size_t>(pitch) == row) {
+            std::copy(frame.rgba.begin(), frame.rgba.end(), static_cast<uint8_t*>(pixels));
+        } else {
+            for (int y = 0; y < frame.height; ++y)
+                std::copy_n(frame.rgba.data() + y * row, row, static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        }
+        SDL_UnlockTexture(m.game);
+    }
+    ++uploads_;
+    m.needPresent = true;
+    Present();
+}
+
+void PlayerWindow::UpdateOverlays() {
+    Impl& m = *impl_;
+    if (statsShown_) {
+        const auto now = Clock::now();
+        const double span = std::chrono::duration<double>(now - m.windowStart).count();
+        if (m.statsText.empty() || span >= 0.5) {
+            const double fps = span > 0 ? m.framesInWindow / span : 0;
+            const double avg = m.framesInWindow > 0 ? m.sumFrameMs / m.framesInWindow : m.lastFrameMs;
+            long long luaBytes = 0;
+            if (ZeluaManager* zm = ZeluaManager::Peek())
+                if (auto* env = zm->GetLuaEnv()) luaBytes = env->MemoryBytes();
+            char line[160];
+            std::snprintf(line, sizeof line, "frame %.2f ms  %.0f fps  Lua %.0f KB", avg, fps, luaBytes / 1024.0);
+            m.windowStart = now;
+            m.framesInWindow = 0;
+            m.sumFrameMs = 0;
+            if (line != m.statsText) {
+                m.statsText = line;
+                vanto::PixelImage img = RenderTextBox(m.statsText, 16, 600, {0, 0, 0, 170});
+                m.stats = Impl::Upload(m.renderer, img, m.stats, m.statsW, m.statsH);
+                m.needPresent = true;
+            }
+        }
+    }
+    if (m.errorDirty) {
+        m.errorDirty = false;
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+        if (!errorText_.empty()) {
+            vanto::PixelImage img = RenderTextBox(errorText_, 15, std::max(64, ow - 16), {150, 20, 20, 225});
+            m.error = Impl::Upload(m.renderer, img, m.error, m.errorW, m.errorH);
+        }
+        m.errorForWidth = ow;
+        m.needPresent = true;
+    }
+}
+
+void PlayerWindow::Present() {
+    Impl& m = *impl_;
+    m.needPresent = false;
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+    if (m.game) {
+        Letterbox box = Letterbox::Fit(m.textureWidth, m.textureHeight, ow, oh);
+        SDL_Rect dst{box.x, box.y, box.width, box.height};
+        SDL_RenderCopy(m.renderer, m.game, nullptr, &dst);
+    }
+    if (statsShown_ && m.stats) {
+        SDL_Rect dst{8, 8, m.statsW, m.statsH};
+        SDL_RenderCopy(m.renderer, m.stats, nullptr, &dst);
+    }
+    if (!errorText_.empty() && m.error) {
+        // Longer than the window: its top lines stay in view.
+        int h = std::min(m.errorH, oh - 16);
+        SDL_Rect src{0, 0, m.errorW, h};
+        SDL_Rect dst{8, oh - 8 - h, m.errorW, h};
+        SDL_RenderCopy(m.renderer, m.error, &src, &dst);
+    }
+    SDL_RenderPresent(m.renderer);
+}
+
+}  // namespace zelua::player

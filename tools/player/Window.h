@@ -1,0 +1,80 @@
+#pragma once
+// The player's desktop window (SDL2): each frame the software renderer draws is shown scaled to fit
+// the window with its aspect kept, and the mouse, touch, keyboard and window events are fed into the
+// engine's event system, input state and application events.
+//
+// Only frames whose content changed are drawn and uploaded (the renderer's scene signature); a
+// window that needs repainting (exposed, resized, overlay changed) presents the last upload again.
+// SDL's video subsystem is loaded by Open() only, so a headless player never touches it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vanto/assets/Texture.h"
+#include "vanto/core/Engine.h"
+
+namespace zelua::player {
+
+// True when the environment names a desktop to open a window on (DISPLAY or WAYLAND_DISPLAY).
+bool DisplayAvailable();
+
+// Where the game's screen lies in a window, in window pixels: scaled to fit, aspect kept, centred.
+struct Letterbox {
+    int x = 0, y = 0, width = 0, height = 0;
+    static Letterbox Fit(int gameWidth, int gameHeight, int windowWidth, int windowHeight);
+    // A window pixel in game-screen pixels with y up from the bottom (the event system's space);
+    // false when the point lies outside the game's screen.
+    bool ToGame(double windowX, double windowY, int gameWidth, int gameHeight, float& gx, float& gy) const;
+};
+
+class PlayerWindow : public vanto::EngineService {
+  public:
+    struct Options {
+        int gameWidth = 1080;
+        int gameHeight = 2400;
+        std::string title = "zelua-player";
+        // Initial window size; 0: the largest that fits the desktop (at most the game's size).
+        int windowWidth = 0;
+        int windowHeight = 0;
+    };
+
+    // Opens the window; null with `error` set when SDL cannot (no display, no video driver).
+    static std::shared_ptr<PlayerWindow> Open(const Options& options, std::string& error);
+    ~PlayerWindow() override;
+
+    // A text shown over the game in a box across the bottom of the window until cleared (for example
+    // a script error); several lines are kept as written. Empty clears it.
+    void SetErrorOverlay(const std::string& text);
+    void ClearErrorOverlay() { SetErrorOverlay(""); }
+
+    // F3: frame time, frames per second and Lua memory in the top-left corner.
+    bool statsOverlayShown() const { return statsShown_; }
+    void SetStatsOverlayShown(bool shown);
+
+    // Frames drawn and uploaded so far (unchanged frames are not counted).
+    int framesUploaded() const { return uploads_; }
+
+    // Engine hooks: input before the frame, presentation after it, SDL shut down with the engine.
+    void OnFrameStart() override;
+    void OnFrameEnd() override;
+    void OnShutdown() override;
+
+    // The presentation of one frame, for benchmarks: upload `frame` into the streaming texture and
+    // present it scaled into the window.
+    void PresentFrame(const vanto::PixelImage& frame);
+
+    struct Impl;
+
+  private:
+    explicit PlayerWindow(std::unique_ptr<Impl> impl);
+    void HandleEvents();
+    void Present();
+    void UpdateOverlays();
+
+    std::unique_ptr<Impl> impl_;
+    bool statsShown_ = false;
+    int uploads_ = 0;
+    std::string errorText_;
+};
+
+}  // namespace zelua::player
