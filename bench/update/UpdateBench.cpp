@@ -1,7 +1,12 @@
 // zelua_update_bench prepare WORK BUNDLES KB   — v1 staged in WORK/streaming, v2 published in WORK/server,
 //                                               the changed bundles' addresses in WORK/urls.txt
 // zelua_update_bench run WORK HOST:PORT FPS    — one launch in real time at FPS frames per second; prints
-//                                               the seconds from the first bundle request to the last write
+//                                               the seconds from the first bundle request to the last write,
+//                                               the frames in between and the peak resident set (KB)
+// zelua_update_bench idle WORK HOST:PORT FPS   — the same launch again on what the last run stored, with
+//                                               nothing to update; prints the peak resident set (KB)
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,18 +50,28 @@ int Prepare(const std::string& work, int bundles, int kb) {
     return 0;
 }
 
-int Run(const std::string& work, const std::string& hostPort, int fps) {
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int Run(const std::string& work, const std::string& hostPort, int fps, bool idle) {
     // Point the URL list at the running server.
     const std::string listFile = work + "/server/NewCorvix/GameUpdateConf.json";
+    // From the list as published, so that each run can name another address.
+    if (!fs::exists(listFile + ".published")) fs::copy_file(listFile, listFile + ".published");
     std::string list;
     {
-        std::ifstream in(listFile);
+        std::ifstream in(listFile + ".published");
         list.assign(std::istreambuf_iterator<char>(in), {});
     }
     for (size_t at; (at = list.find("127.0.0.1:1/")) != std::string::npos;) list.replace(at, 12, hostPort + "/");
     std::ofstream(listFile) << list;
-    fs::remove_all(work + "/persistent");
-    fs::create_directories(work + "/persistent");
+    if (!idle) {
+        fs::remove_all(work + "/persistent");
+        fs::create_directories(work + "/persistent");
+    }
 
     vanto::Application::Reset();
     vanto::Application::set_persistentDataPath(work + "/persistent");
@@ -88,12 +103,20 @@ int Run(const std::string& work, const std::string& hostPort, int fps) {
         next += frame;
         std::this_thread::sleep_until(next);
     }
+    if (idle) {
+        if (begin || !log.Contains("trw;StartGame;4")) {
+            std::fprintf(stderr, "the idle launch did not go straight to the game\n");
+            return 1;
+        }
+        std::printf("%ld\n", PeakRssKb());
+        return 0;
+    }
     if (!begin || !end) {
         std::fprintf(stderr, "the update did not finish\n");
         return 1;
     }
     const double seconds = std::chrono::duration<double>(*end - *begin).count();
-    std::printf("%.4f %d\n", seconds, downloadFrames);
+    std::printf("%.4f %d %ld\n", seconds, downloadFrames, PeakRssKb());
     return 0;
 }
 
@@ -102,7 +125,8 @@ int Run(const std::string& work, const std::string& hostPort, int fps) {
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 4 && a[0] == "prepare") return Prepare(a[1], std::stoi(a[2]), std::stoi(a[3]));
-    if (a.size() == 4 && a[0] == "run") return Run(a[1], a[2], std::stoi(a[3]));
-    std::fprintf(stderr, "usage: zelua_update_bench prepare WORK BUNDLES KB | run WORK HOST:PORT FPS\n");
+    if (a.size() == 4 && (a[0] == "run" || a[0] == "idle"))
+        return Run(a[1], a[2], std::stoi(a[3]), a[0] == "idle");
+    std::fprintf(stderr, "usage: zelua_update_bench prepare WORK BUNDLES KB | run|idle WORK HOST:PORT FPS\n");
     return 2;
 }

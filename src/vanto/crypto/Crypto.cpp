@@ -21,6 +21,44 @@ Bytes Digest(const EVP_MD* md, ByteView bytes) {
     return out;
 }
 
+}  // namespace
+
+struct Sha256Stream::Ctx {
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+};
+
+Sha256Stream::Sha256Stream() : ctx_(new Ctx) {
+    if (!ctx_->md) {
+        delete ctx_;
+        throw std::runtime_error("digest context allocation failed");
+    }
+    Reset();
+}
+
+Sha256Stream::~Sha256Stream() {
+    EVP_MD_CTX_free(ctx_->md);
+    delete ctx_;
+}
+
+void Sha256Stream::Reset() {
+    if (EVP_DigestInit_ex(ctx_->md, EVP_sha256(), nullptr) != 1) throw std::runtime_error("digest failed");
+}
+
+void Sha256Stream::Update(ByteView bytes) {
+    if (!bytes.empty() && EVP_DigestUpdate(ctx_->md, bytes.data(), bytes.size()) != 1)
+        throw std::runtime_error("digest failed");
+}
+
+std::array<uint8_t, 32> Sha256Stream::Final() {
+    std::array<uint8_t, 32> out{};
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(ctx_->md, out.data(), &len) != 1 || len != out.size())
+        throw std::runtime_error("digest failed");
+    return out;
+}
+
+namespace {
+
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<int8_t, 256> MakeDecodeTable() {

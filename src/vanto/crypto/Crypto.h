@@ -1,5 +1,6 @@
 #pragma once
 // Digests, Base64 and AES-CBC as a managed runtime's base library offers them, over OpenSSL.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,6 +24,22 @@ inline std::string ToString(ByteView b) {
 Bytes Md5(ByteView bytes);                  // 16 bytes
 std::string Md5Hex(std::string_view text);  // 32 lower-case hex digits of the text's bytes
 Bytes Sha256(ByteView bytes);               // 32 bytes
+
+// SHA-256 over data given in pieces; Final may be called once, after which Reset starts again.
+class Sha256Stream {
+  public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+    void Reset();
+    void Update(ByteView bytes);
+    std::array<uint8_t, 32> Final();
+
+  private:
+    struct Ctx;
+    Ctx* ctx_;
+};
 
 // Standard alphabet with "=" padding, no line breaks.
 std::string Base64Encode(ByteView bytes);

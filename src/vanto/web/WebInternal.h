@@ -2,7 +2,9 @@
 // Shared between WebRequest and WebService only; keeps curl out of the public headers.
 #include <curl/curl.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,7 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "vanto/crypto/Crypto.h"
 #include "vanto/web/WebRequest.h"
+
+namespace vanto {
+class BodyFilter;
+}
 
 namespace vanto::web_detail {
 
@@ -23,6 +30,35 @@ struct Outcome {
     long code = 0;
     std::vector<uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The file end of a DownloadHandlerFile. Set up on the main thread before sending; then touched only by
+// the transfer thread until the completion is queued, and read on the main thread after delivery.
+struct FileSink {
+    std::string path;
+    std::shared_ptr<BodyFilter> filter;
+    uint64_t resumeFrom = 0;
+    std::string ifRange;
+
+    int fd = -1;
+    bool opened = false;   // a successful answer's body is going to the file
+    bool resumed = false;  // ... continuing the bytes already there
+    std::vector<uint8_t> head;  // held back until the filter has seen its head
+    std::vector<uint8_t> scratch;
+    bool begun = false;
+    uint64_t size = 0;     // bytes in the file
+    crypto::Sha256Stream sha;
+    std::array<uint8_t, 32> digest{};
+    std::string error;     // why the body could not be written
+
+    // Decides where the body of an answer with `status` goes and opens the file for it. False (with
+    // `error`) when the answer cannot continue the file.
+    bool Open(long status, const std::vector<std::pair<std::string, std::string>>& headers, bool local);
+    bool Write(const uint8_t* data, size_t n);
+    // Writes what is held back and closes the file; false (with `error`) on a write failure.
+    bool Finish();
+    void Close();
+    ~FileSink() { Close(); }
 };
 
 struct ProgressSnapshot {
@@ -40,6 +76,8 @@ struct Job : std::enable_shared_from_this<Job> {
     int timeoutSeconds = 0;
     bool local = false;  // read from disk
     std::string path;
+    std::shared_ptr<FileSink> sink;  // the body goes to a file (see FileSink)
+    int64_t stallMs = 0;             // no bytes for this long ends the transfer; 0: never
     std::atomic<bool> abortRequested{false};
 
     // Transfer thread only.
@@ -51,6 +89,9 @@ struct Job : std::enable_shared_from_this<Job> {
     std::vector<uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;
     bool outOfMemory = false;
+    bool sinkFailed = false;
+    std::chrono::steady_clock::time_point lastActivity;
+    bool stalled = false;
     ProgressSnapshot lastProgress;
 
     // Guarded by ServiceCore::mutex.
@@ -89,5 +130,10 @@ struct ServiceCore {
 };
 
 const char* StandardReasonPhrase(long code);
+
+// A local file's contents as a finished transfer, into `sink` when there is one.
+Outcome ReadLocalFile(const std::string& path, FileSink* sink);
+// "file://" URLs and bare paths: the path to read.
+bool LocalPathOf(const std::string& url, std::string& path);
 
 }  // namespace vanto::web_detail

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "vanto/web/DownloadHandlerFile.h"
 #include "vanto/web/WebInternal.h"
 #include "vanto/web/WebService.h"
 
@@ -132,6 +133,10 @@ void WebRequest::set_timeout(int seconds) {
     if (!sent_) timeout_ = std::max(0, seconds);
 }
 
+void WebRequest::set_stallTimeout(double seconds) {
+    if (!sent_) stallMs_ = seconds > 0 ? std::max<int64_t>(1, int64_t(seconds * 1000.0 + 0.5)) : 0;
+}
+
 void WebRequest::SetDownloadHandler(std::shared_ptr<DownloadHandler> handler) {
     if (!sent_) handler_ = std::move(handler);
 }
@@ -140,6 +145,12 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     auto self = shared_from_this();
     if (sent_) return self;
     sent_ = true;
+    std::string path;
+    if (readLocalAtOnce_ && web_detail::LocalPathOf(url_, path)) {
+        auto* file = dynamic_cast<DownloadHandlerFile*>(handler_.get());
+        Complete(web_detail::ReadLocalFile(path, file ? file->sink_.get() : nullptr));
+        return self;
+    }
     WebService* service = WebService::Current();
     if (!service) {
         result_ = WebRequestResult::ConnectionError;

@@ -67,6 +67,15 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     const std::vector<uint8_t>& uploadData() const { return upload_; }
     void set_timeout(int seconds);  // whole request; 0 = no limit
     int timeout() const { return timeout_; }
+    // Ends the transfer as ConnectionError when nothing arrives for this long (0: never). Unlike the
+    // time-out, a transfer that keeps receiving goes on however long it takes.
+    void set_stallTimeout(double seconds);
+    double stallTimeout() const { return double(stallMs_) / 1000.0; }
+    // A local file ("file://" URL or bare path) is read inside SendWebRequest, which then returns a
+    // finished request; the caller's frame sees it done at once.
+    void set_readLocalAtOnce(bool v) {
+        if (!sent_) readLocalAtOnce_ = v;
+    }
     void SetDownloadHandler(std::shared_ptr<DownloadHandler> handler);
     const std::shared_ptr<DownloadHandler>& downloadHandler() const { return handler_; }
 
@@ -108,6 +117,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     std::vector<std::pair<std::string, std::string>> reqHeaders_;
     std::vector<uint8_t> upload_;
     int timeout_ = 0;
+    int64_t stallMs_ = 0;
+    bool readLocalAtOnce_ = false;
     std::shared_ptr<DownloadHandler> handler_;
 
     bool sent_ = false;

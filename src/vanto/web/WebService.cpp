@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <new>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include <system_error>
 
 #include "vanto/core/Log.h"
+#include "vanto/web/DownloadHandlerFile.h"
 #include "vanto/web/WebInternal.h"
 #include "vanto/web/WebRequest.h"
 
@@ -45,7 +48,7 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
 
 // "file://" URLs hold the path right after the scheme ("file:///abs" is "/abs", "file://rel" is
 // "rel"), the inverse of how local URLs are built; anything without a scheme is a path as well.
-bool LocalPathOf(const std::string& url, std::string& path) {
+bool LocalPathOfUrl(const std::string& url, std::string& path) {
     if (StartsWithIgnoreCase(url, "file://")) {
         path = url.substr(7);
         return true;
@@ -72,7 +75,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-Outcome ReadLocalFile(const std::string& path) {
+Outcome ReadLocalFileTo(const std::string& path, web_detail::FileSink* sink) {
     Outcome out;
     out.result = WebRequestResult::ConnectionError;
     if (path.empty()) {
@@ -94,7 +97,12 @@ Outcome ReadLocalFile(const std::string& path) {
     if (S_ISDIR(st.st_mode)) return failure(EISDIR);
     try {
         std::vector<uint8_t> body;
-        if (st.st_size > 0) body.reserve(size_t(st.st_size));
+        if (sink && !sink->Open(0, {}, true)) {
+            out.result = WebRequestResult::DataProcessingError;
+            out.error = sink->error;
+            return out;
+        }
+        if (!sink && st.st_size > 0) body.reserve(size_t(st.st_size));
         uint8_t chunk[65536];
         for (;;) {
             ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -103,7 +111,18 @@ Outcome ReadLocalFile(const std::string& path) {
                 return failure(errno);
             }
             if (n == 0) break;
-            body.insert(body.end(), chunk, chunk + n);
+            if (!sink) {
+                body.insert(body.end(), chunk, chunk + n);
+            } else if (!sink->Write(chunk, size_t(n))) {
+                out.result = WebRequestResult::DataProcessingError;
+                out.error = sink->error;
+                return out;
+            }
+        }
+        if (sink && !sink->Finish()) {
+            out.result = WebRequestResult::DataProcessingError;
+            out.error = sink->error;
+            return out;
         }
         out.result = WebRequestResult::Success;
         out.body = std::move(body);
@@ -128,6 +147,20 @@ Outcome AbortedOutcome() {
 size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
     auto* job = static_cast<Job*>(userdata);
     size_t n = size * count;
+    job->lastActivity = std::chrono::steady_clock::now();
+    if (job->sink) {
+        long status = 0;
+        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+        // Only a successful answer's body goes to the file; an error page stays readable in memory.
+        if (status >= 200 && status < 300) {
+            if (!job->sink->Open(status, job->headers, false) ||
+                !job->sink->Write(reinterpret_cast<const uint8_t*>(data), n)) {
+                job->sinkFailed = true;
+                return 0;
+            }
+            return n;
+        }
+    }
     try {
         job->body.insert(job->body.end(), reinterpret_cast<uint8_t*>(data),
                          reinterpret_cast<uint8_t*>(data) + n);
@@ -141,6 +174,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
 size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
     auto* job = static_cast<Job*>(userdata);
     size_t n = size * count;
+    job->lastActivity = std::chrono::steady_clock::now();
     try {
         std::string_view line = Trim(std::string_view(data, n));
         if (line.substr(0, 5) == "HTTP/") {
@@ -164,6 +198,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
 
 int OnProgress(void* userdata, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
     auto* job = static_cast<Job*>(userdata);
+    if (job->sink && job->sink->resumed) {
+        // Progress of the whole file, not only of the part this answer carries.
+        dlNow += curl_off_t(job->sink->resumeFrom);
+        if (dlTotal > 0) dlTotal += curl_off_t(job->sink->resumeFrom);
+    }
     ProgressSnapshot now{dlNow, dlTotal, ulNow, ulTotal};
     if (now == job->lastProgress) return 0;
     job->lastProgress = now;
@@ -214,7 +253,9 @@ std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr)
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+    // Waiting for an existing connection pays only where HTTP/2 can multiplex (over TLS); on plain
+    // HTTP/1.1 it would hold every parallel request until the first answer's headers arrive.
+    if (StartsWithIgnoreCase(job.url, "https://")) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "VantoEngine/1.0");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
@@ -269,6 +310,18 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
     out.code = status;
+    if (code == CURLE_OK && job.sink && status >= 200 && status < 300) {
+        // An empty body never reached OnBody: the file is still made (empty).
+        if (!job.sink->Open(status, job.headers, false) || !job.sink->Finish()) {
+            job.sink->Close();
+            out.headers = std::move(job.headers);
+            out.result = WebRequestResult::DataProcessingError;
+            out.error = job.sink->error;
+            return out;
+        }
+    } else if (job.sink) {
+        job.sink->Close();
+    }
     if (code == CURLE_OK) {
         out.body = std::move(job.body);
         out.headers = std::move(job.headers);
@@ -285,6 +338,9 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     if (job.outOfMemory) {
         out.result = WebRequestResult::DataProcessingError;
         out.error = "Out of memory while receiving the response";
+    } else if (job.sinkFailed) {
+        out.result = WebRequestResult::DataProcessingError;
+        out.error = job.sink->error;
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         out.result = WebRequestResult::ConnectionError;
         out.error = "Request timeout";
@@ -309,13 +365,14 @@ void RunTransfers(ServiceCore* core) {
             if (job->abortRequested) {
                 PushCompletion(core, job, AbortedOutcome());
             } else if (job->local) {
-                PushCompletion(core, job, ReadLocalFile(job->path));
+                PushCompletion(core, job, ReadLocalFileTo(job->path, job->sink.get()));
             } else if (std::string err = StartTransfer(core, job); !err.empty()) {
                 ReleaseEasy(core, *job);
                 Outcome out;
                 out.error = std::move(err);
                 PushCompletion(core, job, std::move(out));
             } else {
+                job->lastActivity = std::chrono::steady_clock::now();
                 active.emplace(job.get(), job);
             }
         }
@@ -345,13 +402,48 @@ void RunTransfers(ServiceCore* core) {
             ReleaseEasy(core, *job);
             PushCompletion(core, job, std::move(out));
         }
+        // A transfer that has received nothing for its stall interval ends; a slow one that keeps
+        // receiving goes on however long it takes.
+        int waitMs = 1000;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<Job>> stalled;
+        for (auto& [raw, job] : active) {
+            if (job->stallMs <= 0) continue;
+            const int64_t idle =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - job->lastActivity).count();
+            if (idle >= job->stallMs)
+                stalled.push_back(job);
+            else
+                waitMs = int(std::min<int64_t>(waitMs, job->stallMs - idle));
+        }
+        for (auto& job : stalled) {
+            active.erase(job.get());
+            if (job->sink) job->sink->Close();
+            Outcome out;
+            out.result = WebRequestResult::ConnectionError;
+            out.error = "Transfer stalled: no data for " + std::to_string(job->stallMs) + " ms";
+            long status = 0;
+            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+            out.code = status;
+            out.headers = std::move(job->headers);
+            ReleaseEasy(core, *job);
+            PushCompletion(core, job, std::move(out));
+        }
         // Sleeps until a socket is ready, a curl timer is due, or curl_multi_wakeup is called.
-        curl_multi_poll(core->multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(core->multi, nullptr, 0, std::max(1, waitMs), nullptr);
     }
     for (auto& [raw, job] : active) ReleaseEasy(core, *job);
 }
 
 }  // namespace
+
+Outcome web_detail::ReadLocalFile(const std::string& path, FileSink* sink) {
+    return ReadLocalFileTo(path, sink);
+}
+
+bool web_detail::LocalPathOf(const std::string& url, std::string& path) {
+    return LocalPathOfUrl(url, path);
+}
 
 const char* web_detail::StandardReasonPhrase(long code) {
     switch (code) {
@@ -517,10 +609,18 @@ void WebService::Submit(const std::shared_ptr<WebRequest>& request) {
     job->method = request->method_;
     job->upload = request->upload_;
     job->timeoutSeconds = request->timeout_;
+    job->stallMs = request->stallMs_;
     for (const auto& [name, value] : request->reqHeaders_)
         job->headerLines.push_back(value.empty() ? name + ";"
                                                  : name + ": " + value);  // "Name;" sends it empty
-    job->local = LocalPathOf(job->url, job->path);
+    job->local = LocalPathOfUrl(job->url, job->path);
+    if (auto* file = dynamic_cast<DownloadHandlerFile*>(request->handler_.get())) {
+        job->sink = file->sink_;
+        if (job->sink->resumeFrom > 0 && !job->local) {
+            job->headerLines.push_back("Range: bytes=" + std::to_string(job->sink->resumeFrom) + "-");
+            if (!job->sink->ifRange.empty()) job->headerLines.push_back("If-Range: " + job->sink->ifRange);
+        }
+    }
     job->owner = request;
     request->core_ = core_;
     request->job_ = job;

@@ -422,6 +422,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsy
 }
 
 void AssetBundleManager::CleanABTmp() {
+    ResourceWebRequester::ForgetPartials();
     GameUtility::SafeClearDir(AssetBundleUtility::GetPersistentDataPath(ABTmp()));
 }
 
@@ -595,24 +596,43 @@ void AssetBundleManager::Step() {
     UpdateAssetAsyncLoader();
 }
 
+void AssetBundleManager::LateStep() {
+    StartQueuedRequests();
+    UpdateAssetBundleAsyncLoader();
+    UpdateAssetAsyncLoader();
+}
+
+void AssetBundleManager::FinishRequest(const std::shared_ptr<ResourceWebRequester>& requester) {
+    webRequesting.erase(requester->assetbundleName());
+    if (!requester->noCache()) {
+        AddAssetBundleCache(requester->assetbundleName(), requester->assetbundle());
+        requester->Dispose();
+    }
+}
+
 void AssetBundleManager::UpdateWebRequester() {
     for (size_t i = prosessingWebRequester.size(); i-- > 0;) {
         std::shared_ptr<ResourceWebRequester> requester = prosessingWebRequester[i];
         requester->Update();
         if (!requester->IsDone()) continue;
         prosessingWebRequester.erase(prosessingWebRequester.begin() + static_cast<std::ptrdiff_t>(i));
-        webRequesting.erase(requester->assetbundleName());
-        if (!requester->noCache()) {
-            AddAssetBundleCache(requester->assetbundleName(), requester->assetbundle());
-            requester->Dispose();
-        }
+        FinishRequest(requester);
     }
-    int slots = MAX_ASSETBUNDLE_CREATE_NUM - static_cast<int>(prosessingWebRequester.size());
-    for (; slots > 0 && !webRequesterQueue.empty(); --slots) {
+    StartQueuedRequests();
+}
+
+void AssetBundleManager::StartQueuedRequests() {
+    // In queue order, at most five running; one that is done as soon as it starts frees its slot again.
+    while (static_cast<int>(prosessingWebRequester.size()) < MAX_ASSETBUNDLE_CREATE_NUM &&
+           !webRequesterQueue.empty()) {
         std::shared_ptr<ResourceWebRequester> requester = std::move(webRequesterQueue.front());
         webRequesterQueue.pop_front();
         requester->Start();
-        prosessingWebRequester.push_back(std::move(requester));
+        requester->Update();
+        if (requester->IsDone())
+            FinishRequest(requester);
+        else
+            prosessingWebRequester.push_back(std::move(requester));
     }
 }
 

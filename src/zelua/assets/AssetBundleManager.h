@@ -170,12 +170,19 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
 
     // The per-frame step; the engine calls it through Update.
     void Step();
+    // The late pass, after the frame's updates and routines: starts what they queued, so a request
+    // slot freed in a frame is taken again in that frame, and finishes what completes at once (local
+    // files), with the loaders waiting on it.
+    void LateStep();
 
   protected:
     void Update() override { Step(); }
+    void LateUpdate() override { LateStep(); }
 
   private:
     void UpdateWebRequester();
+    void StartQueuedRequests();
+    void FinishRequest(const std::shared_ptr<ResourceWebRequester>& requester);
     void UpdateAssetBundleAsyncLoader();
     void UpdateAssetAsyncLoader();
     std::shared_ptr<ResourceWebRequester> Enqueue(const std::string& name, std::string url, bool noCache,

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/assets/ResourceAsyncOperation.h"
 
 namespace vanto {
 class AssetBundle;
+class BodyFilter;
 class WebRequest;
 }  // namespace vanto
 
@@ -20,6 +22,8 @@ namespace AssetBundles {
 class ResourceWebRequester : public ResourceAsyncOperation {
   public:
     static constexpr int kTimeoutSeconds = 300;
+    // A streamed download interrupted with at least this much in its file resumes from there.
+    static constexpr std::uint64_t kMinResumeBytes = 64 * 1024;
     // The temporary copy of an encrypted manifest download.
     static constexpr const char* kManifestTempName = "AssetBundle_MainfetTemp";
 
@@ -30,6 +34,19 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     static size_t PoolCount() { return pool.size(); }
 
     void Init(std::string name, std::string url, bool noCache, bool _bManifest, bool ab, bool onlyHeader);
+    // Before the request starts: the body goes to a file in the temporary folder as it arrives,
+    // unscrambled (AESTool::DeCryByte) and hashed on the way, instead of into memory; `bytes` and `text`
+    // stay empty for a successful answer. A transfer broken off after kMinResumeBytes is kept and the
+    // next streamed request of the same name asks only for the rest (when the server's validator still
+    // matches). Without a stall the transfer has no overall time limit.
+    void StreamToFile() { stream_ = true; }
+    bool streamsToFile() const { return stream_; }
+    // After a successful streamed request: the file holding the unscrambled body, which the caller may
+    // move away (Dispose deletes it otherwise), and the content hash of those bytes.
+    std::optional<std::string> streamedFile() const;
+    vanto::Hash128 contentHash() const;
+    // Forgets every kept partial download (their files go with the temporary folder).
+    static void ForgetPartials();
     // Creates and sends the web request.
     void Start();
     void Update() override;
@@ -61,6 +78,7 @@ class ResourceWebRequester : public ResourceAsyncOperation {
 
   private:
     std::optional<std::string> TempCopyPath() const;
+    void KeepOrDropPartial();
 
     static inline std::deque<std::shared_ptr<ResourceWebRequester>> pool;
     static inline int sequence = 0;
@@ -77,6 +95,11 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     bool onlyHeader_ = false;
     // Set when the request name would leave the temporary folder; the request then fails.
     std::string nameError_;
+    bool stream_ = false;
+    std::string streamPath_;
+    std::shared_ptr<vanto::BodyFilter> filter_;
+    // The decoded copy of an encrypted body, written the first time a bundle is loaded from it.
+    mutable bool copyWritten_ = false;
 };
 
 }  // namespace AssetBundles

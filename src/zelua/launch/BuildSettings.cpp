@@ -136,7 +136,7 @@ struct BuildSettingsParser {
         if (!root.is_object()) Fail("the top level must be a JSON object");
         OnlyKeys(root, "",
                  {"updateHosts", "hotUpdateEndpoints", "resourceCipher", "cryptoPrefs", "defaultProductName",
-                  "channels", "manifestVerificationKey"});
+                  "channels", "manifestVerificationKey", "downloadStallSeconds"});
         ParseHosts(Object(root, "", "updateHosts"));
         ParseEndpoints(Object(root, "", "hotUpdateEndpoints"));
         ParseCipher(Object(root, "", "resourceCipher"));
@@ -145,6 +145,11 @@ struct BuildSettingsParser {
         ParseChannels(Object(root, "", "channels"));
         if (root.contains("manifestVerificationKey"))
             out.manifestKey_ = String(root, "", "manifestVerificationKey");
+        if (auto it = root.find("downloadStallSeconds"); it != root.end()) {
+            if (!it->is_number() || !(it->get<double>() > 0) || it->get<double>() > 86400)
+                Fail("key \"downloadStallSeconds\" must be a number of seconds above 0 and at most 86400");
+            out.stallSeconds_ = it->get<double>();
+        }
     }
 
     void ParseHosts(const json& hosts) {

@@ -63,6 +63,9 @@ class BuildSettings {
     const std::string& DefaultProductName() const { return defaultProductName_; }
     // Empty: manifests are not verified.
     const std::string& ManifestVerificationKey() const { return manifestKey_; }
+    static constexpr double kDefaultDownloadStallSeconds = 30;
+    // A resource download that receives nothing for this long fails (and takes the retry path).
+    double DownloadStallSeconds() const { return stallSeconds_; }
 
     // For settings built in code (tests, tools); no validation here.
     void set_UpdateHost(int group, std::string authority);
@@ -73,6 +76,7 @@ class BuildSettings {
     void set_Channel(std::string channelClass, ChannelSettings settings);
     void set_DefaultProductName(std::string name) { defaultProductName_ = std::move(name); }
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
+    void set_DownloadStallSeconds(double seconds) { stallSeconds_ = seconds; }
 
   private:
     friend struct BuildSettingsParser;
@@ -86,6 +90,7 @@ class BuildSettings {
     std::map<std::string, ChannelSettings, std::less<>> channels_;
     std::string defaultProductName_;
     std::string manifestKey_;
+    double stallSeconds_ = kDefaultDownloadStallSeconds;
 };
 
 }  // namespace zelua::launch

@@ -332,11 +332,7 @@ std::vector<char32_t> CodePoints(std::string_view s) {
     return out;
 }
 
-thread_local std::string lastWriteError;
-
 }  // namespace
-
-const std::string& GameUtility::LastWriteError() { return lastWriteError; }
 
 int GameUtility::RemoveAbandonedTempFiles(std::string_view folderPath) {
     int removed = 0;
@@ -351,7 +347,6 @@ bool GameUtility::SafeWriteAllBytes(std::string_view outFile, std::span<const st
             P(outFile), std::string_view(reinterpret_cast<const char*>(outBytes.data()), outBytes.size()));
         return true;
     } catch (const std::exception& e) {
-        lastWriteError = e.what();
         Logger::LogError("SafeWriteAllBytes failed! path = {0} with err = {1}", outFile, e.what());
         return false;
     }
@@ -368,7 +363,6 @@ bool GameUtility::SafeWriteAllLines(std::string_view outFile, const std::vector<
         ReplaceFileContents(P(outFile), text);
         return true;
     } catch (const std::exception& e) {
-        lastWriteError = e.what();
         Logger::LogError("SafeWriteAllLines failed! path = {0} with err = {1}", outFile, e.what());
         return false;
     }
@@ -380,7 +374,6 @@ bool GameUtility::SafeWriteAllText(std::string_view outFile, std::string_view te
         ReplaceFileContents(P(outFile), text);
         return true;
     } catch (const std::exception& e) {
-        lastWriteError = e.what();
         Logger::LogError("SafeWriteAllText failed! path = {0} with err = {1}", outFile, e.what());
         return false;
     }

@@ -18,8 +18,6 @@ class GameUtility {
     static bool SafeWriteAllBytes(std::string_view outFile, std::span<const std::uint8_t> outBytes);
     static bool SafeWriteAllLines(std::string_view outFile, const std::vector<std::string>& outLines);
     static bool SafeWriteAllText(std::string_view outFile, std::string_view text);
-    // Why the last failed Safe write of this thread failed (the text its log line carries).
-    static const std::string& LastWriteError();
     // Removes, in the folder and its sub-folders, the temporary files that writes of processes no longer
     // running left behind (a kill between creating and renaming one); returns how many.
     static int RemoveAbandonedTempFiles(std::string_view folderPath);

@@ -269,6 +269,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
+    co_await FlushStoredBundles();
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {

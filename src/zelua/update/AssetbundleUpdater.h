@@ -179,4 +179,8 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // Verifies and stores one downloaded bundle; the reason it was refused otherwise.
     std::optional<std::string> StoreBundle(const AssetBundles::ResourceWebRequester& request);
     void FailDownload(const std::string& name, const std::string& url, const std::string& error);
+    // Flushes every bundle stored since the last commit to disk (off the main thread) before the commit
+    // writes the manifest that names them.
+    vanto::Routine FlushStoredBundles();
+    std::vector<std::string> storedBundles_;
 };

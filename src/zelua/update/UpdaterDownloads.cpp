@@ -1,12 +1,19 @@
 // The publisher's manifest, the size list and the download queue.
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
@@ -225,18 +232,59 @@ std::optional<std::string> AssetbundleUpdater::StoreBundle(const AssetBundles::R
     const std::optional<std::string> path =
         vanto::path::JoinConfined(AssetBundleUtility::GetPersistentDataPath(""), name);
     if (!path) return "the bundle name leaves the bundles directory";
-    const std::vector<std::uint8_t>* body = request.bytes();
-    if (!body) return "no body";
-    std::vector<std::uint8_t> plain = *body;
-    AESTool::DeCryByte(plain);
+    // The body arrived in a file of the temporary folder, unscrambled and hashed on the way.
+    const std::optional<std::string> file = request.streamedFile();
+    if (!file) return "no body";
     // Only bytes that are exactly what the publisher built are ever stored.
     const vanto::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : vanto::Hash128{};
-    const vanto::Hash128 actual = vanto::Hash128::OfBundleFile(plain);
+    const vanto::Hash128 actual = request.contentHash();
     if (!expected.isValid() || !(actual == expected))
         return "content hash " + actual.ToString() + " does not match the manifest's " + expected.ToString();
-    if (!GameUtility::SafeWriteAllBytes(*path, plain))
-        return "the bundle file could not be written: " + GameUtility::LastWriteError();
+    // A rename puts the whole file in place at once; it is flushed to disk with the others before the
+    // commit (FlushStoredBundles), which is the update's durable point.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
+    if (::rename(file->c_str(), path->c_str()) != 0)
+        return std::string("the bundle file could not be written: ") + std::strerror(errno);
+    storedBundles_.push_back(*path);
     return std::nullopt;
+}
+
+vanto::Routine AssetbundleUpdater::FlushStoredBundles() {
+    if (storedBundles_.empty()) co_return;
+    struct Flush {
+        std::vector<std::string> files;
+        std::atomic<bool> done{false};
+        std::string failure;
+    };
+    auto flush = std::make_shared<Flush>();
+    flush->files.swap(storedBundles_);
+    struct Joiner {
+        std::thread thread;
+        ~Joiner() {
+            if (thread.joinable()) thread.join();
+        }
+    } worker;
+    worker.thread = std::thread([flush] {
+        std::set<std::string> folders;
+        auto sync = [&](const std::string& p, int flags) {
+            const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+            if (fd < 0) return;  // replaced or removed since: nothing of ours to flush
+            if (::fsync(fd) != 0 && flush->failure.empty())
+                flush->failure = "cannot flush \"" + p + "\": " + std::strerror(errno);
+            ::close(fd);
+        };
+        for (const std::string& f : flush->files) {
+            sync(f, O_RDONLY);
+            folders.insert(std::filesystem::path(f).parent_path().string());
+        }
+        // The renames themselves live in the folders.
+        for (const std::string& d : folders) sync(d, O_RDONLY | O_DIRECTORY);
+        flush->done = true;
+    });
+    while (!flush->done) co_await vanto::WaitForNextFrame{};
+    worker.thread.join();
+    if (!flush->failure.empty()) Logger::LogError("trw;UpdateFinish;" + flush->failure);
 }
 
 void AssetbundleUpdater::FailDownload(const std::string& name, const std::string& url, const std::string& error) {
@@ -273,6 +321,7 @@ void AssetbundleUpdater::Update() {
             FailDownload(name, ServerUrlOf(name), kNoRequest);
             break;
         }
+        request->StreamToFile();
         downloadingRequest.push_back(std::move(request));
     }
     if (downloadingRequest.empty()) isDownloading = false;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+#include "vanto/crypto/Crypto.h"
+#include "vanto/web/DownloadHandlerFile.h"
 #include "vanto/web/WWW.h"
 #include "vanto/web/WebRequest.h"
 #include "vanto/web/WebService.h"
@@ -78,6 +80,14 @@ class WebRequestTest : public ::testing::Test {
             auto until = Clock::now() + 5s;
             while (!stopping_ && Clock::now() < until) std::this_thread::sleep_for(10ms);
             res.set_content("late", "text/plain");
+        });
+        server_.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(20 * 1024, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(50ms);
+                                         std::string piece(1024, char('a' + offset / 1024));
+                                         return sink.write(piece.data(), piece.size());
+                                     });
         });
         server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(kLargeSize, "application/octet-stream",
@@ -443,6 +453,87 @@ TEST_F(WebRequestTest, LegacyRequestObject) {
 
     get.Dispose();
     EXPECT_TRUE(get.bytes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Adds a fixed byte to every byte after the first four, which decide nothing here but are held back.
+class AddFilter : public vanto::BodyFilter {
+  public:
+    size_t HeadLength() const override { return 4; }
+    void Begin(std::span<const uint8_t> head) override { begun = head.size(); }
+    void Apply(std::span<uint8_t> piece) override {
+        for (auto& b : piece) b = uint8_t(b + 1);
+    }
+    size_t begun = 0;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
+    const fs::path dir = fs::temp_directory_path() / ("vanto-file-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto filter = std::make_shared<AddFilter>();
+    auto r = vanto::DownloadHandlerFile::Get(Url("/large"), (dir / "sub/large.bin").string(), filter);
+    r->SendWebRequest();
+    ASSERT_TRUE(WaitDone(r));
+    ASSERT_EQ(r->result(), WebRequestResult::Success) << r->error();
+    EXPECT_TRUE(r->data().empty());  // nothing of the body in memory
+    std::string expected(kLargeSize, '\0');
+    for (size_t i = 0; i < kLargeSize; ++i) expected[i] = char(LargeByte(i) + 1);
+    const std::string written = ReadAll((dir / "sub/large.bin").string());
+    EXPECT_TRUE(written == expected);
+    EXPECT_EQ(filter->begun, 4u);
+    auto* handler = vanto::DownloadHandlerFile::Of(*r);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->size(), kLargeSize);
+    const auto digest = vanto::crypto::Sha256(vanto::crypto::AsBytes(expected));
+    EXPECT_TRUE(std::equal(digest.begin(), digest.end(), handler->sha256().begin()));
+
+    // An error answer keeps its page in memory and makes no file; a local file can complete at once.
+    auto missing = vanto::DownloadHandlerFile::Get(Url("/status/404"), (dir / "missing.bin").string());
+    missing->SendWebRequest();
+    ASSERT_TRUE(WaitDone(missing));
+    EXPECT_EQ(missing->text(), "body of 404");
+    EXPECT_FALSE(fs::exists(dir / "missing.bin"));
+    auto local = vanto::DownloadHandlerFile::Get((dir / "sub/large.bin").string(), (dir / "copy.bin").string(),
+                                                 std::make_shared<AddFilter>());
+    local->set_readLocalAtOnce(true);
+    local->SendWebRequest();
+    ASSERT_TRUE(local->IsDone());
+    EXPECT_EQ(local->result(), WebRequestResult::Success);
+    EXPECT_EQ(fs::file_size(dir / "copy.bin"), kLargeSize);
+
+    // Disposed while it runs: the transfer stops and the request is finished at once.
+    auto dropped = vanto::DownloadHandlerFile::Get(Url("/large"), (dir / "dropped.bin").string(), filter);
+    dropped->SendWebRequest();
+    RunFrames([&] { return dropped->downloadedBytes() > 0; }, 2000ms);
+    dropped->Dispose();
+    EXPECT_TRUE(dropped->IsDone());
+    fs::remove_all(dir);
+}
+
+TEST_F(WebRequestTest, AStalledTransferEndsWhileASlowOneThatKeepsReceivingGoesOn) {
+    auto stalled = WebRequest::Get(Url("/slow"));
+    stalled->set_stallTimeout(0.2);
+    const auto start = Clock::now();
+    stalled->SendWebRequest();
+    // /trickle sends a piece every 50 ms for a second: never 0.4 s without a byte, 2.5 times that in all.
+    auto moving = WebRequest::Get(Url("/trickle"));
+    moving->set_stallTimeout(0.4);
+    moving->SendWebRequest();
+    ASSERT_TRUE(WaitDone(stalled));
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_EQ(stalled->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(stalled->error(), "Transfer stalled: no data for 200 ms");
+    ASSERT_TRUE(WaitDone(moving));
+    EXPECT_EQ(moving->result(), WebRequestResult::Success) << moving->error();
+    EXPECT_EQ(moving->data().size(), 20u * 1024);
 }
 
 }  // namespace

@@ -67,47 +67,6 @@ TEST_F(AssetsTest, PackedTreeLoadsBackAssetByAssetInEveryChannelKind) {
     }
 }
 
-TEST_F(AssetsTest, SevenRequestsRunFiveAtOnceAndRefillAsTheyFinish) {
-    std::vector<std::shared_ptr<ResourceWebRequester>> requests;
-    for (int i = 0; i < 7; ++i) {
-        WriteFile(streamingDir_ + "/AssetBundles/f" + std::to_string(i) + ".bytes",
-                  std::string(100, 'a' + i));
-        requests.push_back(mgr()->RequestAssetFileAsync("f" + std::to_string(i) + ".bytes"));
-    }
-    EXPECT_EQ(mgr()->webRequesterQueue.size(), 7u);
-    EXPECT_TRUE(mgr()->prosessingWebRequester.empty());
-    EXPECT_EQ(requests[0]->Progress(), 0.0f);
-    Frames(1);
-    EXPECT_EQ(mgr()->prosessingWebRequester.size(), 5u);
-    EXPECT_EQ(mgr()->webRequesterQueue.size(), 2u);
-    ASSERT_TRUE(Until([&] {
-        size_t done = 0;
-        for (auto& r : requests) done += r->IsDone();
-        const size_t started = 7 - mgr()->webRequesterQueue.size();
-        // A start happens exactly in the step that finds a running request done.
-        EXPECT_EQ(mgr()->prosessingWebRequester.size(), started - done);
-        EXPECT_EQ(mgr()->prosessingWebRequester.size(), std::min<size_t>(5, 7 - done));
-        EXPECT_EQ(mgr()->webRequesting.size(), 7 - done);
-        return done == 7;
-    }));
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(requests[i]->text(), std::string(100, 'a' + i));
-        EXPECT_EQ(requests[i]->Progress(), 1.0f);
-        requests[i]->Dispose();
-    }
-    EXPECT_EQ(ResourceWebRequester::PoolCount(), 7u);
-    // A pending name cannot be requested twice; a download under a pending name replaces the record.
-    auto first = mgr()->RequestAssetFileAsync("f0.bytes");
-    EXPECT_THROW(mgr()->RequestAssetFileAsync("f0.bytes"), std::logic_error);
-    EXPECT_EQ(mgr()->DownloadAssetFileAsync("f0.bytes"), nullptr);
-    EXPECT_TRUE(log_->Contains("You should set download url first!!!"));
-    URLSetting::set_SERVER_RESOURCE_URL("http://127.0.0.1:9/res/");
-    auto second = mgr()->DownloadAssetFileAsync("f0.bytes");
-    EXPECT_EQ(second->url(), "http://127.0.0.1:9/res/f0.bytes");
-    EXPECT_EQ(mgr()->GetAssetBundleAsyncCreater("f0.bytes"), second);
-    EXPECT_NE(first, second);
-}
-
 TEST_F(AssetsTest, LoadersShareRequestsAndFinishInTheFrameOfTheirLastRequest) {
     StageFixture("OnlineVomu");
     ASSERT_TRUE(InitializeManager());

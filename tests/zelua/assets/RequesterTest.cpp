@@ -30,7 +30,7 @@ std::string Scrambled(std::string s) {
     return s;
 }
 
-TEST_F(AssetsTest, EncryptedModeWritesDecodedCopiesAndKeepsBytesAsReceived) {
+TEST_F(AssetsTest, EncryptedModeWritesDecodedCopiesWhereABundleIsLoadedAndKeepsBytesAsReceived) {
     ASSERT_TRUE(GameConfig::m_bCrypt());
     const std::string sig = AESTool::GetCommonHead();
     struct Case {
@@ -50,8 +50,11 @@ TEST_F(AssetsTest, EncryptedModeWritesDecodedCopiesAndKeepsBytesAsReceived) {
         requests.push_back(mgr()->RequestAssetFileAsync(c.name));
     }
     ASSERT_TRUE(Until([&] { return !mgr()->IsProsessRunning(); }));
+    // A body nobody loads a bundle from gets no copy; the first load writes it.
+    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/ABTmp"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(requests[i]->assetbundle(), nullptr);  // none of them is a bundle
         EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/" + cases[i].name), cases[i].copy);
         const auto* bytes = requests[i]->bytes();
         ASSERT_NE(bytes, nullptr);
@@ -83,6 +86,7 @@ TEST_F(AssetsTest, RequestNamesThatLeaveTheTemporaryFolderFail) {
         EXPECT_TRUE(log_->Contains(requests[i]->url() + ":" + *requests[i]->error()));
     }
     EXPECT_FALSE(requests[3]->error());
+    EXPECT_EQ(requests[3]->assetbundle(), nullptr);  // writes its copy, which is no bundle
     // Nothing was written beside the temporary folder or over the absolute path.
     EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/escape.bytes"));
     EXPECT_FALSE(fs::exists(persistentDir_ + "/escape.bytes"));

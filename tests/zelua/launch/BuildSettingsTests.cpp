@@ -148,6 +148,8 @@ TEST(BuildSettings, EachInvalidKeyIsNamedByItsPath) {
         {[](auto& j) { j["channels"]["NoSuchChannel"] = ordered_json::object(); },
          R"(unknown key "channels.NoSuchChannel")"},
         {[](auto& j) { j["updateHost"] = ordered_json::object(); }, R"(unknown key "updateHost")"},
+        {[](auto& j) { j["downloadStallSeconds"] = 0; }, R"(key "downloadStallSeconds" must be a number)"},
+        {[](auto& j) { j["downloadStallSeconds"] = "30"; }, R"(key "downloadStallSeconds" must be a number)"},
         {[](auto& j) { j = ordered_json::array(); }, "the top level must be a JSON object"},
     };
     for (const auto& c : cases) {
@@ -174,6 +176,9 @@ TEST(BuildSettings, DevelopmentHostsAndOptionalKeys) {
     EXPECT_EQ(s.ManifestVerificationKey(), "");
     EXPECT_EQ(s.Channel("OnlineVomuChannel").productName, s.DefaultProductName());
     EXPECT_EQ(s.Channel("OnlineVomuChannel").bundleId, "");
+    EXPECT_EQ(s.DownloadStallSeconds(), BuildSettings::kDefaultDownloadStallSeconds);
+    j["downloadStallSeconds"] = 2.5;
+    EXPECT_EQ(BuildSettings::FromJsonText(j.dump(), "dev.json").DownloadStallSeconds(), 2.5);
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ void UpdateTest::TearDown() {
     RuntimeTest::TearDown();
 }
 
-void UpdateTest::Prepare(const std::string& channel, int dataBundles, Publication p) {
+void UpdateTest::Prepare(const std::string& channel, int dataBundles, Publication p, size_t dataBytes) {
     channel_ = channel;
     build1_ = root_ / "build1";
     build2_ = root_ / "build2";
-    built1_ = BuildGame(MakeGame(root_ / "game1", "v1", dataBundles, 2048), build1_, channel);
+    built1_ = BuildGame(MakeGame(root_ / "game1", "v1", dataBundles, dataBytes), build1_, channel);
     zelua::pack::Stage({build1_, streamingDir_, channel, "1.0.0", "1.0.0", server_->base(), {}, {}, {}});
-    built2_ = BuildGame(MakeGame(root_ / "game2", "v2", dataBundles, 2048), build2_, channel);
+    built2_ = BuildGame(MakeGame(root_ / "game2", "v2", dataBundles, dataBytes), build2_, channel);
     zelua::pack::Publish({build2_, serverRoot_, channel, p.appVersion, p.resVersion, server_->base(), p.apk,
                           p.noticeVersion, p.noticeUrl, p.signKey});
 }

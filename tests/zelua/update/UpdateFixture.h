@@ -24,7 +24,8 @@ class UpdateTest : public zelua_test::RuntimeTest {
     void TearDown() override;
 
     // Installs the "v1" game for `channel` as the packaged resources and publishes the "v2" game.
-    void Prepare(const std::string& channel, int dataBundles = 3, Publication publication = Publication{});
+    void Prepare(const std::string& channel, int dataBundles = 3, Publication publication = Publication{},
+                 size_t dataBytes = 2048);
     void Launch() { StartLaunch(); }
     bool Until(const std::function<bool()>& done, double seconds = 30) { return FramesUntil(done, seconds); }
     bool UntilNotice() { return Until([] { return NoticeShowing(); }); }

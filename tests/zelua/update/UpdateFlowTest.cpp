@@ -120,11 +120,12 @@ TEST_F(UpdateTest, UnavailableOrUnreadableHostManifestIsRetriedAfterEachClickAnd
     Launch();
     ASSERT_TRUE(UntilNotice());
     EXPECT_EQ(NoticeContent(), Text(8));
+    // Second answer: bytes that are no bundle. Refused like a failed download, never saved. (Set before
+    // the click: the retry starts in the frame of the click.)
+    server_->SetFault("/AssetBundles/AssetBundles", {.body = "not a bundle", .times = 1});
     ASSERT_TRUE(ClickNotice(0));
     Frames(1);
     EXPECT_TRUE(log_->Contains("Download host manifest :  AssetBundles?v"));
-    // Second answer: bytes that are no bundle. Refused like a failed download, never saved.
-    server_->SetFault("/AssetBundles/AssetBundles", {.body = "not a bundle", .times = 1});
     ASSERT_TRUE(UntilNotice());
     EXPECT_EQ(NoticeContent(), Text(8));
     EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
@@ -253,6 +254,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, BundleFailure,
                              }
                              return "";
                          });
+
+// A bundle download that goes silent takes the retry path; the next pass asks only for what is missing
+// and stores the whole bundle once its hash checks.
+TEST_F(UpdateTest, StalledBundleTakesTheRetryPathAndTheNextPassResumesIt) {
+    Prepare("Online", 1, {}, 400 * 1024);
+    auto settings = zelua::launch::BuildSettings::Current();
+    settings.set_DownloadStallSeconds(0.5);
+    zelua::launch::BuildSettings::SetCurrent(settings);
+    const std::string victim = "data/blob000_txt.assetbundle";
+    const std::string path = "/AssetBundles/" + victim;
+    server_->SetFault(path, {.times = 1, .stallAfter = 200 * 1024, .stallMs = 1500});
+    Launch();
+    ASSERT_TRUE(UntilNotice());
+    ASSERT_TRUE(ClickNotice(0));  // size prompt
+    ASSERT_TRUE(Until([&] { return NoticeShowing(); }));
+    EXPECT_EQ(NoticeContent(), Text(10));
+    EXPECT_TRUE(log_->Contains("Error when downloading file : " + victim + "\n from url : " + server_->base() +
+                               "AssetBundles/" + victim + "\n err : Transfer stalled"));
+    EXPECT_FALSE(fs::exists(Persistent(victim)));
+    ASSERT_TRUE(ClickNotice(0));
+    ASSERT_TRUE(RunToGameStart());
+    ExpectUpdated();
+    EXPECT_EQ(server_->RangeHeaders(path), (std::vector<std::string>{"", "bytes=204800-"}));
+    // The partial file went with the store, and a stored bundle has no decoded copy in the temporary
+    // folder (that folder keeps only copies that bundles are loaded from).
+    EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim + ".download")));
+    EXPECT_FALSE(fs::exists(Persistent("ABTmp/" + victim)));
+}
 
 // A manifest naming a bundle outside the bundles folder: even with bytes whose hash matches, the file
 // is never written there; every pass counts it as failed and the new version is never committed.

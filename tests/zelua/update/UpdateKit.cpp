@@ -121,6 +121,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(req.path);
             targets_.push_back(req.target);
+            ranges_.emplace_back(req.path, req.get_header_value("Range"));
             auto it = faults_.find(req.path);
             if (it != faults_.end() && it->second.times != 0) {
                 fault = it->second;
@@ -140,14 +141,32 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
                 return;
             }
         }
+        const fs::path served = fs::path(root_) / req.path.substr(1);
         if (req.path == "/user/hotupdate") {
             res.set_content(whitelisted_ ? R"({"nCanHotupdate":"1"})" : R"({"nCanHotupdate":"0"})",
                             "application/json");
             return;
         }
-        const fs::path file = fs::path(root_) / req.path.substr(1);
+        const fs::path& file = served;
         if (req.path.find("..") != std::string::npos || !fs::is_regular_file(file)) {
             res.status = 404;
+            return;
+        }
+        // Files carry a validator; a range is answered (by the library) only while it still matches.
+        const std::string etag = "\"" + std::to_string(fs::file_size(file)) + "-" +
+                                 std::to_string(fs::last_write_time(file).time_since_epoch().count()) + "\"";
+        res.set_header("ETag", etag);
+        if (req.has_header("If-Range") && req.get_header_value("If-Range") != etag)
+            const_cast<httplib::Request&>(req).ranges.clear();
+        if (faulty && fault.stallAfter > 0) {
+            auto body = std::make_shared<std::string>(Read(file));
+            res.set_content_provider(body->size(), "application/octet-stream",
+                                     [body, fault](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         const size_t first = std::min(length, fault.stallAfter);
+                                         sink.write(body->data() + offset, first);
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(fault.stallMs));
+                                         return first == length && sink.is_writable();
+                                     });
             return;
         }
         res.set_content(Read(file), "application/octet-stream");
@@ -165,6 +184,14 @@ FaultServer::~FaultServer() {
 void FaultServer::SetFault(const std::string& path, Fault fault) {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_[path] = std::move(fault);
+}
+
+std::vector<std::string> FaultServer::RangeHeaders(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [p, range] : ranges_)
+        if (p == path) out.push_back(range);
+    return out;
 }
 
 void FaultServer::ClearFaults() {

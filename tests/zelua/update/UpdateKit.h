@@ -44,6 +44,8 @@ class FaultServer {
         std::optional<std::string> body;  // answer 200 with this body (unless `status`)
         int delayMs = 0;             // before answering
         int times = -1;              // how many requests it applies to; -1: all
+        size_t stallAfter = 0;       // serve the file, but go silent for `stallMs` after this many bytes
+        int stallMs = 0;
     };
     explicit FaultServer(std::string root);
     ~FaultServer();
@@ -57,6 +59,8 @@ class FaultServer {
     // The same requests as sent: path and query.
     std::vector<std::string> Targets() const;
     int CountRequests(const std::string& path) const;
+    // The Range header of every request of `path` ("" where there was none), in arrival order.
+    std::vector<std::string> RangeHeaders(const std::string& path) const;
     void set_whitelisted(bool v) { whitelisted_ = v; }
 
   private:
@@ -68,6 +72,7 @@ class FaultServer {
     std::map<std::string, Fault> faults_;
     std::vector<std::string> requests_;
     std::vector<std::string> targets_;
+    std::vector<std::pair<std::string, std::string>> ranges_;
     std::atomic<bool> whitelisted_{false};
 };
 

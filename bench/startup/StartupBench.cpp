@@ -1,0 +1,102 @@
+// zelua_startup_bench prepare WORK   — the sample game staged as the packaged resources in WORK/streaming
+// zelua_startup_bench run WORK FPS   — one launch in real time at FPS frames per second; prints the
+//                                      milliseconds from the engine's start to the common script's first
+//                                      line, the frames that took, and the milliseconds a bare Lua VM
+//                                      takes to start and run one line (the baseline of the same run)
+#include <lua.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "UpdateKit.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Log.h"
+#include "vanto/runtime/Runtime.h"
+#include "zelua/launch/GameConfig.h"
+
+namespace fs = std::filesystem;
+using namespace zelua_update_test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kFirstLine = "[game] common script loaded";
+
+// Notes when the first Lua line is written, at the moment it is written.
+class FirstLineSink : public vanto::LogSink {
+  public:
+    void Write(vanto::LogType, const std::string& message) override {
+        if (!seen && message.find(kFirstLine) != std::string::npos) {
+            at = Clock::now();
+            seen = true;
+        }
+    }
+    std::atomic<bool> seen{false};
+    Clock::time_point at;
+};
+
+int Prepare(const std::string& work) {
+    fs::remove_all(work);
+    zelua::launch::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
+    BuildGame(MakeGame(work + "/game", "v1", 3, 2048), work + "/build", "Online");
+    zelua::pack::Stage({work + "/build", work + "/streaming", "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
+    return 0;
+}
+
+double BareLuaMs() {
+    const auto start = Clock::now();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, "local x = 'common script loaded'");
+    lua_close(L);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int Run(const std::string& work, int fps) {
+    fs::remove_all(work + "/persistent");
+    fs::create_directories(work + "/persistent");
+    const auto start = Clock::now();
+    vanto::Application::Reset();
+    vanto::Application::set_persistentDataPath(work + "/persistent");
+    vanto::Application::set_streamingAssetsPath(work + "/streaming");
+    vanto::Application::set_targetFrameRate(fps);
+    auto sink = std::make_shared<FirstLineSink>();
+    const int sinkId = vanto::Debug::AddSink(sink);
+    vanto::RuntimeOptions options;
+    options.clock = std::make_unique<vanto::RealClock>();
+    vanto::Runtime runtime(std::move(options));
+    ResetFramework();
+    NSGameConfig::GameConfig::m_bLoggerHelper = false;
+    zelua::launch::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
+    StartLaunch();
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto next = Clock::now();
+    int frames = 0;
+    while (!sink->seen && Clock::now() - start < std::chrono::seconds(30)) {
+        runtime.engine().Step(1);
+        ++frames;
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    vanto::Debug::RemoveSink(sinkId);
+    if (!sink->seen) {
+        std::fprintf(stderr, "the common script never ran\n");
+        return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(sink->at - start).count();
+    std::printf("%.2f %d %.3f\n", ms, frames, BareLuaMs());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 2 && a[0] == "prepare") return Prepare(a[1]);
+    if (a.size() == 3 && a[0] == "run") return Run(a[1], std::stoi(a[2]));
+    std::fprintf(stderr, "usage: zelua_startup_bench prepare WORK | run WORK FPS\n");
+    return 2;
+}

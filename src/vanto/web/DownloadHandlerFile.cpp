@@ -1,0 +1,222 @@
+#include "vanto/web/DownloadHandlerFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "vanto/web/WebInternal.h"
+
+namespace vanto {
+
+namespace web_detail {
+
+namespace {
+
+std::string SysError(const std::string& what, int err) {
+    return what + ": " + std::generic_category().message(err);
+}
+
+bool HeaderIs(const std::string& name, const char* wanted) {
+    if (name.size() != std::char_traits<char>::length(wanted)) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != wanted[i]) return false;
+    }
+    return true;
+}
+
+// The first byte position of "Content-Range: bytes A-B/N", or -1.
+int64_t RangeStart(const std::vector<std::pair<std::string, std::string>>& headers) {
+    for (const auto& [name, value] : headers) {
+        if (!HeaderIs(name, "content-range")) continue;
+        if (value.rfind("bytes ", 0) != 0) return -1;
+        int64_t start = 0;
+        size_t i = 6;
+        if (i >= value.size() || value[i] < '0' || value[i] > '9') return -1;
+        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+            if (start > (INT64_MAX - 9) / 10) return -1;
+            start = start * 10 + (value[i] - '0');
+        }
+        return i < value.size() && value[i] == '-' ? start : -1;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::string>>& headers,
+                    bool local) {
+    if (opened) return true;
+    const bool partial = !local && status == 206 && resumeFrom > 0;
+    if (!local && status == 206 && !partial) {
+        error = "Unexpected partial answer for \"" + path + "\"";
+        return false;
+    }
+    if (partial && RangeStart(headers) != int64_t(resumeFrom)) {
+        error = "The partial answer does not continue \"" + path + "\"";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (partial ? 0 : O_TRUNC), 0666);
+    if (fd < 0) {
+        error = SysError("Cannot create \"" + path + "\"", errno);
+        return false;
+    }
+    sha.Reset();
+    head.clear();
+    size = 0;
+    if (partial) {
+        // The bytes already there are part of the digest; read them back rather than trust a saved state.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) < resumeFrom) {
+            error = "The partial file \"" + path + "\" is shorter than its record";
+            return false;
+        }
+        if (::ftruncate(fd, off_t(resumeFrom)) != 0) {
+            error = SysError("Cannot truncate \"" + path + "\"", errno);
+            return false;
+        }
+        uint8_t buf[65536];
+        while (size < resumeFrom) {
+            ssize_t n =
+                ::pread(fd, buf, size_t(std::min<uint64_t>(sizeof buf, resumeFrom - size)), off_t(size));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = SysError("Cannot read \"" + path + "\"", n < 0 ? errno : EIO);
+                return false;
+            }
+            sha.Update({buf, size_t(n)});
+            size += uint64_t(n);
+        }
+        if (::lseek(fd, off_t(size), SEEK_SET) < 0) {
+            error = SysError("Cannot seek in \"" + path + "\"", errno);
+            return false;
+        }
+        begun = true;  // the filter goes on where it stopped
+    } else {
+        begun = false;
+    }
+    resumed = partial;
+    opened = true;
+    return true;
+}
+
+bool FileSink::Write(const uint8_t* data, size_t n) {
+    std::vector<uint8_t>& piece = scratch;
+    if (!begun) {
+        const size_t want = filter ? filter->HeadLength() : 0;
+        head.insert(head.end(), data, data + n);
+        if (head.size() < want) return true;
+        if (filter) filter->Begin(std::span<const uint8_t>(head.data(), want));
+        begun = true;
+        piece.swap(head);
+        head.clear();
+    } else {
+        piece.assign(data, data + n);
+    }
+    if (filter) filter->Apply(piece);
+    sha.Update(piece);
+    if (!WriteAll(fd, piece.data(), piece.size())) {
+        error = SysError("Cannot write \"" + path + "\"", errno);
+        return false;
+    }
+    size += piece.size();
+    return true;
+}
+
+bool FileSink::Finish() {
+    if (!begun) {
+        if (filter) filter->Begin(head);
+        begun = true;
+        std::vector<uint8_t> piece;
+        piece.swap(head);
+        if (filter) filter->Apply(piece);
+        sha.Update(piece);
+        if (!WriteAll(fd, piece.data(), piece.size())) {
+            error = SysError("Cannot write \"" + path + "\"", errno);
+            return false;
+        }
+        size += piece.size();
+    }
+    digest = sha.Final();
+    if (::close(fd) != 0) {
+        fd = -1;
+        error = SysError("Cannot close \"" + path + "\"", errno);
+        return false;
+    }
+    fd = -1;
+    return true;
+}
+
+void FileSink::Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace web_detail
+
+std::shared_ptr<WebRequest> DownloadHandlerFile::Get(std::string url, std::string path,
+                                                     std::shared_ptr<BodyFilter> filter) {
+    auto request = WebRequest::Get(std::move(url));
+    request->SetDownloadHandler(std::make_shared<DownloadHandlerFile>(std::move(path), std::move(filter)));
+    return request;
+}
+
+DownloadHandlerFile* DownloadHandlerFile::Of(const WebRequest& request) {
+    return dynamic_cast<DownloadHandlerFile*>(request.downloadHandler().get());
+}
+
+DownloadHandlerFile::DownloadHandlerFile(std::string path, std::shared_ptr<BodyFilter> filter)
+    : sink_(std::make_shared<web_detail::FileSink>()) {
+    sink_->path = std::move(path);
+    sink_->filter = std::move(filter);
+}
+
+DownloadHandlerFile::~DownloadHandlerFile() = default;
+
+void DownloadHandlerFile::ResumeFrom(uint64_t offset, std::string validator) {
+    sink_->resumeFrom = offset;
+    sink_->ifRange = std::move(validator);
+}
+
+bool DownloadHandlerFile::OnComplete(std::vector<uint8_t>&, std::string& error) {
+    if (!sink_->error.empty()) {
+        error = sink_->error;
+        return false;
+    }
+    return true;
+}
+
+const std::string& DownloadHandlerFile::path() const {
+    return sink_->path;
+}
+uint64_t DownloadHandlerFile::size() const {
+    return sink_->size;
+}
+std::array<uint8_t, 32> DownloadHandlerFile::sha256() const {
+    return sink_->digest;
+}
+bool DownloadHandlerFile::resumed() const {
+    return sink_->resumed;
+}
+
+}  // namespace vanto

@@ -1,0 +1,388 @@
+// The request queue against a loopback server: five at once in queue order, a freed slot taken again in
+// the frame it is freed, local files read in the frame they start, and streamed bodies (unscrambled and
+// hashed into a file, cut off when stalled, resumed with a range request).
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "AssetsFixture.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/core/Object.h"
+#include "vanto/core/Routine.h"
+#include "zelua/crypto/AESTool.h"
+#include "zelua/launch/BuildSettings.h"
+#include "zelua/launch/URLSetting.h"
+
+namespace zelua_test {
+namespace {
+
+using namespace AssetBundles;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Serves "/slow/NAME" (NAME as its body, after a delay) and "/file" (one body with an ETag, in ranges
+// when asked, broken off or stalled when told to).
+class LoopbackServer {
+  public:
+    struct FileMode {
+        bool ranges = true;     // answers Range requests (subject to If-Range)
+        size_t cutAfter = 0;    // the next answer closes the connection after this many bytes
+        size_t stallAfter = 0;  // the next answer stops sending for `stall` after this many bytes
+        std::chrono::milliseconds stall{0};
+        size_t trickle = 0;                       // sends in pieces of this size ...
+        std::chrono::milliseconds trickleGap{0};  // ... this far apart
+    };
+
+    LoopbackServer() {
+        server_.set_keep_alive_max_count(1);
+        server_.Get(R"(/slow/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            const int now = ++running_;
+            for (int seen = maxRunning_; now > seen && !maxRunning_.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(40ms);
+            --running_;
+            res.set_content(req.matches[1].str(), "text/plain");
+        });
+        server_.Get("/file", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            rangeHeaders_.push_back(req.get_header_value("Range"));
+            const FileMode mode = mode_;
+            mode_.cutAfter = 0;
+            mode_.stallAfter = 0;
+            res.set_header("ETag", etag_);
+            const bool partial =
+                mode.ranges && req.has_header("Range") && req.get_header_value("If-Range") == etag_;
+            // 206: the library cuts out the asked range. It would for a 200 too, so a full answer drops it.
+            if (!partial) const_cast<httplib::Request&>(req).ranges.clear();
+            res.status = partial ? 206 : 200;
+            statuses_.push_back(res.status);
+            auto body = std::make_shared<std::string>(body_);
+            res.set_content_provider(
+                body->size(), "application/octet-stream",
+                [body, mode](size_t offset, size_t length, httplib::DataSink& sink) {
+                    size_t sent = 0;
+                    while (sent < length) {
+                        size_t n = length - sent;
+                        if (mode.trickle) n = std::min(n, mode.trickle);
+                        if (mode.cutAfter && sent + n > mode.cutAfter) {
+                            sink.write(body->data() + offset + sent, mode.cutAfter - sent);
+                            return false;  // closes the connection mid-body
+                        }
+                        if (mode.stallAfter && sent < mode.stallAfter && sent + n >= mode.stallAfter) {
+                            n = mode.stallAfter - sent;
+                            sink.write(body->data() + offset + sent, n);
+                            sent += n;
+                            std::this_thread::sleep_for(mode.stall);
+                            continue;
+                        }
+                        if (!sink.write(body->data() + offset + sent, n)) return false;
+                        sent += n;
+                        if (mode.trickle) std::this_thread::sleep_for(mode.trickleGap);
+                    }
+                    return true;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~LoopbackServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    void SetFile(std::string body, std::string etag, FileMode mode) {
+        std::lock_guard lock(mutex_);
+        body_ = std::move(body);
+        etag_ = std::move(etag);
+        mode_ = mode;
+    }
+    std::vector<std::string> rangeHeaders() {
+        std::lock_guard lock(mutex_);
+        return rangeHeaders_;
+    }
+    int lastStatus() {
+        std::lock_guard lock(mutex_);
+        return statuses_.empty() ? 0 : statuses_.back();
+    }
+    int maxRunning() const { return maxRunning_; }
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<int> running_{0}, maxRunning_{0};
+    std::mutex mutex_;
+    std::string body_, etag_;
+    FileMode mode_;
+    std::vector<std::string> rangeHeaders_;
+    std::vector<int> statuses_;
+};
+
+// Runs a function in its Update, after the bundle manager's (it is created later).
+class Hook : public vanto::Behaviour {
+  public:
+    std::function<void()> onUpdate;
+
+  protected:
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+class RequestQueueTest : public AssetsTest {
+  protected:
+    void SetUp() override {
+        AssetsTest::SetUp();
+        mgr();  // the manager exists before any hook, so its Update runs first
+        URLSetting::set_SERVER_RESOURCE_URL(server_.base());
+    }
+    void SetStall(double seconds) {
+        auto settings = zelua::launch::BuildSettings::Current();
+        settings.set_DownloadStallSeconds(seconds);
+        zelua::launch::BuildSettings::SetCurrent(settings);
+    }
+    std::shared_ptr<ResourceWebRequester> StreamFile() {
+        auto request = mgr()->DownloadAssetFileAsync("file");
+        request->StreamToFile();
+        return request;
+    }
+    std::string TempFile() const { return persistentDir_ + "/AssetBundles/ABTmp/file.download"; }
+
+    LoopbackServer server_;
+};
+
+TEST_F(RequestQueueTest, SevenRequestsRunFiveAtOnceInQueueOrder) {
+    std::vector<std::shared_ptr<ResourceWebRequester>> requests;
+    for (int i = 0; i < 7; ++i)
+        requests.push_back(mgr()->DownloadAssetFileAsync("slow/f" + std::to_string(i)));
+    // Queued, not started by the call that queued it.
+    for (auto& r : requests) EXPECT_EQ(r->webRequest(), nullptr);
+    EXPECT_EQ(requests[0]->Progress(), 0.0f);
+    Frames(1);
+    EXPECT_EQ(mgr()->prosessingWebRequester.size(), 5u);
+    EXPECT_EQ(mgr()->webRequesterQueue.size(), 2u);
+    ASSERT_TRUE(Until([&] {
+        size_t done = 0, started = 0;
+        for (size_t i = 0; i < requests.size(); ++i) {
+            done += requests[i]->IsDone();
+            const bool s = requests[i]->webRequest() != nullptr;
+            if (s && i > 0)
+                EXPECT_NE(requests[i - 1]->webRequest(), nullptr) << "started out of order: " << i;
+            started += s;
+        }
+        // Every free slot is taken again by the end of the frame that freed it.
+        EXPECT_EQ(mgr()->prosessingWebRequester.size(), std::min<size_t>(5, 7 - done));
+        EXPECT_EQ(mgr()->prosessingWebRequester.size(), started - done);
+        EXPECT_EQ(mgr()->webRequesting.size(), 7 - done);
+        return done == 7;
+    }));
+    EXPECT_LE(server_.maxRunning(), 5);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(requests[i]->text(), "f" + std::to_string(i));
+        EXPECT_EQ(requests[i]->Progress(), 1.0f);
+        requests[i]->Dispose();
+    }
+    EXPECT_EQ(ResourceWebRequester::PoolCount(), 7u);
+    // A pending name cannot be requested twice; a download under a pending name replaces the record.
+    WriteFile(streamingDir_ + "/AssetBundles/f0.bytes", "local");
+    auto first = mgr()->RequestAssetFileAsync("f0.bytes");
+    EXPECT_THROW(mgr()->RequestAssetFileAsync("f0.bytes"), std::logic_error);
+    auto second = mgr()->DownloadAssetFileAsync("f0.bytes");
+    EXPECT_EQ(second->url(), server_.base() + "f0.bytes");
+    EXPECT_EQ(mgr()->GetAssetBundleAsyncCreater("f0.bytes"), second);
+    EXPECT_NE(first, second);
+    Frames(1);
+    first->Dispose();
+    ASSERT_TRUE(Until([&] { return second->IsDone(); }));
+    second->Dispose();
+}
+
+TEST_F(RequestQueueTest, AFreedSlotIsTakenAgainInTheSameFrameAndLocalFilesAreReadInTheFrameTheyStart) {
+    // A chain of three downloads, each queued by a later Update in the frame the previous one is seen done.
+    std::vector<std::shared_ptr<ResourceWebRequester>> chain{mgr()->DownloadAssetFileAsync("slow/c0")};
+    std::vector<int> doneFrame, startFrame;
+    auto* hook = vanto::GameObject::Create("hook")->AddComponent<Hook>();
+    hook->onUpdate = [&] {
+        if (chain.back()->IsDone() && doneFrame.size() < chain.size()) {
+            doneFrame.push_back(engine().frameCount());
+            if (chain.size() < 3) {
+                chain.push_back(mgr()->DownloadAssetFileAsync("slow/c" + std::to_string(chain.size())));
+                EXPECT_EQ(chain.back()->webRequest(), nullptr);  // a caller may still configure it
+            }
+        }
+    };
+    ASSERT_TRUE(Until([&] {
+        if (startFrame.size() < chain.size() && chain[startFrame.size()]->webRequest())
+            startFrame.push_back(engine().frameCount() - 1);
+        return doneFrame.size() == 3;
+    }));
+    ASSERT_EQ(startFrame.size(), 3u);
+    EXPECT_EQ(startFrame[1], doneFrame[0]);
+    EXPECT_EQ(startFrame[2], doneFrame[1]);
+    hook->onUpdate = nullptr;
+    for (auto& r : chain) r->Dispose();
+
+    // A packaged file queued by a routine is read by that frame's late pass; the routine goes on next frame.
+    WriteFile(streamingDir_ + "/AssetBundles/local.bytes", "packaged");
+    int queuedAt = -1, resumedAt = -1;
+    std::shared_ptr<ResourceWebRequester> local;
+    auto routine = [&]() -> vanto::Routine {
+        co_await vanto::WaitForNextFrame{};
+        local = mgr()->RequestAssetFileAsync("local.bytes", true);
+        queuedAt = engine().frameCount();
+        co_await local;
+        resumedAt = engine().frameCount();
+    };
+    hook->StartCoroutine(routine());
+    for (int i = 0; i < 3 && !local; ++i) Frames(1);
+    ASSERT_NE(local, nullptr);
+    EXPECT_TRUE(local->IsDone());
+    EXPECT_EQ(resumedAt, -1);
+    Frames(1);
+    EXPECT_EQ(resumedAt, queuedAt + 1);
+    EXPECT_EQ(local->text(), "packaged");
+    local->Dispose();
+}
+
+std::string Scrambled(std::string s) {
+    for (char& c : s) c = static_cast<char>(c ^ kFixtureKey);
+    return s;
+}
+
+// A body of `n` bytes that reads like a plain bundle.
+std::string PlainBody(size_t n) {
+    std::string s = AESTool::GetCommonHead();
+    for (size_t i = s.size(); i < n; ++i) s += static_cast<char>((i * 131 + i / 977) & 0xff);
+    return s;
+}
+
+vanto::Hash128 HashOf(const std::string& plain) {
+    return vanto::Hash128::OfBundleFile({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()});
+}
+
+TEST_F(RequestQueueTest, StreamedBodiesGoUnscrambledToATemporaryFileWithTheirHash) {
+    struct Case {
+        const char* what;
+        std::string served, stored;
+    };
+    const std::string plain = PlainBody(300 * 1024);
+    const Case cases[] = {
+        {"scrambled", Scrambled(plain), plain},
+        {"plain", plain, plain},
+        {"shorter than the signature", Scrambled("abc"), Scrambled("abc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.SetFile(c.served, "\"v1\"", {});
+        auto request = StreamFile();
+        ASSERT_TRUE(Until([&] { return request->IsDone(); }));
+        ASSERT_FALSE(request->error()) << *request->error();
+        ASSERT_EQ(request->streamedFile(), TempFile());
+        EXPECT_TRUE(ReadFile(TempFile()) == c.stored);
+        EXPECT_EQ(request->contentHash(), HashOf(c.stored));
+        EXPECT_TRUE(request->bytes()->empty());  // nothing of it in memory
+        request->Dispose();
+        EXPECT_FALSE(fs::exists(TempFile()));  // a body nobody took is not left behind
+    }
+    // A second download of the same file while the first runs would tear it: it is refused.
+    server_.SetFile(Scrambled(plain), "\"v1\"", {.trickle = 64 * 1024, .trickleGap = 20ms});
+    auto first = StreamFile();
+    Frames(1);
+    auto second = StreamFile();
+    ASSERT_TRUE(Until([&] { return first->IsDone() && second->IsDone(); }));
+    EXPECT_EQ(second->error(), "Already being downloaded: file");
+    EXPECT_FALSE(first->error());
+    EXPECT_EQ(first->contentHash(), HashOf(plain));
+    second->Dispose();
+    first->Dispose();
+
+    // An error answer keeps its page in memory and leaves no file.
+    auto missing = mgr()->DownloadAssetFileAsync("nothing");
+    missing->StreamToFile();
+    ASSERT_TRUE(Until([&] { return missing->IsDone(); }));
+    EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
+    EXPECT_FALSE(missing->streamedFile());
+    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/ABTmp/nothing.download"));
+    missing->Dispose();
+}
+
+TEST_F(RequestQueueTest, AStalledTransferFailsWhileASlowOneGoesOn) {
+    SetStall(0.5);
+    const std::string plain = PlainBody(40 * 1024);
+    // 12 pieces 100 ms apart: 1.2 s in all, never 0.5 s without a byte.
+    server_.SetFile(plain, "\"v1\"", {.trickle = plain.size() / 12 + 1, .trickleGap = 100ms});
+    auto slow = StreamFile();
+    ASSERT_TRUE(Until([&] { return slow->IsDone(); }));
+    EXPECT_FALSE(slow->error()) << *slow->error();
+    EXPECT_EQ(slow->contentHash(), HashOf(plain));
+    slow->Dispose();
+
+    server_.SetFile(plain, "\"v1\"", {.stallAfter = 1000, .stall = 2000ms});
+    const auto start = std::chrono::steady_clock::now();
+    auto stalled = StreamFile();
+    ASSERT_TRUE(Until([&] { return stalled->IsDone(); }));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(stalled->error());
+    EXPECT_NE(stalled->error()->find("stalled"), std::string::npos) << *stalled->error();
+    EXPECT_LT(took, 1800ms);
+    stalled->Dispose();
+    EXPECT_FALSE(fs::exists(TempFile()));  // too little arrived to be worth resuming
+}
+
+TEST_F(RequestQueueTest, ABrokenOffDownloadResumesWithARangeRequestOnlyWhileTheFileIsUnchanged) {
+    const std::string v1 = PlainBody(400 * 1024), v2 = PlainBody(380 * 1024) + "changed";
+    struct Case {
+        const char* what;
+        bool ranges;
+        std::string etagAfter, bodyAfter;
+        bool expectResumed;
+    };
+    const Case cases[] = {
+        {"same file", true, "\"v1\"", v1, true},
+        {"server without ranges", false, "\"v1\"", v1, false},
+        {"file changed since", true, "\"v2\"", v2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.SetFile(Scrambled(v1), "\"v1\"", {.ranges = c.ranges, .cutAfter = 150 * 1024});
+        auto first = StreamFile();
+        ASSERT_TRUE(Until([&] { return first->IsDone(); }));
+        ASSERT_TRUE(first->error());
+        first->Dispose();
+        ASSERT_EQ(fs::file_size(TempFile()), 150u * 1024);  // kept for the next attempt
+        EXPECT_TRUE(ReadFile(TempFile()) == v1.substr(0, 150 * 1024));
+
+        server_.SetFile(Scrambled(c.bodyAfter), c.etagAfter, {.ranges = c.ranges});
+        auto second = StreamFile();
+        ASSERT_TRUE(Until([&] { return second->IsDone(); }));
+        ASSERT_FALSE(second->error()) << *second->error();
+        EXPECT_EQ(server_.rangeHeaders().back(), "bytes=153600-");
+        EXPECT_EQ(server_.lastStatus(), c.expectResumed ? 206 : 200);
+        EXPECT_TRUE(ReadFile(TempFile()) == c.bodyAfter);
+        EXPECT_EQ(second->contentHash(), HashOf(c.bodyAfter));
+        second->Dispose();
+    }
+    // Broken off too early: nothing is kept and the next attempt asks for the whole file.
+    server_.SetFile(Scrambled(v1), "\"v1\"", {.cutAfter = 10 * 1024});
+    auto early = StreamFile();
+    ASSERT_TRUE(Until([&] { return early->IsDone(); }));
+    early->Dispose();
+    EXPECT_FALSE(fs::exists(TempFile()));
+    server_.SetFile(Scrambled(v1), "\"v1\"", {});
+    auto whole = StreamFile();
+    ASSERT_TRUE(Until([&] { return whole->IsDone(); }));
+    EXPECT_FALSE(whole->error());
+    EXPECT_EQ(server_.rangeHeaders().back(), "");
+    EXPECT_EQ(whole->contentHash(), HashOf(v1));
+    whole->Dispose();
+}
+
+}  // namespace
+}  // namespace zelua_test
