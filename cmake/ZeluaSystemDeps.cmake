@@ -18,6 +18,7 @@ _zelua_find_package(OpenSSL)
 _zelua_find_package(CURL)
 _zelua_find_package(ZLIB)
 _zelua_find_package(nlohmann_json 3)
+_zelua_find_package(simdjson)
 
 function(_zelua_pkg_dep name module)
   if(TARGET ZeluaDeps::${name})

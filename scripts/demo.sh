@@ -89,8 +89,8 @@ run_player() {
 echo "== first run: the update =="
 run_player "$work/run1.log" --screenshot "$work/launch-screen.png" --screenshot-frame 20
 
-echo "== second run: nothing to update =="
-run_player "$work/run2.log"
+echo "== second run: nothing to update; the start screen, built by script, is pressed =="
+run_player "$work/run2.log" --click 330,1000 --screenshot "$work/game-screen.png"
 
 cleanup
 server_pid=""
@@ -103,6 +103,7 @@ echo "== summary =="
 echo "first run:  $updated bundles downloaded; $(grep -o 'resources [0-9.]*' "$work/run1.log" | tail -n 1) running"
 echo "second run: $again bundles downloaded; $(grep -o 'resources [0-9.]*' "$work/run2.log" | tail -n 1) running"
 echo "launch screen during the update: $work/launch-screen.png"
+echo "the game's start screen after the press: $work/game-screen.png ($(grep -c 'start button clicked' "$work/run2.log" || true) press)"
 echo "game server: $(grep -c 'game server answer' "$work/run2.log" || true) answers in the second run"
 echo "logs: $work/run1.log, $work/run2.log, $work/serve.log, $work/gameserver.log"
 [ "$updated" -gt 0 ] && [ "$again" -eq 0 ] && grep -q "resources 1.0.1" "$work/run2.log"

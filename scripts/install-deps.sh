@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git curl
   liblua5.4-dev lua-cjson-dev
   libcurl4-openssl-dev libssl-dev
-  nlohmann-json3-dev libasio-dev libcpp-httplib-dev
+  nlohmann-json3-dev libsimdjson-dev libasio-dev libcpp-httplib-dev
   libzip-dev zlib1g-dev libpng-dev libturbojpeg0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

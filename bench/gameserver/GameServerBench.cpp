@@ -1,5 +1,7 @@
-// The schema codec against libprotobuf on an equivalent message, and request round trips through the
-// client against a raw TCP echo of the same package bytes. Prints the ratios at the end.
+// The schema codec against libprotobuf on an equivalent message (JSON text to wire bytes and back, and
+// the generated binary paths), and request round trips through the client against a raw TCP echo of
+// the same package bytes, uncapped and at a real 60 frames per second. Prints the ratios at the end;
+// --benchmark_repetitions=5 makes each time the median of five.
 #include <benchmark/benchmark.h>
 #include <google/protobuf/util/json_util.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "gameserver/GameServer.h"
 #include "move.pb.h"
 #include "vanto/core/Engine.h"
+#include "vanto/core/Object.h"
 #include "zelua/gameserver/MessageProtocol.h"
 #include "zelua/gameserver/MsgDecoder.h"
 #include "zelua/gameserver/MsgEncoder.h"
@@ -108,26 +111,28 @@ void BM_Protobuf_JsonToBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_Protobuf_JsonToBinary);
 
+// JSON text to wire bytes, as the client encodes a script's message.
 void BM_Schema_EncodeFromText(benchmark::State& state) {
     MsgEncoder enc(Protos());
     std::string text = Sample().dump();
     for (auto _ : state) {
-        auto out = enc.encode("area.move", json::parse(text));
+        auto out = enc.encodeText("area.move", text);
         benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_Schema_EncodeFromText);
 
-void BM_Schema_Decode(benchmark::State& state) {
+// Wire bytes to JSON text, as the client hands a reply to a script.
+void BM_Schema_DecodeToText(benchmark::State& state) {
     MsgEncoder enc(Protos());
     MsgDecoder dec(Protos());
     auto bytes = *enc.encode("area.move", Sample());
     for (auto _ : state) {
-        auto msg = dec.decode("area.move", bytes);
-        benchmark::DoNotOptimize(msg);
+        auto text = dec.decodeText("area.move", bytes);
+        benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_Schema_Decode);
+BENCHMARK(BM_Schema_DecodeToText);
 
 void BM_Protobuf_Decode(benchmark::State& state) {
     std::string bytes = SampleProto().SerializeAsString();
@@ -205,6 +210,8 @@ struct EchoServer {
     }
 };
 
+std::map<std::string, double> pacedFrames;
+
 const char* kRequestBody = R"({"player":42,"text":"hello from the benchmark","pos":[1.5,2.5]})";
 
 // The bytes of the request the client sends, so the baseline moves the same package.
@@ -256,6 +263,98 @@ void BM_RoundTrip_TolvexClient(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTrip_TolvexClient)->UseRealTime();
 
+// ---- round trips at a real 60 frames per second ----
+// A behaviour sends one request in its Update whenever none is outstanding and counts the frames until
+// the reply reaches it: the frame of the request is F, a reply handled in F+1 counts one frame.
+
+constexpr int kPacedRoundTrips = 40;
+
+struct Pacer : vanto::Behaviour {
+    std::function<void(Pacer&)> send;  // sends one request; the reply calls done()
+    std::function<void()> poll;        // the baseline's own polling, once per frame
+    int sentFrame = -1, trips = 0, frames = 0;
+    void done() {
+        frames += vanto::Time::frameCount() - sentFrame;
+        sentFrame = -1;
+        ++trips;
+    }
+
+  protected:
+    void Update() override {
+        if (poll) poll();
+        if (sentFrame < 0 && trips < kPacedRoundTrips) {
+            sentFrame = vanto::Time::frameCount();
+            send(*this);
+        }
+    }
+};
+
+struct PacedEngine {
+    vanto::RealClock* clock = new vanto::RealClock;
+    std::unique_ptr<vanto::Engine> engine;
+    PacedEngine() {
+        vanto::EngineOptions options;
+        options.clock.reset(clock);
+        engine = std::make_unique<vanto::Engine>(std::move(options));
+    }
+    void frame() {
+        engine->RunFrame();
+        clock->WaitForNextFrame(1.0 / 60);
+    }
+};
+
+void RunPaced(benchmark::State& state, const char* name, PacedEngine& paced, Pacer& pacer) {
+    for (auto _ : state)
+        for (int f = 0; f < kPacedRoundTrips * 10 && pacer.trips < kPacedRoundTrips; ++f) paced.frame();
+    state.counters["frames_per_round_trip"] = static_cast<double>(pacer.frames) / std::max(1, pacer.trips);
+    state.counters["round_trips"] = pacer.trips;
+    pacedFrames[name] = state.counters["frames_per_round_trip"];
+}
+
+// The raw echo polled with a non-blocking read in every frame's Update.
+void BM_RoundTrip60_RawEcho(benchmark::State& state) {
+    EchoServer echo;
+    int fd = ConnectLoopback(echo.port);
+    auto pkg = RequestPackage();
+    std::vector<uint8_t> back(pkg.size());
+    size_t got = 0;
+    PacedEngine paced;
+    paced.frame();
+    auto* pacer = vanto::GameObject::Create("Pacer")->AddComponent<Pacer>();
+    pacer->send = [&](Pacer&) { ::send(fd, pkg.data(), pkg.size(), MSG_NOSIGNAL); };
+    pacer->poll = [&] {
+        ssize_t n = ::recv(fd, back.data() + got, back.size() - got, MSG_DONTWAIT);
+        if (n > 0) got += static_cast<size_t>(n);
+        if (got == back.size()) {
+            got = 0;
+            pacer->done();
+        }
+    };
+    RunPaced(state, "raw", paced, *pacer);
+    ::close(fd);
+}
+BENCHMARK(BM_RoundTrip60_RawEcho)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RoundTrip60_TolvexClient(benchmark::State& state) {
+    gameserver_tool::GameServer server(R"({"heartbeat":0})");
+    server.start();
+    PacedEngine paced;
+    paced.frame();
+    TolvexClient client("127.0.0.1", server.messagePort(), 2000);
+    bool connected = false;
+    client.Connect(R"({"bEncrypt":false,"bUseCryptBase":false})", [&](const auto&) { connected = true; });
+    for (int f = 0; f < 600 && !connected; ++f) paced.frame();
+    auto* pacer = vanto::GameObject::Create("Pacer")->AddComponent<Pacer>();
+    const std::string body = kRequestBody;
+    pacer->send = [&](Pacer& p) {
+        client.Request("gate.echo", body, [&p](const std::optional<std::string>&) { p.done(); });
+    };
+    RunPaced(state, "client", paced, *pacer);
+    client.Dispose();
+    for (int f = 0; f < 3; ++f) paced.frame();
+}
+BENCHMARK(BM_RoundTrip60_TolvexClient)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,11 +367,16 @@ int main(int argc, char** argv) {
         std::printf("%-28s / %-28s = %6.2f\n", a, b, x->second / y->second);
     };
     std::printf("\nTime ratios (above 1: the first is slower)\n");
-    ratio("BM_Schema_Encode", "BM_Protobuf_Encode");
     ratio("BM_Schema_EncodeFromText", "BM_Protobuf_JsonToBinary");
-    ratio("BM_Schema_Decode", "BM_Protobuf_Decode");
-    ratio("BM_Schema_Decode", "BM_Protobuf_BinaryToJson");
+    ratio("BM_Schema_DecodeToText", "BM_Protobuf_BinaryToJson");
+    ratio("BM_Schema_EncodeFromText", "BM_Protobuf_Encode");
+    ratio("BM_Schema_DecodeToText", "BM_Protobuf_Decode");
     ratio("BM_RoundTrip_TolvexClient/real_time", "BM_RoundTrip_RawEcho/real_time");
+    auto client = pacedFrames.find("client");
+    auto raw = pacedFrames.find("raw");
+    if (client != pacedFrames.end() && raw != pacedFrames.end())
+        std::printf("Frames per round trip at 60 fps: client %.2f, raw echo %.2f, ratio %.2f\n", client->second,
+                    raw->second, client->second / raw->second);
     benchmark::Shutdown();
     return 0;
 }

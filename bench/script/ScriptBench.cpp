@@ -2,9 +2,10 @@
 // the same Lua loop (or C++ loop); the "ratio" counter of a bridge case is its time over the raw case's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "vanto/script/Bind.h"
 
@@ -21,6 +22,12 @@ struct Point {
     double get_x() const { return x; }
 };
 Point gPoint;
+// The same method on a class without properties.
+struct Mover {
+    double x = 1, y = 2;
+    double Dot(double k) const { return x * k + y; }
+};
+Mover gMover;
 
 void BindOnce() {
     static bool done = false;
@@ -31,21 +38,29 @@ void BindOnce() {
         .StaticFunction("Add", &Point::Add)
         .Method("Dot", &Point::Dot)
         .Property("x", &Point::get_x);
+    Registry::Instance().Class<Mover>("Bench.Mover").Method("Dot", &Mover::Dot);
 }
 
-// ---- the raw equivalents ----
+// ---- the raw equivalents, written as one would by hand, each in the form that is fastest for its case:
+// the self check of luaL_checkudata; methods from the method table as __index or, for a class with
+// properties, from an __index function that looks in the method table first; property reads from an
+// __index function that compares property names first ----
 int RawAdd(lua_State* L) {
     lua_pushnumber(L, Point::Add(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
 }
-Point* RawSelf(lua_State* L) { return *static_cast<Point**>(luaL_checkudata(L, 1, "RawPoint")); }
+template <class T, const char* Meta>
+T* RawSelf(lua_State* L) {
+    return *static_cast<T**>(luaL_checkudata(L, 1, Meta));
+}
+template <class T, const char* Meta>
 int RawDot(lua_State* L) {
-    Point* p = RawSelf(L);
-    lua_pushnumber(L, p->Dot(luaL_checknumber(L, 2)));
+    lua_pushnumber(L, RawSelf<T, Meta>(L)->Dot(luaL_checknumber(L, 2)));
     return 1;
 }
-int RawIndex(lua_State* L) {
-    Point* p = RawSelf(L);
+constexpr char kRawPoint[] = "RawPoint", kRawPointM[] = "RawPointM", kRawMover[] = "RawMover";
+int RawIndexPropertiesFirst(lua_State* L) {
+    Point* p = RawSelf<Point, kRawPoint>(L);
     const char* k = luaL_checkstring(L, 2);
     if (k[0] == 'x' && !k[1]) {
         lua_pushnumber(L, p->get_x());
@@ -55,23 +70,42 @@ int RawIndex(lua_State* L) {
     lua_rawget(L, lua_upvalueindex(1));
     return 1;
 }
-void InstallRaw(lua_State* L) {
-    luaL_newmetatable(L, "RawPoint");
+int RawIndexMethodsFirst(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    Point* p = RawSelf<Point, kRawPointM>(L);
+    const char* k = luaL_checkstring(L, 2);
+    if (k[0] == 'x' && !k[1]) {
+        lua_pushnumber(L, p->get_x());
+        return 1;
+    }
+    return 0;
+}
+// A global userdata for `object` with the metatable `meta`, whose __index is `index` over the method
+// table (or the method table itself).
+void NewRaw(lua_State* L, void* object, const char* meta, lua_CFunction dot, lua_CFunction index,
+            const char* global) {
+    luaL_newmetatable(L, meta);
     lua_newtable(L);
-    lua_pushcfunction(L, RawDot);
+    lua_pushcfunction(L, dot);
     lua_setfield(L, -2, "Dot");
-    lua_pushcclosure(L, RawIndex, 1);
+    if (index) lua_pushcclosure(L, index, 1);
     lua_setfield(L, -2, "__index");
     lua_pop(L, 1);
+    *static_cast<void**>(lua_newuserdatauv(L, sizeof(void*), 0)) = object;
+    luaL_setmetatable(L, meta);
+    lua_setglobal(L, global);
+}
+void InstallRaw(lua_State* L) {
+    NewRaw(L, &gPoint, kRawPoint, RawDot<Point, kRawPoint>, RawIndexPropertiesFirst, "rawPoint");
+    NewRaw(L, &gPoint, kRawPointM, RawDot<Point, kRawPointM>, RawIndexMethodsFirst, "rawPointM");
+    NewRaw(L, &gMover, kRawMover, RawDot<Mover, kRawMover>, nullptr, "rawMover");
     lua_newtable(L);
     lua_newtable(L);
     lua_pushcfunction(L, RawAdd);
     lua_setfield(L, -2, "Add");
     lua_setfield(L, -2, "Point");
     lua_setglobal(L, "Raw");
-    *static_cast<Point**>(lua_newuserdatauv(L, sizeof(Point*), 0)) = &gPoint;
-    luaL_setmetatable(L, "RawPoint");
-    lua_setglobal(L, "rawPoint");
 }
 
 struct Fixture {
@@ -82,6 +116,8 @@ struct Fixture {
         InstallRaw(lua.L());
         Push(lua.L(), &gPoint);
         lua_setglobal(lua.L(), "point");
+        Push(lua.L(), &gMover);
+        lua_setglobal(lua.L(), "mover");
         lua.DoString("function Update(dt, udt) acc = (acc or 0) + dt end");
     }
     // A compiled loop, run by lua_pcall each iteration.
@@ -103,32 +139,41 @@ Fixture& F() {
     return f;
 }
 
-std::map<std::string, double>& RawTimes() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
-// Times `body` per iteration (ns) and, for bridge cases, reports the ratio to the raw case of `pair`.
+// Seconds for `n` runs of `body`.
 template <class Body>
-void Measure(benchmark::State& state, const std::string& pair, bool raw, Body body) {
+double Seconds(Body& body, int n) {
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                static_cast<double>(state.iterations());
-    if (raw) {
-        RawTimes()[pair] = ns;
-    } else if (RawTimes().count(pair)) {
-        state.counters["ratio"] = ns / RawTimes()[pair];
-    }
+    for (int i = 0; i < n; ++i) body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void LuaLoop(benchmark::State& state, const char* pair, bool raw, const char* body) {
-    int ref = F().Compile(body);
-    Measure(state, pair, raw, [&] { F().Run(ref); });
+// The table times the case itself; a bridge case's "ratio" counter is its time over the raw case's,
+// the median of rounds that run the two alternately, so a load on the shared machine weighs on both
+// alike.
+template <class Raw, class Bridge>
+void Pair(benchmark::State& state, bool raw, Raw rawBody, Bridge bridgeBody) {
+    if (raw) {
+        for (auto _ : state) rawBody();
+        return;
+    }
+    for (auto _ : state) bridgeBody();
+    int n = std::max(1, static_cast<int>(0.002 / std::max(1e-9, Seconds(rawBody, 10) / 10)));  // ~2 ms
+    std::vector<double> ratios;
+    for (int round = 0; round < 21; ++round) {
+        double r = Seconds(rawBody, n);
+        ratios.push_back(Seconds(bridgeBody, n) / r);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + 10, ratios.end());
+    state.counters["ratio"] = ratios[10];
+}
+
+void LuaLoop(benchmark::State& state, bool raw, const char* rawBody, const char* bridgeBody) {
+    int rawRef = F().Compile(rawBody), bridgeRef = F().Compile(bridgeBody);
+    Pair(state, raw, [&] { F().Run(rawRef); }, [&] { F().Run(bridgeRef); });
     state.SetItemsProcessed(state.iterations() * kLoop);
 }
 
-void BM_Hook_Raw(benchmark::State& state) {
+void Hook(benchmark::State& state, bool raw) {
     lua_State* L = F().lua.L();
     lua_getglobal(L, "Update");
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -136,26 +181,41 @@ void BM_Hook_Raw(benchmark::State& state) {
         luaL_traceback(S, S, lua_tostring(S, 1), 1);
         return 1;
     };
-    Measure(state, "hook", true, [&] {
-        int top = lua_gettop(L);
-        lua_pushcfunction(L, traceback);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        lua_pushnumber(L, 0.016f);
-        lua_pushnumber(L, 0.016f);
-        if (lua_pcall(L, 2, 0, top + 1) != LUA_OK) std::abort();
-        lua_settop(L, top);
-    });
-}
-void BM_Hook_Bridge(benchmark::State& state) {
     auto update = GetFunction<void(float, float)>(F().lua, "Update");
-    Measure(state, "hook", false, [&] { update(0.016f, 0.016f); });
+    Pair(
+        state, raw,
+        [&] {
+            int top = lua_gettop(L);
+            lua_pushcfunction(L, traceback);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+            lua_pushnumber(L, 0.016f);
+            lua_pushnumber(L, 0.016f);
+            if (lua_pcall(L, 2, 0, top + 1) != LUA_OK) std::abort();
+            lua_settop(L, top);
+        },
+        [&] { update(0.016f, 0.016f); });
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
-void BM_Static_Raw(benchmark::State& s) { LuaLoop(s, "static", true, "local P = Raw.Point s = P.Add(s, 1)"); }
-void BM_Static_Bridge(benchmark::State& s) { LuaLoop(s, "static", false, "local P = Bench.Point s = P.Add(s, 1)"); }
-void BM_Method_Raw(benchmark::State& s) { LuaLoop(s, "method", true, "s = s + rawPoint:Dot(i)"); }
-void BM_Method_Bridge(benchmark::State& s) { LuaLoop(s, "method", false, "s = s + point:Dot(i)"); }
-void BM_Property_Raw(benchmark::State& s) { LuaLoop(s, "property", true, "s = s + rawPoint.x"); }
-void BM_Property_Bridge(benchmark::State& s) { LuaLoop(s, "property", false, "s = s + point.x"); }
+
+const char* const kStatic[] = {"local P = Raw.Point s = P.Add(s, 1)", "local P = Bench.Point s = P.Add(s, 1)"};
+const char* const kMethod[] = {"s = s + rawMover:Dot(i)", "s = s + mover:Dot(i)"};
+const char* const kMethodWithProperties[] = {"s = s + rawPointM:Dot(i)", "s = s + point:Dot(i)"};
+const char* const kProperty[] = {"s = s + rawPoint.x", "s = s + point.x"};
+
+void BM_Hook_Raw(benchmark::State& s) { Hook(s, true); }
+void BM_Hook_Bridge(benchmark::State& s) { Hook(s, false); }
+void BM_Static_Raw(benchmark::State& s) { LuaLoop(s, true, kStatic[0], kStatic[1]); }
+void BM_Static_Bridge(benchmark::State& s) { LuaLoop(s, false, kStatic[0], kStatic[1]); }
+void BM_Method_Raw(benchmark::State& s) { LuaLoop(s, true, kMethod[0], kMethod[1]); }
+void BM_Method_Bridge(benchmark::State& s) { LuaLoop(s, false, kMethod[0], kMethod[1]); }
+void BM_MethodWithProperties_Raw(benchmark::State& s) {
+    LuaLoop(s, true, kMethodWithProperties[0], kMethodWithProperties[1]);
+}
+void BM_MethodWithProperties_Bridge(benchmark::State& s) {
+    LuaLoop(s, false, kMethodWithProperties[0], kMethodWithProperties[1]);
+}
+void BM_Property_Raw(benchmark::State& s) { LuaLoop(s, true, kProperty[0], kProperty[1]); }
+void BM_Property_Bridge(benchmark::State& s) { LuaLoop(s, false, kProperty[0], kProperty[1]); }
 
 }  // namespace
 
@@ -165,5 +225,7 @@ BENCHMARK(BM_Static_Raw);
 BENCHMARK(BM_Static_Bridge);
 BENCHMARK(BM_Method_Raw);
 BENCHMARK(BM_Method_Bridge);
+BENCHMARK(BM_MethodWithProperties_Raw);
+BENCHMARK(BM_MethodWithProperties_Bridge);
 BENCHMARK(BM_Property_Raw);
 BENCHMARK(BM_Property_Bridge);

@@ -1,5 +1,8 @@
 // Schema decoding: any body decodes to an object or fails with DecodeError, never reading out of bounds.
+// Whatever decodes and passes the check encodes again, to the same bytes from the object and from its text.
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "FuzzSchemas.h"
 #include "zelua/gameserver/Decoder.h"
@@ -10,9 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MsgDecoder decoder(gsfuzz::Protos());
     static MsgEncoder encoder(gsfuzz::Protos());
     try {
-        auto msg = decoder.decode("area.move", std::span(data, size));
-        // Whatever decodes can be encoded again when it passes the check.
-        if (msg && encoder.checkMsg(*msg, gsfuzz::MoveSchema())) encoder.encode("area.move", *msg);
+        auto text = decoder.decodeText("area.move", std::span(data, size));
+        if (!text) return 0;
+        auto msg = nlohmann::ordered_json::parse(*text);
+        if (!encoder.checkMsg("area.move", msg)) return 0;
+        std::optional<std::vector<uint8_t>> fromObject, fromText;
+        try {
+            fromObject = encoder.encode("area.move", msg);
+        } catch (const std::invalid_argument&) {
+        }
+        try {
+            fromText = encoder.encodeText("area.move", *text);
+        } catch (const std::invalid_argument&) {
+        }
+        if (fromObject != fromText) std::abort();
     } catch (const DecodeError&) {
     }
     return 0;

@@ -41,6 +41,13 @@ int main(int argc, char** argv) {
     put(root / "fuzz_schema_decode", "packed",
         *encoder.encode("area.move", nlohmann::ordered_json::parse(R"({"x":0,"ids":[1,2,3]})")));
 
+    // Message texts: the sample, one that fails its check, one with a value that does not fit, one
+    // that is no JSON object.
+    put(root / "fuzz_schema_encode", "move", text(gsfuzz::SampleMove().dump()));
+    put(root / "fuzz_schema_encode", "unchecked", text(R"({"path":[{"x":1}],"zz":[1,{"a":null}]})"));
+    put(root / "fuzz_schema_encode", "bad_value", text(R"({"x":"1.5","ids":[1,-2]})"));
+    put(root / "fuzz_schema_encode", "not_an_object", text(R"([{"x":1}])"));
+
     // Server messages: a response to request 1 (schema) and 2 (JSON), pushes by code and by name.
     Bytes resp1{0x04}, resp2{0x04};
     Encoder::encodeUInt32(1, resp1);

@@ -11,6 +11,7 @@
 #include "vanto/runtime/Runtime.h"
 #include "vanto/render/UIRenderer.h"
 #include "vanto/core/Object.h"
+#include "vanto/ui/EventSystem.h"
 #include <fstream>
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/launch/BuildSettings.h"
@@ -59,6 +60,26 @@ class ScreenshotAtFrame : public vanto::Behaviour {
             taken = true;
             WriteScreenshot(path);
         }
+    }
+};
+
+// Clicks a screen point once, in the first frame in which something there takes clicks.
+class ClickWhenClickable : public vanto::Behaviour {
+  public:
+    vanto::Vector2 point;
+    bool clicked = false;
+
+  protected:
+    void Update() override {
+        if (clicked) return;
+        auto hits = vanto::ui::EventSystem::RaycastAll(point);
+        vanto::GameObject* target =
+            hits.empty() ? nullptr : vanto::ui::GetEventHandler<vanto::ui::IPointerClickHandler>(hits.front().gameObject);
+        if (!target) return;
+        clicked = true;
+        std::printf("zelua-player: clicking %s at %g,%g\n", target->name().c_str(), point.x, point.y);
+        std::fflush(stdout);
+        vanto::ui::EventSystem::Click(point);
     }
 };
 
@@ -143,6 +164,11 @@ int RunPlayer(const PlayerOptions& options) {
         shot = go->AddComponent<ScreenshotAtFrame>();
         shot->path = options.screenshotFile;
         shot->frame = options.screenshotFrame;
+    }
+    if (options.click) {
+        vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerClick");
+        vanto::Object::DontDestroyOnLoad(go);
+        go->AddComponent<ClickWhenClickable>()->point = {options.click->first, options.click->second};
     }
     auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
     if (!options.screenshotFile.empty()) {

@@ -19,6 +19,8 @@ std::string PlayerUsage() {
            "  --fps N                  pace frames at N per second instead of the game's target rate\n"
            "  --auto-click INDEX       answer every prompt by clicking its button INDEX (0-based; a\n"
            "                           one-button prompt by its only button)\n"
+           "  --click X,Y              click the screen point (pixels from the bottom left) once, as soon\n"
+           "                           as something there takes clicks\n"
            "  --log FILE               also append every engine-log line to FILE\n"
            "  --screenshot FILE        write the rendered screen as PNG to FILE (when the run ends, or\n"
            "                           at --screenshot-frame)\n"
@@ -107,6 +109,17 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             int idx = 0;
             ok = positiveInt(i, a, 0, idx);
             if (ok) out.autoClick = idx;
+        } else if (a == "--click") {
+            std::string text;
+            ok = value(i, a, text);
+            auto comma = text.find(',');
+            auto x = comma == std::string::npos ? std::nullopt : vanto::text::ParseDouble(text.substr(0, comma));
+            auto y = comma == std::string::npos ? std::nullopt : vanto::text::ParseDouble(text.substr(comma + 1));
+            if (ok && (!x || !y)) {
+                error = "--click takes a screen point X,Y, not '" + text + "'";
+                ok = false;
+            }
+            if (ok) out.click = std::make_pair(static_cast<float>(*x), static_cast<float>(*y));
         } else if (a == "--timeout") {
             std::string text;
             ok = value(i, a, text);

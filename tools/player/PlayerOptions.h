@@ -15,6 +15,7 @@ struct PlayerOptions {
     double timeoutSeconds = 0; // 0: no limit
     int fps = 0;               // 0: the rate the framework sets
     std::optional<int> autoClick;
+    std::optional<std::pair<float, float>> click;  // --click X,Y: screen pixels from the bottom left
     std::string logFile;
     std::string screenshotFile;  // empty: no screenshot
     int screenshotFrame = 0;     // 0: when the run ends; N: at the end of frame N (1-based)

@@ -15,6 +15,7 @@
 #include "player/PlayerHost.h"
 #include "vanto/script/Registry.h"
 #include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/lua/ScriptAuthorFiles.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
             zelua::launch::InstallFrameworkServices();
             std::error_code ec;
             std::filesystem::create_directories(options.outputPath, ec);
-            for (const auto& [name, text] : vanto::script::Registry::Instance().LuaAnnotationFiles()) {
+            const std::string dir = std::filesystem::absolute(options.outputPath).lexically_normal().string();
+            for (const auto& [name, text] : zelua::lua::ScriptAuthorFiles(dir)) {
                 std::ofstream out(std::filesystem::path(options.outputPath) / name, std::ios::binary);
                 if (!(out << text)) {
                     std::fprintf(stderr, "zelua-player: cannot write %s/%s\n", options.outputPath.c_str(), name.c_str());

@@ -1,8 +1,12 @@
 #include "vanto/core/Object.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
@@ -137,6 +141,14 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
 void Transform::SetAsLastSibling() {
     if (!parent_) return;
     auto& sib = parent_->children_;
@@ -223,7 +235,7 @@ Rect RectTransform::rect() const {
     return {-pivot_.x * w, -pivot_.y * h, w, h};
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 parentSize;
     if (auto* p = dynamic_cast<const RectTransform*>(parent())) {
         Rect pr = p->rect();
@@ -231,7 +243,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     } else {
         parentSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     }
-    if (axis == 0)
+    if (axis == Axis::Horizontal)
         sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
     else
         sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
@@ -251,6 +263,11 @@ void Behaviour::set_enabled(bool e) {
         enableCalled_ = false;
         OnDisable();
     }
+}
+
+void Behaviour::CopyFrom(const Component& original, const CopyMap&) {
+    // Set before the copy wakes, so no enable hook runs for a disabled original.
+    enabled_ = static_cast<const Behaviour&>(original).enabled_;
 }
 
 bool Behaviour::isActiveAndEnabled() const {
@@ -365,6 +382,124 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 }
 
 RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+
+RectTransform* GameObject::MakeRectTransform() {
+    if (auto* r = rectTransform()) return r;
+    auto rect = std::make_shared<RectTransform>();
+    Transform* old = transform_;
+    rect->gameObject_ = this;
+    rect->set_name(name());
+    rect->localPosition_ = old->localPosition_;
+    rect->localScale_ = old->localScale_;
+    rect->localEuler_ = old->localEuler_;
+    rect->parent_ = old->parent_;
+    if (old->parent_)
+        std::replace(old->parent_->children_.begin(), old->parent_->children_.end(), old,
+                     static_cast<Transform*>(rect.get()));
+    rect->children_ = std::move(old->children_);
+    old->children_.clear();
+    for (Transform* child : rect->children_) child->parent_ = rect.get();
+    old->parent_ = nullptr;
+    old->destroyed_ = true;
+    for (auto& c : components_) {
+        if (c.get() != old) continue;
+        if (auto* e = Engine::Current()) e->Bury(c);
+        c = rect;
+        break;
+    }
+    transform_ = rect.get();
+    return rect.get();
+}
+
+namespace {
+
+std::string KindName(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return out;
+}
+
+struct CopiedNode {
+    const GameObject* original;
+    GameObject* copy;
+};
+
+// The copy's objects and transforms, depth first in sibling order; components come later.
+GameObject* CopyTree(const GameObject& original, Transform* parent, std::vector<CopiedNode>& nodes,
+                     CopyMap& map) {
+    const Transform* from = original.transform();
+    const auto* fromRect = dynamic_cast<const RectTransform*>(from);
+    GameObject* go = fromRect ? GameObject::CreateUI(original.name()) : GameObject::Create(original.name());
+    // The root stays inactive until every component is in, so no hook sees a half-built copy.
+    go->SetActive(nodes.empty() ? false : original.activeSelf());
+    go->set_layer(original.layer());
+    go->set_tag(original.tag());
+    Transform* to = go->transform();
+    if (parent) to->SetParent(parent);
+    to->set_localPosition(from->localPosition());
+    to->set_localScale(from->localScale());
+    to->set_localEulerAngles(from->localEulerAngles());
+    if (fromRect) {
+        auto* toRect = static_cast<RectTransform*>(to);
+        toRect->set_anchorMin(fromRect->anchorMin());
+        toRect->set_anchorMax(fromRect->anchorMax());
+        toRect->set_pivot(fromRect->pivot());
+        toRect->set_sizeDelta(fromRect->sizeDelta());
+    }
+    map.Add(&original, go);
+    map.Add(from, to);
+    nodes.push_back({&original, go});
+    for (Transform* child : from->children())
+        if (!child->IsDestroyed()) CopyTree(*child->gameObject(), to, nodes, map);
+    return go;
+}
+
+}  // namespace
+
+GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    if (original.IsDestroyed()) {
+        Debug::LogError("Instantiate: the original object is destroyed");
+        return nullptr;
+    }
+    std::vector<CopiedNode> nodes;
+    CopyMap map;
+    // Parented only once the tree is copied, so a copy made into the original itself is not copied too.
+    GameObject* root = CopyTree(original, nullptr, nodes, map);
+    if (parent) root->transform()->SetParent(parent);
+    if (worldPositionStays && parent) root->transform()->set_position(original.transform()->position());
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    for (const CopiedNode& node : nodes) {
+        for (const Component* c : node.original->components()) {
+            if (c == node.original->transform()) continue;
+            Component* copy = c->AddCopyTo(*node.copy);
+            // A kind that only inherits its base's copy would come out as the base: not a copy.
+            if (copy && typeid(*copy) != typeid(*c)) {
+                DestroyImmediate(copy);
+                copy = nullptr;
+            }
+            if (!copy) {
+                Debug::LogWarning("Instantiate: " + KindName(*c) + " on " + node.original->name() +
+                                  " cannot be copied; the copy has none");
+                continue;
+            }
+            map.Add(c, copy);
+            pairs.emplace_back(c, copy);
+        }
+    }
+    for (auto& [from, to] : pairs) {
+        try {
+            to->CopyFrom(*from, map);
+        } catch (const std::exception& ex) {
+            Debug::LogError("Instantiate: copying " + KindName(*from) + " on " + from->gameObject()->name() + ": " +
+                            ex.what());
+        }
+    }
+    root->SetActive(original.activeSelf());
+    return root;
+}
 
 bool GameObject::activeInHierarchy() const {
     if (destroyed_) return false;

@@ -21,6 +21,7 @@ namespace vanto {
 class GameObject;
 class Transform;
 class Engine;
+class CopyMap;
 struct SceneData;
 
 class Object : public std::enable_shared_from_this<Object> {
@@ -103,6 +104,13 @@ protected:
     // Hook for the concrete kind: called once when the component is destroyed (before children go).
     virtual void OnComponentDestroyed() {}
 
+    // Copying by GameObject::Instantiate; a kind that can be copied overrides both. AddCopyTo adds a
+    // new component of exactly this kind to `target`; CopyFrom then takes the settings of `original`
+    // (the same kind), with references to objects of the copied tree redirected through `map`, which
+    // holds every copy by then. Listeners added at run time are not settings and stay behind.
+    virtual Component* AddCopyTo(GameObject& target) const { return nullptr; }
+    virtual void CopyFrom(const Component& original, const CopyMap& map) {}
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -122,6 +130,7 @@ public:
     Transform* Find(std::string_view path) const;
     Transform* root();
     int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);  // clamped to the sibling range
     void SetAsLastSibling();
     void SetAsFirstSibling();
 
@@ -152,6 +161,7 @@ private:
 // A transform with a rectangle relative to its parent's rectangle (UI layout).
 class RectTransform : public Transform {
 public:
+    enum class Axis { Horizontal = 0, Vertical = 1 };
     bool isRect() const override { return true; }
     Vector2 anchorMin() const { return anchorMin_; }
     void set_anchorMin(Vector2 v) { anchorMin_ = v; }
@@ -169,9 +179,10 @@ public:
     void set_offsetMax(Vector2 v);
     // The rectangle in local space (pivot at the origin). A root rectangle spans the screen.
     Rect rect() const;
-    void SetSizeWithCurrentAnchors(int axis, float size);
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
 
 private:
+    friend class GameObject;
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
@@ -201,6 +212,7 @@ public:
 
 protected:
     Behaviour() = default;
+    void CopyFrom(const Component& original, const CopyMap& map) override;
     // Lifecycle hooks, called by the engine on the main thread.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -241,9 +253,18 @@ public:
     static GameObject* CreateUI(std::string name = "New Game Object");
     // An active scene object by name, or by path "a/b/c" from a root object.
     static GameObject* Find(std::string_view nameOrPath);
+    // A copy of `original` with its components and children, in the active scene (under `parent` when
+    // given). The copies keep their names and local values; with `worldPositionStays` the copy keeps
+    // the original's world position instead. Components of a kind that cannot be copied are left out
+    // with a warning. Hooks run once the whole copy exists, as for a template. Null for a destroyed one.
+    static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
+                                   bool worldPositionStays = false);
 
     Transform* transform() const { return transform_; }
     RectTransform* rectTransform() const;
+    // Turns a plain transform into a UI rectangle in place: parent, sibling place, children and local
+    // values stay; the old transform reads as destroyed. Gives the existing rectangle when there is one.
+    RectTransform* MakeRectTransform();
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
@@ -300,6 +321,28 @@ private:
     int layer_ = 0;
     std::string tag_ = "Untagged";
     int sceneId_ = 0;
+};
+
+// Object.Instantiate's redirection: an object of the copied tree stands for its copy, any other for
+// itself (a copy inside a dialog keeps pointing at the dialog's copy, one outside at the original).
+class CopyMap {
+public:
+    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    Object* Find(const Object* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? const_cast<Object*>(original) : it->second;
+    }
+    template <class T>
+    T* operator()(T* original) const {
+        return original ? dynamic_cast<T*>(Find(original)) : nullptr;
+    }
+    template <class T>
+    Handle<T> operator()(const Handle<T>& original) const {
+        return Handle<T>((*this)(original.get()));
+    }
+
+private:
+    std::map<const Object*, Object*> map_;
 };
 
 template <class T>

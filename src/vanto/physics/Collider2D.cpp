@@ -18,6 +18,19 @@ void Collider2D::OnComponentDestroyed() {
     ownBody_ = nullptr;
 }
 
+void Collider2D::CopyFrom(const Component& original, const CopyMap& map) {
+    Behaviour::CopyFrom(original, map);
+    const auto& o = static_cast<const Collider2D&>(original);
+    set_isTrigger(o.isTrigger_);
+    set_offset(o.offset_);
+    set_density(o.density_);
+}
+
+void BoxCollider2D::CopyFrom(const Component& original, const CopyMap& map) {
+    Collider2D::CopyFrom(original, map);
+    set_size(static_cast<const BoxCollider2D&>(original).size_);
+}
+
 void Collider2D::set_isTrigger(bool t) {
     isTrigger_ = t;
     if (fixture_) fixture_->SetSensor(t);

@@ -28,6 +28,7 @@ public:
 protected:
     void OnComponentDestroyed() override;
     void MarkDirty() { shapeDirty_ = true; }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
 private:
     friend class PhysicsWorld2D;
@@ -47,6 +48,10 @@ class BoxCollider2D : public Collider2D {
 public:
     Vector2 size() const { return size_; }
     void set_size(Vector2 s);
+
+protected:
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<BoxCollider2D>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
 private:
     b2Fixture* CreateFixture(b2Body* body, Vector2 scale, float unitsPerMeter) override;

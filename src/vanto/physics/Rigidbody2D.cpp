@@ -40,6 +40,17 @@ void Rigidbody2D::Apply() {
     }
 }
 
+void Rigidbody2D::CopyFrom(const Component& original, const CopyMap&) {
+    const auto& o = static_cast<const Rigidbody2D&>(original);
+    set_bodyType(o.bodyType_);
+    set_useAutoMass(o.useAutoMass_);
+    if (!o.useAutoMass_) set_mass(o.mass_);
+    set_drag(o.drag_);
+    set_angularDrag(o.angularDrag_);
+    set_gravityScale(o.gravityScale_);
+    set_simulated(o.simulated_);
+}
+
 void Rigidbody2D::set_bodyType(RigidbodyType2D t) {
     bodyType_ = t;
     Apply();

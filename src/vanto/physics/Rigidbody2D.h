@@ -46,6 +46,9 @@ public:
 
 protected:
     void OnComponentDestroyed() override;
+    // The settings; the motion (velocity, sleep) starts afresh.
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Rigidbody2D>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
 private:
     friend class PhysicsWorld2D;

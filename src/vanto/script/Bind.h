@@ -13,6 +13,7 @@
 //
 // Calling the same name again adds an overload; overloads are chosen by argument count and type.
 #include <initializer_list>
+#include <stdexcept>
 
 #include "vanto/script/Stack.h"
 
@@ -393,6 +394,16 @@ public:
     ClassBuilder& StaticFunction(const std::string& name, F f, Names names = {}) {
         auto& m = info_.Member(MemberInfo::Kind::StaticMethod, name);
         m.overloads.push_back(detail::MakeStatic(std::move(f), &m.fullName, names));
+        return *this;
+    }
+    // For the annotations: the result of the method's latest overload is of the type the script passes
+    // as parameter `param` (0-based, without self), as in `go:GetComponent(VantoEngine.UI.Button)`.
+    ClassBuilder& ResultOfTypeArgument(const std::string& name, int param) {
+        MemberInfo* m = info_.Find(name, false);
+        if (!m) m = info_.Find(name, true);
+        if (!m || m->overloads.empty()) throw std::logic_error("no method " + info_.fullName + "." + name + " to mark");
+        m->typeParam = param;
+        m->typeParamOverload = static_cast<int>(m->overloads.size()) - 1;
         return *this;
     }
     // Getter: member function or lambda(Self<T>); setter: member function or lambda(Self<T>, value).

@@ -210,23 +210,45 @@ void AnnotateClass(const ClassInfo& c, std::string& out) {
     out += "---@class " + c.fullName;
     if (const ClassInfo* b = c.Base()) out += " : " + b->fullName;
     out += "\n";
-    for (auto& m : c.members)
-        if (m->getter) out += "---@field " + m->name + " " + (m->type.empty() ? "any" : m->type) + "\n";
+    for (auto& m : c.members) {
+        if (!m->getter) continue;
+        std::string type = m->type.empty() ? "any" : m->type;
+        // A singleton's own instance property makes the instance on first use: never nil.
+        if (m->kind == MemberInfo::Kind::StaticProperty && (m->name == "Instance" || m->name == "instance") &&
+            type == c.fullName + "?")
+            type = c.fullName;
+        out += "---@field " + m->name + " " + type + "\n";
+    }
     out += c.fullName + " = {}\n\n";
     for (auto& m : c.members) {
         if (m->overloads.empty()) continue;
         const bool method = m->kind == MemberInfo::Kind::Method;
-        const Overload& first = *m->overloads.front();
+        const size_t main = m->typeParam >= 0 ? static_cast<size_t>(m->typeParamOverload) : 0;
+        const Overload& first = *m->overloads[main];
+        // A result typed by a type argument: `---@generic T : Bound` over the parameter and the result.
+        std::string generic, genericResult;
+        if (m->typeParam >= 0 && m->typeParam < static_cast<int>(first.sig.params.size()) &&
+            !first.sig.returns.empty()) {
+            const std::string& r = first.sig.returns.front();
+            size_t end = r.find_first_of("?[");
+            generic = r.substr(0, end);
+            std::string suffix = end == std::string::npos ? std::string() : r.substr(end);
+            if (suffix.rfind("?[", 0) == 0) suffix.erase(0, 1);  // a list of them holds no nils
+            genericResult = "T" + suffix;
+            out += "---@generic T : " + generic + "\n";
+        }
         std::string args;
         for (size_t i = 0; i < first.sig.params.size(); ++i) {
             const ParamInfo& p = first.sig.params[i];
             const std::string n = ParamName(p, i);
-            out += "---@param " + n + " " + p.type + (p.byRef ? " out/ref" : "") + "\n";
+            const bool typeArg = !generic.empty() && static_cast<int>(i) == m->typeParam;
+            out += "---@param " + n + " " + (typeArg ? "T" : p.type) + (p.byRef ? " out/ref" : "") + "\n";
             args += (args.empty() ? "" : ", ") + n;
         }
-        for (auto& r : first.sig.returns) out += "---@return " + r + "\n";
-        for (size_t o = 1; o < m->overloads.size(); ++o)
-            out += "---@overload " + FunType(m->overloads[o]->sig, method, c.fullName) + "\n";
+        for (size_t i = 0; i < first.sig.returns.size(); ++i)
+            out += "---@return " + (i == 0 && !generic.empty() ? genericResult : first.sig.returns[i]) + "\n";
+        for (size_t o = 0; o < m->overloads.size(); ++o)
+            if (o != main) out += "---@overload " + FunType(m->overloads[o]->sig, method, c.fullName) + "\n";
         if (IsLuaName(m->name))
             out += "function " + c.fullName + (method ? ":" : ".") + m->name + "(" + args + ") end\n\n";
         else
@@ -234,6 +256,64 @@ void AnnotateClass(const ClassInfo& c, std::string& out) {
                    args + ") end\n\n";
     }
 }
+
+const char* const kAnnotationHeader = "---@meta\n-- Generated from the binding registry by zelua-player --lua-annotations.\n\n";
+
+// What the bridge itself gives scripts, which no binding declares: type objects, byte arrays, events.
+const char* const kBridgeDeclarations = R"(System = System or {}
+
+---A type object: what operations that take a type receive. Class tables are type objects too.
+---@class System.Type
+---@field FullName string
+---@field Name string
+
+---An object of any bound type.
+---@alias object any
+
+---A mutable byte array: `#bytes` is its length, `bytes[i]` (1-based) reads and writes one byte
+---(0 to 255). A parameter that takes a byte array also takes a Lua string.
+---@class System.ByteArray
+---@field [integer] integer
+System.ByteArray = {}
+
+---A zero-filled array of `length` bytes, or a copy of a string's bytes.
+---@param lengthOrText integer|string
+---@return System.ByteArray
+function System.ByteArray.New(lengthOrText) end
+
+---@return string
+function System.ByteArray:ToLuaString() end
+
+---@type System.Type
+System.Object = nil
+---@type System.Type
+System.Boolean = nil
+---@type System.Type
+System.Byte = nil
+---@type System.Type
+System.Int16 = nil
+---@type System.Type
+System.Int32 = nil
+---@type System.Type
+System.UInt32 = nil
+---@type System.Type
+System.Int64 = nil
+---@type System.Type
+System.UInt64 = nil
+---@type System.Type
+System.Single = nil
+---@type System.Type
+System.Double = nil
+---@type System.Type
+System.String = nil
+
+---An event of a bound object: `Add(fn)` subscribes, `Remove(fn)` drops the latest subscription of
+---that function and tells whether there was one.
+---@class Event<T>
+---@field Add fun(self: Event<T>, fn: T)
+---@field Remove fun(self: Event<T>, fn: T): boolean
+
+)";
 
 }  // namespace
 
@@ -245,7 +325,7 @@ std::map<std::string, std::string> Registry::LuaAnnotationFiles() const {
     for (auto& c : types_) bound.insert(c->fullName);
     for (const ClassInfo* c : SortedTypes(types_)) byRoot[RootOf(c->fullName)].push_back(c);
     for (auto& [root, types] : byRoot) {
-        std::string out = "---@meta\n-- Generated from the binding registry by zelua-player --lua-annotations.\n\n";
+        std::string out = kAnnotationHeader;
         // Namespaces that are no bound type are plain tables, declared before their first member.
         std::set<std::string> declared;
         for (const ClassInfo* c : types) {
@@ -258,6 +338,9 @@ std::map<std::string, std::string> Registry::LuaAnnotationFiles() const {
         }
         files[root + ".lua"] = names(out);
     }
+    const std::string header = kAnnotationHeader;
+    std::string& system = files["System.lua"];
+    system = header + kBridgeDeclarations + (system.empty() ? std::string() : system.substr(header.size()));
     return files;
 }
 

@@ -69,6 +69,10 @@ struct MemberInfo {
     std::vector<std::unique_ptr<Overload>> overloads;  // methods and constructors
     std::unique_ptr<Overload> getter, setter;          // properties, fields and events (getter only)
     std::string type;                                  // properties and events: the value's type
+    // Methods, for the annotations: the parameter whose type argument is the result's type, and in
+    // which overload (the main one of the stub).
+    int typeParam = -1;
+    int typeParamOverload = 0;
     bool isStatic() const {
         return kind == Kind::StaticMethod || kind == Kind::StaticProperty || kind == Kind::StaticEvent ||
                kind == Kind::Constructor;

@@ -167,17 +167,13 @@ void StoreKeyError(lua_State* L, const char* what, int keyIdx, const std::string
     gError = std::string(what) + " '" + key + "' of " + owner;
 }
 
-// __index(self, key): methods first, then property getters.
+// __index(self, key) of classes with instance properties: one table holds the methods (functions) and
+// the property getters (light userdata); methods win where a name is both.
 int InstanceIndex(lua_State* L) {
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
-        auto* ov = static_cast<const Overload*>(lua_touserdata(L, -1));
-        lua_settop(L, 1);
-        return CallOverload(L, *ov);
-    }
-    return 0;
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil
+    // A getter reads only self and pushes its value on top, which is what is returned.
+    return CallOverload(L, *static_cast<const Overload*>(lua_touserdata(L, -1)));
 }
 
 // __newindex(self, key, value)
@@ -389,9 +385,18 @@ void InstallClass(lua_State* L, const ClassInfo& c) {
     lua_rawsetp(L, mt, &kGetters);
     lua_pushvalue(L, setters);
     lua_rawsetp(L, mt, &kSetters);
-    lua_pushvalue(L, methods);
-    lua_pushvalue(L, getters);
-    lua_pushcclosure(L, InstanceIndex, 2);
+    // Without instance properties the method table itself is __index, so a method is found without a
+    // call, as in hand-written bindings.
+    lua_pushnil(L);
+    if (lua_next(L, getters)) {
+        lua_pop(L, 2);
+        lua_newtable(L);
+        CopyInto(L, getters, -1);
+        CopyInto(L, methods, -1);
+        lua_pushcclosure(L, InstanceIndex, 1);
+    } else {
+        lua_pushvalue(L, methods);
+    }
     lua_setfield(L, mt, "__index");
     lua_pushvalue(L, setters);
     lua_pushvalue(L, getters);

@@ -306,7 +306,10 @@ struct Conv<std::optional<T>> {
         else
             lua_pushnil(L);
     }
-    static std::string Name() { return Conv<T>::Name() + "?"; }
+    static std::string Name() {
+        std::string n = Conv<T>::Name();  // a pointer's name already says it may be nil
+        return n.ends_with('?') ? n : n + "?";
+    }
 };
 
 // ---- byte arrays: a mutable userdata; parameters also take a Lua string ----

@@ -3,6 +3,7 @@
 #include "vanto/assets/Asset.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/EngineBindingParts.h"
 
@@ -19,6 +20,9 @@ void BindAssetTypes(Registry& reg) {
         .Value("Sprite", AssetType::Sprite)
         .Value("Manifest", AssetType::Manifest);
     reg.Class<Asset, Object>("VantoEngine.Asset").Property("type", &Asset::type);
+    // Copied into the scene with VantoEngine.Object.Instantiate.
+    reg.Class<GameObjectTemplate, Asset>("VantoEngine.GameObjectTemplate")
+        .Property("rootName", &GameObjectTemplate::rootName);
 
     reg.Class<AssetBundle, Object>("VantoEngine.AssetBundle")
         .Method("LoadAsset", [](Self<AssetBundle> b, const std::string& n) { return b->LoadAsset(n); },

@@ -40,10 +40,31 @@ void RegisterComponentFactory(const ClassInfo* cls, ComponentFactory factory) {
 Component* AddComponentByType(GameObject* go, const script::TypeRef& type) {
     if (!go) throw std::invalid_argument("the scene object is null");
     const ClassInfo* want = WantedClass(type);
+    if (want == script::ClassSlot<RectTransform>::info) return go->MakeRectTransform();
+    if (want == script::ClassSlot<Transform>::info)
+        throw std::invalid_argument(want->fullName + " cannot be added as a component: a scene object has one transform (add " +
+                                    script::ClassSlot<RectTransform>::info->fullName + " to make it a UI rectangle)");
     auto it = Factories().find(want);
     if (it == Factories().end())
         throw std::invalid_argument(want->fullName + " cannot be added as a component");
     return it->second(go);
+}
+
+GameObject* CreateWithComponents(const std::string& name, const std::vector<script::TypeRef>& types) {
+    bool ui = false;
+    for (auto& t : types) {  // a bad type fails before anything is made
+        const ClassInfo* cls = WantedClass(t);
+        bool transform = cls == script::ClassSlot<RectTransform>::info || cls == script::ClassSlot<Transform>::info;
+        if (!transform && !Factories().count(cls))
+            throw std::invalid_argument(cls->fullName + " cannot be added as a component");
+        ui = ui || cls == script::ClassSlot<RectTransform>::info;
+    }
+    GameObject* go = ui ? GameObject::CreateUI(name) : GameObject::Create(name);
+    for (auto& t : types) {
+        if (t->cls == script::ClassSlot<RectTransform>::info || t->cls == script::ClassSlot<Transform>::info) continue;
+        AddComponentByType(go, t);
+    }
+    return go;
 }
 
 Component* GetComponentByType(const GameObject* go, const script::TypeRef& type) {
@@ -70,6 +91,24 @@ Component* GetComponentInChildrenByType(const GameObject* go, const script::Type
     for (Transform* child : go->transform()->children())
         if (Component* c = GetComponentInChildrenByType(child->gameObject(), type, includeInactive)) return c;
     return nullptr;
+}
+
+std::vector<Component*> GetComponentsInChildrenByType(const GameObject* go, const script::TypeRef& type,
+                                                      bool includeInactive) {
+    const ClassInfo* want = WantedClass(type);
+    std::vector<Component*> out;
+    std::vector<const GameObject*> stack;
+    if (go) stack.push_back(go);
+    while (!stack.empty()) {
+        const GameObject* at = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !at->activeInHierarchy()) continue;
+        for (Component* c : at->components())
+            if (IsOfClass(c, want)) out.push_back(c);
+        const auto& kids = at->transform()->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    return out;
 }
 
 }  // namespace vanto::scriptengine

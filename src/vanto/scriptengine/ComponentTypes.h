@@ -17,12 +17,19 @@ void AddComponentFactory() {
                              [](GameObject* go) -> Component* { return go->AddComponent<T>(); });
 }
 
-// Throws std::invalid_argument for a type that is not an addable component class.
+// Throws std::invalid_argument for a type that is not an addable component class. RectTransform turns
+// a plain transform into a UI rectangle in place (the existing rectangle when there is one).
 Component* AddComponentByType(GameObject* go, const script::TypeRef& type);
+// A new scene object with the components of the given types, in order; with RectTransform among them
+// it is a UI object from the start.
+GameObject* CreateWithComponents(const std::string& name, const std::vector<script::TypeRef>& types);
 // The first live component that is of the type (or derived from it), or null.
 Component* GetComponentByType(const GameObject* go, const script::TypeRef& type);
 std::vector<Component*> GetComponentsByType(const GameObject* go, const script::TypeRef& type);
 Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type,
                                         bool includeInactive);
+// Every such component of the object and its children, depth first in sibling order.
+std::vector<Component*> GetComponentsInChildrenByType(const GameObject* go, const script::TypeRef& type,
+                                                      bool includeInactive);
 
 }  // namespace vanto::scriptengine

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "vanto/assets/Asset.h"
+#include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
@@ -27,6 +28,34 @@ using script::TypeRef;
 
 namespace {
 
+// Object.Instantiate: a scene object, a component (the copy's component of the same place comes
+// back) or an object template.
+Object* InstantiateObject(Object* original, Transform* parent, bool worldPositionStays) {
+    if (!original) throw std::invalid_argument("The Object you want to instantiate is null.");
+    // A template has no world position of its own: its root's local values are kept either way.
+    if (auto* tmpl = dynamic_cast<GameObjectTemplate*>(original)) return tmpl->Instantiate(parent);
+    if (auto* go = dynamic_cast<GameObject*>(original)) return GameObject::Instantiate(*go, parent, worldPositionStays);
+    if (auto* c = dynamic_cast<Component*>(original)) {
+        GameObject* from = c->gameObject();
+        if (!from) throw std::invalid_argument("the component is on no scene object");
+        GameObject* copy = GameObject::Instantiate(*from, parent, worldPositionStays);
+        if (!copy) return nullptr;
+        if (c == from->transform()) return copy->transform();
+        auto originals = from->components();
+        auto copies = copy->components();
+        // Same kind, same rank among the components of that kind.
+        int rank = 0;
+        for (Component* o : originals) {
+            if (o == c) break;
+            if (typeid(*o) == typeid(*c)) ++rank;
+        }
+        for (Component* k : copies)
+            if (typeid(*k) == typeid(*c) && rank-- == 0) return k;
+        return nullptr;  // its kind cannot be copied (logged)
+    }
+    throw std::invalid_argument(original->name() + " cannot be instantiated");
+}
+
 void BindObjects(Registry& reg) {
     reg.Class<Object>("VantoEngine.Object")
         .Property(
@@ -42,18 +71,53 @@ void BindObjects(Registry& reg) {
                         [](Object* o) {
                             if (o) Object::DontDestroyOnLoad(o);
                         },
-                        {"target"});
+                        {"target"})
+        // A template gives its root scene object; anything else a copy of its own kind.
+        .StaticFunction("Instantiate",
+                        [](GameObjectTemplate& original, std::optional<Transform*> parent, std::optional<bool> stays) {
+                            return static_cast<GameObject*>(
+                                InstantiateObject(&original, parent.value_or(nullptr), stays.value_or(false)));
+                        },
+                        {"original", "parent", "worldPositionStays"})
+        .StaticFunction("Instantiate",
+                        [](Object* original, std::optional<Transform*> parent, std::optional<bool> stays) {
+                            return InstantiateObject(original, parent.value_or(nullptr), stays.value_or(false));
+                        },
+                        {"original", "parent", "worldPositionStays"})
+        .ResultOfTypeArgument("Instantiate", 0);
 
     reg.Class<GameObject, Object>("VantoEngine.GameObject")
         .StaticFunction("New",
-                        // New(name, VantoEngine.RectTransform) makes a UI object, placed by its rectangle.
-                        [](std::optional<std::string> name, std::optional<script::TypeRef> transform) {
-                            std::string n = name.value_or("New Game Object");
-                            if (transform && *transform && (*transform)->cls == script::ClassSlot<RectTransform>::info)
-                                return GameObject::CreateUI(std::move(n));
-                            return GameObject::Create(std::move(n));
+                        [](std::optional<std::string> name) {
+                            return GameObject::Create(name.value_or("New Game Object"));
                         },
-                        {"name", "transformType"})
+                        {"name"})
+        // The constructor form with the component types to add (RectTransform makes a UI object).
+        .StaticFunction("New",
+                        [](std::optional<std::string> name, TypeRef a) {
+                            return CreateWithComponents(name.value_or("New Game Object"), {a});
+                        },
+                        {"name", "component1"})
+        .StaticFunction("New",
+                        [](std::optional<std::string> name, TypeRef a, TypeRef b) {
+                            return CreateWithComponents(name.value_or("New Game Object"), {a, b});
+                        },
+                        {"name", "component1", "component2"})
+        .StaticFunction("New",
+                        [](std::optional<std::string> name, TypeRef a, TypeRef b, TypeRef c) {
+                            return CreateWithComponents(name.value_or("New Game Object"), {a, b, c});
+                        },
+                        {"name", "component1", "component2", "component3"})
+        .StaticFunction("New",
+                        [](std::optional<std::string> name, TypeRef a, TypeRef b, TypeRef c, TypeRef d) {
+                            return CreateWithComponents(name.value_or("New Game Object"), {a, b, c, d});
+                        },
+                        {"name", "component1", "component2", "component3", "component4"})
+        .StaticFunction("New",
+                        [](std::optional<std::string> name, TypeRef a, TypeRef b, TypeRef c, TypeRef d, TypeRef e) {
+                            return CreateWithComponents(name.value_or("New Game Object"), {a, b, c, d, e});
+                        },
+                        {"name", "component1", "component2", "component3", "component4", "component5"})
         .StaticFunction("Find", [](const std::string& name) { return GameObject::Find(name); }, {"name"})
         .Property("transform", &GameObject::transform)
         .Property("activeSelf", &GameObject::activeSelf)
@@ -74,11 +138,21 @@ void BindObjects(Registry& reg) {
                     return GetComponentInChildrenByType(g.p, t, inactive.value_or(false));
                 },
                 {"type", "includeInactive"})
+        .Method("GetComponentsInChildren",
+                [](Self<GameObject> g, TypeRef t, std::optional<bool> inactive) {
+                    return GetComponentsInChildrenByType(g.p, t, inactive.value_or(false));
+                },
+                {"type", "includeInactive"})
         .Method("SendMessage",
                 [](Self<GameObject> g, const std::string& method, std::optional<std::string> text) {
                     return g->SendMessage(method, text.value_or(""));
                 },
-                {"methodName", "value"});
+                {"methodName", "value"})
+        .ResultOfTypeArgument("GetComponentsInChildren", 0)
+        .ResultOfTypeArgument("AddComponent", 0)
+        .ResultOfTypeArgument("GetComponent", 0)
+        .ResultOfTypeArgument("GetComponents", 0)
+        .ResultOfTypeArgument("GetComponentInChildren", 0);
 
     reg.Class<Component, Object>("VantoEngine.Component")
         .Property("gameObject", &Component::gameObject)
@@ -94,7 +168,15 @@ void BindObjects(Registry& reg) {
                 [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
                     return GetComponentInChildrenByType(c->gameObject(), t, inactive.value_or(false));
                 },
-                {"type", "includeInactive"});
+                {"type", "includeInactive"})
+        .Method("GetComponentsInChildren",
+                [](Self<Component> c, TypeRef t, std::optional<bool> inactive) {
+                    return GetComponentsInChildrenByType(c->gameObject(), t, inactive.value_or(false));
+                },
+                {"type", "includeInactive"})
+        .ResultOfTypeArgument("GetComponent", 0)
+        .ResultOfTypeArgument("GetComponentInChildren", 0)
+        .ResultOfTypeArgument("GetComponentsInChildren", 0);
 
     reg.Class<Behaviour, Component>("VantoEngine.Behaviour")
         .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled)
@@ -112,6 +194,7 @@ void BindObjects(Registry& reg) {
         .Method("Find", [](Self<const Transform> t, const std::string& path) { return t->Find(path); }, {"n"})
         .Property("root", &Transform::root)
         .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+        .Method("SetSiblingIndex", &Transform::SetSiblingIndex, {"index"})
         .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
         .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
         .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
@@ -120,6 +203,9 @@ void BindObjects(Registry& reg) {
         .Property("position", &Transform::position, &Transform::set_position)
         .Property("lossyScale", &Transform::lossyScale);
 
+    reg.Enum<RectTransform::Axis>("VantoEngine.RectTransform.Axis")
+        .Value("Horizontal", RectTransform::Axis::Horizontal)
+        .Value("Vertical", RectTransform::Axis::Vertical);
     reg.Class<RectTransform, Transform>("VantoEngine.RectTransform")
         .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::set_anchorMin)
         .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::set_anchorMax)

@@ -65,6 +65,24 @@ void Slider::set_direction(Direction d) {
     UpdateVisuals();
 }
 
+void Selectable::CopyFrom(const Component& original, const CopyMap& map) {
+    Behaviour::CopyFrom(original, map);
+    interactable_ = static_cast<const Selectable&>(original).interactable_;
+}
+
+void Slider::CopyFrom(const Component& original, const CopyMap& map) {
+    Selectable::CopyFrom(original, map);
+    const auto& o = static_cast<const Slider&>(original);
+    min_ = o.min_;
+    max_ = o.max_;
+    wholeNumbers_ = o.wholeNumbers_;
+    direction_ = o.direction_;
+    value_ = o.value_;
+    fillRect_ = map(o.fillRect_);
+    handleRect_ = map(o.handleRect_);
+    UpdateVisuals();
+}
+
 void Slider::set_fillRect(RectTransform* r) {
     fillRect_ = Handle<RectTransform>(r);
     UpdateVisuals();

@@ -64,6 +64,9 @@ class Selectable : public Behaviour {
     // Interactable, enabled and in an active hierarchy.
     bool IsInteractable() const;
 
+  protected:
+    void CopyFrom(const Component& original, const CopyMap& map) override;
+
   private:
     bool interactable_ = true;
 };
@@ -75,6 +78,9 @@ class Button : public Selectable, public IPointerClickHandler {
     bool Click();
     // A pointer click from the event system.
     void OnPointerClick(PointerEventData&) override { Click(); }
+
+  protected:
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Button>(); }
 
   private:
     UIEvent<> onClick_;
@@ -107,6 +113,10 @@ class Slider : public Selectable {
     RectTransform* handleRect() const { return handleRect_.get(); }
     void set_handleRect(RectTransform* r);
     UIEvent<float>& onValueChanged() { return onValueChanged_; }
+
+  protected:
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Slider>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
     void Apply(float v, bool notify);

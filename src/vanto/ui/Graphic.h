@@ -35,6 +35,8 @@ class Canvas : public Behaviour {
 
   protected:
     void LateUpdate() override;
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Canvas>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
     float scaleFactor_ = 1;
@@ -76,6 +78,7 @@ class Graphic : public Behaviour {
     // Texture coordinates changed under the mesh (a font atlas rebuilt).
     virtual bool MeshOutdated() const { return false; }
     void OnEnable() override { SetAllDirty(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
     friend class CanvasUpdateRegistry;
@@ -159,6 +162,8 @@ class Text : public Graphic {
   protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     bool MeshOutdated() const override;
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Text>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
     TextGenerator generator_;
@@ -224,6 +229,8 @@ class Image : public Graphic {
     // Simple and tiled: the sprite over the rectangle; sliced: nine patches by the sprite's border;
     // filled: the part given by the fill method, origin and amount (radial fills cut the quads).
     void OnPopulateMesh(VertexHelper& vh) override;
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Image>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
     bool fillClockwise_ = true;

@@ -46,6 +46,16 @@ void InputField::set_characterLimit(int limit) {
     }
 }
 
+void InputField::CopyFrom(const Component& original, const CopyMap& map) {
+    Selectable::CopyFrom(original, map);
+    const auto& o = static_cast<const InputField&>(original);
+    text_ = o.text_;
+    characterLimit_ = o.characterLimit_;
+    textComponent_ = map(o.textComponent_);
+    placeholder_ = map(o.placeholder_);
+    UpdateLabel();
+}
+
 void InputField::set_textComponent(Text* t) {
     textComponent_ = Handle<Text>(t);
     UpdateLabel();

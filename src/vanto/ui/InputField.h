@@ -41,6 +41,10 @@ class InputField : public Selectable {
     // label as "|" while selected.
     void OnSelectionChanged(bool selected);
 
+  protected:
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<InputField>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
+
   private:
     std::string Cut(std::string value) const;
     void UpdateLabel();

@@ -34,6 +34,11 @@ Graphic* Mask::graphic() const {
     return GetComponent<Graphic>();
 }
 
+void Mask::CopyFrom(const Component& original, const CopyMap& map) {
+    Behaviour::CopyFrom(original, map);
+    showMaskGraphic_ = static_cast<const Mask&>(original).showMaskGraphic_;
+}
+
 bool Mask::MaskEnabled() const {
     return isActiveAndEnabled() && graphic() != nullptr;
 }

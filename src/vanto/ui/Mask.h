@@ -49,6 +49,10 @@ class Mask : public Behaviour, public ICanvasRaycastFilter {
     // Only points inside the mask's rectangle reach what it masks.
     bool IsRaycastLocationValid(Vector2 screenPoint) const override;
 
+  protected:
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Mask>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
+
   private:
     bool showMaskGraphic_ = true;
 };

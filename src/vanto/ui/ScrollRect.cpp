@@ -104,6 +104,17 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
     dragging_ = false;
 }
 
+void ScrollRect::CopyFrom(const Component& original, const CopyMap& map) {
+    Behaviour::CopyFrom(original, map);
+    const auto& o = static_cast<const ScrollRect&>(original);
+    content_ = map(o.content_);
+    viewport_ = map(o.viewport_);
+    horizontal_ = o.horizontal_;
+    vertical_ = o.vertical_;
+    movementType_ = o.movementType_;
+    scrollSensitivity_ = o.scrollSensitivity_;
+}
+
 void ScrollRect::OnScroll(PointerEventData& e) {
     if (!isActiveAndEnabled() || !content() || dragging_) return;
     Vector2 d = e.scrollDelta;

@@ -56,6 +56,8 @@ class ScrollRect : public Behaviour,
 
   protected:
     void LateUpdate() override;
+    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<ScrollRect>(); }
+    void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
     float NormalizedPosition(int axis) const;

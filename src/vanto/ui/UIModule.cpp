@@ -6,6 +6,8 @@
 #include "vanto/core/Log.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/Mask.h"
+#include "vanto/ui/ScrollRect.h"
 
 namespace vanto::ui {
 
@@ -99,6 +101,20 @@ void RegisterUIComponents() {
             if (f.Has("fillRect")) s->set_fillRect(FindRect(go, f, "fillRect", ctx));
             if (f.Has("handleRect")) s->set_handleRect(FindRect(go, f, "handleRect", ctx));
             s->SetValueWithoutNotify(f.GetFloat("value", s->value()));
+        });
+    ComponentRegistry::Register("Mask", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
+        auto* m = go.AddComponent<Mask>();
+        if (f.Has("showMaskGraphic")) m->set_showMaskGraphic(f.GetBool("showMaskGraphic", true));
+    });
+    ComponentRegistry::Register(
+        "ScrollRect", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+            auto* s = go.AddComponent<ScrollRect>();
+            if (f.Has("content")) s->set_content(FindRect(go, f, "content", ctx));
+            if (f.Has("viewport")) s->set_viewport(FindRect(go, f, "viewport", ctx));
+            if (f.Has("horizontal")) s->set_horizontal(f.GetBool("horizontal", true));
+            if (f.Has("vertical")) s->set_vertical(f.GetBool("vertical", true));
+            s->set_movementType(NamedEnum(f, "movementType", ScrollRect::MovementType::Elastic,
+                                          {"Unrestricted", "Elastic", "Clamped"}, ctx));
         });
 }
 

@@ -33,7 +33,13 @@ void ClientSocket::asyncConnect(const asio::ip::tcp::endpoint& endpoint,
             return;
         }
         socket.async_connect(endpoint, [this, done = std::move(done)](const std::error_code& ec) {
-            if (!ec && !closed) isConnected = true;
+            if (!ec && !closed) {
+                isConnected = true;
+                // Small packages leave at once: a request must not wait for the acknowledgement of
+                // the package before it.
+                std::error_code ignored;
+                socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            }
             done(closed && !ec ? asio::error::operation_aborted : ec);
         });
     });

@@ -1,7 +1,5 @@
 #include "zelua/gameserver/EventManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "zelua/gameserver/GameServerLog.h"
 
 void EventManager::AddCallBack(uint32_t id, Callback callback) {
@@ -10,7 +8,7 @@ void EventManager::AddCallBack(uint32_t id, Callback callback) {
     callBackMap[id] = std::move(callback);
 }
 
-void EventManager::InvokeCallBack(uint32_t id, const nlohmann::ordered_json& data) {
+void EventManager::InvokeCallBack(uint32_t id, const std::optional<std::string>& data) {
     Callback cb;
     {
         std::lock_guard lock(mutex);
@@ -18,7 +16,7 @@ void EventManager::InvokeCallBack(uint32_t id, const nlohmann::ordered_json& dat
         if (it == callBackMap.end()) return;
         cb = it->second;
     }
-    cb(&data);
+    cb(data);
 }
 
 void EventManager::AddOnEvent(const std::string& name, Callback callback) {
@@ -34,12 +32,12 @@ std::shared_ptr<EventManager::CallbackList> EventManager::GetEvent(const std::st
     return it != eventMap.end() ? it->second : std::make_shared<CallbackList>();
 }
 
-void EventManager::InvokeOnEvent(const std::string& route, const nlohmann::ordered_json& msg) {
+void EventManager::InvokeOnEvent(const std::string& route, const std::optional<std::string>& msg) {
     auto list = GetEvent(route);
     // Index loop: a handler may register further handlers on the same route.
     for (size_t i = 0; i < list->size(); ++i) {
         Callback cb = (*list)[i];
-        if (cb) cb(&msg);
+        if (cb) cb(msg);
     }
 }
 

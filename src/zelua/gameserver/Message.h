@@ -1,9 +1,7 @@
 #pragma once
-// A decoded game-server message. Included only where JSON is handled.
+// A decoded game-server message.
 #include <cstdint>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "zelua/gameserver/MessageProtocol.h"
 
@@ -11,5 +9,5 @@ struct Message {
     MessageType type{};
     uint32_t id = 0;  // 0 for pushes
     std::string route;
-    nlohmann::ordered_json data;
+    std::string data;  // the body's JSON text (an object)
 };

@@ -5,6 +5,7 @@
 #include "zelua/gameserver/Decoder.h"
 #include "zelua/gameserver/Encoder.h"
 #include "zelua/gameserver/Message.h"
+#include "zelua/gameserver/MsgEncoder.h"
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 
 using json = nlohmann::ordered_json;
@@ -41,13 +42,14 @@ MessageProtocol MessageProtocol::fromHandshakeSys(const json& sys, bool bCryBase
 MessageProtocol::~MessageProtocol() = default;
 MessageProtocol::MessageProtocol(MessageProtocol&&) noexcept = default;
 
-MessageProtocol::Bytes MessageProtocol::encode(std::string_view route, uint32_t id, const json& msg) {
+MessageProtocol::Bytes MessageProtocol::head(std::string_view route, uint32_t id) const {
     if (route.size() > MSG_Route_Limit) throw std::length_error("Route is too long!");
     MessageType type = id > 0 ? MessageType::MSG_REQUEST : MessageType::MSG_NOTIFY;
     auto code = dict.find(std::string(route));
     uint8_t compressed = code != dict.end() ? 1 : 0;
 
     Bytes out;
+    out.reserve(16 + route.size());
     out.push_back(static_cast<uint8_t>((static_cast<uint8_t>(type) << 1) | compressed));
     if (id > 0) Encoder::encodeUInt32(id, out);
     if (compressed) {
@@ -57,17 +59,51 @@ MessageProtocol::Bytes MessageProtocol::encode(std::string_view route, uint32_t 
         out.push_back(static_cast<uint8_t>(route.size()));
         out.insert(out.end(), route.begin(), route.end());
     }
+    return out;
+}
 
+namespace {
+
+[[noreturn]] void refused(std::string_view route) {
+    throw std::invalid_argument("Message does not pass the schema of route " + std::string(route));
+}
+
+json parseObject(std::string_view text) {
+    json msg = json::parse(text, nullptr, false);
+    if (!msg.is_object()) throw std::invalid_argument(MsgEncoder::notAnObject(text));
+    return msg;
+}
+
+}  // namespace
+
+MessageProtocol::Bytes MessageProtocol::encode(std::string_view route, uint32_t id, const json& msg) {
+    Bytes out = head(route, id);
     if (protobuf.hasEncodeProto(route)) {
         auto body = protobuf.encode(route, msg);
-        if (!body)
-            throw std::invalid_argument("Message does not pass the schema of route " + std::string(route));
+        if (!body) refused(route);
         out.insert(out.end(), body->begin(), body->end());
     } else {
         std::string text = msg.dump(-1, ' ', false, json::error_handler_t::replace);
         if (bCryBase64) text = SHA256WithRSAHelper::GetChangeBase64Str(text);
         out.insert(out.end(), text.begin(), text.end());
     }
+    if (id > 0) reqMap[id] = std::string(route);
+    return out;
+}
+
+MessageProtocol::Bytes MessageProtocol::encodeText(std::string_view route, uint32_t id, std::string_view text,
+                                                   const std::string* digest) {
+    // The digest is a member of the message: straight from the text only when the schema drops it.
+    if (!protobuf.hasEncodeProto(route) || (digest && protobuf.encodeProtoNames(route, "__crypto__"))) {
+        json msg = parseObject(text);
+        if (digest) msg["__crypto__"] = *digest;
+        return encode(route, id, msg);
+    }
+    if (route.size() > MSG_Route_Limit) parseObject(text);  // a text error is reported first
+    Bytes out = head(route, id);
+    auto body = protobuf.encodeText(route, text);
+    if (!body) refused(route);
+    out.insert(out.end(), body->begin(), body->end());
     if (id > 0) reqMap[id] = std::string(route);
     return out;
 }
@@ -103,11 +139,11 @@ std::optional<Message> MessageProtocol::decode(std::span<const uint8_t> bytes) {
 
     auto body = bytes.subspan(offset);
     if (protobuf.hasDecodeProto(m.route)) {
-        m.data = *protobuf.decode(m.route, body);
+        m.data = *protobuf.decodeText(m.route, body);
     } else {
         json data = json::parse(body.begin(), body.end(), nullptr, false);
         if (!data.is_object()) throw DecodeError("message body is not a JSON object");
-        m.data = std::move(data);
+        m.data = data.dump(-1, ' ', false, json::error_handler_t::replace);
     }
     return m;
 }

@@ -41,9 +41,20 @@ class MessageProtocol {
     // and std::invalid_argument for a message its schema refuses; nothing is recorded then.
     Bytes encode(std::string_view route, uint32_t id, const nlohmann::ordered_json& msg);
     Bytes encode(std::string_view route, const nlohmann::ordered_json& msg) { return encode(route, 0, msg); }
+    // The same from the message's JSON text; a schema body is encoded straight from the text. With a
+    // digest, the member "__crypto__" is added to the message first. Throws std::invalid_argument
+    // ("Not a JSON object: ...") for text that is not a JSON object, before any other error.
+    Bytes encodeText(std::string_view route, uint32_t id, std::string_view text,
+                     const std::string* digest = nullptr);
     // Nothing for a message to drop (unknown or repeated response id, unknown route code, a type the
     // server does not send); throws DecodeError for a malformed message or body.
     std::optional<Message> decode(std::span<const uint8_t> bytes);
+
+  private:
+    // Flag, id and route; throws "Route is too long!".
+    Bytes head(std::string_view route, uint32_t id) const;
+
+  public:
 
     std::unordered_map<std::string, uint16_t> dict;
     std::unordered_map<uint16_t, std::string> abbrs;

@@ -1,99 +1,137 @@
 #include "zelua/gameserver/MsgDecoder.h"
 
-#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "vanto/base/Text.h"
 #include "zelua/gameserver/Decoder.h"
-#include "zelua/gameserver/SchemaField.h"
-#include "zelua/gameserver/Util.h"
+#include "zelua/gameserver/JsonWriter.h"
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using Field = CompiledField;
+using Kind = CompiledField::Kind;
+using Option = CompiledField::Option;
 
 // Self-referencing schemas would otherwise let a body of nested lengths exhaust the stack.
 constexpr int kMaxDepth = 100;
 
-// A float reads back as its own shortest text (1.1, not 1.100000023841858).
-json floatValue(float f) {
-    char text[32];
-    auto r = std::to_chars(text, text + sizeof text, f);
-    return vanto::text::ParseDouble(std::string_view(text, r.ptr - text)).value_or(static_cast<double>(f));
+}  // namespace
+
+MsgDecoder::MsgDecoder(const nlohmann::ordered_json& protos) : schemas(protos) {}
+
+std::optional<nlohmann::ordered_json> MsgDecoder::decode(std::string_view route, std::span<const uint8_t> bytes) {
+    auto text = decodeText(route, bytes);
+    if (!text) return std::nullopt;
+    return nlohmann::ordered_json::parse(*text);
 }
 
-// Ill-formed UTF-8 reads as replacement characters, so the text can always be written out again.
-std::string utf8Text(std::span<const uint8_t> bytes) {
-    std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (vanto::text::IsValidUtf8(raw)) return std::string(raw);
-    std::string out;
-    for (size_t pos = 0, len = 0; pos < raw.size(); pos += len)
-        vanto::text::AppendUtf8(out, vanto::text::DecodeUtf8(raw, pos, len));
+std::optional<std::string> MsgDecoder::decodeText(std::string_view route, std::span<const uint8_t> bytes) {
+    const CompiledMessage* m = schemas.route(route);
+    if (!m) return std::nullopt;
+    buffer = bytes;
+    offset = 0;
+    out.clear();
+    members.clear();
+    decodeMsg(*m, bytes.size(), 0);
     return out;
 }
 
-}  // namespace
-
-MsgDecoder::MsgDecoder(json protos) : protos(std::move(protos)) {}
-
-bool MsgDecoder::hasProto(std::string_view route) const {
-    if (!protos.is_object()) return false;
-    auto it = protos.find(std::string(route));
-    return it != protos.end() && it->is_object();
-}
-
-std::optional<json> MsgDecoder::decode(std::string_view route, std::span<const uint8_t> bytes) {
-    if (!hasProto(route)) return std::nullopt;
-    buffer = bytes;
-    offset = 0;
-    return decodeMsg(protos.at(std::string(route)), bytes.size(), 0);
-}
-
-json MsgDecoder::decodeMsg(const json& schema, size_t end, int depth) {
+void MsgDecoder::decodeMsg(const CompiledMessage& m, size_t end, int depth) {
     if (depth > kMaxDepth) throw DecodeError("message nesting is too deep");
-    json msg = json::object();
-    auto tags = schema.find("__tags");
+    const size_t base = members.size();
+    members.resize(base + m.fields.size());
+    out += '{';
+    bool first = true;
+    auto name = [&](const Field& f) {
+        if (!first) out += ',';
+        first = false;
+        out += f.jsonKey;
+    };
     while (offset < end) {
+        // The wire type in the key's low bits is not used: the field's type says how to read.
         uint32_t tag = Decoder::decodeUInt32(buffer, offset, end) >> 3;
-        if (tags == schema.end() || !tags->is_object()) continue;
-        auto name = tags->find(std::to_string(tag));
-        if (name == tags->end() || !name->is_string()) continue;
-        auto f = SchemaField::find(schema, name->get<std::string>());
-        if (!f) continue;
-        const std::string& key = name->get_ref<const std::string&>();
-        if (f->option == "required" || f->option == "optional") {
-            if (msg.contains(key)) throw DecodeError("field \"" + key + "\" occurs twice");
-            msg[key] = decodeProp(f->type, schema, end, depth);
-        } else if (f->option == "repeated") {
-            json& array = msg[key];
-            if (array.is_null()) array = json::array();
-            if (Util::isSimpleType(f->type)) {
+        int i = m.fieldForTag(tag);
+        if (i < 0) continue;
+        const Field& f = m.fields[static_cast<size_t>(i)];
+        if (!f.error.empty()) throw DecodeError(f.error);
+        const size_t slot = base + static_cast<size_t>(i);
+        if (f.option == Option::required || f.option == Option::optional) {
+            if (members[slot].seen) throw DecodeError("field \"" + f.name + "\" occurs twice");
+            members[slot].seen = true;
+            name(f);
+            decodeValue(f, end, depth);
+        } else if (f.option == Option::repeated) {
+            if (!members[slot].seen) {
+                members[slot].seen = true;
+                name(f);
+                out += "[]";
+                members[slot].close = out.size() - 1;
+            }
+            // The new elements are written at the end, then moved in front of the array's "]" when
+            // other members have been written since.
+            const size_t at = out.size();
+            auto element = [&] {
+                if (members[slot].count++ > 0) out += ',';
+                decodeValue(f, end, depth);
+            };
+            if (f.packed) {
                 uint32_t count = Decoder::decodeUInt32(buffer, offset, end);
-                if (Util::isValueless(f->type)) continue;
-                for (uint32_t i = 0; i < count; ++i) array.push_back(decodeProp(f->type, schema, end, depth));
+                if (f.kind != Kind::valueless)
+                    for (uint32_t k = 0; k < count; ++k) element();
             } else {
-                array.push_back(decodeProp(f->type, schema, end, depth));
+                element();
+            }
+            const size_t added = out.size() - at;
+            const size_t close = members[slot].close;
+            if (added == 0) continue;
+            if (close + 1 == at) {
+                out.erase(close, 1);
+                out += ']';
+                members[slot].close = out.size() - 1;
+            } else {
+                std::rotate(out.begin() + static_cast<ptrdiff_t>(close), out.begin() + static_cast<ptrdiff_t>(at),
+                            out.end());
+                for (size_t s = base; s < base + m.fields.size(); ++s)
+                    if (members[s].seen && members[s].close >= close) members[s].close += added;
             }
         }
     }
-    return msg;
+    out += '}';
+    members.resize(base);
 }
 
-json MsgDecoder::decodeProp(const std::string& type, const json& schema, size_t end, int depth) {
-    if (type == "uInt32") return Decoder::decodeUInt32(buffer, offset, end);
-    if (type == "int32" || type == "sInt32") return Decoder::decodeSInt32(buffer, offset, end);
-    if (type == "float") return floatValue(Decoder::decodeFloat(buffer, offset, end));
-    if (type == "double") return Decoder::decodeDouble(buffer, offset, end);
-    if (type == "string") {
-        uint32_t n = Decoder::decodeUInt32(buffer, offset, end);
-        if (n > end - offset) throw DecodeError("string length exceeds the body");
-        std::string text = utf8Text(buffer.subspan(offset, n));
-        offset += n;
-        return text;
+void MsgDecoder::decodeValue(const Field& f, size_t end, int depth) {
+    switch (f.kind) {
+        case Kind::uInt32: json_writer::appendInteger(out, Decoder::decodeUInt32(buffer, offset, end)); return;
+        case Kind::sInt32: json_writer::appendInteger(out, Decoder::decodeSInt32(buffer, offset, end)); return;
+        // A float reads back as its own shortest text (1.1, not 1.100000023841858).
+        case Kind::float32: json_writer::appendReal(out, Decoder::decodeFloat(buffer, offset, end)); return;
+        case Kind::float64: json_writer::appendReal(out, Decoder::decodeDouble(buffer, offset, end)); return;
+        case Kind::string: {
+            uint32_t n = Decoder::decodeUInt32(buffer, offset, end);
+            if (n > end - offset) throw DecodeError("string length exceeds the body");
+            std::string_view raw(reinterpret_cast<const char*>(buffer.data() + offset), n);
+            offset += n;
+            if (vanto::text::IsValidUtf8(raw)) {
+                json_writer::appendString(out, raw);
+            } else {
+                // Ill-formed UTF-8 reads as replacement characters, so the text is always valid.
+                std::string fixed;
+                for (size_t pos = 0, len = 0; pos < raw.size(); pos += len)
+                    vanto::text::AppendUtf8(fixed, vanto::text::DecodeUtf8(raw, pos, len));
+                json_writer::appendString(out, fixed);
+            }
+            return;
+        }
+        case Kind::valueless: out += "null"; return;
+        case Kind::unknown: out += "{}"; return;  // no bytes are read for a type without schema
+        case Kind::message: {
+            uint32_t n = Decoder::decodeUInt32(buffer, offset, end);
+            if (n > end - offset) throw DecodeError("nested message length exceeds the body");
+            decodeMsg(*f.nested, offset + n, depth + 1);
+            return;
+        }
     }
-    if (Util::isValueless(type)) return nullptr;
-    const json* nested = SchemaField::nested(protos, schema, type);
-    if (!nested) return json::object();
-    uint32_t n = Decoder::decodeUInt32(buffer, offset, end);
-    if (n > end - offset) throw DecodeError("nested message length exceeds the body");
-    return decodeMsg(*nested, offset + n, depth + 1);
 }

@@ -1,28 +1,40 @@
 #pragma once
-// Decodes message bodies into JSON objects by the server schema set. Included only where JSON is handled.
+// Decodes message bodies by the server schema set, compiled once, straight into JSON text.
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "zelua/gameserver/SchemaSet.h"
 
 class MsgDecoder {
   public:
-    using json = nlohmann::ordered_json;
+    explicit MsgDecoder(const nlohmann::ordered_json& protos);
 
-    explicit MsgDecoder(json protos);
-
-    // The decoded object; nothing when the route has no schema. Throws DecodeError for a malformed body.
-    std::optional<json> decode(std::string_view route, std::span<const uint8_t> bytes);
-    bool hasProto(std::string_view route) const;
-
-    const json protos;
+    // The JSON text of the decoded object; nothing when the route has no schema. Throws DecodeError
+    // for a malformed body.
+    std::optional<std::string> decodeText(std::string_view route, std::span<const uint8_t> bytes);
+    // The same as a JSON object.
+    std::optional<nlohmann::ordered_json> decode(std::string_view route, std::span<const uint8_t> bytes);
+    bool hasProto(std::string_view route) const { return schemas.route(route) != nullptr; }
 
   private:
-    json decodeMsg(const json& schema, size_t end, int depth);
-    json decodeProp(const std::string& type, const json& schema, size_t end, int depth);
+    struct Member {
+        bool seen = false;
+        uint32_t count = 0;  // elements of a repeated member
+        size_t close = 0;    // where a repeated member's "]" stands in the text
+    };
 
+    void decodeMsg(const CompiledMessage& m, size_t end, int depth);
+    void decodeValue(const CompiledField& f, size_t end, int depth);
+
+    SchemaSet schemas;
     std::span<const uint8_t> buffer;
     size_t offset = 0;
+    std::string out;
+    std::vector<Member> members;  // one frame per message being decoded
 };

@@ -16,6 +16,18 @@ std::optional<Protobuf::Bytes> Protobuf::encode(std::string_view route,
     return encoder->encode(route, msg);
 }
 
+std::optional<Protobuf::Bytes> Protobuf::encodeText(std::string_view route, std::string_view text) const {
+    return encoder->encodeText(route, text);
+}
+
+std::optional<std::string> Protobuf::decodeText(std::string_view route, std::span<const uint8_t> bytes) {
+    return decoder->decodeText(route, bytes);
+}
+
+bool Protobuf::encodeProtoNames(std::string_view route, std::string_view field) const {
+    return encoder->namesField(route, field);
+}
+
 std::optional<nlohmann::ordered_json> Protobuf::decode(std::string_view route,
                                                        std::span<const uint8_t> bytes) {
     return decoder->decode(route, bytes);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,15 @@ class Protobuf {
     // Nothing when the route has no client schema or the message fails its check; throws
     // std::invalid_argument for a value that does not fit its field's type.
     std::optional<Bytes> encode(std::string_view route, const nlohmann::ordered_json& msg) const;
+    // The same from the message's JSON text, without building the object; throws
+    // std::invalid_argument for text that is not a JSON object.
+    std::optional<Bytes> encodeText(std::string_view route, std::string_view text) const;
     // Nothing when the route has no server schema; throws DecodeError for a malformed body.
     std::optional<nlohmann::ordered_json> decode(std::string_view route, std::span<const uint8_t> bytes);
+    // The same as JSON text, written as the body is read.
+    std::optional<std::string> decodeText(std::string_view route, std::span<const uint8_t> bytes);
+    // The route's client schema has a field of that name.
+    bool encodeProtoNames(std::string_view route, std::string_view field) const;
 
     bool hasEncodeProto(std::string_view route) const;
     bool hasDecodeProto(std::string_view route) const;

@@ -10,6 +10,7 @@
 #include "zelua/gameserver/HeartBeatService.h"
 #include "zelua/gameserver/Message.h"
 #include "zelua/gameserver/MessageProtocol.h"
+#include "zelua/gameserver/MsgEncoder.h"
 #include "zelua/gameserver/PackageProtocol.h"
 #include "zelua/gameserver/RSAKeyPair.h"
 #include "zelua/gameserver/TolvexClient.h"
@@ -42,6 +43,17 @@ void Protocol::send(std::string_view route, uint32_t id, const json& msg) {
     send(PackageProtocol::encode(PackageType::PKG_DATA, body));
 }
 
+void Protocol::sendText(std::string_view route, uint32_t id, std::string_view text, const std::string* digest) {
+    if (m_state != ProtocolState::working || !messageProtocol) {
+        // Nothing leaves, but text that is not a JSON object is still an error to the caller.
+        json msg = json::parse(text, nullptr, false);
+        if (!msg.is_object()) throw std::invalid_argument(MsgEncoder::notAnObject(text));
+        return;
+    }
+    Bytes body = messageProtocol->encodeText(route, id, text, digest);
+    send(PackageProtocol::encode(PackageType::PKG_DATA, body));
+}
+
 void Protocol::send(Bytes package) {
     transporter->send(std::move(package));
 }
@@ -68,10 +80,11 @@ void Protocol::processMessage(Bytes&& bytes) {
             if (auto* hb = heartBeat()) hb->resetTimeout();
             auto msg = messageProtocol->decode(pkg.body);
             if (!msg) break;
+            const std::optional<std::string> body(std::move(msg->data));
             if (msg->type == MessageType::MSG_RESPONSE)
-                pc->eventManager->InvokeCallBack(msg->id, msg->data);
+                pc->eventManager->InvokeCallBack(msg->id, body);
             else
-                pc->eventManager->InvokeOnEvent(msg->route, msg->data);
+                pc->eventManager->InvokeOnEvent(msg->route, body);
             break;
         }
         case PackageType::PKG_KICK:

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,9 @@ class Protocol {
     // A request (id above 0) or a notification (id 0); only sent while `working`. Throws for an
     // over-long route or a message its schema refuses.
     void send(std::string_view route, uint32_t id, const nlohmann::ordered_json& msg);
+    // The same from the message's JSON text, with the digest member when one is given. Throws
+    // std::invalid_argument for text that is not a JSON object, in any state.
+    void sendText(std::string_view route, uint32_t id, std::string_view text, const std::string* digest = nullptr);
     void send(Bytes package);
     void sendHeartbeat();
     // Main thread: one whole package from the pump.

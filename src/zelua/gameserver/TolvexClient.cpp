@@ -23,13 +23,13 @@ json parseObject(const std::string& text) {
     return j;
 }
 
-TolvexClient::JsonCallback toText(TolvexClient::TextCallback action) {
+// Callbacks receive JSON text; the internal forms hand their callbacks the parsed object.
+TolvexClient::TextCallback fromText(TolvexClient::JsonCallback action) {
     if (!action) return nullptr;
-    return [action = std::move(action)](const json* data) {
-        if (data)
-            action(data->dump(-1, ' ', false, json::error_handler_t::replace));
-        else
-            action(std::nullopt);
+    return [action = std::move(action)](const std::optional<std::string>& text) {
+        if (!text) return action(nullptr);
+        json data = json::parse(*text, nullptr, false);
+        action(&data);
     };
 }
 
@@ -46,7 +46,7 @@ TolvexClient::TolvexClient(const std::string& host, int32_t port, int32_t timeou
         gameserver_log::Console(std::string("unable to connect to server: ") + e.what());
     }
     m_protocol = std::make_unique<Protocol>(this, socket);
-    eventManager->AddOnEvent(std::string(EVENT_DISCONNECT), [](const json*) {});
+    eventManager->AddOnEvent(std::string(EVENT_DISCONNECT), [](const std::optional<std::string>&) {});
 }
 
 TolvexClient::~TolvexClient() {
@@ -92,26 +92,31 @@ void TolvexClient::Request(std::string_view route, TextCallback action) {
     json msg = json::object();
     if (m_protocol->bUseCrypto)
         msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}");
-    request(route, msg, toText(std::move(action)));
+    eventManager->AddCallBack(reqId, std::move(action));
+    m_protocol->send(route, reqId, msg);
+    reqId += 1;
 }
 
 void TolvexClient::Request(std::string_view route, const std::string& sMsg, TextCallback action) {
-    json msg = parseObject(sMsg);
-    if (m_protocol->bUseCrypto)
-        msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg);
-    request(route, msg, toText(std::move(action)));
+    // The text goes to the encoder as it is; the reply cannot come before the callback is stored,
+    // since both happen on this thread.
+    std::string digest;
+    if (m_protocol->bUseCrypto) digest = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg);
+    m_protocol->sendText(route, reqId, sMsg, m_protocol->bUseCrypto ? &digest : nullptr);
+    eventManager->AddCallBack(reqId, std::move(action));
+    reqId += 1;
 }
 
 void TolvexClient::Notify(std::string_view route, const std::string& sMsg) {
-    notify(route, parseObject(sMsg));
+    m_protocol->sendText(route, 0, sMsg);
 }
 
 void TolvexClient::On(const std::string& eventName, TextCallback action) {
-    on(eventName, toText(std::move(action)));
+    eventManager->AddOnEvent(eventName, std::move(action));
 }
 
 void TolvexClient::request(std::string_view route, const json& msg, JsonCallback action) {
-    eventManager->AddCallBack(reqId, std::move(action));
+    eventManager->AddCallBack(reqId, fromText(std::move(action)));
     m_protocol->send(route, reqId, msg);
     reqId += 1;
 }
@@ -121,7 +126,7 @@ void TolvexClient::notify(std::string_view route, const json& msg) {
 }
 
 void TolvexClient::on(const std::string& eventName, JsonCallback action) {
-    eventManager->AddOnEvent(eventName, std::move(action));
+    eventManager->AddOnEvent(eventName, fromText(std::move(action)));
 }
 
 bool TolvexClient::IsConnect() const {

@@ -25,8 +25,8 @@ struct TranspotCore;
 class TolvexClient {
   public:
     // A script callback: JSON text, or nothing (the "disconnect" handlers receive no data).
-    using TextCallback = std::function<void(const std::optional<std::string>&)>;
-    using JsonCallback = EventManager::Callback;
+    using TextCallback = EventManager::Callback;
+    using JsonCallback = std::function<void(const nlohmann::ordered_json*)>;
 
     static constexpr std::string_view EVENT_DISCONNECT = "disconnect";
     static constexpr uint32_t m_nNetWorkStateMax = 10;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
 #include "zelua/gameserver/GameServerLog.h"
 
@@ -73,7 +74,7 @@ bool TranspotCore::Step() {
             if (handlers) {
                 for (size_t i = 0; i < handlers->size(); ++i) {
                     auto cb = (*handlers)[i];
-                    if (cb) guarded([&] { cb(nullptr); });
+                    if (cb) guarded([&] { cb(std::nullopt); });
                 }
             }
             m_eStat = TranspotState::DESTORY;
@@ -95,5 +96,14 @@ std::shared_ptr<TranspotCore> TranspotUpdate::Init() {
 }
 
 void TranspotUpdate::FixedUpdate() {
+    Pump();
+}
+
+void TranspotUpdate::Update() {
+    if (m_nPumpedFrame != vanto::Time::frameCount()) Pump();
+}
+
+void TranspotUpdate::Pump() {
+    m_nPumpedFrame = vanto::Time::frameCount();
     if (!m_core->Step()) vanto::Object::Destroy(gameObject());
 }

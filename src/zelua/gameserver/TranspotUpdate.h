@@ -1,6 +1,7 @@
 #pragma once
 // The pump of the game-server client: a component on its own persistent scene object "Socket" whose
-// fixed-rate update brings received packages and state changes onto the main thread.
+// fixed-rate update brings received packages and state changes onto the main thread, and that pumps
+// once in every frame that has no fixed step.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -50,7 +51,12 @@ class TranspotUpdate : public vanto::Behaviour {
 
   protected:
     void FixedUpdate() override;
+    // Frames without a fixed step pump here, so whatever arrived before a frame began is handled in it.
+    void Update() override;
 
   private:
+    void Pump();
+
     std::shared_ptr<TranspotCore> m_core = std::make_shared<TranspotCore>();
+    int m_nPumpedFrame = -1;
 };

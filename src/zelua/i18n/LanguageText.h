@@ -18,6 +18,13 @@ public:
 
     // The template type "LanguageText" with its field "nKey".
     static void RegisterTemplateFactory();
+
+protected:
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<LanguageText>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
+        Behaviour::CopyFrom(original, map);
+        nKey = static_cast<const LanguageText&>(original).nKey;
+    }
 };
 
 }  // namespace LanguageUtil

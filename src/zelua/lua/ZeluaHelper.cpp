@@ -200,6 +200,7 @@ void RegisterHelperBindings(vanto::script::Registry& reg) {
             "AddMissingComponent",
             [](vanto::GameObject& go, TypeRef t) { return ZeluaHelper::AddMissingComponent(&go, t); },
             {"go", "cmpType"})
+        .ResultOfTypeArgument("AddMissingComponent", 1)
         .StaticFunction("CreateArrayInstance",
                         [](TypeRef t, int n) {
                             if (!t) throw std::invalid_argument("type expected, got nil");

@@ -31,6 +31,11 @@ public:
     // Also logs each character's UTF-8 bytes in base 2 and its byte count.
     std::string SplitNameByUTF8(const std::string& temp);
 
+protected:
+    // The field is found again when the copy starts.
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<CheckInputFieldLength>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
+
 private:
     vanto::Handle<vanto::ui::InputField> inputHandle_;
 };

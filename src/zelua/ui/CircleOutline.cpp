@@ -4,6 +4,15 @@
 #include <cmath>
 #include <vector>
 
+void CircleOutline::CopyFrom(const Component& original, const vanto::CopyMap& map) {
+    BaseMeshEffect::CopyFrom(original, map);
+    const auto& o = static_cast<const CircleOutline&>(original);
+    effectColor = o.effectColor;
+    effectDistance = o.effectDistance;
+    circleCount = o.circleCount;
+    useGraphicAlpha = o.useGraphicAlpha;
+}
+
 void CircleOutline::ModifyMesh(vanto::ui::VertexHelper& vh) {
     if (!IsActive()) return;
     std::vector<vanto::ui::UIVertex> original;

@@ -12,4 +12,8 @@ public:
     bool useGraphicAlpha = true;
 
     void ModifyMesh(vanto::ui::VertexHelper& vh) override;
+
+protected:
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<CircleOutline>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };

@@ -31,6 +31,10 @@ public:
     void OnBeginDrag(vanto::ui::PointerEventData& e) override;
     void OnDrag(vanto::ui::PointerEventData& e) override;
     void OnEndDrag(vanto::ui::PointerEventData& e) override;
+
+protected:
+    // The callbacks are the scripts' and stay with the original; the copy relays to none.
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<EventTriggerListener>(); }
 };
 
 }  // namespace EventTriggerSystem

@@ -15,4 +15,7 @@ public:
     bool IsRaycastLocationValid(vanto::Vector2 screenPoint) const override;
     // The rectangle in screen space.
     vanto::Rect ScreenRect() const;
+
+protected:
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<MaskHole>(); }
 };

@@ -41,6 +41,10 @@ public:
     // (and releases) the one made before.
     std::shared_ptr<const UIMaterial> GetModifiedMaterial(std::shared_ptr<const UIMaterial> baseMaterial);
 
+protected:
+    // Its settings are the image's; the stencil material is made again when drawn.
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<MaskImage>(); }
+
 private:
     std::shared_ptr<const UIMaterial> maskMaterial_;
 };

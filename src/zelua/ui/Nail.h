@@ -21,4 +21,12 @@ public:
 
 protected:
     void Start() override;
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<Nail>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
+        Behaviour::CopyFrom(original, map);
+        const auto& o = static_cast<const Nail&>(original);
+        m_CollisionLayer = o.m_CollisionLayer;
+        m_Radius = o.m_Radius;
+        m_Type = o.m_Type;
+    }
 };

@@ -28,6 +28,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<ScreenShake>(); }
 
 private:
     IViewportCamera* Camera();

@@ -98,4 +98,15 @@ void ScrollPage::Update() {
     if (t >= 1) stopMove = true;
 }
 
+// The scroll view is found again when the copy wakes; the page positions come from its content.
+void ScrollPage::CopyFrom(const Component& original, const vanto::CopyMap& map) {
+    Behaviour::CopyFrom(original, map);
+    const auto& o = static_cast<const ScrollPage&>(original);
+    smooting = o.smooting;
+    sensitivity = o.sensitivity;
+    targethorizontal = o.targethorizontal;
+    currentPageIndex = o.currentPageIndex;
+    posList = o.posList;
+}
+
 }  // namespace App::UI

@@ -33,6 +33,8 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<ScrollPage>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 
 private:
     vanto::ui::ScrollRect* View() const { return rectHandle_.get(); }

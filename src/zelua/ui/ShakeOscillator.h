@@ -15,6 +15,14 @@ public:
     int nAdd = 1;  // direction of the phase
 
 protected:
+    // A copy takes the shake's settings; it starts still.
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
+        Behaviour::CopyFrom(original, map);
+        const auto& o = static_cast<const ShakeOscillator&>(original);
+        nShakeMax = o.nShakeMax;
+        nShakeX = o.nShakeX;
+        nShakeY = o.nShakeY;
+    }
     enum class Step { Idle, Moved, Ended };
     // Sets the fields for a shake of `time`; the element starts at the full amplitude.
     void Begin(float time, float x, float y);

@@ -4,6 +4,13 @@
 
 #include "vanto/ui/Graphic.h"
 
+void TextGradient::CopyFrom(const Component& original, const vanto::CopyMap& map) {
+    BaseMeshEffect::CopyFrom(original, map);
+    const auto& o = static_cast<const TextGradient&>(original);
+    topColor = o.topColor;
+    bottomColor = o.bottomColor;
+}
+
 void TextGradient::ChangeColor(const std::optional<std::string>& sTopColor,
                                const std::optional<std::string>& sBottomColor, bool bUpdate) {
     SetOneColor(sTopColor, 1);

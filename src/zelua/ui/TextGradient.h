@@ -25,4 +25,8 @@ public:
     void ModifyMesh(vanto::ui::VertexHelper& vh) override;
     // A triangle list, six vertices per quad, recoloured in place.
     void ModifyVertices(std::vector<vanto::ui::UIVertex>& vertexList);
+
+protected:
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<TextGradient>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };

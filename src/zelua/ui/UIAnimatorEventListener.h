@@ -17,6 +17,9 @@ public:
 
     // A missing or empty name is ignored.
     void OnEvent(const std::optional<std::string>& name);
+
+protected:
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<UIAnimatorEventListener>(); }
 };
 
 }  // namespace App::UI

@@ -311,4 +311,9 @@ void UIEmojiText::OnPointerClick(vanto::ui::PointerEventData& eventData) {
     m_LinkEvent->Invoke(found->Href);
 }
 
+void UIEmojiText::CopyFrom(const Component& original, const vanto::CopyMap& map) {
+    vanto::ui::Text::CopyFrom(original, map);
+    m_ParseHyperLink = true;
+}
+
 }  // namespace App::UI

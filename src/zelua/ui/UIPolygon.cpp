@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+void UIPolygon::CopyFrom(const Component& original, const vanto::CopyMap& map) {
+    Graphic::CopyFrom(original, map);
+    const auto& o = static_cast<const UIPolygon&>(original);
+    fill = o.fill;
+    thickness = o.thickness;
+    sides = o.sides;
+    rotation = o.rotation;
+    VerticesDistances = o.VerticesDistances;
+}
+
 void UIPolygon::DrawPolygon(int nSides, std::vector<float> distances, float nRotation) {
     sides = nSides;
     VerticesDistances = std::move(distances);

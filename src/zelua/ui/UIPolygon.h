@@ -19,4 +19,6 @@ public:
 
 protected:
     void OnPopulateMesh(vanto::ui::VertexHelper& vh) override;
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<UIPolygon>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };

@@ -19,6 +19,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<UIShake>(); }
 };
 
 }  // namespace App::UI

@@ -45,4 +45,13 @@ void VHScrollRect::OnEndDrag(vanto::ui::PointerEventData& e) {
         parent->OnEndDrag(e);
 }
 
+void VHScrollRect::CopyFrom(const Component& original, const vanto::CopyMap& map) {
+    ScrollRect::CopyFrom(original, map);
+    const auto& o = static_cast<const VHScrollRect&>(original);
+    parentHandle_ = map(o.parentHandle_);
+    parentScroll = parentHandle_.get();
+    isVertical = o.isVertical;
+    isSelf = o.isSelf;
+}
+
 }  // namespace App::UI

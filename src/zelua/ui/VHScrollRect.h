@@ -20,6 +20,10 @@ public:
     void OnDrag(vanto::ui::PointerEventData& e) override;
     void OnEndDrag(vanto::ui::PointerEventData& e) override;
 
+protected:
+    Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<VHScrollRect>(); }
+    void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
+
 private:
     vanto::ui::ScrollRect* Parent() const { return parentHandle_.get(); }
     vanto::Handle<vanto::ui::ScrollRect> parentHandle_;

@@ -5,6 +5,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/Process.h"
+#include "vanto/assets/Texture.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(PlayerTest, HelpDescribesEveryOption) {
     auto r = RunProcess(kPlayer, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
-                            "--timeout", "--fps", "--auto-click", "--log", "--list-bindings", "--help"})
+                            "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -69,6 +70,8 @@ TEST_F(PlayerTest, BadArgumentsExitWithTwo) {
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--fps", "0"},
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--timeout", "-1"},
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--auto-click"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--click", "330"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--click", "x,1"},
         {"--streaming-assets", dir_ / "missing", "--persistent-data", persistent_},
     };
     for (auto& args : cases) {
@@ -135,7 +138,7 @@ namespace {
 
 const std::string kPack = ZELUA_PACK_PATH;
 
-// As a new user would: pack the sample game, stage it, run it.
+// As a new user would: pack the sample game, stage it, run it, press its start button.
 TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {
     const char* src = std::getenv("ZELUA_SOURCE_DIR");
     std::string root = src ? src : ".";
@@ -148,7 +151,9 @@ TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {
                                      "1.0.0", "--res-version", "1.0.0", "--settings", settings});
     ASSERT_EQ(staged.exitCode, 0) << staged.err;
     auto args = Base();
-    args.insert(args.end(), {"--timeout", "30", "--fps", "120"});
+    std::string shot = dir_ / "game.png";
+    // The start button's left end, clear of its label (the screen is 1080 by 2400).
+    args.insert(args.end(), {"--timeout", "30", "--fps", "120", "--click", "330,1000", "--screenshot", shot});
     auto run = RunProcess(kPlayer, args, 60);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 
@@ -172,6 +177,29 @@ TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {
     EXPECT_NE(run.out.find("[game] language: 欢迎来到示例游戏", start), std::string::npos);
     EXPECT_NE(run.out.find("[game] GameMain.OnApplicationQuit", start), std::string::npos);
     EXPECT_EQ(run.out.find("zeLua exception"), std::string::npos) << run.out;
+
+    // The start screen the script built is drawn, and the click pressed its button, which turned green.
+    auto shown = run.out.find("[game] start screen shown", start);
+    ASSERT_NE(shown, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("zelua-player: clicking StartButton at 330,1000", shown), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[game] start button clicked", shown), std::string::npos) << run.out;
+    std::string png = ReadFile(shot);
+    auto image = vanto::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 1080);
+    ASSERT_EQ(image->height, 2400);
+    auto pixel = [&](int x, int yFromBottom) {
+        const uint8_t* p = image->rgba.data() + ((image->height - 1 - yFromBottom) * image->width + x) * 4;
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    };
+    EXPECT_EQ(pixel(20, 20), "0,51,102");      // background
+    EXPECT_EQ(pixel(150, 1500), "204,204,204");  // panel
+    EXPECT_EQ(pixel(250, 1520), "102,102,204");  // the first news row
+    EXPECT_EQ(pixel(250, 1100), "204,204,204");  // the fourth, outside the news viewport's mask
+    EXPECT_EQ(pixel(330, 1000), "0,204,102");    // the pressed button
+    int title = 0;                               // the title's letters near the top
+    for (int x = 140; x < 940; x += 2) title += pixel(x, 2000) != "0,51,102";
+    EXPECT_GT(title, 10);
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ struct Counter {
     static vanto::Vector3 Scale(const vanto::Vector3& v, float k) { return v * k; }
 };
 
+// Methods only: its objects find their methods without an __index call.
+struct Adder {
+    int Plus(int v) const { return v + 1; }
+};
+
 struct SpecialCounter : Counter {
     SpecialCounter() : Counter(100) {}
     std::string Special() const { return "special"; }
@@ -155,6 +160,7 @@ void BindOnce() {
         .StaticFunction("TypeName", &Counter::TypeName)
         .StaticFunction("ListOf", &Counter::ListOf)
         .StaticFunction("Scale", &Counter::Scale);
+    reg.Class<Adder>("Test.Adder").Constructor<>().Method("Plus", &Adder::Plus);
     reg.Class<SpecialCounter, Counter>("Test.SpecialCounter").Constructor<>().Method("Special", &SpecialCounter::Special);
     reg.Class<vanto::Object>("VantoEngine.Object").Property("name", [](Self<vanto::Object> o) { return o->name(); });
     reg.Class<vanto::Component, vanto::Object>("VantoEngine.Component");
@@ -227,6 +233,15 @@ TEST_F(BridgeTest, IntegerArgumentsFollowTheIntegerRule) {
             << err;
         EXPECT_EQ(err.rfind("[string \"chunk\"]:1:", 0), 0u) << err;  // located at the script's call
     }
+}
+
+TEST_F(BridgeTest, ObjectsWithAndWithoutPropertiesReadTheirMembers) {
+    EXPECT_EQ(Eval("local a = Test.Adder(); return a:Plus(2) .. tostring(a.nope) .. tostring(a.Plus == a.Plus)"),
+              "3niltrue");
+    EXPECT_NE(ErrorOf("Test.Adder().nope = 3").find("cannot set unknown member 'nope' of Test.Adder"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("local a = Test.Adder(); a.Plus(Test.Counter(1), 1)").find("bad self"), std::string::npos);
+    EXPECT_EQ(Eval("local c = Test.Counter(4); return c:Add(1) .. c.value .. tostring(c.nope)"), "55nil");
 }
 
 TEST_F(BridgeTest, PropertiesFieldsAndStaticProperties) {

@@ -72,12 +72,54 @@ TEST(MessageProtocol, SchemaBodiesBothWays) {
     auto response = mp.decode(Hex("04 02 08 2A"));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->route, "r.q");
-    EXPECT_EQ(response->data.dump(), R"({"n":42})");
+    EXPECT_EQ(response->data, R"({"n":42})");
     auto push = mp.decode(Hex("07 01 02 08 01"));
     ASSERT_TRUE(push);
     EXPECT_EQ(push->type, MessageType::MSG_PUSH);
     EXPECT_EQ(push->route, "r.q");
-    EXPECT_EQ(push->data.dump(), R"({"n":1})");
+    EXPECT_EQ(push->data, R"({"n":1})");
+}
+
+TEST(MessageProtocol, MessagesFromTextAsFromTheParsedObject) {
+    json schema = json::parse(R"({"n": {"option": "required", "type": "uInt32", "tag": 1},
+                                  "__messages": {}, "__tags": {"1": "n"}})");
+    json withDigest = schema;
+    withDigest["__crypto__"] = json::parse(R"({"option": "optional", "type": "string", "tag": 2})");
+    json protos = {{"r.q", schema}, {"r.d", withDigest}};
+    MessageProtocol mp(json{{"r.q", 258}}, kEmpty, protos);
+    const std::string digest = "ab";
+    struct {
+        const char* route;
+        const char* text;
+        const std::string* digest;
+    } cases[] = {
+        {"r.q", R"({"n":300})", nullptr},
+        {"r.q", R"({"n":300})", &digest},      // the schema drops the digest member
+        {"r.d", R"({"n":1})", &digest},        // this one encodes it
+        {"a.b", R"({"x":[1,"y"]})", nullptr},  // JSON body
+        {"a.b", R"({"x":1})", &digest},
+    };
+    for (auto& c : cases) {
+        json msg = json::parse(c.text);
+        if (c.digest) msg["__crypto__"] = *c.digest;
+        EXPECT_EQ(mp.encodeText(c.route, 9, c.text, c.digest), mp.encode(c.route, 9, msg)) << c.route << c.text;
+    }
+    EXPECT_EQ(mp.encodeText("r.q", 2, R"({"n":300})"), Hex("01 02 01 02 08 AC 02"));
+
+    // Text that is not an object is reported before anything else, and nothing is recorded.
+    for (const char* route : {"r.q", "a.b"}) {
+        for (std::string r : {std::string(route), std::string(256, 'r')}) {
+            try {
+                mp.encodeText(r, 11, "[1]");
+                FAIL() << "encoded " << r;
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), "Not a JSON object: [1]");
+            }
+        }
+    }
+    EXPECT_THROW(mp.encodeText(std::string(256, 'r'), 11, "{}"), std::length_error);
+    EXPECT_THROW(mp.encodeText("r.q", 11, "{}"), std::invalid_argument);  // fails its check
+    EXPECT_FALSE(mp.reqMap.contains(11));
 }
 
 TEST(MessageProtocol, ServerMessagesDecodeOrDrop) {
@@ -89,14 +131,14 @@ TEST(MessageProtocol, ServerMessagesDecodeOrDrop) {
     EXPECT_EQ(first->type, MessageType::MSG_RESPONSE);
     EXPECT_EQ(first->id, 300u);
     EXPECT_EQ(first->route, "a.b");
-    EXPECT_EQ(first->data.dump(), R"({"ok":1})");
+    EXPECT_EQ(first->data, R"({"ok":1})");
     EXPECT_FALSE(mp.decode(Hex("04 AC 02 7B 7D")));  // answered already
 
     auto push = mp.decode(Bytes("\x06\x04pu.s{\"x\":[1]}"));
     ASSERT_TRUE(push);
     EXPECT_EQ(push->id, 0u);
     EXPECT_EQ(push->route, "pu.s");
-    EXPECT_EQ(push->data.dump(), R"({"x":[1]})");
+    EXPECT_EQ(push->data, R"({"x":[1]})");
     auto coded = mp.decode(Hex("07 00 09 7B 7D"));
     ASSERT_TRUE(coded);
     EXPECT_EQ(coded->route, "on.chat");

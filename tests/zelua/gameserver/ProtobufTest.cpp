@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include "zelua/gameserver/Decoder.h"
 #include "zelua/gameserver/Encoder.h"
 #include "zelua/gameserver/Protobuf.h"
@@ -50,9 +52,11 @@ TEST_P(ProtobufVectors, EncodesExactlyAndDecodesBack) {
     auto bytes = codec.encode("r", json::parse(v.msg));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, Hex(v.bytes));
-    auto back = codec.decode("r", *bytes);
+    EXPECT_EQ(codec.encodeText("r", v.msg), bytes);
+    auto back = codec.decodeText("r", *bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->dump(), json::parse(v.decoded ? v.decoded : v.msg).dump());
+    EXPECT_EQ(*back, json::parse(v.decoded ? v.decoded : v.msg).dump());
+    EXPECT_EQ(codec.decode("r", *bytes)->dump(), *back);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +118,108 @@ TEST(Protobuf, DecodingSkipsUnknownTagsAndRejectsMalformedBodies) {
         "08 01 08 02",           // a non-repeated field twice
     };
     for (const char* body : malformed) EXPECT_THROW(codec.decode("r", Hex(body)), DecodeError) << body;
+}
+
+// What encoding from the text gives, or the error it throws, as "bytes", "nothing" or "error: ...".
+std::string Outcome(const std::function<std::optional<std::vector<uint8_t>>()>& encode) {
+    try {
+        auto bytes = encode();
+        if (!bytes) return "nothing";
+        std::string hex;
+        for (uint8_t b : *bytes) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+        return hex;
+    } catch (const std::invalid_argument& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+TEST(Protobuf, EncodingFromTextMatchesEncodingTheParsedObject) {
+    Protobuf codec(kProtos, kProtos);
+    const char* texts[] = {
+        // plain messages, white space, escapes, members the schema does not name (of every kind)
+        R"({"u":300,"s":-7,"str":"a\"b\u00e9","f":0.1,"d":1e300,"i":2147483647})",
+        " {\n \"u\" : 1 , \"ru\" : [ 1 , 2 ] }\t",
+        R"({"zz":{"a":[1,{"b":null}],"c":"x"},"z2":[true,false,null,-1.5e-3],"u":5})",
+        R"({"\u0075":7,"st\u0072":"k"})",
+        R"({"items":[{"id":1,"extra":[1]},{"id":4294967295}],"shared":{"name":""}})",
+        // every value form a number field reads, and every form a string field writes
+        R"({"u":"300","s":" -5 ","f":"1.5","d":"-0.25","i":3.0,"ru":[1.0,"2",-0]})",
+        R"({"str":12,"items":[]})", R"({"str":1.5})", R"({"str":1e20})", R"({"str":true})",
+        R"({"str":null})", R"({"str":{"a":1}})", R"({"str":[1,2]})",
+        R"({"f":16777217,"d":9007199254740993,"u":18446744073709551615})",
+        R"({"d":123456789012345678901234567890})", R"({"u":1e2})", R"({"f":1e39})",
+        R"({"f":5555555555555555555555555555555851.5,"d":0.12345678901234567890123})",
+        R"({"d":-9223372036854775809,"str":18446744073709551616})",
+        // long output: lengths and counts that need more than one byte
+        R"({"ru":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,87,88,89,90,91,92,93,94,95,96,97,98,99,100,101,102,103,104,105,106,107,108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,127,128,129,130]})",
+        R"({"shared":{"name":"0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"}})",
+        // check failures, values that do not fit, a member named twice
+        R"({"items":[{"id":1},{}]})", R"({"shared":{}})", R"({"shared":5})", R"({"items":{"id":1}})",
+        R"({"items":[5]})", R"({"u":-1})", R"({"u":1.5})", R"({"s":2147483648})", R"({"f":"x"})",
+        R"({"d":true})", R"({"ru":5})", R"({"ru":[1,"x"]})", R"({"u":1,"u":2})", R"({"u":[1]})",
+        R"({"u":"x","items":[{}]})",
+        // not a JSON object
+        "", "[]", "5", "{", R"({"u":1}})", R"({"u":1} {"u":2})", R"({"u":01})", R"({"u":tru})",
+        R"({"zz":tru,"u":1})", R"({"zz":[1,,2]})", "{\"u\":1,}", "{\"str\":\"\x01\"}",
+        "{\"str\":\"\xC3\"}", R"({"str":"\ud800"})", R"({"str":"\udc00"})", R"({"str":"\ud800\u0041"})",
+    };
+    for (const char* text : texts) {
+        json parsed = json::parse(text, nullptr, false);
+        std::string expected = parsed.is_object() ? Outcome([&] { return codec.encode("r", parsed); })
+                                                  : "error: Not a JSON object: " + std::string(text);
+        EXPECT_EQ(Outcome([&] { return codec.encodeText("r", text); }), expected) << text;
+    }
+    EXPECT_EQ(Outcome([&] { return codec.encodeText("other", "{}"); }), "nothing");
+
+    // A required nested message is not checked further; 64-bit and unknown types write no value; a
+    // number type that also names a schema is checked against it.
+    json more = json::parse(R"({
+      "q": {"inner": {"option": "required", "type": "Item", "tag": 1},
+            "big": {"option": "optional", "type": "uInt64", "tag": 2},
+            "odd": {"option": "optional", "type": "Nope", "tag": 3},
+            "rbig": {"option": "repeated", "type": "sInt64", "tag": 4},
+            "rodd": {"option": "repeated", "type": "Nope", "tag": 5},
+            "n": {"option": "optional", "type": "uInt32", "tag": 6},
+            "__messages": {"Item": {"id": {"option": "required", "type": "uInt32", "tag": 1},
+                                    "__messages": {}, "__tags": {"1": "id"}},
+                           "uInt32": {"__messages": {}, "__tags": {}}},
+            "__tags": {}}})");
+    Protobuf other(more, more);
+    for (const char* text : {R"({"inner":{}})", R"({"inner":{"id":2},"big":5,"odd":{"a":1},"rbig":[1,2],"rodd":[1,{}]})",
+                             R"({"inner":5})", R"({"big":1})", R"({"inner":{},"n":1})", R"({"inner":{},"rbig":[]})"}) {
+        json parsed = json::parse(text);
+        EXPECT_EQ(Outcome([&] { return other.encodeText("q", text); }), Outcome([&] { return other.encode("q", parsed); }))
+            << text;
+    }
+    EXPECT_EQ(Outcome([&] { return codec.encodeText("other", "{"); }), "error: Not a JSON object: {");
+}
+
+TEST(Protobuf, DecodedTextKeepsFirstAppearanceOrderAndTheLibraryNumberForms) {
+    Protobuf codec(kProtos, kProtos);
+    struct {
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        // A repeated field that comes back after other fields keeps its place and gathers its values.
+        {"20 01 01 08 05 20 02 02 03 2A 02 08 01 4A 00 20 01 04 2A 02 08 02",
+         R"({"ru":[1,2,3,4],"u":5,"items":[{"id":1},{"id":2}],"rd":[]})"},
+        {"39 00 00 00 00 00 00 00 00", R"({"d":0.0})"},
+        {"39 00 00 00 00 00 00 00 80", R"({"d":-0.0})"},
+        {"39 00 00 00 00 00 00 F0 7F", R"({"d":null})"},
+        {"39 00 80 E0 37 79 C3 41 43", R"({"d":1e+16})"},
+        {"39 00 00 00 00 00 00 30 43", R"({"d":4.503599627370496e+15})"},
+        {"39 40 DE 77 83 21 12 DC 42", R"({"d":123456789012345.0})"},
+        {"39 8D ED B5 A0 F7 C6 B0 3E", R"({"d":1e-06})"},
+        {"39 2D 43 1C EB E2 36 1A 3F", R"({"d":0.0001})"},
+        {"35 CD CC 8C 3F", R"({"f":1.1})"},
+        {"35 00 00 C0 7F", R"({"f":null})"},
+        // Quotes, backslashes and controls escaped, DEL and UTF-8 kept, ill-formed bytes replaced.
+        {"1A 08 22 5C 0A 01 7F C3 A9 FF", "{\"str\":\"\\\"\\\\\\n\\u0001\x7F\xC3\xA9\xEF\xBF\xBD\"}"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(codec.decodeText("r", Hex(c.bytes)), c.text) << c.bytes;
+        EXPECT_EQ(codec.decode("r", Hex(c.bytes))->dump(), json::parse(c.text).dump()) << c.bytes;
+    }
 }
 
 TEST(Protobuf, DeeplyNestedBodyIsAnErrorNotAStackOverflow) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ServerFixture.h"
+#include "vanto/core/Engine.h"
 #include "vanto/core/Object.h"
 #include "zelua/gameserver/HeartBeatService.h"
 #include "zelua/gameserver/Protocol.h"
@@ -162,8 +163,8 @@ TEST_F(ClientTest, PumpHandlesFivePackagesAndTenStateChangesPerStep) {
     c->On("chat.push", [&](const Text&) { ++pushes; });
     c->NetWorkStateChangedEvent.Add([&](NetWorkState) { ++raised; });
     c->Request("test.burst", nullptr);
-    // Sent but not pumped: no frame runs while the twelve pushes arrive.
-    Frames(1);
+    // Sent at once but not pumped: no frame runs while the twelve pushes arrive, since any frame
+    // may pump what has already come in.
     ASSERT_TRUE(WaitUntil([&] { return c->protocol()->transporter->pendingPackages() == 12; }));
     for (int i = 0; i < 12; ++i) c->NetWorkChanged(NetWorkState::ERROR);
 
@@ -172,6 +173,23 @@ TEST_F(ClientTest, PumpHandlesFivePackagesAndTenStateChangesPerStep) {
     Frames(3);
     ASSERT_EQ(probe->perStep.size(), 3u);
     EXPECT_EQ(probe->perStep, (std::vector<int>{510, 1012, 1212}));
+}
+
+TEST_F(ClientTest, AReplyThatArrivedBeforeAFrameReachesItsCallbackInThatFrame) {
+    StartServer(BaseConfig());
+    auto c = Connected();
+    // At 60 frames per second every sixth frame has no fixed step of 0.02 s.
+    engine().virtualClock()->set_frameSeconds(1.0 / 60);
+    constexpr int kTrips = 18;
+    std::vector<int> calledIn(kTrips, -1), expected(kTrips);
+    for (int i = 0; i < kTrips; ++i) {
+        c->Request("gate.echo", R"({"n":1})", [&, i](const Text&) { calledIn[i] = vanto::Time::frameCount(); });
+        ASSERT_TRUE(WaitUntil([&] { return c->protocol()->transporter->pendingPackages() > 0; }));
+        expected[i] = vanto::Time::frameCount();
+        Frames(1);
+    }
+    Frames(2);
+    EXPECT_EQ(calledIn, expected);
 }
 
 TEST_F(ClientTest, LossRaisesDisconnectedThenTheDisconnectHandlers) {

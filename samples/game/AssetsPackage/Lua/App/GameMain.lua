@@ -1,5 +1,6 @@
 -- The game's main script.
 local cjson = require("cjson")
+local StartScreen = require("App.StartScreen")
 require("App.PlayScreen")
 
 GameMain = GameMain or {}
@@ -51,16 +52,31 @@ function GameMain.Start()
     Game.Log("config: " .. config.title .. " (build " .. config.build .. ")")
     Game.Log("language: " .. languageText(1))
     Game.Log("hot update " .. (NSGameConfig.GameConfig.m_bHotUpdate and "on" or "off") .. " for this build")
-    -- Headless, the sample ends on its own; in a window it stays until the window closes or the back
-    -- key (Escape) is pressed.
-    local function quitSoon()
-        if VantoEngine.Application.isBatchMode then Game.quitAtFrame = VantoEngine.Time.frameCount + 5 end
-    end
-    if not VantoEngine.Application.isBatchMode then PlayScreen.Show(config.title) end
-    if config.gameServer then
-        gameServerSession(config.gameServer, quitSoon)
+    -- Headless, the start screen (built by script) is shown, and the sample ends on its own once its
+    -- server session is over and the start button was pressed, or after a few seconds without a press.
+    -- In a window the play screen stays until the window closes or the back key (Escape) is pressed.
+    local sessionOver, pressed = false, false
+    if VantoEngine.Application.isBatchMode then
+        local screenUntil = VantoEngine.Time.realtimeSinceStartup + 3
+        StartScreen.Show(config.title, function()
+            Game.Log("start button clicked")
+            pressed = true
+        end)
+        Game.Log("start screen shown")
+        function Game.OnFrame()
+            if sessionOver and (pressed or VantoEngine.Time.realtimeSinceStartup >= screenUntil) then
+                Game.OnFrame = nil
+                Game.quitAtFrame = VantoEngine.Time.frameCount + 5
+            end
+        end
     else
-        quitSoon()
+        PlayScreen.Show(config.title)
+    end
+    local function sessionDone() sessionOver = true end
+    if config.gameServer then
+        gameServerSession(config.gameServer, sessionDone)
+    else
+        sessionDone()
     end
 end
 

@@ -12,6 +12,7 @@ end
 
 function Update(deltaTime, unscaledDeltaTime)
     Game.updates = Game.updates + 1
+    if Game.OnFrame then Game.OnFrame() end
     if PlayScreen then PlayScreen.Update() end
     if Game.quitAtFrame and VantoEngine.Time.frameCount >= Game.quitAtFrame then
         Game.quitAtFrame = nil
