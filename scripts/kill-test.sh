@@ -3,9 +3,9 @@
 #
 #   bash scripts/kill-test.sh N
 #
-# Packs a game of 150 bundles (the sample game and 145 data bundles) as the packaged 1.0.0, publishes a
-# 1.0.1 that changes two thirds of them, serves it with zelua-serve on loopback and runs zelua-player
-# against it. Each run is killed (SIGKILL) after a random delay drawn from the length of a whole update,
+# Packs a game of 150 bundles (the sample game, whose main script here quits at once, and 145 data
+# bundles) as the packaged 1.0.0, publishes a 1.0.1 that changes two thirds of them, serves it with
+# zelua-serve on loopback and runs zelua-player against it. Each run is killed (SIGKILL) after a random delay drawn from the length of a whole update,
 # so the kills fall on every phase: launch, versions, comparison, downloads, commit, Lua restart. A run
 # that ends before its kill closes a cycle; the next cycle starts from a fresh install. After every kill:
 #   - every stored file is absent or byte-identical to its published content (temporary files of the
@@ -60,6 +60,15 @@ random_file() {  # PATH: 1 to 24 KB of random bytes
   head -c $(((RANDOM % 24 + 1) * 1024)) /dev/urandom > "$1"
 }
 cp -r samples/game/AssetsPackage "$work/package1"
+# The game says which resources it runs on and quits at once: the kills are to fall on the update.
+cat > "$work/package1/Lua/App/GameMain.lua" << 'LUA'
+GameMain = GameMain or {}
+function GameMain.Start()
+    local channel = GameChannel.ChannelManager.instance
+    Game.Log("GameMain.Start: app " .. channel.appVersion .. ", resources " .. channel.resVersion)
+    Game.quitAtFrame = VantoEngine.Time.frameCount + 2
+end
+LUA
 mkdir -p "$work/package1/Data"
 for i in $(seq -w 0 139); do random_file "$work/package1/Data/d$i.bin"; done
 cp -r "$work/package1" "$work/package2"
