@@ -1,6 +1,6 @@
 // The player recovering from what a device can do to its files: a damaged stored manifest or path map,
-// a packaged version that does not read, a full disk. The sample game 1.0.0 is packaged; 1.0.1 is
-// served from loopback; the real player runs it.
+// a packaged version that does not read, a full disk. The sample game 1.0.0 (its main script quitting
+// at once) is packaged; 1.0.1 is served from loopback; the real player runs it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,10 +41,17 @@ class RecoveryTest : public ::testing::Test {
         server_->Start();
         const std::string host = "127.0.0.1:" + std::to_string(server_->port());
         const std::string rules = kSamples + "/game/rules.json";
-        zelua::pack::Build({kSamples + "/game/AssetsPackage", dir_ / "build1", kChannel, rules, kSettings});
+        // The sample game, its main script made to quit as soon as it has said what it runs on.
+        fs::copy(kSamples + "/game/AssetsPackage", dir_ / "package1", fs::copy_options::recursive);
+        WriteFile(dir_ / "package1/Lua/App/GameMain.lua",
+                  "GameMain = GameMain or {}\nfunction GameMain.Start()\n"
+                  "  local channel = GameChannel.ChannelManager.instance\n"
+                  "  Game.Log('GameMain.Start: app ' .. channel.appVersion .. ', resources ' .. channel.resVersion)\n"
+                  "  Game.quitAtFrame = VantoEngine.Time.frameCount + 2\nend\n");
+        zelua::pack::Build({dir_ / "package1", dir_ / "build1", kChannel, rules, kSettings});
         zelua::pack::Stage({dir_ / "build1", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, kSettings, host});
 
-        fs::copy(kSamples + "/game/AssetsPackage", dir_ / "package2", fs::copy_options::recursive);
+        fs::copy(dir_ / "package1", dir_ / "package2", fs::copy_options::recursive);
         WriteFile(dir_ / "package2/Config/Game.json", R"({"title": "Zelua Sample", "build": "1.0.1"})");
         WriteFile(dir_ / "package2/Config/Notes.txt", "new in 1.0.1");  // the path map changes too
         AddToPublished(dir_ / "package2");
