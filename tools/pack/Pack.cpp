@@ -515,8 +515,10 @@ std::string Usage() {
            "HOST:PORT]\n"
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
-           "                     [--sign-key FILE]\n"
+           "                     [--sign-key FILE] [--force]\n"
            "  zelua-pack keygen [KEY_FILE]\n"
+           "  zelua-pack new DIR\n"
+           "  zelua-pack check DIR\n"
            "See docs/pack.md.\n";
 }
 
@@ -545,7 +547,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return usageError("unknown command \"" + command + "\"");
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) == 0) {
+        if (a == "--force" && command == "publish") {
+            if (flags.contains(a)) return usageError("option " + a + " given twice");
+            flags[a] = "";
+        } else if (a.rfind("--", 0) == 0) {
             if (!known.contains(a)) return usageError("unknown option \"" + a + "\" for " + command);
             if (i + 1 >= args.size()) return usageError("option " + a + " needs a value");
             if (flags.contains(a)) return usageError("option " + a + " given twice");
@@ -592,7 +597,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                 return usageError("--app-version, --res-version and --base-url are required");
             Publish({positional[0], positional[1], *opt("--channel"), *opt("--app-version"), *opt("--res-version"),
                      *opt("--base-url"), opt("--apk"), opt("--notice-version"), opt("--notice-url"),
-                     opt("--sign-key")});
+                     opt("--sign-key"), opt("--force").has_value()});
             out << "published " << positional[0] << " into " << positional[1] << "\n";
         }
     } catch (const PackError& e) {
@@ -684,6 +689,15 @@ void Publish(const PublishOptions& o) {
     if (o.serverRoot.empty()) Fail("no server folder given");
     const fs::path root = o.serverRoot;
     const fs::path bundles = root / BuildUtils::AssetBundlesName;
+    // Clients take only a newer resource version: publishing an older or equal one would leave every
+    // installed client on its old bundles while the tree says otherwise.
+    if (const fs::path held = bundles / BuildUtils::ResVersionFileName; !o.force && fs::is_regular_file(held)) {
+        const Bytes raw = ReadBytes(held);
+        const std::string current(raw.begin(), raw.end());
+        if (BuildUtils::CheckIsNewVersion(current, o.resVersion, false) == 0)
+            Fail("resource version " + o.resVersion + " is not newer than the published " + current +
+                 " (--force publishes it anyway)");
+    }
 
     const auto manifest = ReadManifest(manifestFile);
     for (const auto& name : manifest->GetAllAssetBundles()) {

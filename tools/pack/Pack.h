@@ -68,6 +68,7 @@ struct PublishOptions {
     std::optional<std::string> noticeVersion;
     std::optional<std::string> noticeUrl;
     std::optional<std::string> signKeyFile;  // a private key made by KeyGen
+    bool force = false;  // publish even a resource version that is not newer than the tree's
 };
 
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the

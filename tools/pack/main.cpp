@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pack/Pack.h"
+#include "pack/Commands.h"
 
 int main(int argc, char** argv) {
-    return zelua::pack::Main(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return zelua::pack::ToolMain(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

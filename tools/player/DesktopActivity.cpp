@@ -1,6 +1,7 @@
 #include "player/DesktopActivity.h"
 
 #include "vanto/base/Path.h"
+#include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
@@ -55,14 +56,50 @@ std::string TextArg(std::span<const JavaValue> args, size_t i) {
 
 }  // namespace
 
+std::optional<JavaValue> DesktopActivity::DesktopAnswer(const std::string& method, std::span<const JavaValue> args,
+                                                        JavaType result) const {
+    std::string name = method;
+    if (vanto::text::EndsWith(name, "_Old")) name.resize(name.size() - 4);  // the older SDK's twins
+    if (!args.empty()) return name == "CheckAppInstallByUrl" && result == JavaType::Int && args.size() == 1
+                                  ? std::optional<JavaValue>(std::int32_t{0})  // no store apps on a desktop
+                                  : std::nullopt;
+    switch (result) {
+        case JavaType::Bool:
+            // A desktop screen has no cut-out.
+            if (name == "IsNotchSupportVersion" || name == "IsNotch" || name == "IsNotch_AndroidP") return false;
+            break;
+        case JavaType::Int:
+            if (name == "GetAndroidPHeight") return std::int32_t{0};
+            if (name == "GetNetworkState")
+                return static_cast<std::int32_t>(vanto::Application::internetReachability());
+            break;
+        case JavaType::IntArray:
+            if (name == "GetNotchSize") return std::vector<std::int32_t>{0, 0};
+            if (name == "GetMonitorBatteryState") return std::vector<std::int32_t>{100};  // mains power
+            break;
+        case JavaType::String:
+            if (name == "getBrand") return std::string("desktop");
+            if (name == "getClipBoardString") return clipboard_;
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
 DesktopActivity::DesktopActivity(std::string listenerObject) : listener_(std::move(listenerObject)) {}
 
 JavaValue DesktopActivity::Call(const std::string& method, std::span<const JavaValue> args, JavaType result) {
     auto noSuchMethod = [&] {
         return JavaException("java.lang.NoSuchMethodError", vanto::android::JavaSignatureText(method, args, result));
     };
-    if (result != JavaType::Void) throw noSuchMethod();
-    if (method == "DownloadGame" && args.size() == 2) {
+    if (result != JavaType::Void) {
+        if (auto answer = DesktopAnswer(method, args, result)) return *answer;
+        throw noSuchMethod();
+    }
+    if (method == "setClipBoardString" && args.size() == 1) {
+        clipboard_ = TextArg(args, 0);
+    } else if (method == "DownloadGame" && args.size() == 2) {
         StartDownload(TextArg(args, 0), TextArg(args, 1));
     } else if (method == "InstallApk" && args.empty()) {
         vanto::MainThread::SendMessage(listener_, "InstallApkCallback", "0");

@@ -17,6 +17,7 @@
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/sequence/LaunchScene.h"
 #include "player/DesktopActivity.h"
+#include "player/PlayerSession.h"
 #include "player/TerminalUi.h"
 #include "player/Window.h"
 #include "vanto/android/Activity.h"
@@ -95,10 +96,13 @@ private:
 
 }  // namespace
 
-int RunPlayer(const PlayerOptions& options) {
+int RunPlayer(const PlayerOptions& given) {
     // Before anything else runs: a window that cannot open ends the run at once.
-    if (options.window && !DisplayAvailable())
+    if (given.window && !DisplayAvailable())
         return Fail(2, "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+    PlayerOptions options = given;
+    PlayerSession session;
+    if (int code = session.Prepare(options)) return code;
     std::error_code ec;
     if (!fs::is_directory(options.streamingAssets, ec))
         return Fail(2, "packaged resources directory not found: " + options.streamingAssets);
@@ -129,7 +133,8 @@ int RunPlayer(const PlayerOptions& options) {
     const auto& settings = launch::BuildSettings::Current();
     App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
 
-    vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
+    session.InstallConsole(options);
+    session.ReportWritableData();
     if (!options.logFile.empty()) {
         auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
         if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);
@@ -141,7 +146,9 @@ int RunPlayer(const PlayerOptions& options) {
         PlayerWindow::Options wo;
         wo.gameWidth = options.screenWidth;
         wo.gameHeight = options.screenHeight;
-        wo.title = "zelua-player - " + fs::path(streaming).parent_path().filename().string();
+        wo.title = "zelua-player - " + (given.devGame.empty()
+                                            ? fs::path(streaming).parent_path().filename().string()
+                                            : fs::path(options.devGame).lexically_normal().filename().string());
         std::string error;
         window = PlayerWindow::Open(wo, error);
         if (!window) return Fail(2, error);
@@ -156,7 +163,13 @@ int RunPlayer(const PlayerOptions& options) {
     auto activity = std::make_shared<DesktopActivity>();
     vanto::android::AndroidPlayer::set_currentActivity(activity);
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
-    if (window) runtime.engine().AddService(window);
+    if (window) {
+        runtime.engine().AddService(window);
+        // A script error stays on the game until the next successful reload.
+        session.showErrorOverlay = [w = window.get()](const std::string& text) { w->SetErrorOverlay(text); };
+        session.clearErrorOverlay = [w = window.get()] { w->ClearErrorOverlay(); };
+    }
+    if (int code = session.Attach(runtime.engine(), options)) return code;
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");
@@ -181,11 +194,11 @@ int RunPlayer(const PlayerOptions& options) {
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
     if (activity->restartRequested()) return kRestartExitCode;
     switch (result) {
-        case vanto::Engine::RunResult::Timeout: return 3;
-        case vanto::Engine::RunResult::Quit: return vanto::Application::exitCode();
-        case vanto::Engine::RunResult::MaxFrames: return 0;
+        case vanto::Engine::RunResult::Timeout: return session.Finish(3);
+        case vanto::Engine::RunResult::Quit: return session.Finish(vanto::Application::exitCode());
+        case vanto::Engine::RunResult::MaxFrames: return session.Finish(0);
     }
-    return 0;
+    return session.Finish(0);
 }
 
 }  // namespace zelua::player

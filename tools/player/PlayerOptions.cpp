@@ -6,9 +6,26 @@ namespace zelua::player {
 
 std::string PlayerUsage() {
     return "usage: zelua-player --streaming-assets DIR --persistent-data DIR [options]\n"
+           "       zelua-player --dev GAME_DIR [options]\n"
            "\n"
            "Runs the game on the reference engine in real time and prints every engine-log line.\n"
            "\n"
+           "  --dev GAME_DIR           run the game straight from its source folder (a folder made by\n"
+           "                           zelua-pack new, or a package folder), packed on the fly by the\n"
+           "                           same rules as a build, with live reload of changed files; the\n"
+           "                           writable data defaults to GAME_DIR/.zelua/data\n"
+           "  --channel NAME           the channel of a --dev run (default Official)\n"
+           "  --update-host HOST:PORT  with --dev: run the hot update against this update server\n"
+           "                           (without it the update flow is skipped)\n"
+           "  --fresh                  clear the writable data directory before starting\n"
+           "  --strict                 end at the first script error, after printing it (exit 4)\n"
+           "  --log-level LEVEL        error, warning, info (no framework trace lines) or debug\n"
+           "                           (everything); the console only, --log keeps every line\n"
+           "                           (default: info with --dev, debug otherwise)\n"
+           "  --profile FILE           write each frame's phases as Trace Event JSON (Perfetto,\n"
+           "                           chrome://tracing)\n"
+           "  --console                run Lua lines typed on the terminal in the game, printing results\n"
+           "  --screenshot-every N DIR write DIR/frame-NNNNNN.png at the end of every Nth frame\n"
            "  --streaming-assets DIR   packaged resources directory (holds AssetBundles/)\n"
            "  --persistent-data DIR    writable data directory (created when absent)\n"
            "  --settings FILE          build settings file (default: DIR/AssetBundles/zelua_settings.json\n"
@@ -34,7 +51,8 @@ std::string PlayerUsage() {
            "  --help                   show this text\n"
            "\n"
            "Exit codes: 0 when the game quits (or its window is closed) or at --max-frames, 1 when the\n"
-           "settings cannot be used, 2 on bad arguments or when --window finds no display, 3 at --timeout.\n";
+           "settings cannot be used (or a --dev game folder does not build), 2 on bad arguments or when\n"
+           "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error.\n";
 }
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
@@ -120,6 +138,29 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
                 ok = false;
             }
             if (ok) out.click = std::make_pair(static_cast<float>(*x), static_cast<float>(*y));
+        } else if (a == "--dev") {
+            ok = value(i, a, out.devGame);
+        } else if (a == "--channel") {
+            ok = value(i, a, out.channel);
+        } else if (a == "--update-host") {
+            ok = value(i, a, out.updateHost);
+        } else if (a == "--fresh") {
+            out.fresh = true;
+        } else if (a == "--strict") {
+            out.strict = true;
+        } else if (a == "--console") {
+            out.console = true;
+        } else if (a == "--profile") {
+            ok = value(i, a, out.profileFile);
+        } else if (a == "--log-level") {
+            ok = value(i, a, out.logLevel);
+            if (ok && out.logLevel != "error" && out.logLevel != "warning" && out.logLevel != "info" &&
+                out.logLevel != "debug") {
+                error = "--log-level takes error, warning, info or debug, not '" + out.logLevel + "'";
+                ok = false;
+            }
+        } else if (a == "--screenshot-every") {
+            ok = positiveInt(i, a, 1, out.screenshotEvery) && value(i, a, out.screenshotDir);
         } else if (a == "--timeout") {
             std::string text;
             ok = value(i, a, text);
@@ -140,6 +181,17 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
     }
     if (out.screenshotFrame > 0 && out.screenshotFile.empty()) {
         error = "--screenshot-frame needs --screenshot FILE";
+        return ParseResult::Error;
+    }
+    if (!out.devGame.empty()) {
+        if (!out.streamingAssets.empty()) {
+            error = "--dev and --streaming-assets exclude each other";
+            return ParseResult::Error;
+        }
+        return ParseResult::Ok;
+    }
+    if (!out.channel.empty() || !out.updateHost.empty()) {
+        error = "--channel and --update-host go with --dev (a staged game names its own)";
         return ParseResult::Error;
     }
     if (out.streamingAssets.empty()) {

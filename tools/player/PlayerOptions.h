@@ -23,7 +23,22 @@ struct PlayerOptions {
     bool window = false;         // show the game in a desktop window instead of headless
     int screenWidth = 1080;      // --resolution WxH: the game's screen in both modes
     int screenHeight = 2400;
+
+    // The game developer's loop.
+    std::string devGame;         // --dev GAME_DIR: run from the source folder, with live reload
+    std::string channel;         // --channel NAME (with --dev; default Official)
+    std::string updateHost;      // --update-host HOST:PORT (with --dev): run the update flow against it
+    bool fresh = false;          // --fresh: clear the writable data first
+    bool strict = false;         // --strict: end with exit status 4 at the first script error
+    std::string logLevel;        // --log-level error|warning|info|debug; empty: info with --dev, else debug
+    std::string profileFile;     // --profile FILE
+    bool console = false;        // --console
+    int screenshotEvery = 0;     // --screenshot-every N DIR
+    std::string screenshotDir;
 };
+
+// The exit status of a run that --strict ended at a script error.
+constexpr int kStrictExitCode = 4;
 
 // ListBindings: print the full name of every type scripts reach and exit. LuaAnnotations: write the
 // annotation files into outputPath. LuaApiDoc: write the generated part of the API document outputPath.

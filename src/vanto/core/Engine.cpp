@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/core/RoutineRoot.h"
@@ -36,7 +38,7 @@ void LogException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
+        Debug::LogException(ex);
     } catch (...) {
         Debug::LogException("unknown exception");
     }
@@ -189,7 +191,7 @@ void Engine::CallHook(Behaviour* b, const char* hook, const std::function<void()
     try {
         fn();
     } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
+        Debug::LogException(ex);
     } catch (...) {
         Debug::LogException(std::string("unknown exception in ") + hook);
     }
@@ -243,7 +245,7 @@ void Engine::ResumeWaiters(const std::function<bool(Waiter&)>& isReady) {
         try {
             go = isReady(w);
         } catch (const std::exception& ex) {
-            Debug::LogException(ex.what());
+            Debug::LogException(ex);
             root->cancelled = true;
             continue;
         }
@@ -299,12 +301,13 @@ void Engine::DeliverMessage(const std::string& objectName, const std::string& me
         if (!target->SendMessage(method, text))
             Debug::LogWarning("SendMessage " + method + " has no receiver on " + objectName + "!");
     } catch (const std::exception& ex) {
-        Debug::LogException(ex.what());
+        Debug::LogException(ex);
     }
 }
 
 bool Engine::RunFrame() {
     if (quitRaised_) return false;
+    trace::Scope frameScope("frame", "engine");
     graveyard_.clear();
     deadRoutines_.clear();
 
@@ -329,6 +332,7 @@ bool Engine::RunFrame() {
         CallHook(nullptr, "service", [&] { s->OnFrameStart(); });
 
     // 1. main-thread queue
+    std::optional<trace::Scope> phase(std::in_place, "main-thread queue", "engine");
     std::deque<std::function<void()>> tasks;
     {
         auto& q = Queue();
@@ -338,10 +342,14 @@ bool Engine::RunFrame() {
     for (auto& t : tasks) CallHook(nullptr, "task", t);
 
     // 2. web request completions
+    phase.reset();
+    phase.emplace("web completions", "engine");
     for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
         CallHook(nullptr, "service", [&] { s->OnWebPhase(); });
 
     // 3. fixed steps
+    phase.reset();
+    phase.emplace("fixed steps", "engine");
     RunPendingStarts();
     fixedAccumulator_ += deltaTime_;
     int steps = 0;
@@ -360,10 +368,14 @@ bool Engine::RunFrame() {
     }
 
     // 4. frame updates
+    phase.reset();
+    phase.emplace("updates", "engine");
     RunPendingStarts();
     ForEachBehaviour([&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
 
     // 5. routines whose wait is over
+    phase.reset();
+    phase.emplace("routines", "engine");
     RunInvocations();
     double realNow = realtimeSinceStartup();
     int frame = frameCount_;
@@ -379,18 +391,25 @@ bool Engine::RunFrame() {
     });
 
     // 6. late updates
+    phase.reset();
+    phase.emplace("late updates", "engine");
     ForEachBehaviour([&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
 
     // 7. end-of-frame routines
+    phase.reset();
+    phase.emplace("end-of-frame routines", "engine");
     ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::EndOfFrame; });
 
     // 8. deferred destruction and scene change
+    phase.reset();
+    phase.emplace("destruction", "engine");
     ProcessDestroyQueue();
     if (hasPendingScene_) PerformSceneLoad();
     CompactBehaviours();
     for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
         CallHook(nullptr, "service", [&] { s->OnFrameEnd(); });
 
+    phase.reset();
     // 9. frame counter
     ++frameCount_;
 

@@ -62,6 +62,17 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     t_raising = false;
 }
 
+std::string Debug::ExceptionText(const std::exception& ex) {
+    std::string text = ex.what();
+    if (const auto* detailed = dynamic_cast<const DetailedError*>(&ex)) {
+        const std::string detail = detailed->detail();
+        if (!detail.empty()) text += "\n" + detail;
+    }
+    return text;
+}
+
+bool Debug::writingFromHandler() { return t_raising; }
+
 bool Debug::logEnabled() { return State().enabled.load(); }
 void Debug::set_logEnabled(bool enabled) { State().enabled.store(enabled); }
 

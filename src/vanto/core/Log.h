@@ -1,5 +1,6 @@
 #pragma once
 // The engine log: levels, an enabled switch, a message event and sinks.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,14 @@ namespace vanto {
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 const char* LogTypeName(LogType type);
+
+// An exception that carries more than its message, such as a script error's traceback. Wherever the
+// engine logs an escaped exception it writes the detail under the message.
+class DetailedError {
+public:
+    virtual ~DetailedError() = default;
+    virtual std::string detail() const = 0;
+};
 
 class LogSink {
 public:
@@ -35,6 +44,13 @@ public:
     // Writes one line to every sink and raises the message event. A line written from inside a
     // message handler reaches the sinks but does not raise the event again.
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+    // An escaped exception as the engine logs it: its message and, for a DetailedError, the detail
+    // on the lines below.
+    static std::string ExceptionText(const std::exception& ex);
+    static void LogException(const std::exception& ex) { Write(LogType::Exception, ExceptionText(ex)); }
+    // True while this thread raises the message event: a line written now is a handler's echo of
+    // another line (a sink for people may leave it out; a file keeps it).
+    static bool writingFromHandler();
 
     static bool logEnabled();
     static void set_logEnabled(bool enabled);

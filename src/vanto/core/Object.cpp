@@ -323,7 +323,7 @@ void Behaviour::OnComponentDestroyed() {
         try {
             fn();
         } catch (const std::exception& ex) {
-            Debug::LogException(std::string(ex.what()));
+            Debug::LogException(ex);
         } catch (...) {
             Debug::LogException(std::string("unknown exception in ") + hook);
         }
@@ -556,7 +556,7 @@ void GameObject::SetActiveRecursive(bool wasActive) {
                     b->OnDisable();
                 }
             } catch (const std::exception& ex) {
-                Debug::LogException(std::string(ex.what()));
+                Debug::LogException(ex);
             }
         }
         for (auto* child : t->children()) stack.push_back(child);
@@ -605,7 +605,7 @@ void GameObject::Attach(std::shared_ptr<Component> c) {
             b->OnEnable();
         }
     } catch (const std::exception& ex) {
-        Debug::LogException(std::string(ex.what()));
+        Debug::LogException(ex);
     }
 }
 

@@ -93,14 +93,21 @@ LuaState::LuaState() {
     lua_pushcfunction(L_, luaopen_cjson);
     lua_setfield(L_, -2, "cjson");
     lua_pop(L_, 1);
+    // Modules come only from the built-in ones and our loaders: the host's Lua paths would find files
+    // on a developer's machine that a device does not have.
     lua_getfield(L_, -1, "searchers");
     for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L_, -1)); i >= 2; --i) {
-        lua_rawgeti(L_, -1, i);
-        lua_rawseti(L_, -2, i + 1);
+        lua_pushnil(L_);
+        lua_rawseti(L_, -2, i);
     }
     lua_pushcfunction(L_, Searcher);
     lua_rawseti(L_, -2, 2);
-    lua_pop(L_, 2);
+    lua_pop(L_, 1);
+    lua_pushliteral(L_, "");
+    lua_setfield(L_, -2, "path");
+    lua_pushliteral(L_, "");
+    lua_setfield(L_, -2, "cpath");
+    lua_pop(L_, 1);
     InstallBindings();
 }
 

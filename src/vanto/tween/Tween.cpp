@@ -241,7 +241,7 @@ bool Tween::Fire(const TweenCallback& cb) {
     try {
         cb();
     } catch (const std::exception& ex) {
-        Debug::LogException(std::string("Tweeno callback: ") + ex.what());
+        Debug::LogException(std::string("Tweeno callback: ") + Debug::ExceptionText(ex));
     } catch (...) {
         Debug::LogException("Tweeno callback: unknown exception");
     }
@@ -331,7 +331,7 @@ void Tween::DoKill() {
         try {
             onKill_();
         } catch (const std::exception& ex) {
-            Debug::LogException(std::string("Tweeno callback: ") + ex.what());
+            Debug::LogException(std::string("Tweeno callback: ") + Debug::ExceptionText(ex));
         } catch (...) {
             Debug::LogException("Tweeno callback: unknown exception");
         }

@@ -1,5 +1,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 
+#include "vanto/base/Trace.h"
+
 #include <stdexcept>
 
 #include "vanto/assets/AssetBundle.h"
@@ -422,8 +424,8 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsy
 }
 
 void AssetBundleManager::CleanABTmp() {
-    ResourceWebRequester::ForgetPartials();
-    GameUtility::SafeClearDir(AssetBundleUtility::GetPersistentDataPath(ABTmp()));
+    // Downloads cut off by the end of an earlier run stay, to be resumed; nothing else does.
+    ResourceWebRequester::CleanTempFolder();
 }
 
 // ---- clean-up ----
@@ -591,8 +593,15 @@ void AssetBundleManager::LogAsset() const {
 // ---- per-frame step ----
 
 void AssetBundleManager::Step() {
-    UpdateWebRequester();
-    UpdateAssetBundleAsyncLoader();
+    {
+        vanto::trace::Scope scope("bundle web requests", "bundles");
+        UpdateWebRequester();
+    }
+    {
+        vanto::trace::Scope scope("bundle loaders", "bundles");
+        UpdateAssetBundleAsyncLoader();
+    }
+    vanto::trace::Scope scope("asset loaders", "bundles");
     UpdateAssetAsyncLoader();
 }
 

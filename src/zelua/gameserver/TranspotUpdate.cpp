@@ -45,7 +45,7 @@ void guarded(const std::function<void()>& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        vanto::Debug::LogException(e.what());
+        vanto::Debug::LogException(e);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "zelua/lua/LuaUpdater.h"
 
+#include "vanto/base/Trace.h"
 #include "vanto/core/Engine.h"
 #include "vanto/script/Bind.h"
 #include "vanto/script/LuaState.h"
@@ -34,6 +35,7 @@ void LuaUpdater::OnDispose() {
 
 void LuaUpdater::Update() {
     if (!luaUpdate) return;
+    vanto::trace::Scope scope("Update", "lua");
     auto dt = static_cast<float>(vanto::Time::deltaTime());
     auto udt = static_cast<float>(vanto::Time::unscaledDeltaTime());
     Guarded("luaUpdate err : ", [&] { luaUpdate(dt, udt); });
@@ -41,11 +43,13 @@ void LuaUpdater::Update() {
 
 void LuaUpdater::LateUpdate() {
     if (!luaLateUpdate) return;
+    vanto::trace::Scope scope("LateUpdate", "lua");
     Guarded("luaLateUpdate err : ", [&] { luaLateUpdate(); });
 }
 
 void LuaUpdater::FixedUpdate() {
     if (!luaFixedUpdate) return;
+    vanto::trace::Scope scope("FixedUpdate", "lua");
     auto fdt = static_cast<float>(vanto::Time::fixedDeltaTime());
     Guarded("luaFixedUpdate err : ", [&] { luaFixedUpdate(fdt); });
 }

@@ -1,6 +1,7 @@
 #include "zelua/lua/ZeluaManager.h"
 
 #include "vanto/assets/Asset.h"
+#include "vanto/base/Trace.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
@@ -47,6 +48,8 @@ std::optional<std::string> ZeluaManager::CustomLoader(std::string& filepath) {
         Logger::LogError("MapAssetPath failed : " + assetPath);
         return std::nullopt;
     }
+    if (scriptSource)
+        if (auto text = scriptSource(*assetName)) return text;
     auto asset = std::dynamic_pointer_cast<vanto::TextAsset>(mgr->GetAssetCache(*assetName));
     if (asset) return asset->text();
     Logger::LogError("Load lua script failed : " + assetPath + ", You should preload lua assetbundle first!!!");
@@ -146,7 +149,9 @@ void ZeluaManager::StartGameLanguage(const std::string& sJson) {
 }
 
 void ZeluaManager::FullGc() {
-    if (luaEnv) luaEnv->FullGc();
+    if (!luaEnv) return;
+    vanto::trace::Scope scope("full garbage collection", "lua");
+    luaEnv->FullGc();
 }
 
 void ZeluaManager::DestroyGameLaunch() {
@@ -171,7 +176,7 @@ void ZeluaManager::Update() {
     if (!luaEnv) return;
     luaEnv->Tick();
     int frame = vanto::Time::frameCount();
-    if (frame > 0 && frame % nMaxFrantCollectGC == 0) luaEnv->FullGc();
+    if (frame > 0 && frame % nMaxFrantCollectGC == 0) FullGc();
 }
 
 void ZeluaManager::OnLevelWasLoaded(int) {

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the one Lua machine: finds scripts and configuration files in the bundles, runs the script
 // entry points, forwards lifecycle events, and rebuilds the machine after a hot update.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ public:
     // The module loader: "a.b" → the text asset "Lua/a/b.lua.bytes" from the asset cache; the name is
     // rewritten to "a/b.lua" (the chunk's name in error messages).
     std::optional<std::string> CustomLoader(std::string& filepath);
+
+    // A second source of script text, asked after the path map has named the script (with its package
+    // path) and before the asset cache: a desktop host running a game from its source folder reads the
+    // files there. Empty: scripts come from the loaded bundles only.
+    static inline std::function<std::optional<std::string>(const std::string& packagePath)> scriptSource;
 
 protected:
     void Update() override;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
 #include "zelua/log/Logger.h"
 
 namespace {
@@ -21,7 +22,8 @@ std::shared_ptr<HttpInfo> MakeInfo(const std::string& url, HTTP_TYPE type, std::
 }
 
 // Where a C++ exception has no stack trace, the message stands alone after the line feed.
-std::string Describe(const std::exception& e) { return std::string(e.what()) + "\n"; }
+// The exception's text, with a script error's traceback when it has one.
+std::string Describe(const std::exception& e) { return vanto::Debug::ExceptionText(e) + "\n"; }
 
 }  // namespace
 

@@ -298,6 +298,8 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
 
 vanto::Routine AssetbundleUpdater::StartGame() {
     Logger::Log("trw;StartGame;1");
+    // Every bundle is in: what an earlier, interrupted update left half-fetched is of no further use.
+    AssetBundles::ResourceWebRequester::DropPartialsExcept({});
     Logger::clientVerstion = clientAppVersion;
     GameChannel::ChannelManager::instance()->set_resVersion(clientResVersion);
     Logger::Log("trw;StartGame;clientAppVersion = {0},serverResVersion = {1}", clientAppVersion, serverResVersion);

@@ -77,6 +77,8 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
     co_await DownloadHostManifest(address, isInternal);
     needDownloadList = localManifest ? localManifest->CompareTo(hostManifest.get()) : Manifest().CompareTo(hostManifest.get());
+    // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
+    AssetBundles::ResourceWebRequester::DropPartialsExcept(needDownloadList);
 }
 
 vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {

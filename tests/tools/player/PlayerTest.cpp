@@ -43,7 +43,9 @@ TEST_F(PlayerTest, HelpDescribesEveryOption) {
     auto r = RunProcess(kPlayer, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
-                            "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help"})
+                            "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help",
+                            "--dev", "--channel", "--update-host", "--fresh", "--strict", "--log-level", "--profile",
+                            "--console", "--screenshot-every"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -73,6 +75,11 @@ TEST_F(PlayerTest, BadArgumentsExitWithTwo) {
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--click", "330"},
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--click", "x,1"},
         {"--streaming-assets", dir_ / "missing", "--persistent-data", persistent_},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--log-level", "loud"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--screenshot-every", "5"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--channel", "Official"},
+        {"--dev", dir_ / "game", "--streaming-assets", streaming_},
+        {"--dev", dir_ / "missing"},
     };
     for (auto& args : cases) {
         auto r = RunProcess(kPlayer, args);

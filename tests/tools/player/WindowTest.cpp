@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "support/EngineFixture.h"
 #include "support/Process.h"
@@ -431,6 +432,44 @@ TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
     CloseWindow();
     ASSERT_TRUE(player_->Wait(30));
     EXPECT_EQ(player_->exitCode(), 0);
+}
+
+// A game run from its folder: a script error shows over the game until the next successful reload.
+TEST_F(WindowTest, AScriptErrorShowsOverTheGameUntilTheNextGoodReload) {
+    const std::string game = dir_ / "game";
+    ASSERT_EQ(RunProcess(kPack, {"new", game}).exitCode, 0);
+    auto save = [&](const std::string& text) {
+        // Written beside under a hidden name and moved in, as editors save.
+        const std::string folder = game + "/AssetsPackage/Lua/App/";
+        zelua_test::WriteFile(folder + ".GameMain.lua.part", text);
+        std::filesystem::rename(folder + ".GameMain.lua.part", folder + "GameMain.lua");
+    };
+    const std::string good = "GameMain = GameMain or {}\nfunction GameMain.Start() Game.Log('window game up') end\n"
+                             "function GameMain.OnReload(name) Game.Log('reloaded ' .. name) end\n"
+                             "function GameMain.OnApplicationQuit() end\n";
+    save(good);
+    log_ = dir_ / "dev.log";
+    player_ = std::make_unique<Child>(Child::Spawn({kPlayer, "--dev", game, "--window", "--resolution", "540x1200",
+                                                    "--fps", "30", "--timeout", "120"},
+                                                   Env(), log_));
+    ASSERT_TRUE(WaitFor([&] { return FindWindow() && ReadFile(log_).find("[game] window game up") != std::string::npos; },
+                        60))
+        << ReadFile(log_);
+    constexpr Rect kWhole{0, 0, 540, 1200};
+    std::string clean;
+    // Two equal captures in a row: the first frames are up.
+    ASSERT_TRUE(WaitFor([&] { std::string now = Region(Screen(), kWhole); return std::exchange(clean, now) == now; }, 30));
+
+    save(good + "function GameMain.Broken(");
+    EXPECT_TRUE(RegionChanges(kWhole, clean, 30)) << "no error overlay\n" << ReadFile(log_);
+    EXPECT_NE(ReadFile(log_).find("script reload failed: App.GameMain"), std::string::npos);
+
+    save(good + "-- fixed\n");
+    EXPECT_TRUE(WaitFor([&] { return Region(Screen(), kWhole) == clean; }, 30)) << "the overlay stayed\n" << ReadFile(log_);
+    EXPECT_NE(ReadFile(log_).find("[game] reloaded App.GameMain"), std::string::npos);
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30));
+    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
 }
 
 TEST(WindowWithoutDisplayTest, FailsAtOnceWithExitTwo) {

@@ -249,4 +249,32 @@ TEST_F(DesktopActivityTest, DownloadsThePackageWithProgressInstallsAndQuitsOrRes
     EXPECT_EQ(vanto::Application::exitCode(), 0);
 }
 
+// The device queries a phone answers on every run get desktop answers instead of a missing method.
+TEST_F(DesktopActivityTest, AnswersTheDeviceQueriesWithDesktopValues) {
+    using vanto::android::JavaType;
+    using vanto::android::JavaValue;
+    const std::vector<std::tuple<std::string, JavaType, JavaValue>> cases = {
+        {"IsNotchSupportVersion", JavaType::Bool, false},
+        {"IsNotch_Old", JavaType::Bool, false},
+        {"IsNotch_AndroidP", JavaType::Bool, false},
+        {"GetNotchSize", JavaType::IntArray, std::vector<std::int32_t>{0, 0}},
+        {"GetNotchSize_Old", JavaType::IntArray, std::vector<std::int32_t>{0, 0}},
+        {"GetAndroidPHeight", JavaType::Int, std::int32_t{0}},
+        {"getBrand", JavaType::String, std::string("desktop")},
+        {"GetMonitorBatteryState", JavaType::IntArray, std::vector<std::int32_t>{100}},
+    };
+    for (const auto& [method, type, expected] : cases) {
+        JavaValue answer;
+        ASSERT_NO_THROW(answer = activity_.Call(method, {}, type)) << method;
+        EXPECT_EQ(answer, expected) << method;
+    }
+    activity_.Call("setClipBoardString", Args{std::string("copied text")}, JavaType::Void);
+    EXPECT_EQ(activity_.Call("getClipBoardString", {}, JavaType::String), JavaValue(std::string("copied text")));
+    EXPECT_EQ(activity_.Call("CheckAppInstallByUrl", Args{std::string("taptap://x")}, JavaType::Int),
+              JavaValue(std::int32_t{0}));
+    // A query asked with the wrong result type, or one no desktop can answer, is still missing.
+    EXPECT_THROW(activity_.Call("GetNotchSize", {}, JavaType::String), vanto::android::JavaException);
+    EXPECT_THROW(activity_.Call("GetDeviceOaid", {}, JavaType::String), vanto::android::JavaException);
+}
+
 }  // namespace

@@ -1,0 +1,324 @@
+// The game developer's loop through the real programs: a game made by `zelua-pack new`, run from its
+// folder, edited while it runs, failing loudly, profiled.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "support/EngineFixture.h"
+#include "support/LiveProcess.h"
+#include "support/Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zelua_test::LiveProcess;
+using zelua_test::ReadFile;
+using zelua_test::RunProcess;
+using zelua_test::WriteFile;
+
+const std::string kPlayer = ZELUA_PLAYER_PATH;
+const std::string kPack = ZELUA_PACK_PATH;
+const std::string kServe = ZELUA_SERVE_PATH;
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class DevLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_ = dir_ / "game";
+        auto made = RunProcess(kPack, {"new", game_});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    void WriteScript(const std::string& packagePath, const std::string& text) {
+        // Written beside and moved in, as editors save, so the watcher never sees half a file.
+        const fs::path path = game_ + "/AssetsPackage/" + packagePath;
+        const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".saving");
+        WriteFile(temporary.string(), text);
+        fs::rename(temporary, path);
+    }
+    std::string Lua(const std::string& packagePath) { return game_ + "/AssetsPackage/" + packagePath; }
+
+    zelua_test::TempDir dir_;
+    std::string game_;
+};
+
+TEST_F(DevLoopTest, ANewGameRunsFromItsFolderAndPackedAndThePackerTakesItUnchanged) {
+    auto dev = RunProcess(kPlayer, {"--dev", game_, "--max-frames", "20", "--fps", "120"}, 60);
+    EXPECT_EQ(dev.exitCode, 0) << dev.out << dev.err;
+    EXPECT_NE(dev.out.find("[game] My Game: 你好，世界"), std::string::npos) << dev.out;
+    EXPECT_EQ(dev.out.find("zeLua exception"), std::string::npos) << dev.out;
+    // No update flow without --update-host, so nothing asks the (absent) update server.
+    EXPECT_EQ(dev.out.find("ERROR"), std::string::npos) << dev.out;
+    // The framework's own trace lines stay out of a development run's console.
+    EXPECT_EQ(dev.out.find("trw;LogTakeTime"), std::string::npos) << dev.out;
+    EXPECT_TRUE(fs::is_directory(game_ + "/.zelua/data"));
+
+    auto check = RunProcess(kPack, {"check", game_});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    const std::string settings = game_ + "/zelua_settings.json";
+    for (const std::string channel : {"CloseHotUpdate", "Official"}) {
+        auto built = RunProcess(kPack, {"build", game_, dir_ / ("build-" + channel), "--channel", channel});
+        ASSERT_EQ(built.exitCode, 0) << channel << built.err;
+    }
+    auto staged = RunProcess(kPack, {"stage", dir_ / "build-CloseHotUpdate", dir_ / "streaming", "--channel",
+                                     "CloseHotUpdate", "--app-version", "1.0.0", "--res-version", "1.0.0",
+                                     "--settings", settings, "--dont-ab", game_ + "/DontAB"});
+    ASSERT_EQ(staged.exitCode, 0) << staged.err;
+    auto packed = RunProcess(kPlayer, {"--streaming-assets", dir_ / "streaming", "--persistent-data",
+                                       dir_ / "persistent", "--max-frames", "20", "--fps", "120"}, 60);
+    EXPECT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_NE(packed.out.find("[game] My Game: 你好，世界"), std::string::npos) << packed.out;
+
+    // Publishing: signed with the game's own key; an old or equal resource version is refused.
+    auto publish = [&](const std::string& version, bool force) {
+        std::vector<std::string> args = {"publish", dir_ / "build-Official", dir_ / "server", "--channel", "Official",
+                                         "--app-version", "1.0.0", "--res-version", version, "--base-url",
+                                         "http://127.0.0.1:8000/", "--sign-key", game_ + "/manifest_sign_key.pem"};
+        if (force) args.push_back("--force");
+        return RunProcess(kPack, args);
+    };
+    EXPECT_EQ(publish("1.0.1", false).exitCode, 0);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "server/AssetBundles/AssetBundles.sig"));
+    for (const std::string old : {"1.0.1", "1.0.0", "0.9.9"}) {
+        auto refused = publish(old, false);
+        EXPECT_EQ(refused.exitCode, 1) << old;
+        EXPECT_NE(refused.err.find("is not newer than the published 1.0.1"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/res_version.bytes"), "1.0.1");
+    EXPECT_EQ(publish("1.0.0", true).exitCode, 0);
+    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/res_version.bytes"), "1.0.0");
+    EXPECT_EQ(publish("1.0.2", false).exitCode, 0);
+
+    // A folder in use is never overwritten.
+    auto again = RunProcess(kPack, {"new", game_});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("is not an empty folder"), std::string::npos) << again.err;
+}
+
+TEST_F(DevLoopTest, EditsWhileRunningReloadTheModuleOrRestartLuaAndAFailedCompileKeepsTheOldCode) {
+    auto main = [](const std::string& version) {
+        return "local cjson = require('cjson')\n"
+               "GameMain = GameMain or {}\n"
+               "function GameMain.Start()\n"
+               "    local text = ZeluaManager.Instance:LoadConfig('Game')\n"
+               "    Game.Log('started ' .. cjson.decode(text).title)\n"
+               "end\n"
+               "function GameMain.Tick()\n"
+               "    Game.ticks = (Game.ticks or 0) + 1\n"
+               "    if Game.ticks % 10 == 0 then Game.Log('" + version + " tick') end\n"
+               "end\n"
+               "function GameMain.OnReload(name) Game.Log('told of reload ' .. name) end\n"
+               "function GameMain.OnApplicationQuit() end\n";
+    };
+    WriteScript("Lua/App/GameMain.lua", main("version one"));
+    LiveProcess run(kPlayer, {"--dev", game_, "--console", "--timeout", "90", "--fps", "60"});
+    ASSERT_NE(run.WaitFor("[game] version one tick", 60), std::string::npos) << run.out() << run.err();
+    ASSERT_NE(run.out().find("[game] started My Game"), std::string::npos);
+
+    // A module rewritten during the run: run again in the running machine, the game told.
+    WriteScript("Lua/App/GameMain.lua", main("version two"));
+    size_t at = run.WaitFor("[game] told of reload App.GameMain", 20);
+    ASSERT_NE(at, std::string::npos) << run.out();
+    at = run.WaitFor("[game] version two tick", 20, at);
+    ASSERT_NE(at, std::string::npos) << run.out();
+    EXPECT_EQ(run.out().find("[game] started My Game", run.out().find("[game] started My Game") + 1),
+              std::string::npos) << "a module reload is not a restart";
+
+    // One that does not compile: the error with chunk and line, and the old code goes on.
+    WriteScript("Lua/App/GameMain.lua", main("version three") + "function GameMain.Broken(");
+    const std::string brokenLine = std::to_string(Count(main("version three"), "\n") + 1);
+    at = run.WaitFor("script reload failed: App.GameMain: App/GameMain.lua:" + brokenLine + ":", 20, at);
+    ASSERT_NE(at, std::string::npos) << run.out();
+    ASSERT_NE(run.WaitFor("[game] version two tick", 20, at), std::string::npos) << run.out();
+    EXPECT_EQ(run.out().find("[game] version three tick"), std::string::npos);
+
+    // A configuration change restarts Lua on the rebuilt game: GameMain.Start sees the new file.
+    WriteScript("Lua/App/GameMain.lua", main("version four"));
+    WriteFile(Lua("Config/Game.json"), R"({"title": "Renamed", "build": "1.0.1"})");
+    at = run.WaitFor("[game] started Renamed", 30, at);
+    ASSERT_NE(at, std::string::npos) << run.out();
+    ASSERT_NE(run.WaitFor("[game] version four tick", 20, at), std::string::npos) << run.out();
+
+    // The console runs lines in the game's machine.
+    run.Write("Game.ticks > 0\n");
+    EXPECT_NE(run.WaitFor("lua> Game.ticks > 0\ntrue\n", 20), std::string::npos) << run.out();
+    run.Write("VantoEngine.Application.Quit()\n");
+    EXPECT_EQ(run.Wait(30), 0) << run.out() << run.err();
+    EXPECT_EQ(run.out().find("zeLua exception"), std::string::npos) << run.out();
+}
+
+TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRunWithFour) {
+    WriteScript("Lua/App/Common/Main.lua", "Game = {}\nfunction Game.Log(t) VantoEngine.Debug.Log('[game] ' .. t) end\n"
+                                           "Game.Log('common loaded')\n");
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nlocal function inner() error('boom in start') end\n"
+                                        "function GameMain.Start()\n    inner()\nend\n");
+    struct Case {
+        std::vector<std::string> flags;
+        int exitCode;
+        bool infoShown;
+    };
+    const std::vector<Case> cases = {
+        {{"--max-frames", "30"}, 0, true},
+        {{"--strict", "--timeout", "60"}, 4, true},
+        {{"--strict", "--timeout", "60", "--log-level", "error"}, 4, false},
+    };
+    for (const auto& c : cases) {
+        const std::string log = dir_ / "run.log";
+        fs::remove(log);
+        std::vector<std::string> args = {"--dev", game_, "--fps", "120", "--log", log};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        auto r = RunProcess(kPlayer, args, 90);
+        const std::string label = c.flags.back();
+        EXPECT_EQ(r.exitCode, c.exitCode) << label << r.out << r.err;
+        EXPECT_EQ(Count(r.out, "boom in start"), 1u) << label << r.out;
+        EXPECT_NE(r.out.find("App/GameMain.lua:2: boom in start"), std::string::npos) << label << r.out;
+        EXPECT_NE(r.out.find("stack traceback:"), std::string::npos) << label << r.out;
+        EXPECT_NE(r.out.find("App/GameMain.lua:4: in"), std::string::npos) << label << r.out;
+        EXPECT_EQ(r.out.find("[game] common loaded") != std::string::npos, c.infoShown) << label << r.out;
+        // The log file keeps every line, the log capture's repeat of the error included.
+        const std::string logged = ReadFile(log);
+        EXPECT_GE(Count(logged, "boom in start"), 2u) << label << logged;
+        EXPECT_NE(logged.find("trw;LogTakeTime"), std::string::npos) << label;
+    }
+}
+
+TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {
+    WriteScript("Lua/App/Common/Main.lua", "Game = {}\nfunction Game.Log(t) VantoEngine.Debug.Log('[game] ' .. t) end\n"
+                                           "function Update()\n    local t = nil\n    return t.field\nend\n");
+    const std::string log = dir_ / "run.log";
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "40", "--log", log}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string message = "luaUpdate err : App/Common/Main.lua:5: attempt to index a nil value (local 't')";
+    EXPECT_EQ(Count(r.out, message), 1u) << r.out;
+    EXPECT_NE(r.out.find("App/Common/Main.lua:5: in function 'Update'"), std::string::npos) << r.out;
+    const size_t logged = Count(ReadFile(log), message);
+    EXPECT_GE(logged, 10u);
+    // The console says how often, and the log file holds each one (and the capture's echo of each).
+    EXPECT_NE(r.out.find("zelua-player: the error above was repeated " + std::to_string(logged / 2 - 1) +
+                         " more times"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    VantoEngine.Tweening.Tweeno.DelayedCall(0.05, function()\n"
+                                        "        local order = nil\n        return order.total\n    end)\nend\n");
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--timeout", "60", "--strict"}, 90);
+    EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
+    EXPECT_EQ(Count(r.out, "App/GameMain.lua:5: attempt to index a nil value (local 'order')"), 1u) << r.out;
+    EXPECT_NE(r.out.find("stack traceback:"), std::string::npos) << r.out;
+}
+
+TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumbered) {
+    // Also: a module found only on the host's Lua path stays out of reach.
+    const std::string stray = dir_ / "hostlua";
+    WriteFile(stray + "/stray.lua", "Game.Log('STRAY LOADED') return {}\n");
+    setenv("LUA_PATH", (stray + "/?.lua").c_str(), 1);
+    setenv("LUA_PATH_5_4", (stray + "/?.lua").c_str(), 1);
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    Game.Log('stray ' .. tostring((pcall(require, 'stray'))))\nend\n");
+    const std::string profile = dir_ / "profile.json";
+    const std::string shots = dir_ / "shots";
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--max-frames", "60", "--fps", "120", "--profile", profile,
+                                  "--screenshot-every", "25", shots}, 60);
+    unsetenv("LUA_PATH");
+    unsetenv("LUA_PATH_5_4");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[game] stray false"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("STRAY LOADED"), std::string::npos);
+
+    const auto doc = nlohmann::json::parse(ReadFile(profile));
+    ASSERT_TRUE(doc.contains("traceEvents") && doc["traceEvents"].is_array());
+    std::set<std::string> names;
+    int frames = 0;
+    for (const auto& e : doc["traceEvents"]) {
+        ASSERT_TRUE(e.contains("name") && e.contains("ph") && e.contains("pid") && e.contains("tid")) << e;
+        if (e["ph"] != "X") continue;
+        ASSERT_TRUE(e["ts"].is_number() && e["dur"].is_number() && e["dur"].get<double>() >= 0) << e;
+        names.insert(e["name"].get<std::string>());
+        if (e["name"] == "frame") ++frames;
+    }
+    EXPECT_EQ(frames, 60);
+    for (const char* phase : {"frame", "main-thread queue", "web completions", "fixed steps", "updates", "routines",
+                              "late updates", "end-of-frame routines", "destruction", "bundle web requests",
+                              "bundle loaders", "asset loaders", "Update", "LateUpdate"})
+        EXPECT_TRUE(names.contains(phase)) << phase;
+
+    std::set<std::string> files;
+    for (const auto& f : fs::directory_iterator(shots)) files.insert(f.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"frame-000025.png", "frame-000050.png"}));
+    EXPECT_EQ(ReadFile(shots + "/frame-000025.png").substr(1, 3), "PNG");
+}
+
+TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndTheNextRunNamesTheNewerData) {
+    // The published 1.0.1 differs from the folder in its configuration.
+    const std::string config = game_ + "/AssetsPackage/Config/Game.json";
+    const std::string original = ReadFile(config);
+    WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
+    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    WriteFile(config, original);
+    fs::create_directories(dir_ / "server");
+    LiveProcess serve(kServe, {dir_ / "server"});
+    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
+    const size_t colon = serve.out().rfind(':');
+    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
+    auto published = RunProcess(kPack, {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
+                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
+                                        "http://127.0.0.1:" + port + "/", "--sign-key",
+                                        game_ + "/manifest_sign_key.pem"});
+    ASSERT_EQ(published.exitCode, 0) << published.err;
+
+    auto updated = RunProcess(kPlayer, {"--dev", game_, "--update-host", "127.0.0.1:" + port, "--auto-click", "0",
+                                        "--fps", "120", "--timeout", "60", "--max-frames", "400"}, 90);
+    EXPECT_NE(updated.out.find("[game] Published: "), std::string::npos) << updated.out << updated.err;
+
+    // Without the update host the folder is packed again, but the downloaded bundles of 1.0.1 still win:
+    // the run says so at once.
+    auto next = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "5"}, 60);
+    EXPECT_NE(next.out.find("the writable data holds resources 1.0.1, newer than the packaged 1.0.0"),
+              std::string::npos) << next.out;
+    auto fresh = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60", "--fresh"}, 60);
+    EXPECT_EQ(fresh.out.find("the writable data holds"), std::string::npos) << fresh.out;
+    EXPECT_NE(fresh.out.find("[game] My Game: "), std::string::npos) << fresh.out;
+}
+
+TEST_F(DevLoopTest, NewerWritableResourcesAreNamedAtStartAndFreshClearsThem) {
+    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "CloseHotUpdate"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    auto staged = RunProcess(kPack, {"stage", dir_ / "build", dir_ / "streaming", "--channel", "CloseHotUpdate",
+                                     "--app-version", "1.0.0", "--res-version", "1.0.0", "--settings",
+                                     game_ + "/zelua_settings.json"});
+    ASSERT_EQ(staged.exitCode, 0) << staged.err;
+    const std::string persistent = dir_ / "persistent";
+    WriteFile(persistent + "/AssetBundles/res_version.bytes", "1.0.5");
+    const std::vector<std::string> base = {"--streaming-assets", dir_ / "streaming", "--persistent-data", persistent,
+                                           "--max-frames", "10", "--fps", "120"};
+    auto stale = RunProcess(kPlayer, base, 60);
+    EXPECT_EQ(stale.exitCode, 0) << stale.err;
+    EXPECT_EQ(Count(stale.out, "the writable data holds resources 1.0.5, newer than the packaged 1.0.0"), 1u)
+        << stale.out;
+
+    auto args = base;
+    args.push_back("--fresh");
+    auto fresh = RunProcess(kPlayer, args, 60);
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(fresh.out.find("the writable data holds"), std::string::npos) << fresh.out;
+    EXPECT_EQ(ReadFile(persistent + "/AssetBundles/res_version.bytes"), "1.0.0");
+
+    // --fresh never empties a folder that holds the game.
+    auto refused = RunProcess(kPlayer, {"--streaming-assets", dir_ / "streaming", "--persistent-data", dir_.str(),
+                                        "--fresh", "--max-frames", "1"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(fs::is_directory(dir_ / "streaming"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "player/PlayerSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "pack/Check.h"
+#include "player/Console.h"
+#include "player/ConsoleLog.h"
+#include "player/LiveReload.h"
+#include "player/Profile.h"
+#include "player/Screenshots.h"
+#include "vanto/core/Application.h"
+#include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/launch/BuildUtils.h"
+#include "zelua/launch/GameConfig.h"
+#include "zelua/lua/ZeluaManager.h"
+
+namespace zelua::player {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "zelua-player: %s\n", message.c_str());
+    return code;
+}
+
+std::optional<std::string> ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// --fresh empties a folder: never one that holds the game, the home folder or the file system root.
+bool SafeToClear(const fs::path& dir, const std::vector<fs::path>& keep, std::string& why) {
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(dir), ec);
+    const char* home = std::getenv("HOME");
+    if (target == target.root_path() || (home && *home && target == fs::weakly_canonical(home, ec))) {
+        why = "refusing to clear " + target.string();
+        return false;
+    }
+    for (const fs::path& k : keep) {
+        if (k.empty()) continue;
+        const fs::path inner = fs::weakly_canonical(fs::absolute(k), ec);
+        const auto rel = inner.lexically_relative(target);
+        if (!rel.empty() && *rel.begin() != "..") {
+            why = "refusing to clear " + target.string() + ": it holds " + inner.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+PlayerSession::PlayerSession() : strictTripped_(std::make_shared<std::atomic<bool>>(false)) {}
+PlayerSession::~PlayerSession() = default;
+
+int PlayerSession::Prepare(PlayerOptions& options) {
+    if (!options.devGame.empty()) {
+        DevGame game;
+        std::string error;
+        if (!ResolveDevGame(options, game, error)) return Fail(2, error);
+        // What would fail later, said before the run (the run goes on: the errors show as they occur).
+        for (const auto& finding : pack::Check({game.packageDir, game.updateHost.has_value()}))
+            std::fprintf(stderr, "zelua-player: %s\n", finding.c_str());
+        if (!BuildDevGame(game, error) || !StageDevGame(game, error))
+            return Fail(1, "the game folder " + game.gameDir + " does not build: " + error);
+        std::printf("zelua-player: running %s from its folder (channel %s%s); saved changes are reloaded\n",
+                    game.gameDir.c_str(), game.channel.c_str(),
+                    game.updateHost ? (", update server " + *game.updateHost).c_str() : ", no update flow");
+        std::fflush(stdout);
+        options.streamingAssets = game.streamingDir;
+        options.persistentData = game.persistentDir;
+        if (options.logLevel.empty()) options.logLevel = "info";
+        dev_ = game;
+    }
+    if (options.fresh) {
+        std::string why;
+        const std::vector<fs::path> keep = {options.streamingAssets, options.devGame, fs::current_path()};
+        if (!SafeToClear(options.persistentData, keep, why)) return Fail(2, why);
+        std::error_code ec;
+        fs::remove_all(options.persistentData, ec);
+        if (ec) return Fail(2, "cannot clear " + options.persistentData + ": " + ec.message());
+    }
+    return 0;
+}
+
+void PlayerSession::ReportWritableData() {
+    const auto writable = ReadText(AssetBundles::AssetBundleUtility::GetPersistentDataPath(
+        BuildUtils::ResVersionFileName));
+    const auto packaged = ReadText(fs::path(vanto::Application::streamingAssetsPath()) / BuildUtils::AssetBundlesName /
+                                   BuildUtils::ResVersionFileName);
+    if (!writable || !packaged || writable->empty()) return;
+    if (BuildUtils::CheckIsNewVersion(*packaged, *writable, false) > 0)
+        std::printf("zelua-player: the writable data holds resources %s, newer than the packaged %s; its "
+                    "downloaded bundles are used instead of the packaged ones (--fresh clears them)\n",
+                    writable->c_str(), packaged->c_str());
+    std::fflush(stdout);
+}
+
+void PlayerSession::InstallConsole(const PlayerOptions& options) {
+    const LogLevel level = ParseLogLevel(options.logLevel).value_or(LogLevel::Debug);
+    console_ = std::make_shared<ConsoleLog>(stdout, level);
+    auto tripped = strictTripped_;
+    const bool strict = options.strict;
+    PlayerSession* self = this;
+    console_->onScriptError = [tripped, strict, self](const std::string& text) {
+        if (strict && !tripped->exchange(true)) vanto::Application::Quit(kStrictExitCode);
+        vanto::MainThread::Post([self, text] {
+            if (self->showErrorOverlay) self->showErrorOverlay(text);
+        });
+    };
+    vanto::Debug::AddSink(console_);
+}
+
+int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
+    if (dev_) {
+        // A development run skips the update flow unless it is pointed at an update server.
+        if (!dev_->updateHost) NSGameConfig::GameConfig::set_m_bHotUpdate(false);
+        vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerLiveReload");
+        vanto::Object::DontDestroyOnLoad(go);
+        reload_ = go->AddComponent<LiveReload>();
+        if (!reload_->Watch(*dev_))
+            std::fprintf(stderr, "zelua-player: cannot watch %s; live reload is off\n", dev_->packageDir.c_str());
+        reload_->onRecovered = [this] {
+            if (clearErrorOverlay) clearErrorOverlay();
+        };
+    }
+    if (!options.profileFile.empty()) {
+        profile_ = std::make_unique<ProfileWriter>(options.profileFile);
+        if (!profile_->ok()) return Fail(2, "cannot write the profile " + options.profileFile);
+    }
+    if (options.console) vanto::Engine::Current()->AddService(std::make_shared<LuaConsole>());
+    if (options.screenshotEvery > 0) {
+        std::error_code ec;
+        fs::create_directories(options.screenshotDir, ec);
+        if (!fs::is_directory(options.screenshotDir, ec))
+            return Fail(2, "cannot create the screenshot folder " + options.screenshotDir);
+        vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshots");
+        vanto::Object::DontDestroyOnLoad(go);
+        auto* shots = go->AddComponent<ScreenshotEvery>();
+        shots->every = options.screenshotEvery;
+        shots->dir = options.screenshotDir;
+    }
+    return 0;
+}
+
+int PlayerSession::Finish(int code) {
+    profile_.reset();
+    if (console_) console_->Flush();
+    if (dev_) ZeluaManager::scriptSource = nullptr;
+    return strictTripped_->load() ? kStrictExitCode : code;
+}
+
+}  // namespace zelua::player

@@ -1,0 +1,56 @@
+#pragma once
+// What the player adds around a run for game developers: running from a source folder with live
+// reload (--dev), --fresh, the console's log filter and script-error handling (--strict, --log-level),
+// --profile, --console and --screenshot-every. PlayerHost calls it at four points of a run.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "player/DevMode.h"
+#include "player/PlayerOptions.h"
+
+namespace vanto {
+class Engine;
+}
+
+namespace zelua::player {
+
+class ConsoleLog;
+class LiveReload;
+class ProfileWriter;
+
+class PlayerSession {
+public:
+    PlayerSession();
+    ~PlayerSession();
+
+    // Before anything else: builds a --dev game and points `options` at its staged resources and
+    // writable data, and clears the writable data for --fresh. 0, or the exit code to end with (the
+    // message is printed).
+    int Prepare(PlayerOptions& options);
+    // With the engine's application paths set: the one-line notice when the writable data holds newer
+    // resources than the packaged ones (they are what the run uses).
+    void ReportWritableData();
+    // Installs the console's log sink (instead of a plain copy of every line).
+    void InstallConsole(const PlayerOptions& options);
+    // With the engine made: the live reload, the profile, the Lua console, the numbered screenshots.
+    // 0, or the exit code to end with.
+    int Attach(vanto::Engine& engine, const PlayerOptions& options);
+    // After the run: the exit code to return.
+    int Finish(int code);
+
+    // Script errors shown on the game, for a window to put up and take down (main thread).
+    std::function<void(const std::string& text)> showErrorOverlay;
+    std::function<void()> clearErrorOverlay;
+
+private:
+    std::optional<DevGame> dev_;
+    std::shared_ptr<ConsoleLog> console_;
+    std::unique_ptr<ProfileWriter> profile_;
+    LiveReload* reload_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> strictTripped_;
+};
+
+}  // namespace zelua::player

@@ -1,0 +1,19 @@
+#pragma once
+// --screenshot-every N DIR: a numbered screenshot at the end of every Nth frame.
+#include <string>
+
+#include "vanto/core/Object.h"
+
+namespace zelua::player {
+
+class ScreenshotEvery : public vanto::Behaviour {
+public:
+    int every = 0;
+    std::string dir;
+    int written = 0;
+
+protected:
+    void LateUpdate() override;
+};
+
+}  // namespace zelua::player
