@@ -3,10 +3,14 @@
 # Each target starts from a copy of its seed corpus; new inputs and any crash go to build/fuzz-runs/<target>/,
 # a one-line summary per target (inputs run, crash or not) to build/fuzz-runs/summary.txt.
 #   scripts/fuzz.sh [SECONDS]
+# FUZZ_JOBS sets how many targets run at once (default: one per core). With FUZZ_KEEP=1 the inputs of a
+# run that reach coverage its seeds do not are added to the seed folder, minimised (libFuzzer -merge=1),
+# so that the next run and the replay in the test command start from the coverage reached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-jobs=$(nproc)
+jobs=${FUZZ_JOBS:-$(nproc)}
+keep=${FUZZ_KEEP:-0}
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 bin=build/fuzz/bin
@@ -26,6 +30,11 @@ run_one() {
     inputs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/log.txt" | grep -o '[0-9]*$' || echo "?")
     if [ "$rc" -eq 0 ]; then
         echo "$target: $inputs inputs, no crash" >> "$runs/summary.txt"
+        # Only inputs that reach coverage the seeds do not are added; the named seeds stay as they are.
+        if [ "$keep" = 1 ] && ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1 \
+                "$OLDPWD/$bin/$target" -merge=1 "$OLDPWD/$seeds" corpus >merge.txt 2>&1); then
+            echo "$target: minimising failed (see $out/merge.txt)" >> "$runs/summary.txt"
+        fi
     else
         echo "$target: $inputs inputs, CRASH (see $out/log.txt and $out/crash-*)" >> "$runs/summary.txt"
     fi
