@@ -16,11 +16,12 @@
 #     fuzz/<folder>/corpus/<target> with the result: the named seeds, and of the inputs named by their
 #     hash (what fuzzing found) only those that add coverage.
 #
+# FUZZ_JOBS=N is the default of -p; FUZZ_KEEP=1 minimises (as -m) after the runs, for the targets run.
 # Targets write their inputs to files; the scratch folder goes to /dev/shm when there is one, so a target
 # whose product code syncs to disk measures the parser rather than the disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-procs=$(nproc)
+procs=${FUZZ_JOBS:-$(nproc)}
 resume=0
 merge=0
 runs_max=0
@@ -64,7 +65,7 @@ for target in "${order[@]}"; do
     targets+=("$target ${seed_of[$target]}")
 done
 
-if [ "$merge" -eq 1 ]; then
+minimise() {
     for entry in "${targets[@]}"; do
         read -r target seeds <<<"$entry"
         [ -x "$bin/$target" ] || { echo "$target: not built" >&2; exit 1; }
@@ -82,8 +83,11 @@ if [ "$merge" -eq 1 ]; then
             { echo "$target: merge failed, see $runs/$target/merge.txt" >&2; exit 1; }
         rm -rf "$seeds" "$found_before"
         mv "$merged" "$seeds"
-        echo "$target: $(ls "$seeds" | wc -l) inputs, $(du -sh "$seeds" | cut -f1)"
+        echo "$target: $(ls "$seeds" | wc -l) inputs, $(du -sb "$seeds" | cut -f1) bytes"
     done
+}
+if [ "$merge" -eq 1 ]; then
+    minimise
     exit 0
 fi
 
@@ -143,4 +147,5 @@ for entry in "${targets[@]}"; do
 done
 wait
 sort "$summary"
+if [ "${FUZZ_KEEP:-0}" = 1 ] && ! grep -q CRASH "$summary"; then minimise; fi
 ! grep -q -e CRASH -e "not built" "$summary"

@@ -14,7 +14,8 @@ packages=(
   libbox2d-dev libfreetype-dev fonts-noto-cjk fonts-dejavu-core
   libvorbis-dev libmpg123-dev libmp3lame-dev
   nginx
-  libsdl2-dev xvfb xdotool x11-apps
+  libsdl2-dev xvfb xdotool x11-apps libxtst-dev
+  perl util-linux
 )
 
 missing=()

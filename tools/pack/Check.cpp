@@ -162,7 +162,10 @@ std::vector<std::string> Check(const CheckOptions& options) {
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (ec) break;
-        if (it->is_regular_file()) files.emplace_back(fs::relative(it->path(), root).generic_string(), it->path());
+        // A link in a loop or to nothing has no status: the build reports it, the check passes it by.
+        std::error_code statusEc;
+        if (it->is_regular_file(statusEc))
+            files.emplace_back(it->path().lexically_relative(root).generic_string(), it->path());
     }
     std::sort(files.begin(), files.end());
     std::set<std::string> packagePaths;

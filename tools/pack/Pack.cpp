@@ -1,6 +1,7 @@
 #include "pack/Pack.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,13 @@
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
@@ -180,21 +188,30 @@ struct SourceAsset {
     std::string sourcePath;   // package path of the file
     std::string packagePath;  // as packed (".bytes" appended for Lua)
     vanto::AssetType type;
-    Bytes bytes;
+    Bytes bytes;              // templates only (rewritten compactly)
+    std::string file;         // other assets are read from here while their bundle is written
+    std::uint64_t size = 0;
     std::vector<std::string> references;  // package paths
     std::string bundle;                   // logical name
 };
+
+// The first bytes of a file, enough to tell its format.
+Bytes ReadHead(const fs::path& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read \"" + path.string() + "\"");
+    Bytes head(count);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(count));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
 
 SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     SourceAsset a;
     a.sourcePath = packagePath;
     a.packagePath = packagePath;
-    a.bytes = ReadBytes(file);
     const std::string ext = vanto::text::ToLowerAscii(file.extension().string());
-    if (ext == ".lua") {
-        a.packagePath += ".bytes";
-        a.type = vanto::AssetType::Text;
-    } else if (ext == ".prefab") {
+    if (ext == ".prefab") {
+        a.bytes = ReadBytes(file);
         std::string error;
         const std::string_view json(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size());
         auto canonical = vanto::GameObjectTemplate::Canonicalize(json, &error);
@@ -203,14 +220,95 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
         a.bytes = std::move(*canonical);
         a.references = parsed->References();
         a.type = vanto::AssetType::Template;
+        return a;
+    }
+    std::error_code ec;
+    a.file = file.string();
+    a.size = fs::file_size(file, ec);
+    if (ec) Fail("cannot read \"" + file.string() + "\": " + ec.message());
+    if (ext == ".lua") {
+        a.packagePath += ".bytes";
+        a.type = vanto::AssetType::Text;
     } else if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
-        if (vanto::DetectImageFormat(a.bytes) == vanto::ImageFormat::Unknown)
+        if (vanto::DetectImageFormat(ReadHead(file, 8)) == vanto::ImageFormat::Unknown)
             Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
         a.type = vanto::AssetType::Texture;
     } else {
         a.type = vanto::AssetType::Text;
     }
     return a;
+}
+
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path rel = path.lexically_relative(folder);
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
+// A bundle written to a temporary file in the output folder while its content hash is taken, and
+// scrambled on the way when the channel wants it; renamed to its stored name once that is known.
+// Whatever was not kept is removed.
+class PendingFile {
+  public:
+    explicit PendingFile(const fs::path& folder) {
+        static int counter = 0;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        path_ = folder / (".zelua-pack-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
+    }
+    PendingFile(PendingFile&& o) noexcept : path_(std::move(o.path_)) { o.path_.clear(); }
+    PendingFile(const PendingFile&) = delete;
+    ~PendingFile() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    void MoveTo(const fs::path& target) {
+        std::error_code ec;
+        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+        fs::rename(path_, target, ec);
+        if (ec) Fail("cannot write \"" + target.string() + "\": " + ec.message());
+        path_.clear();
+    }
+
+  private:
+    fs::path path_;
+};
+
+struct StreamedBundle {
+    std::string hash;  // of the plain file
+    std::uint64_t size = 0;
+};
+
+StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& file, std::optional<std::uint8_t> xorKey) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) Fail("cannot take a SHA-256");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) Fail("cannot write \"" + file.string() + "\"");
+    StreamedBundle r;
+    Bytes scrambled;
+    try {
+        writer.Write([&](std::span<const std::uint8_t> piece) {
+            EVP_DigestUpdate(sha.get(), piece.data(), piece.size());
+            r.size += piece.size();
+            if (xorKey) {
+                scrambled.assign(piece.begin(), piece.end());
+                AESTool::XorInPlace(scrambled, *xorKey);
+                piece = scrambled;
+            }
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        });
+    } catch (const std::runtime_error& e) {
+        Fail(e.what());
+    }
+    out.close();
+    if (!out) Fail("cannot write \"" + file.string() + "\"");
+    std::uint8_t digest[32];
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(sha.get(), digest, &len) != 1 || len != 32) Fail("cannot take a SHA-256");
+    vanto::Hash128 h;
+    std::copy(digest, digest + 16, h.bytes.begin());
+    r.hash = h.ToString();
+    return r;
 }
 
 std::string HashSuffixed(const std::string& logical, const std::string& hex) {
@@ -290,12 +388,36 @@ BuildResult Build(const BuildOptions& options) {
              " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
              NSGameConfig::ServerTypeText(serverType));
 
-    // Sources, in bytewise path order.
+    // Sources, in bytewise path order. A file link is packed under its own path when it stays in the
+    // package; one that leaves it is refused, and links that lead nowhere packable are reported.
     std::vector<SourceAsset> assets;
     std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code rootEc;
+    const fs::path realRoot = fs::canonical(root, rootEc);
+    if (rootEc) Fail("assets folder \"" + options.assetsDir + "\": " + rootEc.message());
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        if (!it->is_regular_file()) continue;
-        std::string rel = fs::relative(it->path(), root).generic_string();
+        std::string rel = it->path().lexically_relative(root).generic_string();
+        if (it->is_symlink()) {
+            std::error_code ec;
+            const fs::path target = fs::canonical(it->path(), ec);
+            std::string dropped;
+            if (ec == std::errc::too_many_symbolic_link_levels)
+                dropped = "it is part of a link loop";
+            else if (ec)
+                dropped = "its target does not exist";
+            else if (fs::is_directory(target))
+                dropped = "it links to a folder, and links to folders are not followed";
+            else if (!fs::is_regular_file(target))
+                dropped = "it links to something that is not a file";
+            if (!dropped.empty()) {
+                result.warnings.push_back("link \"" + rel + "\" is not packed: " + dropped);
+                continue;
+            }
+            if (!IsInside(target, realRoot))
+                Fail("file link \"" + rel + "\" points outside the package, to \"" + target.string() + "\"");
+        } else if (!it->is_regular_file()) {
+            continue;
+        }
         if (rel == kPathMapFile)
             Fail("\"" + rel + "\" is generated by the packer; remove it from the package");
         if (rel.find(',') != std::string::npos || rel.find('\n') != std::string::npos)
@@ -337,21 +459,29 @@ BuildResult Build(const BuildOptions& options) {
     // Plain bundle files, content hashes and stored names. Dependencies are named after their stored
     // names, so bundles are finished in dependency order.
     struct Work {
-        Bytes plain;
+        PendingFile file;
         BuiltBundle info;
     };
+    const fs::path out = options.outDir;
+    const std::optional<std::uint8_t> xorKey =
+        result.scrambled ? std::optional<std::uint8_t>(settings.CipherKeyByte()) : std::nullopt;
     std::map<std::string, Work> work;
     for (const auto& [name, indices] : bundleAssets) {
         vanto::BundleWriter writer;
-        Work w;
+        Work w{PendingFile(out), {}};
         w.info.logicalName = name;
         for (size_t i : indices) {
-            writer.Add(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(assets[i].packagePath),
-                       assets[i].type, assets[i].bytes);
+            const std::string assetsPath =
+                AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(assets[i].packagePath);
+            if (assets[i].file.empty())
+                writer.Add(assetsPath, assets[i].type, std::move(assets[i].bytes));
+            else
+                writer.AddFile(assetsPath, assets[i].type, assets[i].file, assets[i].size);
             w.info.assets.push_back(assets[i].packagePath);
         }
-        w.plain = writer.ToBytes();
-        w.info.hash = vanto::Hash128::OfBundleFile(w.plain).ToString();
+        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
+        w.info.hash = streamed.hash;
+        w.info.size = streamed.size;
         std::string stored = result.hashSuffixes ? HashSuffixed(name, w.info.hash) : name;
         w.info.storedName = GameConfig::GetDecryptAssetBundleName(stored);
         work.emplace(name, std::move(w));
@@ -370,29 +500,28 @@ BuildResult Build(const BuildOptions& options) {
     {
         vanto::BundleWriter writer;
         writer.AddText(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(kPathMapFile), map);
-        Work w;
-        w.plain = writer.ToBytes();
+        Work w{PendingFile(out), {}};
         w.info.logicalName = kPathMapBundle;
-        w.info.hash = vanto::Hash128::OfBundleFile(w.plain).ToString();
+        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
+        w.info.hash = streamed.hash;
+        w.info.size = streamed.size;
         w.info.storedName = GameConfig::GetDecryptAssetBundleName(
             result.hashSuffixes ? HashSuffixed(kPathMapBundle, w.info.hash) : kPathMapBundle);
         w.info.assets.push_back(kPathMapFile);
         work.emplace(std::string("\x7f") + kPathMapBundle, std::move(w));  // sorts last
     }
 
-    const fs::path out = options.outDir;
     std::set<std::string> storedNames;
+    for (auto& [key, w] : work)
+        if (!storedNames.insert(w.info.storedName).second)
+            Fail("two bundles are stored as \"" + w.info.storedName + "\"");
     vanto::ManifestWriter manifest;
     std::string sizes;
     for (auto& [key, w] : work) {
         BuiltBundle& info = w.info;
-        if (!storedNames.insert(info.storedName).second)
-            Fail("two bundles are stored as \"" + info.storedName + "\"");
-        info.size = w.plain.size();
         manifest.Add(info.storedName, *vanto::Hash128::Parse(info.hash), info.dependencies);
         sizes += info.storedName + "," + vanto::text::ToText((info.size + 1023) / 1024) + "\n";
-        if (result.scrambled) AESTool::XorInPlace(w.plain, settings.CipherKeyByte());
-        WriteBytes(out / info.storedName, w.plain);
+        w.file.MoveTo(out / info.storedName);
         result.bundles.push_back(info);
     }
     // The manifest bundle is never scrambled: the hot update opens it as it arrives.
@@ -438,8 +567,25 @@ std::shared_ptr<vanto::AssetBundleManifest> ReadManifest(const fs::path& file) {
     return manifest;
 }
 
+// Piece by piece, so that a large bundle or package is never held whole; written whole (temporary
+// file, then rename).
 void CopyFile(const fs::path& from, const fs::path& to) {
-    WriteBytes(to, ReadBytes(from));
+    std::ifstream in(from, std::ios::binary);
+    if (!in) Fail("cannot read \"" + from.string() + "\"");
+    PendingFile tmp(to.has_parent_path() ? to.parent_path() : fs::path("."));
+    {
+        std::ofstream out(tmp.path(), std::ios::binary | std::ios::trunc);
+        if (!out) Fail("cannot write \"" + to.string() + "\"");
+        std::vector<char> buffer(vanto::BundleWriter::kWriteChunk);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.write(buffer.data(), in.gcount());
+        }
+        if (in.bad()) Fail("cannot read \"" + from.string() + "\"");
+        out.close();
+        if (!out) Fail("cannot write \"" + to.string() + "\"");
+    }
+    tmp.MoveTo(to);
 }
 
 }  // namespace
@@ -515,8 +661,8 @@ std::string Usage() {
            "HOST:PORT]\n"
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
-           "                     [--sign-key FILE] [--force]\n"
-           "  zelua-pack keygen [KEY_FILE]\n"
+           "                     [--sign-key FILE] [--settings FILE] [--force]\n"
+           "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
            "  zelua-pack new DIR\n"
            "  zelua-pack check DIR\n"
            "See docs/pack.md.\n";
@@ -537,8 +683,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         known = {"--channel", "--app-version", "--res-version", "--server-url", "--dont-ab", "--settings",
                  "--update-host"};
     else if (command == "publish")
-        known = {"--channel",    "--app-version",    "--res-version", "--base-url",
-                 "--apk",        "--notice-version", "--notice-url",  "--sign-key"};
+        known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
+                 "--notice-version", "--notice-url",  "--sign-key",    "--settings"};
+    else if (command == "keygen")
+        known = {"--settings"};
     auto usageError = [&](const std::string& message) {
         err << "zelua-pack: " << message << "\n\n" << Usage();
         return 2;
@@ -567,9 +715,19 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (positional.size() > 1) return usageError("keygen takes at most one file");
         const std::string file = positional.empty() ? std::string("manifest_sign_key.pem") : positional[0];
         try {
-            out << KeyGen(file) << "\n";
-            err << "zelua-pack: private key written to " << file
-                << "; the line above is the settings' manifestVerificationKey\n";
+            // The settings file is checked before a key is made, so a bad one leaves no key behind.
+            if (const auto settings = opt("--settings")) SettingsFor(settings);
+            const std::string publicKey = KeyGen(file);
+            out << SettingsLine(publicKey) << "\n";
+            err << "zelua-pack: private key written to " << file << " (keep it secret), public key to "
+                << PublicKeyFileOf(file) << "\n";
+            if (const auto settings = opt("--settings")) {
+                WriteVerificationKey(*settings, publicKey);
+                err << "zelua-pack: manifestVerificationKey written into " << *settings << "\n";
+            } else {
+                err << "zelua-pack: put the line above into the build settings\n";
+            }
+            err << "zelua-pack: publish signs with --sign-key " << file << " (or ZELUA_SIGN_KEY=" << file << ")\n";
         } catch (const std::exception& e) {
             err << "zelua-pack: " << e.what() << "\n";
             return 1;
@@ -582,6 +740,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (command == "build") {
             BuildResult r =
                 Build({positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")});
+            for (const auto& w : r.warnings) err << "zelua-pack: warning: " << w << "\n";
             out << "built " << r.bundles.size() << " bundles into " << positional[1]
                 << (r.scrambled ? " (scrambled" : " (plain") << (r.hashedNames ? ", hashed names" : "")
                 << (r.hashSuffixes ? ", hash-suffixed names" : "") << ")\n";
@@ -595,10 +754,15 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         } else {
             if (!opt("--app-version") || !opt("--res-version") || !opt("--base-url"))
                 return usageError("--app-version, --res-version and --base-url are required");
-            Publish({positional[0], positional[1], *opt("--channel"), *opt("--app-version"), *opt("--res-version"),
-                     *opt("--base-url"), opt("--apk"), opt("--notice-version"), opt("--notice-url"),
-                     opt("--sign-key"), opt("--force").has_value()});
+            PublishOptions p{positional[0], positional[1], *opt("--channel"), *opt("--app-version"),
+                             *opt("--res-version"), *opt("--base-url"), opt("--apk"), opt("--notice-version"),
+                             opt("--notice-url"), opt("--sign-key"), opt("--force").has_value()};
+            p.settingsFile = opt("--settings");
+            Publish(p);
             out << "published " << positional[0] << " into " << positional[1] << "\n";
+            const char* envKey = std::getenv("ZELUA_SIGN_KEY");
+            if (!p.signKeyFile && !(envKey && *envKey))
+                err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";
         }
     } catch (const PackError& e) {
         err << "zelua-pack: " << e.what() << "\n";
@@ -635,6 +799,11 @@ PKey ReadPrivateKey(const std::string& file) {
     return key;
 }
 
+std::optional<std::string> SignKeyFromEnvironment() {
+    const char* v = std::getenv("ZELUA_SIGN_KEY");
+    return v && *v ? std::optional<std::string>(v) : std::nullopt;
+}
+
 std::string WithSlash(std::string url) {
     if (url.empty() || url.back() != '/') url += '/';
     return url;
@@ -642,8 +811,19 @@ std::string WithSlash(std::string url) {
 
 }  // namespace
 
+std::string PublicKeyFileOf(const std::string& privateKeyFile) {
+    return fs::path(privateKeyFile).replace_extension(".pub").string();
+}
+
+std::string SettingsLine(const std::string& publicKey) {
+    return "\"manifestVerificationKey\": \"" + publicKey + "\"";
+}
+
 std::string KeyGen(const std::string& privateKeyFile) {
+    const std::string publicKeyFile = PublicKeyFileOf(privateKeyFile);
     if (fs::exists(privateKeyFile)) Fail("\"" + privateKeyFile + "\" exists already; a key is never overwritten");
+    if (publicKeyFile == privateKeyFile || fs::exists(publicKeyFile))
+        Fail("\"" + publicKeyFile + "\" exists already; a key is never overwritten");
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
                                                                    &EVP_PKEY_CTX_free);
     EVP_PKEY* raw = nullptr;
@@ -655,12 +835,59 @@ std::string KeyGen(const std::string& privateKeyFile) {
         Fail("cannot write the private key");
     char* data = nullptr;
     const long len = BIO_get_mem_data(bio.get(), &data);
-    WriteBytes(privateKeyFile, std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<size_t>(len)));
-    fs::permissions(privateKeyFile, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    // Made owner-only from the start, and never over an existing file, so the key is not readable by
+    // others even for a moment.
+    {
+        std::error_code ec;
+        if (fs::path(privateKeyFile).has_parent_path()) fs::create_directories(fs::path(privateKeyFile).parent_path(), ec);
+        const int fd = ::open(privateKeyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) Fail("cannot write \"" + privateKeyFile + "\": " + std::strerror(errno));
+        bool ok = ::fchmod(fd, 0600) == 0;
+        for (long done = 0; ok && done < len;) {
+            const ssize_t n = ::write(fd, data + done, static_cast<size_t>(len - done));
+            ok = n > 0;
+            done += ok ? n : 0;
+        }
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            fs::remove(privateKeyFile, ec);
+            Fail("cannot write \"" + privateKeyFile + "\"");
+        }
+    }
     std::uint8_t pub[32];
     size_t pubLen = sizeof pub;
     if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32) Fail("cannot read the public key");
+    const std::string publicKey = vanto::crypto::Base64Encode(std::span<const std::uint8_t>(pub, pubLen));
+    WriteText(publicKeyFile, publicKey + "\n");
+    return publicKey;
+}
+
+std::string PublicKeyOf(const std::string& privateKeyFile) {
+    PKey key = ReadPrivateKey(privateKeyFile);
+    std::uint8_t pub[32];
+    size_t pubLen = sizeof pub;
+    if (EVP_PKEY_get_raw_public_key(key.get(), pub, &pubLen) != 1 || pubLen != 32)
+        Fail("cannot read the public key of \"" + privateKeyFile + "\"");
     return vanto::crypto::Base64Encode(std::span<const std::uint8_t>(pub, pubLen));
+}
+
+void WriteVerificationKey(const std::string& settingsFile, const std::string& publicKey) {
+    const Bytes raw = ReadBytes(settingsFile);
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(raw.begin(), raw.end(), nullptr, false);
+    if (!doc.is_object()) Fail("settings file \"" + settingsFile + "\" is not a JSON object");
+    if (doc.contains("manifestVerificationKey") && doc["manifestVerificationKey"].is_string() &&
+        !doc["manifestVerificationKey"].get<std::string>().empty() && doc["manifestVerificationKey"] != publicKey)
+        Fail("settings file \"" + settingsFile +
+             "\" holds another manifestVerificationKey already; clients built with it accept only manifests "
+             "signed by its key, so it is not replaced");
+    doc["manifestVerificationKey"] = publicKey;
+    const std::string text = doc.dump(2) + "\n";
+    try {
+        BuildSettings::FromJsonText(text, settingsFile);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+    WriteText(settingsFile, text);
 }
 
 std::string SignBytes(const std::string& privateKeyFile, std::span<const std::uint8_t> bytes) {
@@ -689,6 +916,17 @@ void Publish(const PublishOptions& o) {
     if (o.serverRoot.empty()) Fail("no server folder given");
     const fs::path root = o.serverRoot;
     const fs::path bundles = root / BuildUtils::AssetBundlesName;
+    // Clients built with a verification key refuse an unsigned or wrongly signed manifest: such a
+    // publish would strand every one of them, so it is refused here.
+    if (o.settingsFile) {
+        const std::string required = SettingsFor(o.settingsFile).ManifestVerificationKey();
+        const std::optional<std::string> key = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
+        if (!required.empty() && !key)
+            Fail("the settings carry a manifestVerificationKey, so the manifest must be signed: give --sign-key "
+                 "or set ZELUA_SIGN_KEY");
+        if (!required.empty() && PublicKeyOf(*key) != required)
+            Fail("the signing key \"" + *key + "\" does not match the settings' manifestVerificationKey");
+    }
     // Clients take only a newer resource version: publishing an older or equal one would leave every
     // installed client on its old bundles while the tree says otherwise.
     if (const fs::path held = bundles / BuildUtils::ResVersionFileName; !o.force && fs::is_regular_file(held)) {
@@ -710,10 +948,11 @@ void Publish(const PublishOptions& o) {
     CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
     const Bytes manifestBytes = ReadBytes(manifestFile);
     const fs::path sigFile = bundles / "AssetBundles.sig";
+    const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
     // The signature is written before the manifest it signs, so a client never sees a new manifest
     // beside a stale signature while a publish is under way.
-    if (o.signKeyFile)
-        WriteText(sigFile, SignBytes(*o.signKeyFile, manifestBytes));
+    if (signKey)
+        WriteText(sigFile, SignBytes(*signKey, manifestBytes));
     else
         fs::remove(sigFile);
     WriteBytes(bundles / BuildUtils::AssetBundlesName, manifestBytes);

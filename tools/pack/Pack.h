@@ -39,6 +39,8 @@ struct BuildResult {
     bool hashedNames = false;
     bool hashSuffixes = false;
     std::vector<BuiltBundle> bundles;  // manifest order; the path map bundle last
+    // Links left out of the package (to folders, loops, dangling), one line each.
+    std::vector<std::string> warnings;
 };
 
 BuildResult Build(const BuildOptions& options);
@@ -67,8 +69,11 @@ struct PublishOptions {
     std::optional<std::string> apkFile;
     std::optional<std::string> noticeVersion;
     std::optional<std::string> noticeUrl;
-    std::optional<std::string> signKeyFile;  // a private key made by KeyGen
+    std::optional<std::string> signKeyFile;  // a private key made by KeyGen; else $ZELUA_SIGN_KEY
     bool force = false;  // publish even a resource version that is not newer than the tree's
+    // The build's settings: when they carry a manifestVerificationKey, publishing unsigned or with
+    // another key is refused.
+    std::optional<std::string> settingsFile;
 };
 
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the
@@ -76,9 +81,18 @@ struct PublishOptions {
 // for other channels are kept.
 void Publish(const PublishOptions& options);
 
-// Makes an Ed25519 signing key: the private key (PEM) goes to `privateKeyFile`, which must not exist yet;
-// returns the public key as the settings' manifestVerificationKey text (Base64 of its 32 bytes).
+// Makes an Ed25519 signing key: the private key (PEM, owner-only) goes to `privateKeyFile` and the public
+// key to PublicKeyFileOf(privateKeyFile), neither of which may exist yet; returns the public key as the
+// settings' manifestVerificationKey text (Base64 of its 32 bytes).
 std::string KeyGen(const std::string& privateKeyFile);
+// The key file with the extension ".pub".
+std::string PublicKeyFileOf(const std::string& privateKeyFile);
+// The settings line for a public key: "manifestVerificationKey": "<key>".
+std::string SettingsLine(const std::string& publicKey);
+// The public key of a private key file of KeyGen, as KeyGen returns it.
+std::string PublicKeyOf(const std::string& privateKeyFile);
+// Sets manifestVerificationKey in a settings file, keeping the rest; refuses to replace another key.
+void WriteVerificationKey(const std::string& settingsFile, const std::string& publicKey);
 // The Base64 Ed25519 signature of `bytes` made with a private key file of KeyGen.
 std::string SignBytes(const std::string& privateKeyFile, std::span<const std::uint8_t> bytes);
 

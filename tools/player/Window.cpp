@@ -145,6 +145,7 @@ struct PlayerWindow::Impl {
 
     uint64_t signature = 0;
     bool haveFrame = false;
+    vanto::PixelImage frame;  // kept so that each redraw reuses its storage
     bool needPresent = true;
     bool minimised = false;
 
@@ -478,7 +479,8 @@ void PlayerWindow::OnFrameEnd() {
     const int gw = vanto::Screen::width(), gh = vanto::Screen::height();
     const uint64_t sig = vanto::render::UIRenderer::SceneSignature(gw, gh);
     if (!m.haveFrame || sig != m.signature) {
-        PresentFrame(vanto::render::UIRenderer::RenderFrame(gw, gh));
+        vanto::render::UIRenderer::RenderFrameInto(m.frame, gw, gh);
+        PresentFrame(m.frame);
         m.signature = sig;
         m.haveFrame = true;
     }
@@ -516,6 +518,12 @@ void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
     ++uploads_;
     m.needPresent = true;
     Present();
+}
+
+std::string PlayerWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!impl_ || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return "";
+    return info.name;
 }
 
 void PlayerWindow::UpdateOverlays() {

@@ -62,6 +62,8 @@ class PlayerWindow : public vanto::EngineService {
     // The presentation of one frame, for benchmarks: upload `frame` into the streaming texture and
     // present it scaled into the window.
     void PresentFrame(const vanto::PixelImage& frame);
+    // SDL's name of the renderer drawing the window ("opengl", "software", ...).
+    std::string rendererName() const;
 
     struct Impl;
 

@@ -2,6 +2,9 @@
 // zelua-serve: serves a published resource tree over HTTP on loopback and, on the same port, answers the
 // hot-update whitelist query "/user/hotupdate?sDeviceId=<id>" from a whitelist file (one device
 // identifier per line; "#" starts a comment). The file is read at every query, so edits apply at once.
+// Only files whose real path lies under the root are served; ranges are answered ("If-Range" against
+// the file's "ETag" or "Last-Modified").
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +19,14 @@ struct ServeOptions {
     std::optional<std::string> whitelistFile;
     // One line per request ("GET /path?query 200 1234"); called on the server's threads.
     std::function<void(const std::string&)> log;
+    // A request's line and headers must all arrive within this time, however slowly they trickle.
+    int headerTimeoutMs = 10000;
+    // A connection that sends nothing (between requests, or mid-request) for this long is closed.
+    int idleTimeoutMs = 5000;
+    // An answer the client does not take for this long is abandoned.
+    int writeTimeoutMs = 30000;
+    // Connections served at once, each on a thread of its own; more wait for a free one.
+    size_t maxConnections = 512;
 };
 
 class Server {

@@ -366,28 +366,63 @@ void BundleWriter::AddText(std::string path, std::string_view text) {
     Add(std::move(path), AssetType::Text, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::vector<uint8_t> BundleWriter::ToBytes() const {
+void BundleWriter::AddFile(std::string path, AssetType type, std::string file, uint64_t size) {
+    if (file.empty()) throw std::invalid_argument("bundle asset file name is empty");
+    Add(path, type, {});
+    Item& item = assets_.at(path);
+    item.file = std::move(file);
+    item.size = size;
+}
+
+void BundleWriter::Write(const std::function<void(std::span<const uint8_t>)>& sink) const {
     std::vector<uint8_t> table;
     uint64_t offset = 0;
     for (auto& [path, item] : assets_) {
+        const uint64_t size = item.file.empty() ? item.bytes.size() : item.size;
         PutU16(table, uint16_t(path.size()));
         table.insert(table.end(), path.begin(), path.end());
         table.push_back(uint8_t(item.type));
         PutU64(table, offset);
-        PutU64(table, item.bytes.size());
-        offset += item.bytes.size();
+        PutU64(table, size);
+        offset += size;
     }
     if (table.size() > 0xFFFFFFFFull) throw std::length_error("bundle asset table too large");
+    std::vector<uint8_t> head;
+    head.insert(head.end(), kPlainBundleSignature, kPlainBundleSignature + kPlainBundleSignatureLength);
+    head.push_back(kBundleFormatVersion);
+    PutU32(head, uint32_t(assets_.size()));
+    PutU32(head, uint32_t(table.size()));
+    PutU32(head, Crc32(table.data(), table.size()));
+    PutU64(head, offset);
+    sink(head);
+    for (size_t at = 0; at < table.size(); at += kWriteChunk)
+        sink(std::span(table).subspan(at, std::min(kWriteChunk, table.size() - at)));
+    std::vector<uint8_t> buffer;
+    for (auto& [path, item] : assets_) {
+        if (item.file.empty()) {
+            for (size_t at = 0; at < item.bytes.size(); at += kWriteChunk)
+                sink(std::span(item.bytes).subspan(at, std::min(kWriteChunk, item.bytes.size() - at)));
+            continue;
+        }
+        std::ifstream in(item.file, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read \"" + item.file + "\"");
+        buffer.resize(kWriteChunk);
+        uint64_t left = item.size;
+        while (left > 0) {
+            const size_t want = size_t(std::min<uint64_t>(left, kWriteChunk));
+            in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(want));
+            if (size_t(in.gcount()) != want) throw std::runtime_error("\"" + item.file + "\" got shorter while it was read");
+            sink(std::span(buffer.data(), want));
+            left -= want;
+        }
+        if (in.peek() != std::char_traits<char>::eof())
+            throw std::runtime_error("\"" + item.file + "\" got longer while it was read");
+    }
+}
+
+std::vector<uint8_t> BundleWriter::ToBytes() const {
     std::vector<uint8_t> out;
-    out.reserve(kBundleHeaderSize + table.size() + offset);
-    out.insert(out.end(), kPlainBundleSignature, kPlainBundleSignature + kPlainBundleSignatureLength);
-    out.push_back(kBundleFormatVersion);
-    PutU32(out, uint32_t(assets_.size()));
-    PutU32(out, uint32_t(table.size()));
-    PutU32(out, Crc32(table.data(), table.size()));
-    PutU64(out, offset);
-    out.insert(out.end(), table.begin(), table.end());
-    for (auto& [path, item] : assets_) out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+    Write([&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     return out;
 }
 

@@ -15,6 +15,7 @@
 // Opening reads the header and the table only; an asset's bytes are read when it is loaded. The same
 // assets always give the same bytes (sorted, no time stamps).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -137,6 +138,13 @@ class BundleWriter {
   public:
     void Add(std::string path, AssetType type, std::vector<uint8_t> bytes);
     void AddText(std::string path, std::string_view text);
+    // An asset read from `file` (of `size` bytes) only while the bundle is written, so that large
+    // files are never held whole. A file whose length differs by then makes the writing throw.
+    void AddFile(std::string path, AssetType type, std::string file, uint64_t size);
+    // The bundle file in order, in pieces of at most kWriteChunk bytes; throws std::runtime_error when
+    // a file source cannot be read.
+    static constexpr size_t kWriteChunk = size_t(1) << 20;
+    void Write(const std::function<void(std::span<const uint8_t>)>& sink) const;
     std::vector<uint8_t> ToBytes() const;
     // Written to a temporary file beside `path` and renamed into place; false (logged) on failure.
     bool WriteFile(const std::string& path) const;
@@ -146,6 +154,8 @@ class BundleWriter {
     struct Item {
         AssetType type;
         std::vector<uint8_t> bytes;
+        std::string file;  // when set, the bytes are read from here
+        uint64_t size = 0;
     };
     std::map<std::string, Item> assets_;  // bytewise order
 };

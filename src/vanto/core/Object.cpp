@@ -61,6 +61,8 @@ void Object::DontDestroyOnLoad(Object* o) {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
+bool Component::CompareTag(std::string_view tag) const { return gameObject_ && gameObject_->tag() == tag; }
+
 std::string Component::ToString() const { return gameObject_ ? gameObject_->name() : name(); }
 
 void Component::DestroyNow() {

@@ -93,7 +93,8 @@ class Component : public Object {
 public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
-    bool CompareTag(std::string_view) const { return false; }
+    // False for a component that is on no scene object.
+    bool CompareTag(std::string_view tag) const;
     template <class T>
     T* GetComponent() const;
     std::string ToString() const override;

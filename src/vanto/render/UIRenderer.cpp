@@ -1,7 +1,11 @@
 #include "vanto/render/UIRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
 
 #include "vanto/core/Application.h"
 #include "vanto/ui/EventSystem.h"
@@ -20,15 +24,41 @@ struct Rgba {
     float r, g, b, a;
 };
 
+// i / 255 for every byte, the values the conversions below would compute.
+// Whole pixels are written as 32-bit words holding r, g, b, a in memory order.
+static_assert(std::endian::native == std::endian::little);
+
+struct UnitTable {
+    float v[256];
+    constexpr UnitTable() : v{} {
+        for (int i = 0; i < 256; ++i) v[i] = i / 255.0f;
+    }
+};
+constexpr UnitTable kUnit;
+
+// floor() for the texel lookup, without a library call; values beyond int's range end up at INT_MIN
+// as the plain conversion leaves them, and are clamped away by the caller.
+inline int FloorToInt(float f) {
+    if (!(f > -2147483648.0f && f < 2147483648.0f)) return std::numeric_limits<int>::min();
+    int i = static_cast<int>(f);
+    return f < static_cast<float>(i) ? i - 1 : i;
+}
+
 Rgba Sample(const TextureView& t, float u, float v) {
     if (t.empty()) return {1, 1, 1, 1};
-    int x = static_cast<int>(std::floor(u * t.width));
-    int y = static_cast<int>(std::floor((1 - v) * t.height));
+    int x = FloorToInt(u * t.width);
+    int y = FloorToInt((1 - v) * t.height);
     x = std::clamp(x, 0, t.width - 1);
     y = std::clamp(y, 0, t.height - 1);
     const uint8_t* p = t.data + (static_cast<size_t>(y) * t.width + x) * t.channels;
-    if (t.channels == 1) return {1, 1, 1, p[0] / 255.0f};
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    if (t.channels == 1) return {1, 1, 1, kUnit.v[p[0]]};
+    return {kUnit.v[p[0]], kUnit.v[p[1]], kUnit.v[p[2]], kUnit.v[p[3]]};
+}
+
+// std::lround of a value already clamped to [0, 255]: in double, adding one half is exact, so the
+// truncation rounds halves away from zero as lround does.
+inline uint8_t RoundByte(float v) {
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
 }
 
 bool StencilPasses(const StencilState& s, uint8_t value) {
@@ -67,8 +97,45 @@ struct ScreenVertex {
     float u, v;
 };
 
+// One edge function of a triangle, e(x, y) = (q.x - p.x)(y - p.y) - (q.y - p.y)(x - p.x), split so
+// that a row's part is computed once; the per-pixel value is bit for bit the whole expression's.
+struct Edge {
+    float px, py, dx, dy;
+    bool topLeft;
+    float row = 0;
+    void StartRow(float y) { row = dx * (y - py); }
+    float At(float x) const { return row - dy * (x - px); }
+};
+
+// A pixel is inside an edge when its barycentric weight e / area is positive, or zero on a top or
+// left edge (so neighbouring triangles of a quad cover each pixel once). Along a row e is monotonic
+// in x (each step of it rounds monotonically), so the inside pixels of a row form one span.
+struct Coverage {
+    bool positive;  // area > 0
+    bool Inside(const Edge& e, int x) const {
+        const float v = e.At(x + 0.5f);
+        return (positive ? v > 0 : v < 0) || (v == 0 && e.topLeft);
+    }
+    // Narrows [lo, hi] to the pixels of the row inside `e`; false when none are.
+    bool Clip(const Edge& e, int& lo, int& hi) const {
+        const bool first = Inside(e, lo), last = Inside(e, hi);
+        if (first && last) return true;
+        if (!first && !last) return false;
+        int a = lo, b = hi;  // Inside(a) != Inside(b)
+        while (b - a > 1) {
+            const int m = a + (b - a) / 2;
+            (Inside(e, m) == first ? a : b) = m;
+        }
+        if (first)
+            hi = a;
+        else
+            lo = b;
+        return true;
+    }
+};
+
 void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-               const TextureView& tex, const StencilState& st) {
+               const TextureView& tex, const StencilState& st, const Color32* solid) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::abs(area) < 1e-8f) return;
     const int w = t.frame->width, h = t.frame->height;
@@ -76,10 +143,7 @@ void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex&
     int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
     int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    // Top-left fill rule, so neighbouring triangles of a quad cover each pixel once.
-    auto edge = [](const ScreenVertex& p, const ScreenVertex& q, float x, float y) {
-        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-    };
+    if (x0 > x1 || y0 > y1) return;
     auto isTopLeft = [area](const ScreenVertex& p, const ScreenVertex& q) {
         float dx = q.x - p.x, dy = q.y - p.y;
         if (area < 0) {
@@ -88,42 +152,101 @@ void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex&
         }
         return (dy == 0 && dx > 0) || dy < 0;
     };
-    const bool tl0 = isTopLeft(b, c), tl1 = isTopLeft(c, a), tl2 = isTopLeft(a, b);
+    auto edge = [&](const ScreenVertex& p, const ScreenVertex& q) {
+        return Edge{p.x, p.y, q.x - p.x, q.y - p.y, isTopLeft(p, q)};
+    };
+    Edge e0 = edge(b, c), e1 = edge(c, a), e2 = edge(a, b);
+    const Coverage cover{area > 0};
+    const bool textured = !tex.empty();
+    const bool stencilTest = st.stencilTest, stencilWrite = st.stencilTest && st.op != ui::StencilOperation::Keep;
+    // An opaque untextured triangle of one colour blends to exactly that colour when its weights are
+    // accurate: their error is a few ulps of the edge terms' size against the area, so a triangle
+    // whose terms stay within a hundred times its area moves no channel by near half a step. Slivers
+    // take the per-pixel path.
+    if (solid) {
+        const float extent = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) + std::max({a.y, b.y, c.y}) -
+                             std::min({a.y, b.y, c.y}) + 2;
+        for (const Edge* e : {&e0, &e1, &e2})
+            if ((std::abs(e->dx) + std::abs(e->dy)) * extent > 100 * std::abs(area)) solid = nullptr;
+    }
+    const uint32_t solidPixel = solid ? uint32_t(solid->r) | uint32_t(solid->g) << 8 | uint32_t(solid->b) << 16 |
+                                            uint32_t(solid->a) << 24
+                                      : 0;
+    uint8_t* const pixels = t.frame->rgba.data();
+    uint8_t* const stencil = t.stencil->data();
     for (int y = y0; y <= y1; ++y) {
-        float py = y + 0.5f;
-        for (int x = x0; x <= x1; ++x) {
-            float px = x + 0.5f;
-            float w0 = edge(b, c, px, py) / area, w1 = edge(c, a, px, py) / area, w2 = edge(a, b, px, py) / area;
-            auto inside = [](float wv, bool topLeft) { return wv > 0 || (wv == 0 && topLeft); };
-            if (!inside(w0, tl0) || !inside(w1, tl1) || !inside(w2, tl2)) continue;
-            float u = a.u * w0 + b.u * w1 + c.u * w2, v = a.v * w0 + b.v * w1 + c.v * w2;
-            Rgba s = Sample(tex, u, v);
+        const float py = y + 0.5f;
+        e0.StartRow(py);
+        e1.StartRow(py);
+        e2.StartRow(py);
+        int lo = x0, hi = x1;
+        if (!cover.Clip(e0, lo, hi) || !cover.Clip(e1, lo, hi) || !cover.Clip(e2, lo, hi)) continue;
+        const size_t rowStart = static_cast<size_t>(y) * w;
+        if (solid && !stencilTest) {
+            if (!st.colorWrite) continue;
+            uint32_t* out = reinterpret_cast<uint32_t*>(pixels) + rowStart;
+            std::fill(out + lo, out + hi + 1, solidPixel);
+            continue;
+        }
+        for (int x = lo; x <= hi; ++x) {
+            const size_t idx = rowStart + x;
+            uint8_t& sv = stencil[idx];
+            if (solid) {
+                if (!StencilPasses(st, sv)) continue;
+                if (stencilWrite) sv = StencilApply(st, sv);
+                if (st.colorWrite) std::memcpy(pixels + idx * 4, &solidPixel, 4);
+                continue;
+            }
+            const float px = x + 0.5f;
+            const float w0 = e0.At(px) / area, w1 = e1.At(px) / area, w2 = e2.At(px) / area;
+            Rgba s{1, 1, 1, 1};
+            if (textured) {
+                float u = a.u * w0 + b.u * w1 + c.u * w2, v = a.v * w0 + b.v * w1 + c.v * w2;
+                s = Sample(tex, u, v);
+            }
             Rgba col{s.r * (a.color.r * w0 + b.color.r * w1 + c.color.r * w2),
                      s.g * (a.color.g * w0 + b.color.g * w1 + c.color.g * w2),
                      s.b * (a.color.b * w0 + b.color.b * w1 + c.color.b * w2),
                      s.a * (a.color.a * w0 + b.color.a * w1 + c.color.a * w2)};
-            size_t idx = static_cast<size_t>(y) * w + x;
-            uint8_t& sv = (*t.stencil)[idx];
-            if (!StencilPasses(st, sv)) continue;
+            if (stencilTest && !StencilPasses(st, sv)) continue;
             // A mask's shape is where it is not fully transparent.
-            if (st.stencilTest && st.op != ui::StencilOperation::Keep) {
+            if (stencilWrite) {
                 if (col.a <= 0.001f) continue;
                 sv = StencilApply(st, sv);
             }
             if (!st.colorWrite || col.a <= 0) continue;
-            uint8_t* d = t.frame->rgba.data() + idx * 4;
+            uint8_t* d = pixels + idx * 4;
             float ia = 1 - col.a;
             auto mix = [&](int k, float src) {
                 float out = std::clamp(src, 0.0f, 1.0f) * col.a * 255 + d[k] * ia;
-                d[k] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.0f, 255.0f)));
+                d[k] = RoundByte(std::clamp(out, 0.0f, 255.0f));
             };
             mix(0, col.r);
             mix(1, col.g);
             mix(2, col.b);
             float outA = col.a * 255 + d[3] * ia;
-            d[3] = static_cast<uint8_t>(std::lround(std::clamp(outA, 0.0f, 255.0f)));
+            d[3] = RoundByte(std::clamp(outA, 0.0f, 255.0f));
         }
     }
+}
+
+// dynamic_cast<T*>(p), its answer remembered per most-derived type (the offset from a `From` to its
+// `T` part is fixed for a type): the walk below runs every frame a window shows, and the casts were
+// most of its cost.
+template <class T, class From>
+T* CachedCast(From* p) {
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool is;
+    };
+    static thread_local std::vector<Entry> known;
+    const std::type_info* type = &typeid(*p);
+    for (const Entry& e : known)
+        if (e.type == type) return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(p) + e.offset) : nullptr;
+    T* t = dynamic_cast<T*>(p);
+    known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(p) : 0, t != nullptr});
+    return t;
 }
 
 // Visits every graphic that a frame draws, in draw order, with the stencil state it is drawn with.
@@ -133,7 +256,7 @@ struct Walker {
 
     void VisitGraphic(ui::Graphic* g, const StencilState& base) {
         StencilState st = base;
-        if (auto* mod = dynamic_cast<ui::IMaterialModifier*>(g)) st = mod->GetModifiedStencil(base);
+        if (auto* mod = CachedCast<ui::IMaterialModifier>(g)) st = mod->GetModifiedStencil(base);
         visit(g, st);
     }
 
@@ -141,9 +264,11 @@ struct Walker {
         GameObject* go = t->gameObject();
         if (!go->activeSelf() || go->IsPendingDestroy()) return;
         ui::Mask* mask = nullptr;
-        for (ui::Mask* m : go->GetComponents<ui::Mask>())
-            if (m->MaskEnabled()) mask = m;
-        auto graphics = go->GetComponents<ui::Graphic>();
+        std::vector<ui::Graphic*> graphics;
+        for (Component* c : go->components()) {
+            if (auto* m = CachedCast<ui::Mask>(c); m && m->MaskEnabled()) mask = m;
+            if (auto* g = CachedCast<ui::Graphic>(c)) graphics.push_back(g);
+        }
         if (mask) {
             StencilState write = StencilState::MaskWrite(depth);
             write.colorWrite = mask->showMaskGraphic();
@@ -180,39 +305,47 @@ void UIRenderer::DrawMesh(Target& target, const ui::Mesh& mesh, const TextureVie
                             v.uv0.x, v.uv0.y};
     };
     const auto& vs = mesh.vertices;
+    const bool untextured = texture.empty();
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         int n = static_cast<int>(vs.size());
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-        Rasterise(target, toScreen(vs[a]), toScreen(vs[b]), toScreen(vs[c]), texture, stencil);
+        const ui::Color32 ca = vs[a].color;
+        const bool solid = untextured && ca.a == 255 && ca == vs[b].color && ca == vs[c].color;
+        Rasterise(target, toScreen(vs[a]), toScreen(vs[b]), toScreen(vs[c]), texture, stencil, solid ? &ca : nullptr);
     }
 }
 
 PixelImage UIRenderer::RenderFrame(int width, int height, Color32 clear) {
     PixelImage frame;
+    RenderFrameInto(frame, width, height, clear);
+    return frame;
+}
+
+void UIRenderer::RenderFrameInto(PixelImage& frame, int width, int height, Color32 clear) {
     frame.width = std::max(0, width);
     frame.height = std::max(0, height);
-    frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
-    for (size_t i = 0; i < frame.rgba.size(); i += 4) {
-        frame.rgba[i] = clear.r;
-        frame.rgba[i + 1] = clear.g;
-        frame.rgba[i + 2] = clear.b;
-        frame.rgba[i + 3] = clear.a;
-    }
+    const size_t count = static_cast<size_t>(frame.width) * frame.height;
+    frame.rgba.resize(count * 4);
+    const uint32_t fill = uint32_t(clear.r) | uint32_t(clear.g) << 8 | uint32_t(clear.b) << 16 | uint32_t(clear.a) << 24;
+    std::fill_n(reinterpret_cast<uint32_t*>(frame.rgba.data()), count, fill);
     ui::Canvas::ForceUpdateCanvases();
-    std::vector<uint8_t> stencil;
+    static thread_local std::vector<uint8_t> stencil;
+    stencil.assign(count, 0);
+    bool stencilWritten = false;
     for (ui::Canvas* canvas : ui::RootCanvasesInOrder()) {
         // Each canvas starts with a clear stencil, as each is drawn on its own.
-        stencil.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+        if (stencilWritten) std::fill(stencil.begin(), stencil.end(), uint8_t(0));
+        stencilWritten = false;
         Target target{&frame, &stencil};
         auto draw = [&](ui::Graphic* g, const StencilState& st) {
+            if (st.stencilTest && st.op != ui::StencilOperation::Keep) stencilWritten = true;
             Transform* t = g->transform();
             DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectTransformUtility::WorldPosition(t),
                      t->lossyScale());
         };
         Walker<decltype(draw)>{draw}.Walk(canvas->transform(), 0);
     }
-    return frame;
 }
 
 uint64_t UIRenderer::SceneSignature(int width, int height) {

@@ -17,6 +17,8 @@ class UIRenderer {
   public:
     // All canvases at the given size over a frame cleared to `clear`.
     static PixelImage RenderFrame(int width, int height, ui::Color32 clear = {0, 0, 0, 255});
+    // The same into `frame`, reusing its storage (a presenter drawing every frame).
+    static void RenderFrameInto(PixelImage& frame, int width, int height, ui::Color32 clear = {0, 0, 0, 255});
     // A digest of everything a frame of that size would draw: which graphics, their meshes (by
     // rebuild), places, stencil states and textures. An unchanged digest means an unchanged frame,
     // so a presenter can skip drawing it. Rebuilds dirty graphics first, as drawing does.

@@ -158,9 +158,7 @@ void BindObjects(Registry& reg) {
         .Property("gameObject", &Component::gameObject)
         .Property("transform", &Component::transform)
         .Method("CompareTag",
-                [](Self<const Component> c, const std::string& tag) {
-                    return c->gameObject() && c->gameObject()->tag() == tag;
-                },
+                [](Self<const Component> c, const std::string& tag) { return c->CompareTag(tag); },
                 {"tag"})
         .Method("GetComponent",
                 [](Self<Component> c, TypeRef t) { return GetComponentByType(c->gameObject(), t); }, {"type"})

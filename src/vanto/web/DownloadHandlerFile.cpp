@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "vanto/web/WebInternal.h"
@@ -28,6 +31,42 @@ bool HeaderIs(const std::string& name, const char* wanted) {
         if (c != wanted[i]) return false;
     }
     return true;
+}
+
+const std::string* HeaderValue(const std::vector<std::pair<std::string, std::string>>& headers,
+                               const char* wanted) {
+    for (const auto& [name, value] : headers)
+        if (HeaderIs(name, wanted)) return &value;
+    return nullptr;
+}
+
+// A strong ETag, else Last-Modified: what If-Range may carry. "" without either.
+std::string ValidatorOf(const std::vector<std::pair<std::string, std::string>>& headers) {
+    if (const std::string* etag = HeaderValue(headers, "etag"); etag && !etag->empty() && etag->rfind("W/", 0) != 0)
+        return *etag;
+    const std::string* modified = HeaderValue(headers, "last-modified");
+    return modified ? *modified : std::string();
+}
+
+std::optional<uint64_t> ParseCount(std::string_view text) {
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + uint64_t(c - '0');
+    }
+    return n;
+}
+
+// The whole body's length: Content-Length of a full answer, the total of a partial one's Content-Range.
+uint64_t BodyLengthOf(long status, const std::vector<std::pair<std::string, std::string>>& headers) {
+    if (status == 206) {
+        const std::string* range = HeaderValue(headers, "content-range");
+        const size_t slash = range ? range->rfind('/') : std::string::npos;
+        return slash == std::string::npos ? 0 : ParseCount(std::string_view(*range).substr(slash + 1)).value_or(0);
+    }
+    const std::string* length = HeaderValue(headers, "content-length");
+    return length ? ParseCount(*length).value_or(0) : 0;
 }
 
 // The first byte position of "Content-Range: bytes A-B/N", or -1.
@@ -75,6 +114,12 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
         return false;
     }
     std::error_code ec;
+    if (!local) {
+        validator = ValidatorOf(headers);
+        bodyLength = BodyLengthOf(status, headers);
+    }
+    // The record of an earlier answer must never stand beside the bytes of another.
+    if (!partial && !recordPath.empty()) std::filesystem::remove(recordPath, ec);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (partial ? 0 : O_TRUNC), 0666);
     if (fd < 0) {
@@ -112,6 +157,7 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
             return false;
         }
         begun = true;  // the filter goes on where it stopped
+        WriteRecord();
     } else {
         begun = false;
     }
@@ -128,6 +174,7 @@ bool FileSink::Write(const uint8_t* data, size_t n) {
         if (head.size() < want) return true;
         if (filter) filter->Begin(std::span<const uint8_t>(head.data(), want));
         begun = true;
+        WriteRecord();
         piece.swap(head);
         head.clear();
     } else {
@@ -167,6 +214,28 @@ bool FileSink::Finish() {
     return true;
 }
 
+void FileSink::WriteRecord() {
+    if (recordPath.empty() || validator.empty()) return;
+    const std::string state = filter ? filter->SaveState() : std::string();
+    if (state.find_first_of("\r\n") != std::string::npos) return;
+    // Replaced by a rename, so a reader finds the old record or the new one, never a mix. A record that
+    // cannot be written only costs the resume in another process.
+    const std::string fresh = recordPath + ".new";
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        out << "validator " << validator << "\nlength " << bodyLength << "\nfilter " << state << "\n";
+        if (!out.flush()) {
+            std::error_code ec;
+            std::filesystem::remove(fresh, ec);
+            return;
+        }
+    }
+    if (std::rename(fresh.c_str(), recordPath.c_str()) != 0) {
+        std::error_code ec;
+        std::filesystem::remove(fresh, ec);
+    }
+}
+
 void FileSink::Close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -196,6 +265,39 @@ DownloadHandlerFile::~DownloadHandlerFile() = default;
 void DownloadHandlerFile::ResumeFrom(uint64_t offset, std::string validator) {
     sink_->resumeFrom = offset;
     sink_->ifRange = std::move(validator);
+}
+
+void DownloadHandlerFile::RecordResumeAt(std::string recordPath) {
+    sink_->recordPath = std::move(recordPath);
+}
+
+std::optional<ResumeRecord> ResumeRecord::Read(const std::string& recordPath) {
+    std::ifstream in(recordPath, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > 4096) return std::nullopt;
+    ResumeRecord record;
+    bool haveValidator = false, haveLength = false, haveFilter = false;
+    std::string line;
+    while (std::getline(text, line)) {
+        const size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (key == "validator") {
+            record.validator = value;
+            haveValidator = !value.empty();
+        } else if (key == "length") {
+            const std::optional<uint64_t> n = web_detail::ParseCount(value);
+            record.length = n.value_or(0);
+            haveLength = n.has_value();
+        } else if (key == "filter") {
+            record.filterState = value;
+            haveFilter = true;
+        }
+    }
+    if (!haveValidator || !haveLength || !haveFilter) return std::nullopt;
+    return record;
 }
 
 bool DownloadHandlerFile::OnComplete(std::vector<uint8_t>&, std::string& error) {

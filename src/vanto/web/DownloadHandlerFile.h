@@ -6,11 +6,17 @@
 // Resuming: with ResumeFrom, the request asks for the rest of the file ("Range: bytes=N-") on condition
 // that the served file still has the validator given ("If-Range"). A 206 answer continues the file; a
 // full answer (the server has no ranges, or the file changed) starts it again.
+//
+// Across processes: with RecordResumeAt, a small record beside the file names what a later process needs
+// to go on (the validator, the body's full length, the filter's state) from the moment the body starts
+// going to the file; the bytes so far are the file itself.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "vanto/web/WebRequest.h"
 
@@ -31,6 +37,19 @@ class BodyFilter {
     virtual void Begin(std::span<const uint8_t> head) {}
     // Consecutive pieces of the body, head included, changed in place.
     virtual void Apply(std::span<uint8_t> piece) = 0;
+    // After Begin: one line of text from which RestoreState in another process goes on in the same way.
+    virtual std::string SaveState() const { return {}; }
+    // Instead of Begin, for a file resumed by another process; false for a state it cannot take.
+    virtual bool RestoreState(std::string_view state) { return state.empty(); }
+};
+
+// What RecordResumeAt keeps beside a partial file.
+struct ResumeRecord {
+    std::string validator;  // the served file's strong ETag, else its Last-Modified
+    uint64_t length = 0;    // of the whole body; 0 when the answer did not say
+    std::string filterState;
+
+    static std::optional<ResumeRecord> Read(const std::string& recordPath);
 };
 
 class DownloadHandlerFile : public DownloadHandler {
@@ -47,6 +66,10 @@ class DownloadHandlerFile : public DownloadHandler {
     // Before sending: the file's first `offset` bytes are the body's already; ask for the rest while the
     // served file's ETag or Last-Modified is still `validator`.
     void ResumeFrom(uint64_t offset, std::string validator);
+    // Before sending: keep the record at `recordPath` while the body goes to the file. Written once the
+    // filter has seen the head of an answer that carries a validator; an answer without one, or one that
+    // starts the file again, removes an older record first.
+    void RecordResumeAt(std::string recordPath);
 
     bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
 

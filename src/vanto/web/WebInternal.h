@@ -39,6 +39,10 @@ struct FileSink {
     std::shared_ptr<BodyFilter> filter;
     uint64_t resumeFrom = 0;
     std::string ifRange;
+    std::string recordPath;  // "" without a resume record
+
+    std::string validator;   // of the answer being written, for the record
+    uint64_t bodyLength = 0;
 
     int fd = -1;
     bool opened = false;   // a successful answer's body is going to the file
@@ -55,6 +59,8 @@ struct FileSink {
     // `error`) when the answer cannot continue the file.
     bool Open(long status, const std::vector<std::pair<std::string, std::string>>& headers, bool local);
     bool Write(const uint8_t* data, size_t n);
+    // The resume record of the answer being written (see DownloadHandlerFile::RecordResumeAt).
+    void WriteRecord();
     // Writes what is held back and closes the file; false (with `error`) on a write failure.
     bool Finish();
     void Close();

@@ -424,8 +424,8 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsy
 }
 
 void AssetBundleManager::CleanABTmp() {
-    ResourceWebRequester::ForgetPartials();
-    GameUtility::SafeClearDir(AssetBundleUtility::GetPersistentDataPath(ABTmp()));
+    // Downloads cut off by the end of an earlier run stay, to be resumed; nothing else does.
+    ResourceWebRequester::CleanTempFolder();
 }
 
 // ---- clean-up ----

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 
 #include "vanto/assets/AssetBundle.h"
@@ -19,6 +18,7 @@
 #include "zelua/crypto/AESTool.h"
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/GameConfig.h"
+#include "zelua/launch/GameUtility.h"
 #include "zelua/log/Logger.h"
 
 namespace AssetBundles {
@@ -40,22 +40,22 @@ class UnscrambleFilter : public vanto::BodyFilter {
     void Apply(std::span<std::uint8_t> piece) override {
         if (scrambled_) AESTool::XorInPlace(piece, key_);
     }
+    // The head decided it once; the bytes on disk are unscrambled either way and cannot tell.
+    std::string SaveState() const override { return scrambled_ ? "scrambled" : "plain"; }
+    bool RestoreState(std::string_view state) override {
+        if (state != "scrambled" && state != "plain") return false;
+        scrambled_ = state == "scrambled";
+        return true;
+    }
 
   private:
     std::uint8_t key_;
     bool scrambled_ = false;
 };
 
-// A broken-off streamed download that a later request of the same file may continue.
-struct Partial {
-    std::string validator;
-    std::shared_ptr<vanto::BodyFilter> filter;
-    std::uint64_t size = 0;
-};
-std::map<std::string, Partial>& Partials() {
-    static std::map<std::string, Partial> partials;
-    return partials;
-}
+constexpr const char* kPartialSuffix = ".download";
+// Beside a partial: what a later run needs to go on with it.
+constexpr const char* kRecordSuffix = ".resume";
 // Files being streamed into right now; a second request of the same file would tear it.
 std::set<std::string>& Streaming() {
     static std::set<std::string> paths;
@@ -73,11 +73,20 @@ void RemoveFile(const std::string& path) {
     std::filesystem::remove(path, ec);
 }
 
-// The served file's validator for If-Range: a strong ETag, else Last-Modified; "" without either.
-std::string ValidatorOf(const vanto::WebRequest& request) {
-    if (auto etag = request.GetResponseHeader("ETag"); etag && !etag->empty() && etag->rfind("W/", 0) != 0)
-        return *etag;
-    return request.GetResponseHeader("Last-Modified").value_or("");
+void RemovePartial(const std::string& partialPath) {
+    RemoveFile(partialPath);
+    RemoveFile(partialPath + kRecordSuffix);
+}
+
+// A partial that a request may continue: long enough to be worth it, with a record it can go on from.
+bool Resumable(const std::string& partialPath) {
+    if (FileSize(partialPath) < ResourceWebRequester::kMinResumeBytes) return false;
+    const auto record = vanto::ResumeRecord::Read(partialPath + kRecordSuffix);
+    return record && UnscrambleFilter(0).RestoreState(record->filterState);
+}
+
+bool EndsWith(const std::string& s, std::string_view end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // A throw-away copy: never read after a crash, so it is not flushed to disk. It replaces an older copy
@@ -132,12 +141,66 @@ void ResourceWebRequester::Recycle(std::shared_ptr<ResourceWebRequester> creater
 void ResourceWebRequester::ResetPool() {
     pool.clear();
     sequence = 0;
-    ForgetPartials();
     Streaming().clear();
 }
 
-void ResourceWebRequester::ForgetPartials() {
-    Partials().clear();
+void ResourceWebRequester::CleanTempFolder() {
+    namespace fs = std::filesystem;
+    const std::string folder = TempFolder();
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        GameUtility::SafeClearDir(folder);
+        return;
+    }
+    std::vector<fs::path> remove, folders;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec) break;
+        const std::string path = it->path().string();
+        if (fs::is_directory(st)) {
+            folders.push_back(it->path());
+            continue;
+        }
+        const bool keep = fs::is_regular_file(st) &&
+                          ((EndsWith(path, kPartialSuffix) && Resumable(path)) ||
+                           (EndsWith(path, std::string(kPartialSuffix) + kRecordSuffix) &&
+                            Resumable(path.substr(0, path.size() - std::strlen(kRecordSuffix)))));
+        if (!keep) remove.push_back(it->path());
+    }
+    if (ec) {
+        // Not walkable: emptied as a whole, partials and all.
+        Logger::LogError("trw;CleanABTmp;" + folder + ": " + ec.message());
+        GameUtility::SafeClearDir(folder);
+        return;
+    }
+    for (const fs::path& p : remove) fs::remove(p, ec);
+    // Deepest first, so a folder emptied above goes too; folders still holding a partial stay.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if (fs::is_empty(*it, ec)) fs::remove(*it, ec);
+    }
+    fs::create_directories(folder, ec);
+}
+
+void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    const std::string folder = TempFolder();
+    std::set<std::string> wanted;
+    for (const std::string& name : names)
+        if (auto path = vanto::path::JoinConfined(folder, name)) wanted.insert(*path + kPartialSuffix);
+    std::error_code ec;
+    std::vector<std::string> stale;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string path = it->path().string();
+        if (it->is_regular_file(ec) && EndsWith(path, kPartialSuffix) && !wanted.contains(path) &&
+            !Streaming().contains(path))
+            stale.push_back(path);
+    }
+    for (const std::string& path : stale) {
+        Logger::Log("trw;ResourceWebRequester;drop partial;" + path);
+        RemovePartial(path);
+    }
 }
 
 bool ResourceWebRequester::bCrypt() {
@@ -182,21 +245,27 @@ void ResourceWebRequester::Start() {
             return;
         }
         streamPath_ = path;
+        keptPartial_ = false;
         Streaming().insert(streamPath_);
-        auto found = Partials().find(streamPath_);
-        if (found != Partials().end() && FileSize(streamPath_) != found->second.size) {
-            Partials().erase(found);
-            found = Partials().end();
-        }
-        const bool resume = found != Partials().end();
-        filter_ = resume ? found->second.filter : std::make_shared<UnscrambleFilter>(AESTool::GetKey());
+        const std::string recordPath = streamPath_ + kRecordSuffix;
+        // What an earlier attempt, of this run or of one that was killed, left to go on from.
+        auto filter = std::make_shared<UnscrambleFilter>(AESTool::GetKey());
+        const std::optional<vanto::ResumeRecord> record = vanto::ResumeRecord::Read(recordPath);
+        std::uint64_t offset = FileSize(streamPath_);
+        bool resume = record && offset >= kMinResumeBytes && filter->RestoreState(record->filterState) &&
+                      (record->length == 0 || offset <= record->length);
+        // A body that had arrived whole when the run ended: fetch its last byte again, as a range that
+        // starts at the end would be refused.
+        if (resume && record->length > 0 && offset == record->length) --offset;
+        if (!resume) RemovePartial(streamPath_);
+        filter_ = filter;
         uwr = vanto::DownloadHandlerFile::Get(url_, streamPath_, filter_);
+        vanto::DownloadHandlerFile::Of(*uwr)->RecordResumeAt(recordPath);
         if (resume) {
-            vanto::DownloadHandlerFile::Of(*uwr)->ResumeFrom(found->second.size, found->second.validator);
+            vanto::DownloadHandlerFile::Of(*uwr)->ResumeFrom(offset, record->validator);
             Logger::Log("trw;ResourceWebRequester;resume;" + assetbundleName_ + ";" +
-                        vanto::text::ToText(static_cast<double>(found->second.size)));
+                        vanto::text::ToText(static_cast<double>(offset)));
         }
-        Partials().erase(streamPath_);
         // No overall limit: a large body on a slow line may take long; the stall rule ends a dead one.
     } else {
         if (!crypt && (ab_ || bManifest_))
@@ -219,7 +288,10 @@ void ResourceWebRequester::Update() {
     if (auto err = error()) Logger::LogError("{0}:{1}", url_, *err);
     if (stream_ && !streamPath_.empty()) {
         Streaming().erase(streamPath_);
-        if (failed) KeepOrDropPartial();
+        if (failed)
+            KeepOrDropPartial();
+        else
+            RemoveFile(streamPath_ + kRecordSuffix);  // whole: nothing left to resume
     }
 }
 
@@ -229,13 +301,8 @@ void ResourceWebRequester::KeepOrDropPartial() {
     const bool broken = uwr && uwr->result() == vanto::WebRequestResult::ConnectionError &&
                         uwr->error() != "Request aborted" &&
                         (uwr->responseCode() == 200 || uwr->responseCode() == 206);
-    const std::string validator = uwr ? ValidatorOf(*uwr) : "";
-    const std::uint64_t size = FileSize(streamPath_);
-    if (broken && !validator.empty() && size >= kMinResumeBytes) {
-        Partials()[streamPath_] = Partial{validator, filter_, size};
-        return;
-    }
-    RemoveFile(streamPath_);
+    keptPartial_ = broken && Resumable(streamPath_);
+    if (!keptPartial_) RemovePartial(streamPath_);
 }
 
 float ResourceWebRequester::Progress() const {
@@ -249,7 +316,7 @@ void ResourceWebRequester::Dispose() {
     if (stream_ && !streamPath_.empty()) {
         Streaming().erase(streamPath_);
         // A body the caller did not take is not left behind; a kept partial stays for the next attempt.
-        if (!Partials().contains(streamPath_)) RemoveFile(streamPath_);
+        if (!keptPartial_) RemovePartial(streamPath_);
     }
     Recycle(std::static_pointer_cast<ResourceWebRequester>(shared_from_this()));
 }

@@ -36,17 +36,20 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     void Init(std::string name, std::string url, bool noCache, bool _bManifest, bool ab, bool onlyHeader);
     // Before the request starts: the body goes to a file in the temporary folder as it arrives,
     // unscrambled (AESTool::DeCryByte) and hashed on the way, instead of into memory; `bytes` and `text`
-    // stay empty for a successful answer. A transfer broken off after kMinResumeBytes is kept and the
-    // next streamed request of the same name asks only for the rest (when the server's validator still
-    // matches). Without a stall the transfer has no overall time limit.
+    // stay empty for a successful answer. A transfer broken off after kMinResumeBytes (by a network
+    // fault or by the end of the process) is kept, with a record beside it, and the next streamed
+    // request of the same name, in this run or a later one, asks only for the rest (when the server's
+    // validator still matches). Without a stall the transfer has no overall time limit.
     void StreamToFile() { stream_ = true; }
     bool streamsToFile() const { return stream_; }
     // After a successful streamed request: the file holding the unscrambled body, which the caller may
     // move away (Dispose deletes it otherwise), and the content hash of those bytes.
     std::optional<std::string> streamedFile() const;
     vanto::Hash128 contentHash() const;
-    // Forgets every kept partial download (their files go with the temporary folder).
-    static void ForgetPartials();
+    // Empties the temporary folder except for the partial downloads that can be resumed.
+    static void CleanTempFolder();
+    // Removes the kept partial downloads of every request name not in `names`.
+    static void DropPartialsExcept(const std::vector<std::string>& names);
     // Creates and sends the web request.
     void Start();
     void Update() override;
@@ -98,6 +101,7 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     bool stream_ = false;
     std::string streamPath_;
     std::shared_ptr<vanto::BodyFilter> filter_;
+    bool keptPartial_ = false;
     // The decoded copy of an encrypted body, written the first time a bundle is loaded from it.
     mutable bool copyWritten_ = false;
 };

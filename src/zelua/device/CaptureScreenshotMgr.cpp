@@ -18,8 +18,24 @@ CaptureScreenshotMgr* CaptureScreenshotMgr::GetCapMgr(vanto::Transform* oTran) {
     return m ? m : oTran->gameObject()->AddComponent<CaptureScreenshotMgr>();
 }
 
+namespace {
+
+std::function<vanto::clock::LocalDateTime()>& Clock() {
+    static std::function<vanto::clock::LocalDateTime()> clock;
+    return clock;
+}
+
+vanto::clock::LocalDateTime NowLocal() {
+    return Clock() ? Clock()() : vanto::clock::NowLocal();
+}
+
+}  // namespace
+
+void CaptureScreenshotMgr::SetClock(std::function<vanto::clock::LocalDateTime()> clock) {
+    Clock() = std::move(clock);
+}
+
 std::string CaptureScreenshotMgr::GetCurTime() {
-    using vanto::clock::NowLocal;
     return std::to_string(NowLocal().year) + std::to_string(NowLocal().month) + std::to_string(NowLocal().day) +
            std::to_string(NowLocal().hour) + std::to_string(NowLocal().minute) + std::to_string(NowLocal().second);
 }

@@ -3,9 +3,11 @@
 // drawn, encoded as JPEG (under a ".png" name), written below the shared storage root and handed to the
 // Android side for the gallery.
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "vanto/base/Time.h"
 #include "vanto/core/Object.h"
 
 namespace App::UI {
@@ -21,6 +23,8 @@ public:
     vanto::Routine CutImage(std::string name);
     // Year, month, day, hour, minute and second, each without leading zeros, each read separately.
     static std::string GetCurTime();
+    // The local time the names are made from; tests fix it. Null restores the system clock.
+    static void SetClock(std::function<vanto::clock::LocalDateTime()> clock);
     void ScanImageFile(const std::string& path);
     // Completion of an asynchronous write into `end`: flushes, logs, clears IsWriting and closes the
     // stream (also when flushing fails; that failure is then thrown).

@@ -6,6 +6,7 @@
 
 #include "vanto/core/Log.h"
 #include "zelua/gameserver/ClientSocket.h"
+#include "zelua/gameserver/GameServerClock.h"
 #include "zelua/gameserver/GameServerLog.h"
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
@@ -35,7 +36,7 @@ TolvexClient::TextCallback fromText(TolvexClient::JsonCallback action) {
 
 }  // namespace
 
-TolvexClient::TolvexClient(const std::string& host, int32_t port, int32_t timeoutMSec) {
+TolvexClient::TolvexClient(const std::string& host, int32_t port, int32_t timeoutMSec) : m_timeoutMSec(timeoutMSec) {
     socket = std::make_shared<ClientSocket>();
     try {
         if (!TimeoutSocket::Connect(*socket, host, port, timeoutMSec)) {
@@ -71,7 +72,9 @@ bool TolvexClient::connect(const json* user, std::function<void(const json&)> ca
         if (m_disposed) throw std::runtime_error("The client has been disposed");
         auto core = TranspotUpdate::Init();
         std::weak_ptr<StateQueue> states = m_states;
-        core->setConectState([states, event = NetWorkStateChangedEvent] {
+        // The pump runs on the main thread, as the client does, and is detached before the client goes.
+        core->setConectState([this, states, event = NetWorkStateChangedEvent] {
+            checkHandshakeTime();
             if (auto q = states.lock()) UpdateNetWorkState(*q, event);
         });
         {
@@ -81,6 +84,8 @@ bool TolvexClient::connect(const json* user, std::function<void(const json&)> ca
         }
         if (!user) throw std::invalid_argument("No user object");
         m_protocol->start(*user, core, std::move(callback));
+        m_handshakeDeadline =
+            GameServerClock::NowMs() + (m_timeoutMSec > 0 ? m_timeoutMSec : kDefaultHandshakeTimeoutMSec);
         return true;
     } catch (const std::exception& e) {
         gameserver_log::Console(e.what());
@@ -174,6 +179,20 @@ void TolvexClient::OnDisconnect() {
         }
     }
     disconnect();
+}
+
+void TolvexClient::checkHandshakeTime() {
+    if (m_handshakeDeadline == 0) return;
+    if (m_protocol->state() != ProtocolState::handshaking) {
+        m_handshakeDeadline = 0;
+        return;
+    }
+    if (GameServerClock::NowMs() < m_handshakeDeadline) return;
+    m_handshakeDeadline = 0;
+    const int32_t limit = m_timeoutMSec > 0 ? m_timeoutMSec : kDefaultHandshakeTimeoutMSec;
+    gameserver_log::Console("unable to connect to server: no handshake reply within " + std::to_string(limit) +
+                            " ms");
+    m_protocol->onDisconnect();
 }
 
 void TolvexClient::NetWorkChanged(NetWorkState state) {

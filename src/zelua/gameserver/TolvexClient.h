@@ -30,9 +30,13 @@ class TolvexClient {
 
     static constexpr std::string_view EVENT_DISCONNECT = "disconnect";
     static constexpr uint32_t m_nNetWorkStateMax = 10;
+    // The handshake's time limit when the script gives no positive connect time-out.
+    static constexpr int32_t kDefaultHandshakeTimeoutMSec = 10000;
 
     // Connects to an IP address literal, waiting at most `timeoutMSec` on this thread. The object
-    // exists whether or not the connection was made; a failed connect queues DISCONNECTED.
+    // exists whether or not the connection was made; a failed connect queues DISCONNECTED. The same
+    // time-out bounds the handshake that Connect starts: a server that accepts and never answers is a
+    // lost connection (DISCONNECTED, then the "disconnect" handlers).
     TolvexClient(const std::string& host, int32_t port, int32_t timeoutMSec);
     ~TolvexClient();
     TolvexClient(const TolvexClient&) = delete;
@@ -78,6 +82,11 @@ class TolvexClient {
     };
     // Raises at most m_nNetWorkStateMax queued changes; the event's handlers run outside the lock.
     static void UpdateNetWorkState(StateQueue& queue, const SharedEvent<NetWorkState>& event);
+    // Main thread, from the pump: gives up a handshake that has run past its time limit.
+    void checkHandshakeTime();
+
+    int32_t m_timeoutMSec;
+    int64_t m_handshakeDeadline = 0;  // GameServerClock milliseconds; 0 while no handshake is waited for
 
     std::shared_ptr<StateQueue> m_states = std::make_shared<StateQueue>();
     std::shared_ptr<ClientSocket> socket;

@@ -214,6 +214,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     GameLaunch::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
     for (size_t i = needDownloadList.size(); i-- > 0;)
         if (needDownloadList[i].empty()) needDownloadList.erase(needDownloadList.begin() + static_cast<std::ptrdiff_t>(i));
+    DropBundlesAlreadyStored();
     if (needDownloadList.empty()) {
         Logger::Log("No resources to update...");
         co_await UpdateFinish();
@@ -297,6 +298,8 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
 
 vanto::Routine AssetbundleUpdater::StartGame() {
     Logger::Log("trw;StartGame;1");
+    // Every bundle is in: what an earlier, interrupted update left half-fetched is of no further use.
+    AssetBundles::ResourceWebRequester::DropPartialsExcept({});
     Logger::clientVerstion = clientAppVersion;
     GameChannel::ChannelManager::instance()->set_resVersion(clientResVersion);
     Logger::Log("trw;StartGame;clientAppVersion = {0},serverResVersion = {1}", clientAppVersion, serverResVersion);

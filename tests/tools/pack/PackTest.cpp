@@ -9,6 +9,7 @@
 
 #include "pack/Pack.h"
 #include "support/EngineFixture.h"
+#include "support/Process.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/crypto/AESTool.h"
@@ -23,6 +24,7 @@ using zelua::launch::BuildSettings;
 
 const std::string kFixture = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
 const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
+const std::string kGame = std::string(ZELUA_SAMPLES_DIR) + "/game";
 
 std::map<std::string, std::string> Tree(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -178,6 +180,132 @@ TEST_F(PackTest, BadInputIsRefusedWithAClearMessage) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+// Links in the package, through the program: one out of the package is refused by name; links to
+// folders, loops and dangling links are reported and left out; a file link inside is packed under its
+// own path.
+TEST_F(PackTest, LinksOutOfThePackageAreRefusedAndDroppedOnesReported) {
+    // The sample game, which passes the program's package check.
+    const fs::path pkg = dir_ / "pkg";
+    fs::copy(kGame + "/AssetsPackage", pkg, fs::copy_options::recursive);
+    WriteFile(dir_ / "secret.txt", "secret");
+    const std::string out = dir_ / "out";
+    auto build = [&] {
+        return RunProcess(ZELUA_PACK_PATH, {"build", pkg, out, "--channel", "OnlineWeChatVomu", "--rules",
+                                            kGame + "/rules.json", "--settings", kSettings});
+    };
+    const fs::path common = pkg / "Lua/App/Common";
+    ASSERT_TRUE(fs::exists(common / "Main.lua"));
+    struct Outside {
+        const char* link;
+        fs::path target;
+    };
+    for (const Outside& o : {Outside{"Config/passwd.txt", "/etc/passwd"}, Outside{"Config/up.txt", "../../secret.txt"},
+                             Outside{"Config/abs.txt", dir_ / "secret.txt"}}) {
+        SCOPED_TRACE(o.link);
+        fs::create_symlink(o.target, pkg / o.link);
+        const auto r = build();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(std::string("file link \"") + o.link + "\" points outside the package"),
+                  std::string::npos)
+            << r.err;
+        fs::remove(pkg / o.link);
+    }
+
+    fs::create_symlink("Main.lua", common / "Alias.lua");
+    fs::create_directory_symlink("../Lua", pkg / "Config/Folder");
+    fs::create_symlink("loop-b.txt", pkg / "Config/loop-a.txt");
+    fs::create_symlink("loop-a.txt", pkg / "Config/loop-b.txt");
+    fs::create_symlink("missing.txt", pkg / "Config/dangling.txt");
+    const auto r = build();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* dropped : {"link \"Config/Folder\" is not packed: it links to a folder",
+                                "link \"Config/loop-a.txt\" is not packed: it is part of a link loop",
+                                "link \"Config/loop-b.txt\" is not packed: it is part of a link loop",
+                                "link \"Config/dangling.txt\" is not packed: its target does not exist"})
+        EXPECT_NE(r.err.find(std::string("zelua-pack: warning: ") + dropped), std::string::npos) << r.err;
+    // The channel suffixes stored names with the content hash.
+    auto stored = [&](const std::string& prefix) {
+        for (const auto& e : fs::directory_iterator(out))
+            if (e.path().filename().string().starts_with(prefix)) return e.path().string();
+        return std::string();
+    };
+    auto bundle = vanto::AssetBundle::LoadFromFile(stored("assetsmap_bytes_"));
+    ASSERT_NE(bundle, nullptr);
+    auto map = bundle->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/AssetsMap.bytes", vanto::AssetType::Text);
+    ASSERT_NE(map, nullptr);
+    const std::string lines = map->text();
+    EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common/Alias.lua.bytes\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common/Main.lua.bytes\n"), std::string::npos) << lines;
+    for (const char* absent : {"Folder", "loop", "dangling", ".."}) EXPECT_EQ(lines.find(absent), std::string::npos) << absent;
+    auto lua = vanto::AssetBundle::LoadFromFile(stored("lua_"));
+    ASSERT_NE(lua, nullptr);
+    auto alias =
+        lua->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/Lua/App/Common/Alias.lua.bytes", vanto::AssetType::Text);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->text(), ReadFile(kGame + "/AssetsPackage/Lua/App/Common/Main.lua"));
+    lua->Unload(true);
+    bundle->Unload(true);
+}
+
+// A file far larger than the copy buffer goes through build, stage and publish byte for byte, and the
+// bundle's recorded hash and size are those of the file written.
+TEST_F(PackTest, LargeFilesArePackedWhole) {
+    const fs::path pkg = dir_ / "big";
+    std::string data(3 * (1 << 20) + 12345, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char((i * 2654435761u) >> 13);
+    WriteFile(pkg / "Data/blob.bin", data);
+    WriteFile(pkg / "Lua/Main.lua", "return 1");
+    for (const char* channel : {"OnlineWeChatVomu", "OnlineVomu"}) {
+        SCOPED_TRACE(channel);
+        const std::string out = dir_ / (std::string("out-") + channel);
+        const auto r = zelua::pack::Build({pkg, out, channel, {}, kSettings});
+        const zelua::pack::BuiltBundle* blob = nullptr;
+        for (const auto& b : r.bundles)
+            if (b.logicalName == "data.assetbundle") blob = &b;
+        ASSERT_NE(blob, nullptr);
+        std::string bytes = ReadFile(out + "/" + blob->storedName);
+        EXPECT_EQ(blob->size, bytes.size());
+        std::vector<uint8_t> plain(bytes.begin(), bytes.end());
+        if (r.scrambled) AESTool::XorInPlace(plain, BuildSettings::LoadFile(kSettings).CipherKeyByte());
+        EXPECT_EQ(blob->hash, vanto::Hash128::OfBundleFile(plain).ToString());
+        auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+        ASSERT_NE(bundle, nullptr);
+        auto asset = bundle->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/Data/blob.bin", vanto::AssetType::Text);
+        ASSERT_NE(asset, nullptr);
+        EXPECT_TRUE(asset->text() == data);
+        bundle->Unload(true);
+        // No temporary file stays behind.
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        std::string err;
+        ASSERT_EQ(RunPack({"stage", out, dir_ / (std::string("st-") + channel), "--channel", channel, "--app-version",
+                           "1.0.0", "--res-version", "1.0.0"},
+                          err),
+                  0)
+            << err;
+        EXPECT_TRUE(ReadFile(dir_ / (std::string("st-") + channel) + "/AssetBundles/" + blob->storedName) == bytes);
+    }
+}
+
+// The program's peak memory for a package with one large file, against a tiny package in the same
+// run: a build holding the file whole (or several copies of it) grows by its size or more.
+TEST_F(PackTest, PackingALargeFileDoesNotHoldItInMemory) {
+    const std::uintmax_t size = 96u << 20;
+    for (const char* package : {"small", "large"})
+        fs::copy(kGame + "/AssetsPackage", dir_ / package, fs::copy_options::recursive);
+    WriteFile(dir_ / "large/Data/big.bin", "");
+    fs::resize_file(dir_ / "large/Data/big.bin", size);  // sparse: cheap to make and to read
+    auto peakKb = [&](const char* package) {
+        const auto r = RunProcess(ZELUA_PACK_PATH, {"build", dir_ / package, dir_ / (std::string("out-") + package),
+                                                    "--channel", "OnlineVomu", "--settings", kSettings});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.maxRssKb;
+    };
+    const long small = peakKb("small"), large = peakKb("large");
+    EXPECT_LT(large - small, static_cast<long>(size / 1024 / 4)) << "small " << small << " kB, large " << large << " kB";
+    EXPECT_EQ(fs::file_size(dir_ / "out-large/data.assetbundle") > size, true);
 }
 
 }  // namespace

@@ -49,7 +49,10 @@ TEST_F(PublishTest, WritesTheTreeTheUrlListAndASignatureTheClientAccepts) {
     const std::string key = dir_ / "key.pem";
     auto keygen = RunProcess(ZELUA_PACK_PATH, {"keygen", key});
     ASSERT_EQ(keygen.exitCode, 0) << keygen.err;
-    const std::string publicKey = vanto::text::Trim(keygen.out);
+    // One line for the settings; the public key also lands beside the private one.
+    const std::string publicKey = vanto::text::Trim(ReadFile(dir_ / "key.pub"));
+    EXPECT_EQ(keygen.out, "\"manifestVerificationKey\": \"" + publicKey + "\"\n");
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(RunProcess(ZELUA_PACK_PATH, {"keygen", key}).exitCode, 1);  // never overwrites a key
     WriteFile(dir_ / "game.apk", "apk");
     auto r = RunProcess(ZELUA_PACK_PATH, {"publish", build_, root_, "--channel", "OnlineVomu", "--app-version", "1.1.0",
@@ -113,6 +116,65 @@ TEST_F(PublishTest, RefusesBadInput) {
           "--base-url", "http://x/", "--sign-key", dir_ / "none.pem"}, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(RunProcess(ZELUA_PACK_PATH, c.args).exitCode, c.code) << c.args[3];
+}
+
+// The safe road is the easy one: keygen writes the key into the settings, and a publish for settings
+// with a verification key signs with a configured key or refuses.
+TEST_F(PublishTest, KeygenWritesTheSettingsAndPublishSignsWithTheConfiguredKey) {
+    const std::string settings = dir_ / "zelua_settings.json";
+    fs::copy_file(std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json", settings);
+    const std::string key = dir_ / "sign.pem", other = dir_ / "other.pem";
+    auto keygen = RunProcess(ZELUA_PACK_PATH, {"keygen", key, "--settings", settings});
+    ASSERT_EQ(keygen.exitCode, 0) << keygen.err;
+    const std::string publicKey = vanto::text::Trim(ReadFile(dir_ / "sign.pub"));
+    EXPECT_EQ(zelua::launch::BuildSettings::LoadFile(settings).ManifestVerificationKey(), publicKey);
+    ASSERT_EQ(RunProcess(ZELUA_PACK_PATH, {"keygen", other}).exitCode, 0);
+    // Another key never replaces the one in the settings.
+    EXPECT_EQ(RunProcess(ZELUA_PACK_PATH, {"keygen", dir_ / "third.pem", "--settings", settings}).exitCode, 1);
+    EXPECT_EQ(zelua::launch::BuildSettings::LoadFile(settings).ManifestVerificationKey(), publicKey);
+
+    int published = 0;  // each publish needs a newer resource version
+    auto publish = [&](std::vector<std::string> extra, const char* envKey) {
+        const std::string version = "1.0." + std::to_string(++published);
+        std::vector<std::string> args = {"publish", build_, root_, "--channel", "Online", "--app-version", "1.0.0",
+                                         "--res-version", version, "--base-url", "http://x/"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (envKey) setenv("ZELUA_SIGN_KEY", envKey, 1);
+        auto r = RunProcess(ZELUA_PACK_PATH, args);
+        unsetenv("ZELUA_SIGN_KEY");
+        return r;
+    };
+    auto signatureValid = [&] {
+        const std::string manifest = ReadFile(root_ + "/AssetBundles/AssetBundles");
+        return fs::exists(root_ + "/AssetBundles/AssetBundles.sig") &&
+               AssetBundles::ManifestSignature::Verify(std::vector<std::uint8_t>(manifest.begin(), manifest.end()),
+                                                       ReadFile(root_ + "/AssetBundles/AssetBundles.sig"), publicKey);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        const char* envKey;
+        int exitCode;
+        const char* message;
+        bool signedAfter;
+    };
+    const Case cases[] = {
+        {"no key for signed settings", {"--settings", settings}, nullptr, 1, "must be signed", false},
+        {"the wrong key", {"--settings", settings, "--sign-key", other}, nullptr, 1, "does not match", false},
+        {"the wrong key from the environment", {"--settings", settings}, other.c_str(), 1, "does not match", false},
+        {"the key from the environment", {"--settings", settings}, key.c_str(), 0, "", true},
+        {"the key given", {"--settings", settings, "--sign-key", key}, nullptr, 0, "", true},
+        {"unsigned without settings", {}, nullptr, 0, "the manifest is not signed", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = publish(c.extra, c.envKey);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.exitCode == 0) EXPECT_EQ(signatureValid(), c.signedAfter);
+        // A refused publish writes nothing.
+        if (c.exitCode != 0 && !fs::exists(root_ + "/AssetBundles/AssetBundles")) EXPECT_FALSE(fs::exists(root_));
+    }
 }
 
 std::string Get(int port, const std::string& path, int* status = nullptr) {

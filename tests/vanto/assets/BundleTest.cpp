@@ -93,6 +93,40 @@ TEST(BundleFile, OutputIsDeterministicWhateverTheAddingOrder) {
     EXPECT_TRUE(HasPlainBundleSignature(ReadAll(dir / "one")));
 }
 
+// Assets read from files while the bundle is written give the same bytes as assets held in memory,
+// in pieces no larger than the write chunk; a file that changed its length is an error, not a bundle
+// whose table lies.
+TEST(BundleFile, FileSourcesWriteTheSameBytesInBoundedPieces) {
+    namespace fs = std::filesystem;
+    using zelua_test::WriteFile;
+    TempDir dir;
+    std::string big(BundleWriter::kWriteChunk * 2 + 77, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 31 + (i >> 11));
+    WriteFile(dir / "big.bin", big);
+    WriteFile(dir / "small.txt", "1");
+    BundleWriter held, streamed;
+    held.Add("big.bin", AssetType::Text, Bytes(big));
+    held.AddText("small.txt", "1");
+    streamed.AddFile("small.txt", AssetType::Text, dir / "small.txt", 1);
+    streamed.AddFile("big.bin", AssetType::Text, dir / "big.bin", big.size());
+    size_t largest = 0;
+    std::vector<uint8_t> pieces;
+    streamed.Write([&](std::span<const uint8_t> p) {
+        largest = std::max(largest, p.size());
+        pieces.insert(pieces.end(), p.begin(), p.end());
+    });
+    EXPECT_EQ(pieces, held.ToBytes());
+    EXPECT_LE(largest, BundleWriter::kWriteChunk);
+
+    for (const char* change : {"shorter", "longer"}) {
+        SCOPED_TRACE(change);
+        WriteFile(dir / "small.txt", std::string(change) == "shorter" ? "" : "12");
+        EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
+    }
+    fs::remove(dir / "small.txt");
+    EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
+}
+
 TEST(BundleFile, WriterRefusesBadPaths) {
     BundleWriter w;
     w.AddText("a", "1");

@@ -70,8 +70,17 @@ TEST(Manifest, WriterReplacesARepeatedNameInPlaceAndIsDeterministic) {
     a.Add("x", H("00000000000000000000000000000001"), {});
     a.Add("y", H("00000000000000000000000000000002"), {"x"});
     a.Add("x", H("00000000000000000000000000000003"), {"y"});
-    ManifestWriter b = a;
+    // A second writer reaching the same entries by another sequence of additions writes the same bytes;
+    // the build order itself is content, so adding y first gives other bytes.
+    ManifestWriter b;
+    b.Add("x", H("000000000000000000000000000000ff"), {"z"});
+    b.Add("x", H("00000000000000000000000000000003"), {"y"});
+    b.Add("y", H("00000000000000000000000000000002"), {"x"});
     EXPECT_EQ(a.ToBytes(), b.ToBytes());
+    ManifestWriter reordered;
+    reordered.Add("y", H("00000000000000000000000000000002"), {"x"});
+    reordered.Add("x", H("00000000000000000000000000000003"), {"y"});
+    EXPECT_NE(a.ToBytes(), reordered.ToBytes());
     auto m = AssetBundleManifest::Decode("m", a.ToBytes());
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"x", "y"}));

@@ -287,6 +287,16 @@ TEST_F(FrameLoopTest, QuitRaisesTheQuitHookAndStopsTheLoop) {
     EXPECT_FALSE(engine().RunFrame());
 }
 
+TEST_F(FrameLoopTest, CompareTagReadsTheObjectsTag) {
+    auto* host = GameObject::Create("tagged")->AddComponent<Host>();
+    EXPECT_TRUE(host->CompareTag("Untagged"));
+    EXPECT_FALSE(host->CompareTag("Player"));
+    host->gameObject()->set_tag("Player");
+    EXPECT_TRUE(host->CompareTag("Player"));
+    EXPECT_FALSE(host->CompareTag("Untagged"));
+    EXPECT_FALSE(host->CompareTag("player"));
+}
+
 TEST_F(FrameLoopTest, TransformPathsAndRectOffsets) {
     auto* root = GameObject::CreateUI("UIRoot");
     auto* layer = GameObject::CreateUI("LuanchLayer");

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -55,7 +56,7 @@ class LoopbackServer {
             const FileMode mode = mode_;
             mode_.cutAfter = 0;
             mode_.stallAfter = 0;
-            res.set_header("ETag", etag_);
+            if (!etag_.empty()) res.set_header("ETag", etag_);
             const bool partial =
                 mode.ranges && req.has_header("Range") && req.get_header_value("If-Range") == etag_;
             // 206: the library cuts out the asked range. It would for a 200 too, so a full answer drops it.
@@ -358,6 +359,10 @@ TEST_F(RequestQueueTest, ABrokenOffDownloadResumesWithARangeRequestOnlyWhileTheF
         first->Dispose();
         ASSERT_EQ(fs::file_size(TempFile()), 150u * 1024);  // kept for the next attempt
         EXPECT_TRUE(ReadFile(TempFile()) == v1.substr(0, 150 * 1024));
+        EXPECT_TRUE(fs::exists(TempFile() + ".resume"));
+        // The next attempt is made by the next launch: only what is on disk carries over.
+        ResourceWebRequester::ResetPool();
+        mgr()->CleanABTmp();
 
         server_.SetFile(Scrambled(c.bodyAfter), c.etagAfter, {.ranges = c.ranges});
         auto second = StreamFile();
@@ -367,14 +372,20 @@ TEST_F(RequestQueueTest, ABrokenOffDownloadResumesWithARangeRequestOnlyWhileTheF
         EXPECT_EQ(server_.lastStatus(), c.expectResumed ? 206 : 200);
         EXPECT_TRUE(ReadFile(TempFile()) == c.bodyAfter);
         EXPECT_EQ(second->contentHash(), HashOf(c.bodyAfter));
+        EXPECT_FALSE(fs::exists(TempFile() + ".resume"));  // whole: nothing left to resume
         second->Dispose();
     }
-    // Broken off too early: nothing is kept and the next attempt asks for the whole file.
-    server_.SetFile(Scrambled(v1), "\"v1\"", {.cutAfter = 10 * 1024});
-    auto early = StreamFile();
-    ASSERT_TRUE(Until([&] { return early->IsDone(); }));
-    early->Dispose();
-    EXPECT_FALSE(fs::exists(TempFile()));
+    // Broken off too early, or by a server that names no validator: nothing is kept, and the next
+    // attempt asks for the whole file.
+    for (const char* etag : {"\"v1\"", ""}) {
+        server_.SetFile(Scrambled(v1), etag, {.cutAfter = *etag ? 10 * 1024 : 150 * 1024});
+        auto early = StreamFile();
+        ASSERT_TRUE(Until([&] { return early->IsDone(); }));
+        EXPECT_TRUE(early->error());
+        early->Dispose();
+        EXPECT_FALSE(fs::exists(TempFile())) << etag;
+        EXPECT_FALSE(fs::exists(TempFile() + ".resume")) << etag;
+    }
     server_.SetFile(Scrambled(v1), "\"v1\"", {});
     auto whole = StreamFile();
     ASSERT_TRUE(Until([&] { return whole->IsDone(); }));
@@ -382,6 +393,103 @@ TEST_F(RequestQueueTest, ABrokenOffDownloadResumesWithARangeRequestOnlyWhileTheF
     EXPECT_EQ(server_.rangeHeaders().back(), "");
     EXPECT_EQ(whole->contentHash(), HashOf(v1));
     whole->Dispose();
+}
+
+// What a process killed in the middle of a transfer leaves: the file as far as it got and its record.
+struct Snapshot {
+    std::string partial, record;
+};
+
+TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEverythingElseGoes) {
+    const std::string v1 = PlainBody(400 * 1024);
+    const std::string dir = persistentDir_ + "/AssetBundles/ABTmp/";
+    server_.SetFile(Scrambled(v1), "\"v1\"", {.trickle = 16 * 1024, .trickleGap = 10ms});
+    auto running = StreamFile();
+    ASSERT_TRUE(Until([&] { return fs::exists(TempFile()) && fs::file_size(TempFile()) >= 128 * 1024; }));
+    Snapshot killed{ReadFile(TempFile()), ReadFile(TempFile() + ".resume")};
+    ASSERT_FALSE(killed.record.empty());
+    running->Dispose();  // aborted: a run that goes on drops what it dropped itself
+    EXPECT_FALSE(fs::exists(TempFile()));
+
+    // The disk as the killed run left it, beside files of every other kind.
+    auto plant = [&](const std::string& name, const std::string& partial, const std::string& record) {
+        if (!partial.empty()) WriteFile(dir + name + ".download", partial);
+        if (!record.empty()) WriteFile(dir + name + ".download.resume", record);
+    };
+    plant("file", killed.partial, killed.record);
+    plant("ui/nested", killed.partial, killed.record);
+    plant("small", killed.partial.substr(0, 60 * 1024), killed.record);
+    plant("norecord", killed.partial, "");
+    plant("orphan", "", killed.record);
+    plant("garbled", killed.partial, "validator\nlength x\n");
+    plant("badstate", killed.partial, "validator \"v1\"\nlength 0\nfilter rot13\n");
+    WriteFile(dir + "shaders.assetbundle", "decoded copy");
+    WriteFile(dir + "AssetBundle_MainfetTemp", "manifest copy");
+    WriteFile(dir + "deep/er/file.download.resume.new", "half a record");
+    fs::create_directories(dir + "empty/folder");
+
+    ResourceWebRequester::ResetPool();
+    mgr()->CleanABTmp();
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        left.push_back(fs::relative(e.path(), dir).generic_string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"file.download", "file.download.resume", "ui", "ui/nested.download",
+                                              "ui/nested.download.resume"}));
+
+    // Resumed where the killed run stopped, unscrambled as the first part was, and whole by its hash.
+    server_.SetFile(Scrambled(v1), "\"v1\"", {});
+    auto resumed = StreamFile();
+    ASSERT_TRUE(Until([&] { return resumed->IsDone(); }));
+    ASSERT_FALSE(resumed->error()) << *resumed->error();
+    EXPECT_EQ(server_.rangeHeaders().back(), "bytes=" + std::to_string(killed.partial.size()) + "-");
+    EXPECT_EQ(server_.lastStatus(), 206);
+    EXPECT_TRUE(ReadFile(TempFile()) == v1);
+    EXPECT_EQ(resumed->contentHash(), HashOf(v1));
+    resumed->Dispose();
+    EXPECT_FALSE(fs::exists(TempFile()));
+    EXPECT_FALSE(fs::exists(TempFile() + ".resume"));
+
+    // Killed after the last byte was written but before the run saw the transfer end: the last byte is
+    // fetched again rather than asking for a range past the end.
+    plant("file", v1, killed.record);
+    ResourceWebRequester::ResetPool();
+    mgr()->CleanABTmp();
+    auto whole = StreamFile();
+    ASSERT_TRUE(Until([&] { return whole->IsDone(); }));
+    ASSERT_FALSE(whole->error()) << *whole->error();
+    EXPECT_EQ(server_.rangeHeaders().back(), "bytes=" + std::to_string(v1.size() - 1) + "-");
+    EXPECT_EQ(whole->contentHash(), HashOf(v1));
+    whole->Dispose();
+
+    // A partial damaged on disk is continued like any other, but the whole no longer has the file's hash
+    // (the update refuses to store it); it is not kept, so the next attempt fetches everything.
+    std::string damaged = killed.partial;
+    damaged[damaged.size() / 2] ^= 1;
+    plant("file", damaged, killed.record);
+    ResourceWebRequester::ResetPool();
+    mgr()->CleanABTmp();
+    auto bad = StreamFile();
+    ASSERT_TRUE(Until([&] { return bad->IsDone(); }));
+    EXPECT_EQ(server_.lastStatus(), 206);
+    EXPECT_NE(bad->contentHash(), HashOf(v1));
+    bad->Dispose();
+    EXPECT_FALSE(fs::exists(TempFile()));
+    auto again = StreamFile();
+    ASSERT_TRUE(Until([&] { return again->IsDone(); }));
+    EXPECT_EQ(server_.rangeHeaders().back(), "");
+    EXPECT_EQ(again->contentHash(), HashOf(v1));
+    again->Dispose();
+
+    // Partials of names the update no longer fetches are removed; those it still fetches stay.
+    plant("file", killed.partial, killed.record);
+    ResourceWebRequester::DropPartialsExcept({"ui/nested"});
+    EXPECT_FALSE(fs::exists(TempFile()));
+    EXPECT_FALSE(fs::exists(TempFile() + ".resume"));
+    EXPECT_TRUE(fs::exists(dir + "ui/nested.download"));
+    ResourceWebRequester::DropPartialsExcept({});
+    EXPECT_FALSE(fs::exists(dir + "ui/nested.download"));
+    EXPECT_FALSE(fs::exists(dir + "ui/nested.download.resume"));
 }
 
 }  // namespace

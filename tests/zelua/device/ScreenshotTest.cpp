@@ -1,6 +1,7 @@
 // Screenshot capture: names, the storage folder, JPEG bytes under a ".png" name, the gallery call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -59,15 +60,36 @@ TEST_F(ScreenshotTest, DesktopCaptureWritesJpegBytesUnderAPngNameInTheDataDirect
     EXPECT_EQ(std::get<std::string>(calls[0].args.at(0)), path);
     EXPECT_TRUE(log_->Contains("图片保存地址" + persistentDir_));
 
-    // Two captures in one second share the name; the second replaces the first.
-    std::string name = mgr->_name;
+}
+
+TEST_F(ScreenshotTest, CapturesInOneSecondShareTheNameAndReplaceTheFile) {
+    vanto::clock::LocalDateTime now{2026, 3, 4, 5, 6, 7, 0};
+    CaptureScreenshotMgr::SetClock([&] { return now; });
+    auto* mgr = CaptureScreenshotMgr::GetCapMgr(vanto::GameObject::Create("Shooter")->transform());
+    const fs::path folder = persistentDir_ + "/DCIM/CaptureScreenShotMgr";
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(folder))
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     mgr->CaptureScreenshot();
     Frames(1);
-    if (mgr->_name == name) {
-        int files = 0;
-        for (auto& e : fs::directory_iterator(fs::path(path).parent_path())) files += e.is_regular_file();
-        EXPECT_EQ(files, 1);
-    }
+    const std::string first = zelua_test::ReadFile((folder / "Screenshot_202634567.png").string());
+    ASSERT_FALSE(first.empty());
+    // A different picture in the same second replaces the file under the same name.
+    vanto::GameObject::Find("Box")->GetComponent<vanto::ui::Image>()->set_color({0, 0, 1, 1});
+    mgr->CaptureScreenshot();
+    Frames(1);
+    EXPECT_EQ(mgr->_name, "Screenshot_202634567.png");
+    EXPECT_EQ(files(), std::vector<std::string>{"Screenshot_202634567.png"});
+    EXPECT_NE(zelua_test::ReadFile((folder / "Screenshot_202634567.png").string()), first);
+    now.second = 8;
+    mgr->CaptureScreenshot();
+    Frames(1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"Screenshot_202634567.png", "Screenshot_202634568.png"}));
+    CaptureScreenshotMgr::SetClock(nullptr);
 }
 
 TEST_F(ScreenshotTest, AndroidStorageRootIsThePathBeforeAndroid) {
@@ -82,11 +104,18 @@ TEST_F(ScreenshotTest, AndroidStorageRootIsThePathBeforeAndroid) {
 }
 
 TEST(ScreenshotNameTest, TimestampFieldsHaveNoLeadingZeros) {
-    auto now = vanto::clock::NowLocal();
-    std::string t = CaptureScreenshotMgr::GetCurTime();
-    EXPECT_EQ(t.substr(0, 4), std::to_string(now.year));
-    EXPECT_EQ(t.substr(4, std::to_string(now.month).size()), std::to_string(now.month));
-    EXPECT_NE(t[4], '0');
+    struct Case {
+        vanto::clock::LocalDateTime at;
+        const char* text;
+    };
+    for (const Case& c : {Case{{2026, 1, 2, 3, 4, 5, 6}, "202612345"}, Case{{2026, 10, 9, 0, 0, 0, 0}, "2026109000"},
+                          Case{{2031, 12, 31, 23, 59, 58, 999}, "20311231235958"}}) {
+        CaptureScreenshotMgr::SetClock([&] { return c.at; });
+        EXPECT_EQ(CaptureScreenshotMgr::GetCurTime(), c.text);
+    }
+    CaptureScreenshotMgr::SetClock(nullptr);
+    // The system clock by default.
+    EXPECT_EQ(CaptureScreenshotMgr::GetCurTime().substr(0, 4), std::to_string(vanto::clock::NowLocal().year));
 }
 
 }  // namespace

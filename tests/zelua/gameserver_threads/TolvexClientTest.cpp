@@ -289,6 +289,52 @@ TEST_F(ClientTest, BadHandshakeRepliesNeverConnect) {
     }
 }
 
+// A loopback listener that completes connections in its backlog and never says a word.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentServer() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd); }
+};
+
+TEST_F(ClientTest, ASilentServerFailsTheHandshakeWithinTheConnectTimeout) {
+    SilentServer silent;
+    auto c = std::make_unique<TolvexClient>("127.0.0.1", silent.port, 2000);
+    std::vector<std::string> seen;
+    c->NetWorkStateChangedEvent.Add([&](NetWorkState s) { seen.push_back("state " + std::to_string(int(s))); });
+    c->On("disconnect", [&](const Text& t) { seen.push_back(t ? "handler " + *t : "handler none"); });
+    bool called = false;
+    testing::internal::CaptureStdout();
+    const bool started =
+        c->Connect(R"({"bEncrypt":false,"bUseCryptBase":false})", [&](const Text&) { called = true; });
+    // Within the time-out nothing is decided.
+    Frames(10);
+    const bool quietBefore = seen.empty() && c->protocol()->state() == ProtocolState::handshaking;
+    GameServerClock::Advance(2000);
+    const bool reported = FramesUntil([&] { return seen.size() == 2; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(quietBefore);
+    ASSERT_TRUE(reported) << seen.size();
+    EXPECT_EQ(seen, (std::vector<std::string>{"state 2", "handler none"}));
+    EXPECT_NE(out.find("unable to connect to server: no handshake reply within 2000 ms"), std::string::npos) << out;
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(c->IsConnect());
+    EXPECT_TRUE(c->disposed());
+    EXPECT_TRUE(FramesUntil([&] { return vanto::GameObject::Find("Socket") == nullptr; }));
+    Frames(5);
+    EXPECT_EQ(seen.size(), 2u);  // reported once
+}
+
 TEST_F(ClientTest, FailedConnectsReportAndRaiseDisconnected) {
     // A listener whose backlog is full: further connects get no answer at all.
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "support/EngineFixture.h"
@@ -125,11 +126,22 @@ TEST_F(SingletonTest, SingletonObjectRequestedFromAnotherThreadIsCreatedOnTheMai
 }
 
 TEST_F(SingletonTest, LogTakeTimeMeasuresFromThePreviousMark) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto since = [](std::chrono::steady_clock::time_point t) { return Ms(std::chrono::steady_clock::now() - t).count(); };
+    const auto reset = std::chrono::steady_clock::now();
     GameLaunch::ResetStartTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const auto beforeA = std::chrono::steady_clock::now();
     double first = GameLaunch::LogTakeTime("A");
+    const double sinceReset = since(reset);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     double second = GameLaunch::LogTakeTime("B");
-    EXPECT_GE(first, 0);
-    EXPECT_GE(second, 0);
+    const double sinceA = since(beforeA);
+    // Each interval covers its delay and no more than the test saw; the second starts at the first mark.
+    EXPECT_GE(first, 40);
+    EXPECT_LE(first, sinceReset);
+    EXPECT_GE(second, 20);
+    EXPECT_LE(second, sinceA);
     auto texts = log_->Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "DateTime.Now ;trw;Log= trw;LogTakeTime;Tag=A;Milliseconds=" + vanto::text::ToText(first));

@@ -54,6 +54,10 @@ TEST_F(ScriptTest, SceneObjectsComponentsAndButtonClicks) {
     button->Click();
     EXPECT_EQ(Eval("return clicks"), "2");
 
+    EXPECT_EQ(Eval("local a = btn:CompareTag('Untagged'); child.tag = 'Hero'; "
+                   "return tostring(a) .. tostring(btn:CompareTag('Hero')) .. tostring(btn:CompareTag('Untagged'))"),
+              "truetruefalse");
+
     // The event held past the control's destruction is an error, not a dangling event.
     Run("ev = btn.onClick");
     vanto::Object::DestroyImmediate(button->gameObject());

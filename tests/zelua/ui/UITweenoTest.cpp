@@ -44,7 +44,10 @@ TEST_P(UITweenoTest, ToCallsTheSetterFromTheStart) {
         EXPECT_EQ(v2, Vector2(3, 5));
         EXPECT_EQ(v3, Vector3(0, 0, 9));
     } else {
+        // Standing still still shows the start: each setter ran, with its start value only.
+        ASSERT_FALSE(f.empty());
         for (float x : f) EXPECT_EQ(x, 2);
+        EXPECT_EQ(v2, Vector2(1, 1));
         EXPECT_EQ(v3, Vector3(0, 0, 1));
     }
 }

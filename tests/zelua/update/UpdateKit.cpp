@@ -169,6 +169,21 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
                                      });
             return;
         }
+        if (faulty && fault.trickle > 0) {
+            auto body = std::make_shared<std::string>(Read(file));
+            res.set_content_provider(body->size(), "application/octet-stream",
+                                     [body, fault](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         for (size_t sent = 0; sent < length;) {
+                                             const size_t n = std::min(fault.trickle, length - sent);
+                                             // A client that went away ends the answer.
+                                             if (!sink.write(body->data() + offset + sent, n)) return false;
+                                             sent += n;
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(fault.trickleGapMs));
+                                         }
+                                         return true;
+                                     });
+            return;
+        }
         res.set_content(Read(file), "application/octet-stream");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");

@@ -46,6 +46,8 @@ class FaultServer {
         int times = -1;              // how many requests it applies to; -1: all
         size_t stallAfter = 0;       // serve the file, but go silent for `stallMs` after this many bytes
         int stallMs = 0;
+        size_t trickle = 0;          // serve the file (ranges too) in pieces of this size ...
+        int trickleGapMs = 0;        // ... this far apart
     };
     explicit FaultServer(std::string root);
     ~FaultServer();

@@ -1,0 +1,115 @@
+// The player killed (SIGKILL) in the middle of a large bundle's transfer: the next launch continues the
+// bundle with a range request from what had arrived, and stores exactly what the publisher built.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "UpdateKit.h"
+#include "support/EngineFixture.h"
+#include "support/Process.h"
+
+namespace zelua_update_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kPlayer = ZELUA_PLAYER_PATH;
+
+std::string SourceDir() {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
+}
+
+uintmax_t SizeOf(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t n = fs::file_size(path, ec);
+    return ec ? 0 : n;
+}
+
+TEST(ResumeAcrossLaunches, APlayerKilledMidTransferResumesTheBundleAtItsNextLaunch) {
+    zelua_test::TempDir dir;
+    const std::string streaming = dir / "streaming", persistent = dir / "persistent";
+    const std::string settings = SourceDir() + "/samples/settings/zelua_settings.json";
+    const std::string channel = "OnlineVomu";  // scrambled bundles: the unscrambling must carry over too
+    FaultServer server(dir / "server");
+
+    auto build = [&](const std::string& tag, size_t dataBytes) {
+        const std::string game = MakeGame(dir / ("game-" + tag), tag, 1, dataBytes);
+        return zelua::pack::Build(
+            {game + "/AssetsPackage", dir / ("build-" + tag), channel, game + "/rules.json", settings});
+    };
+    build("v1", 1000);
+    zelua::pack::Stage({dir / "build-v1", streaming, channel, "1.0.0", "1.0.0", {}, {}, settings, server.hostPort()});
+    const zelua::pack::BuildResult v2 = build("v2", 3 << 20);
+    zelua::pack::Publish({dir / "build-v2", dir / "server", channel, "1.0.0", "1.0.1", server.base(), {}, {}, {}, {}});
+    std::string big;
+    for (const auto& b : v2.bundles)
+        if (b.size > (2u << 20)) big = b.storedName;
+    ASSERT_FALSE(big.empty());
+    // About 2 s for the whole bundle: the kill lands well inside it.
+    server.SetFault("/AssetBundles/" + big, {.trickle = 32 * 1024, .trickleGapMs = 20});
+
+    const std::string partial = persistent + "/AssetBundles/ABTmp/" + big + ".download";
+    const std::string stored = persistent + "/AssetBundles/" + big;
+    const std::vector<std::string> args{"--streaming-assets", streaming, "--persistent-data", persistent,
+                                        "--auto-click", "0", "--timeout", "120"};
+
+    // First launch: killed once half a megabyte of the bundle is on disk.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> argv{const_cast<char*>(kPlayer.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(kPlayer.c_str(), argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (SizeOf(partial) < (512u << 10) && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        std::this_thread::sleep_for(2ms);
+    }
+    const bool reached = SizeOf(partial) >= (512u << 10);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(reached) << "the transfer of " << big << " never got going";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const uintmax_t arrived = SizeOf(partial);
+    ASSERT_LT(arrived, SizeOf(dir / ("build-v2/" + big)));
+    EXPECT_FALSE(fs::exists(stored)) << "a partial bundle reached the bundles directory";
+    EXPECT_TRUE(fs::exists(partial + ".resume"));
+    // A partial of a bundle the update does not fetch is not kept beyond it.
+    const std::string stale = persistent + "/AssetBundles/ABTmp/gone/old.assetbundle.download";
+    fs::create_directories(fs::path(stale).parent_path());
+    fs::copy_file(partial, stale);
+    fs::copy_file(partial + ".resume", stale + ".resume");
+
+    // Second launch: the rest only, then the update completes.
+    const auto run = zelua_test::RunProcess(kPlayer, args, 150);
+    ASSERT_EQ(run.exitCode, 0) << run.out.substr(run.out.size() > 20000 ? run.out.size() - 20000 : 0) << run.err;
+    const std::vector<std::string> ranges = server.RangeHeaders("/AssetBundles/" + big);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0], "");
+    EXPECT_EQ(ranges[1], "bytes=" + std::to_string(arrived) + "-");
+    EXPECT_EQ(ReadBytes(stored), PlainBundle(dir / "build-v2", big));
+    EXPECT_EQ(zelua_test::ReadFile(persistent + "/AssetBundles/res_version.bytes"), "1.0.1");
+    EXPECT_NE(run.out.find("GameMain.Start: app 1.0.0, resources 1.0.1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_FALSE(fs::exists(partial + ".resume"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(stale + ".resume"));
+}
+
+}  // namespace
+}  // namespace zelua_update_test
