@@ -12,9 +12,10 @@
 #     A long campaign: scripts/fuzz.sh -p 8 -n 10000000 -u 18:00 -t fuzz_prefs:4 36000
 #
 #   scripts/fuzz.sh -m [-t TARGET]...
-#     Minimises: merges each seed corpus with what its last run found (libFuzzer -merge=1) and replaces
+#     Minimises: merges each seed corpus with what its last run found and replaces
 #     fuzz/<folder>/corpus/<target> with the result: the named seeds, and of the inputs named by their
-#     hash (what fuzzing found) only those that add coverage.
+#     hash (what fuzzing found) only those that add coverage. libFuzzer's -set_cover_merge=1 is used (the
+#     -merge=1 result reduced to a near-smallest covering set: about half the files for the same coverage).
 #
 # FUZZ_JOBS=N is the default of -p; FUZZ_KEEP=1 minimises (as -m) after the runs, for the targets run.
 # Targets write their inputs to files; the scratch folder goes to /dev/shm when there is one, so a target
@@ -79,7 +80,7 @@ minimise() {
         for f in "$seeds"/*; do
             if [[ $(basename "$f") =~ ^[0-9a-f]{40}$ ]]; then cp "$f" "$found_before/"; else cp "$f" "$merged/"; fi
         done
-        (cd "$runs/$target" && "$bin/$target" -merge=1 "$merged" "$found_before" "$found" >merge.txt 2>&1) ||
+        (cd "$runs/$target" && "$bin/$target" -set_cover_merge=1 "$merged" "$found_before" "$found" >merge.txt 2>&1) ||
             { echo "$target: merge failed, see $runs/$target/merge.txt" >&2; exit 1; }
         rm -rf "$seeds" "$found_before"
         mv "$merged" "$seeds"
@@ -146,6 +147,10 @@ for entry in "${targets[@]}"; do
     slots[$!]=$forks
 done
 wait
+# A target removes its scratch folder when it exits, but not when it is killed or is a fork worker.
+for d in "${TMPDIR:-/tmp}"/zelua-fuzz-*; do
+    if [ -d "$d" ] && ! kill -0 "${d##*-}" 2>/dev/null; then rm -rf "$d"; fi
+done
 sort "$summary"
 if [ "${FUZZ_KEEP:-0}" = 1 ] && ! grep -q CRASH "$summary"; then minimise; fi
 ! grep -q -e CRASH -e "not built" "$summary"

@@ -525,6 +525,28 @@ TextReader& reader() {
     return r;
 }
 
+// The on-demand reader does not check nesting against its depth limit (past it, its own bookkeeping
+// overruns), so a text nested that deep takes the general reader. Brackets inside strings are skipped;
+// a stray bracket only over-counts, which costs speed, never a result.
+bool nestsWithin(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth >= limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 MsgEncoder::MsgEncoder(const json& protos) : schemas(protos) {}
@@ -554,8 +576,8 @@ std::optional<MsgEncoder::Bytes> MsgEncoder::encode(std::string_view route, cons
 
 std::optional<MsgEncoder::Bytes> MsgEncoder::encodeText(std::string_view route, std::string_view text) const {
     const CompiledMessage* m = schemas.route(route);
-    if (m && !schemas.hasMalformedField()) {
-        TextReader& r = reader();
+    TextReader& r = reader();
+    if (m && !schemas.hasMalformedField() && nestsWithin(text, r.parser.max_depth() - 1)) {
         if (r.padded.size() < text.size() + simdjson::SIMDJSON_PADDING)
             r.padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
         std::memcpy(r.padded.data(), text.data(), text.size());

@@ -170,6 +170,13 @@ TEST(Protobuf, EncodingFromTextMatchesEncodingTheParsedObject) {
         EXPECT_EQ(Outcome([&] { return codec.encodeText("r", text); }), expected) << text;
     }
     EXPECT_EQ(Outcome([&] { return codec.encodeText("other", "{}"); }), "nothing");
+    // Nesting past the depth limit of the fast text reader, under a member the schema does not name.
+    for (size_t levels : {1000u, 1030u, 3000u}) {
+        const std::string text = R"({"u":3,"zz":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+        json parsed = json::parse(text);
+        EXPECT_EQ(Outcome([&] { return codec.encodeText("r", text); }), Outcome([&] { return codec.encode("r", parsed); }))
+            << levels;
+    }
 
     // A required nested message is not checked further; 64-bit and unknown types write no value; a
     // number type that also names a schema is checked against it.
