@@ -15,6 +15,7 @@ packages=(
   libvorbis-dev libmpg123-dev libmp3lame-dev
   nginx
   libsdl2-dev xvfb xdotool x11-apps libxtst-dev
+  perl util-linux
 )
 
 missing=()

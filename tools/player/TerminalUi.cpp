@@ -71,6 +71,11 @@ void TerminalUi::HandleNotice() {
         shownNotice_ = key;
         if (tty_) std::fputc('\n', out_);
         std::fprintf(out_, "== %s ==\n%s\n", title.c_str(), content.c_str());
+        // A failed download pass says why (a full disk, a refused file), which the screen's text does not.
+        vanto::Engine* engine = vanto::Engine::Current();
+        auto* updater = engine ? engine->FindObjectOfType<AssetbundleUpdater>() : nullptr;
+        if (updater && !updater->failureReason.empty())
+            std::fprintf(out_, "  (%s)\n", updater->failureReason.c_str());
         if (buttons[0]) std::fprintf(out_, "  [1] %s\n", TextAt(dialog, "_Root/_GroupButton/_Button_Select1/_Text_Select1").c_str());
         if (buttons[1]) std::fprintf(out_, "  [2] %s\n", TextAt(dialog, "_Root/_GroupButton/_Button_Select2/_Text_Select2").c_str());
         std::fflush(out_);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -228,9 +229,12 @@ bool PrefsStore::Save() const {
     std::error_code ec;
     fs::create_directories(folder, ec);
 
-    // Created private (0600): preferences are the user's own data.
-    std::string tmp = path_ + ".tmp.XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    // Created private (0600): preferences are the user's own data. Named "<file>.tmp-<pid>-<n>", the
+    // pattern of every atomic write, so a later start can tell one abandoned by a kill and remove it.
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    ::unlink(tmp.c_str());  // one of an earlier process that had this id
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     auto fail = [&](const std::string& what) {
         std::string reason = what + ": " + ErrnoText();
         if (fd >= 0) ::close(fd);

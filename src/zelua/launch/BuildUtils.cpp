@@ -53,3 +53,11 @@ std::int32_t BuildUtils::CheckIsNewVersion(std::string_view sourceVersion, std::
     }
     return 0;
 }
+
+bool BuildUtils::IsVersion(std::string_view version) {
+    const auto parts = vanto::text::Split(version, '.');
+    if (parts.size() < 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!vanto::text::ParseInt32(parts[i])) return false;
+    return true;
+}

@@ -20,4 +20,7 @@ class BuildUtils {
     // the target is behind counts as 1. Unreadable versions are logged and give 0.
     static std::int32_t CheckIsNewVersion(std::string_view sourceVersion, std::string_view targetVersion,
                                           bool bMustUpdate);
+    // Whether the text reads as a version for CheckIsNewVersion: three or more dotted parts, the first
+    // three whole numbers.
+    static bool IsVersion(std::string_view version);
 };

@@ -1,6 +1,7 @@
 #include "zelua/launch/GameUtility.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <system_error>
 
 #include "vanto/base/Path.h"
@@ -62,9 +65,87 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
+// "<target>.tmp-<pid>-<n>": the writer's process id lets a later start tell an abandoned file from one
+// still being written.
 std::string TempNameFor(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    return target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return target.string() + std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// The writer's process id when `name` is a temporary name of ReplaceFileContents.
+std::optional<pid_t> TempWriterOf(std::string_view name) {
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return std::nullopt;
+    auto digits = [](std::string_view s) {
+        return s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Seconds since the epoch at which process `pid` started, when the system tells.
+std::optional<double> ProcessStartTime(pid_t pid) {
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(statFile, line)) return std::nullopt;
+    const size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    // Field 22 is the start time in clock ticks since boot; fields 3.. follow the name.
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field)) return std::nullopt;
+    std::ifstream system("/proc/stat");
+    long long bootTime = -1;
+    for (std::string key; system >> key;) {
+        if (key == "btime") {
+            system >> bootTime;
+            break;
+        }
+        system.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || ticks <= 0) return std::nullopt;
+    char* endOfNumber = nullptr;
+    const double sinceBoot = std::strtod(field.c_str(), &endOfNumber);
+    if (endOfNumber == field.c_str()) return std::nullopt;
+    return static_cast<double>(bootTime) + sinceBoot / static_cast<double>(ticks);
+}
+
+// Whether the writer of a temporary file may still be at work: its process exists and is not a later
+// process that reuses the id (one that started after the file last changed). In doubt: still at work.
+bool WriterMayBeRunning(pid_t pid, const struct stat& st) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    const std::optional<double> started = ProcessStartTime(pid);
+    if (!started) return true;
+    const double changed = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+    // The boot time is known to the second only.
+    return *started <= changed + 2.0;
+}
+
+void SweepTempFiles(const fs::path& dir, int& removed) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const auto st = it->symlink_status(ec);
+        if (ec) continue;
+        if (fs::is_directory(st)) {
+            SweepTempFiles(p, removed);
+            continue;
+        }
+        if (!fs::is_regular_file(st)) continue;
+        const std::optional<pid_t> writer = TempWriterOf(p.filename().string());
+        struct stat info {};
+        if (!writer || ::lstat(p.c_str(), &info) != 0 || WriterMayBeRunning(*writer, info)) continue;
+        if (::unlink(p.c_str()) == 0) ++removed;
+    }
 }
 
 // Writes `data` next to `target`, flushes it to disk and renames it over `target`, so the file is either
@@ -252,6 +333,12 @@ std::vector<char32_t> CodePoints(std::string_view s) {
 }
 
 }  // namespace
+
+int GameUtility::RemoveAbandonedTempFiles(std::string_view folderPath) {
+    int removed = 0;
+    if (!folderPath.empty()) SweepTempFiles(P(folderPath), removed);
+    return removed;
+}
 
 bool GameUtility::SafeWriteAllBytes(std::string_view outFile, std::span<const std::uint8_t> outBytes) {
     if (outFile.empty()) return false;

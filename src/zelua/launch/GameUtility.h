@@ -18,6 +18,9 @@ class GameUtility {
     static bool SafeWriteAllBytes(std::string_view outFile, std::span<const std::uint8_t> outBytes);
     static bool SafeWriteAllLines(std::string_view outFile, const std::vector<std::string>& outLines);
     static bool SafeWriteAllText(std::string_view outFile, std::string_view text);
+    // Removes, in the folder and its sub-folders, the temporary files that writes of processes no longer
+    // running left behind (a kill between creating and renaming one); returns how many.
+    static int RemoveAbandonedTempFiles(std::string_view folderPath);
     static std::optional<std::vector<std::uint8_t>> SafeReadAllBytes(std::string_view inFile);
     static std::optional<std::vector<std::string>> SafeReadAllLines(std::string_view inFile);
     static std::optional<std::string> SafeReadAllText(std::string_view inFile);

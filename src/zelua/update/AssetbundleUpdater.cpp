@@ -214,6 +214,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     GameLaunch::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
     for (size_t i = needDownloadList.size(); i-- > 0;)
         if (needDownloadList[i].empty()) needDownloadList.erase(needDownloadList.begin() + static_cast<std::ptrdiff_t>(i));
+    DropBundlesAlreadyStored();
     if (needDownloadList.empty()) {
         Logger::Log("No resources to update...");
         co_await UpdateFinish();

@@ -99,6 +99,9 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // are logged and count 0).
     static int DownloadSizeOf(const std::string& sizeList, const std::vector<std::string>& bundles);
     vanto::Routine StartUpdate();
+    // Takes off `needDownloadList` the bundles whose stored file already is the publisher's (a run cut
+    // short before its commit stored them): they are not fetched again.
+    void DropBundlesAlreadyStored();
 
     // Package road.
     vanto::Routine DownloadGame();
@@ -138,6 +141,8 @@ class AssetbundleUpdater : public vanto::Behaviour {
     bool isDownloading = false;
     bool hasError = false;
     double timeStamp = 0;
+    // Why the last download pass failed, while its notice waits for the player (empty otherwise).
+    std::string failureReason;
 
     // Screen: node paths, widgets and the updater texts.
     static inline const std::string sRootPath = "_Root";

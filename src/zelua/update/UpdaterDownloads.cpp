@@ -1,5 +1,6 @@
 // The publisher's manifest, the size list and the download queue.
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -40,6 +43,29 @@ constexpr const char* kNoRequest = "You should set download url first!!!";
 
 std::string ServerUrlOf(const std::string& name) {
     return URLSetting::SERVER_RESOURCE_URL().value_or("") + name;
+}
+
+// The content hash of a stored bundle file, read in pieces (bundles can be large); nothing when it
+// cannot be read.
+std::optional<vanto::Hash128> StoredBundleHash(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!in || !ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount())) != 1)
+            return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length < 16) return std::nullopt;
+    vanto::Hash128 hash;
+    std::copy(digest, digest + 16, hash.bytes.begin());
+    return hash;
 }
 
 }  // namespace
@@ -180,8 +206,27 @@ vanto::Routine AssetbundleUpdater::StartUpdate() {
         if (needDownloadList.empty()) co_return;
         NoticeTip* tip = NoticeTip::Instance();
         tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
+        // The screen's text says only that something failed; the player and the log also get why.
+        Logger::LogError(GetLanguageText(10) + "\n err : " + failureReason);
         co_await tip->WaitForResponse();
+        failureReason.clear();
     }
+}
+
+void AssetbundleUpdater::DropBundlesAlreadyStored() {
+    const std::string root = AssetBundleUtility::GetPersistentDataPath("");
+    std::vector<std::string> remaining;
+    remaining.reserve(needDownloadList.size());
+    for (std::string& name : needDownloadList) {
+        const vanto::Hash128 expected = hostManifest ? hostManifest->GetAssetBundleHash(name) : vanto::Hash128{};
+        const std::optional<std::string> path = vanto::path::JoinConfined(root, name);
+        if (expected.isValid() && path && StoredBundleHash(*path) == expected) {
+            Logger::Log("trw;CheckGameUpdate;already stored;" + name);
+            continue;
+        }
+        remaining.push_back(std::move(name));
+    }
+    needDownloadList = std::move(remaining);
 }
 
 std::optional<std::string> AssetbundleUpdater::StoreBundle(const AssetBundles::ResourceWebRequester& request) {
@@ -246,6 +291,7 @@ vanto::Routine AssetbundleUpdater::FlushStoredBundles() {
 
 void AssetbundleUpdater::FailDownload(const std::string& name, const std::string& url, const std::string& error) {
     Logger::LogError("Error when downloading file : " + name + "\n from url : " + url + "\n err : " + error);
+    failureReason = error;
     needDownloadList.push_back(name);
     hasError = true;
 }

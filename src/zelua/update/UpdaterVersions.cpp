@@ -147,6 +147,12 @@ vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersi
         needUpdateGame = true;
     } else {
         needUpdateGame = BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion, GameConfig::bMustUpdate()) > 0;
+        if (!needUpdateGame && !BuildUtils::IsVersion(clientResVersion) && BuildUtils::IsVersion(serverResVersion)) {
+            // An installed version that does not read is older than any served one: the update repairs it.
+            Logger::LogError("--mbe:clientResVersion \"{0}\" is not a version; updating to {1}", clientResVersion,
+                             serverResVersion);
+            needUpdateGame = true;
+        }
         Logger::Log("--mbe:clientResVersion:" + clientResVersion);
         Logger::Log("--mbe:serverResVersion:" + serverResVersion);
         Logger::Log("--mbe:needUpdateGame:" + vanto::text::ToText(needUpdateGame));

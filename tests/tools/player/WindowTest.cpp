@@ -454,6 +454,8 @@ TEST_F(WindowTest, AScriptErrorShowsOverTheGameUntilTheNextGoodReload) {
                                                    Env(), log_));
     ASSERT_TRUE(WaitFor([&] { return FindWindow() && ReadFile(log_).find("[game] window game up") != std::string::npos; },
                         60))
+        << "no window on " << display_ << ": " << Xdo({"search", "--classname", "zelua-player"}).err << " player "
+        << (player_->Wait(0) ? "exited " + std::to_string(player_->exitCode()) : std::string("running")) << "\n"
         << ReadFile(log_);
     constexpr Rect kWhole{0, 0, 540, 1200};
     std::string clean;

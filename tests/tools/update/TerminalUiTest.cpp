@@ -129,6 +129,20 @@ TEST_P(OneButtonNotice, PrintsOnlyItsButtonAndAutoClickPressesIt) {
 
 INSTANTIATE_TEST_SUITE_P(AutoClick, OneButtonNotice, ::testing::Values(0, 1));
 
+TEST_F(TerminalUiTest, AFailedDownloadPassPrintsWhyUnderItsNotice) {
+    AssetbundleUpdater* updater = Screen();
+    NoticeTip* tip = Dialog();
+    ASSERT_NE(updater, nullptr);
+    ASSERT_NE(tip, nullptr);
+    updater->failureReason = "cannot write \"a.assetbundle.tmp-1-0\": No space left on device";
+    tip->ShowOneButtonTip("提示", "部分资源下载失败，请重试", "重试", nullptr);
+    zelua::player::TerminalUi ui(0, out_);
+    ui.Frame();
+    EXPECT_EQ(Contents(out_),
+              "== 提示 ==\n部分资源下载失败，请重试\n  (cannot write \"a.assetbundle.tmp-1-0\": No space left on "
+              "device)\n  [1] 重试\n  -> 1\n");
+}
+
 TEST_F(TerminalUiTest, ProgressIsNotDrawnIntoAFile) {
     AssetbundleUpdater* updater = Screen();
     ASSERT_NE(updater, nullptr);

@@ -65,3 +65,11 @@ TEST(CheckIsNewVersion, UnparsableComponentIsLoggedOnceAndGivesZero) {
 }
 
 }  // namespace
+
+TEST(IsVersion, ReadsAsCheckIsNewVersionReads) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1.0.0", true},  {" 1.02.3 ", true}, {"1.2.3.x", true}, {"-1.+2.3", true}, {"abc", false},
+        {"1.2", false},   {"", false},        {"1..3", false},   {"1.2.a", false},  {"1.2.99999999999", false},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(BuildUtils::IsVersion(text), expected) << text;
+}

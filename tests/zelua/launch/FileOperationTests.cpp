@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -193,6 +197,47 @@ TEST_F(FileOps, DeleteRenameAndCopyFiles) {
     EXPECT_EQ(ReadFile(dir_ / "copy/fresh/d.txt"), "new");
     EXPECT_EQ(ReadFile(dir_ / "dest.txt"), "new");
     EXPECT_TRUE(log_.Texts().empty());
+}
+
+// A process id that no process has now: a child that has already been reaped.
+pid_t DeadPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(FileOps, TemporaryFilesOfWritersNoLongerRunningAreRemovedOthersKept) {
+    const std::string dead = std::to_string(DeadPid());
+    const std::string self = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"res_version.bytes.tmp-" + dead + "-0", true},
+        {"ui/common.assetbundle.tmp-" + dead + "-17", true},  // in a sub-folder
+        {"AssetBundles.tmp-" + self + "-3", false},           // a write of this process, under way
+        {"notes.tmp-abc-1", false},                           // not our pattern
+        {"a.tmp-" + dead, false},
+        {"x.tmp-" + dead + "-1.bak", false},
+        {".tmp-" + dead + "-1", false},
+        {"plain.assetbundle", false},
+    };
+    for (const Case& c : cases) WriteFile(dir_ / ("tree/" + c.name), "x");
+    // A file of this process id older than this process: left by an earlier one that had the same id.
+    const std::string reused = dir_ / ("tree/app_version.bytes.tmp-" + self + "-9");
+    WriteFile(reused, "x");
+    fs::last_write_time(reused, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    // Linked folders are not entered.
+    WriteFile(dir_ / ("outside/f.tmp-" + dead + "-1"), "x");
+    fs::create_directory_symlink(dir_ / "outside", dir_ / "tree/linked");
+
+    EXPECT_EQ(GameUtility::RemoveAbandonedTempFiles(dir_ / "tree"), 3);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir_ / ("tree/" + c.name)), !c.removed) << c.name;
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_TRUE(fs::exists(dir_ / ("outside/f.tmp-" + dead + "-1")));
+    EXPECT_EQ(GameUtility::RemoveAbandonedTempFiles(dir_ / "absent"), 0);
 }
 
 TEST_F(FileOps, ListingFilesAndFolders) {

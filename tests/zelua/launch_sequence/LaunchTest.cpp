@@ -39,6 +39,8 @@ TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajo
     for (auto& c : cases) {
         WriteFile(persistentDir_ + "/AssetBundles/app_version.bytes", c.stored);
         WriteFile(persistentDir_ + "/AssetBundles/old.assetbundle", "old");
+        // What an earlier wipe killed half-way left: removed whatever the versions say.
+        WriteFile(persistentDir_ + "/AssetBundles.discarded/ui/left.assetbundle", "left");
         Stage("CloseHotUpdate", c.packaged, "1.0.0");
         auto* launch = vanto::GameObject::Create("L")->AddComponent<GameLaunch>();
         launch->set_enabled(false);  // no full launch: only the step under test runs
@@ -50,6 +52,7 @@ TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajo
         launch->StartCoroutine(run());
         ASSERT_TRUE(FramesUntil([&] { return done; }, 5)) << LogText();
         EXPECT_EQ(fs::exists(persistentDir_ + "/AssetBundles/old.assetbundle"), !c.cleared) << c.stored;
+        EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles.discarded")) << c.stored;
         EXPECT_EQ(CopyOf("app_version.bytes"), c.packaged);
         EXPECT_EQ(GameChannel::ChannelManager::instance()->appVersion(), c.packaged);
         vanto::Object::DestroyImmediate(launch->gameObject());
@@ -78,6 +81,46 @@ TEST_F(LaunchTest, ResourceVersionKeepsANewerCopy) {
         ASSERT_TRUE(FramesUntil([&] { return done; }));
         EXPECT_EQ(GameChannel::ChannelManager::instance()->resVersion(), c.used) << c.stored;
         EXPECT_EQ(CopyOf("res_version.bytes"), c.used);
+        vanto::Object::DestroyImmediate(launch->gameObject());
+    }
+}
+
+// A version text that does not read is older than any other: a stored one is set aside, a packaged one
+// gives way to a stored version and is logged as an error.
+TEST_F(LaunchTest, ResourceVersionsThatDoNotReadCountAsOlderThanAnyOther) {
+    struct Case {
+        std::string stored, packaged, used;
+        bool storedSetAside, packagedLogged;
+    };
+    const std::vector<Case> cases = {{"abc", "1.0.5", "1.0.5", true, false},
+                                     {"1.0.\xff", "1.0.5", "1.0.5", true, false},
+                                     {"1.0.3", "abc", "1.0.3", false, true},
+                                     {"", "abc", "abc", false, true}};
+    const std::string copy = persistentDir_ + "/AssetBundles/res_version.bytes";
+    for (const Case& c : cases) {
+        fs::remove(copy);
+        fs::remove(copy + ".corrupt");
+        if (!c.stored.empty()) WriteFile(copy, c.stored);
+        Stage("CloseHotUpdate", "1.0.0", "1.0.5");
+        WriteFile(streamingDir_ + "/AssetBundles/res_version.bytes", c.packaged);
+        log_->Clear();
+        auto* launch = vanto::GameObject::Create("L")->AddComponent<GameLaunch>();
+        launch->set_enabled(false);
+        bool done = false;
+        auto run = [&]() -> vanto::Routine {
+            co_await launch->InitResVersion();
+            done = true;
+        };
+        launch->StartCoroutine(run());
+        ASSERT_TRUE(FramesUntil([&] { return done; }));
+        EXPECT_EQ(GameChannel::ChannelManager::instance()->resVersion(), c.used) << c.stored << " / " << c.packaged;
+        EXPECT_EQ(CopyOf("res_version.bytes"), c.used);
+        EXPECT_EQ(fs::exists(copy + ".corrupt"), c.storedSetAside) << c.stored;
+        if (c.storedSetAside) EXPECT_EQ(ReadFile(copy + ".corrupt"), c.stored);
+        EXPECT_EQ(log_->Count("trw;GameLaunch;stored file " + copy + " does not open", vanto::LogType::Error),
+                  c.storedSetAside ? 1 : 0);
+        EXPECT_EQ(log_->Count("the packaged resource version \"abc\" is not a version", vanto::LogType::Error),
+                  c.packagedLogged ? 1 : 0);
         vanto::Object::DestroyImmediate(launch->gameObject());
     }
 }

@@ -97,8 +97,10 @@ class InterruptedUpdate : public ::testing::Test {
             if (n <= 0) break;
             pending.append(buf, static_cast<size_t>(n));
             size_t nl;
-            while (!killed && (nl = pending.find('\n')) != std::string::npos) {
-                if (!killAt.empty() && pending.substr(0, nl).find(killAt) != std::string::npos && ++seen == nth) {
+            while ((nl = pending.find('\n')) != std::string::npos) {
+                const std::string line = pending.substr(0, nl);
+                if (line.find("Finish downloading file") != std::string::npos) ++downloads_;
+                if (!killed && !killAt.empty() && line.find(killAt) != std::string::npos && ++seen == nth) {
                     kill(pid, SIGKILL);
                     killed = true;
                 }
@@ -130,6 +132,7 @@ class InterruptedUpdate : public ::testing::Test {
     }
 
     static constexpr int kBundles = 100;
+    int downloads_ = 0;  // bundles fetched and stored, over all runs
     zelua_test::TempDir dir_;
     std::string streaming_, persistent_;
     std::unique_ptr<FaultServer> server_;
@@ -141,10 +144,11 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
         const char* line;
         int nth;
     };
-    const Point points[] = {{"trw;CompareTo;", 1},          {"Finish downloading file", 1},
-                            {"Finish downloading file", 7}, {"Finish downloading file", 33},
-                            {"Finish downloading file", 64}, {"Finish downloading file", 101},
-                            {"Finish downloading file", 102}, {"trw;Cleanup;", 1}};
+    // Each run fetches only what the runs before it did not store, so the counts stay well below the
+    // bundles left (a killed run may store a few more after the line it is killed at).
+    const Point points[] = {{"trw;CompareTo;", 1},           {"Finish downloading file", 1},
+                            {"Finish downloading file", 7},  {"Finish downloading file", 15},
+                            {"Finish downloading file", 1},  {"trw;Cleanup;", 1}};
     for (const Point& p : points) {
         const std::string where = std::string(p.line) + " #" + std::to_string(p.nth);
         EXPECT_FALSE(RunDriver(p.line, p.nth)) << where << ": the driver was to be killed";
@@ -156,8 +160,14 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
     ASSERT_TRUE(fs::exists(Stored("AssetBundles")));
     std::map<std::string, std::string> before;
     for (const auto& b : built1_.bundles) before[b.storedName] = b.hash;
-    for (const auto& b : built2_.bundles)
-        if (before[b.storedName] != b.hash) EXPECT_TRUE(fs::exists(Stored(b.storedName))) << b.storedName;
+    int changed = 0;
+    for (const auto& b : built2_.bundles) {
+        if (before[b.storedName] == b.hash) continue;
+        ++changed;
+        EXPECT_TRUE(fs::exists(Stored(b.storedName))) << b.storedName;
+    }
+    // A bundle stored whole by a killed run is not fetched again.
+    EXPECT_LE(downloads_, changed);
     // A further launch finds nothing to update.
     const int manifestRequests = server_->CountRequests("/AssetBundles/AssetBundles");
     ASSERT_TRUE(RunDriver("", 0));

@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using Fault = FaultServer::Fault;
 
+constexpr const char* kNoKeyWarning = "no manifest verification key";
 constexpr const char* kArgs = "package=Online&app_version=1.0.0&res_version=1.0.0&notice_version=1.0.0";
 
 TEST_F(UpdateTest, ResourceUpdateDownloadsCommitsRestartsLuaAndStartsTheNewScripts) {
@@ -47,6 +48,8 @@ TEST_F(UpdateTest, UnchangedVersionsGoStraightToTheGame) {
     EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), 0);
     EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
     EXPECT_TRUE(log_->Contains("[game] GameMain.Start: app 1.0.0, resources 1.0.0"));
+    // A normal build without a verification key says so once at start.
+    EXPECT_EQ(log_->Count(kNoKeyWarning, vanto::LogType::Warning), 1);
 }
 
 struct UrlListCase {
@@ -158,6 +161,7 @@ TEST_F(UpdateTest, InternalBuildWithUnreadableHostManifestGoesOnWithoutAPrompt) 
     EXPECT_TRUE(GameStarted());
     EXPECT_TRUE(log_->Contains("No resources to update..."));
     EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
+    EXPECT_EQ(log_->Count(kNoKeyWarning), 0);  // in-house builds are served by their own developers
 }
 
 TEST_F(UpdateTest, UnavailableSizeListIsRetriedAfterTheClick) {
@@ -214,6 +218,8 @@ TEST_P(BundleFailure, EndsThePassWithTextTenAndTheNextPassFetchesTheRest) {
     EXPECT_EQ(NoticeContent(), Text(10));
     EXPECT_TRUE(log_->Contains("Error when downloading file : " + victim + "\n from url : " + server_->base() +
                                "AssetBundles/" + victim + "\n err : " + error));
+    // The screen's text is followed in the log by why the pass failed.
+    EXPECT_EQ(log_->Count(Text(10) + "\n err : " + error, vanto::LogType::Error), 1) << error;
     EXPECT_FALSE(fs::is_regular_file(Persistent(victim)));
     EXPECT_EQ(zelua_test::ReadFile(Persistent("res_version.bytes")), "1.0.0");
     auto bundleRequests = [&] {
@@ -351,6 +357,7 @@ TEST_F(UpdateTest, SignedManifestIsRequiredWhenTheBuildHasAVerificationKey) {
     EXPECT_TRUE(log_->Contains("err : manifest signature invalid"));
     ASSERT_TRUE(RunToGameStart());
     ExpectUpdated();
+    EXPECT_EQ(log_->Count(kNoKeyWarning), 0);
 }
 
 TEST_F(UpdateTest, PackageRoadDownloadsThroughTheChannelInstallsAndQuits) {

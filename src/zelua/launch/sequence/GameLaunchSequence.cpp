@@ -1,7 +1,9 @@
+#include <filesystem>
 #include <stdexcept>
 
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/base/Text.h"
+#include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/AssetBundleManager.h"
@@ -11,11 +13,13 @@
 #include "zelua/channel/V2URAVozavur.h"
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/device/NotchScreenTool.h"
+#include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/BuildUtils.h"
 #include "zelua/launch/CustomDataStructHelper.h"
 #include "zelua/launch/GameConfig.h"
 #include "zelua/launch/GameLaunch.h"
 #include "zelua/launch/GameUtility.h"
+#include "zelua/launch/sequence/StoredFiles.h"
 #include "zelua/log/Logger.h"
 #include "zelua/log/LoggerHelper.h"
 #include "zelua/lua/ZeluaManager.h"
@@ -48,6 +52,9 @@ void GameLaunch::Start() { StartCoroutine(LaunchRoutine()); }
 vanto::Routine GameLaunch::LaunchRoutine() {
     Logger::Log("trw;GameLaunch;Start;1111");
     AssetBundleManager::Instance()->CleanABTmp();
+    // A write cut short by a kill leaves its temporary file; without this they pile up, one per kill.
+    if (const int removed = GameUtility::RemoveAbandonedTempFiles(vanto::Application::persistentDataPath()))
+        Logger::Log("trw;GameLaunch;removed {0} temporary files of unfinished writes", removed);
     ResetStartTime();
 
     if (GameConfig::m_bLoggerHelper) LoggerHelper::Instance()->Startup();
@@ -87,6 +94,11 @@ vanto::Routine GameLaunch::LaunchRoutine() {
         StartCoroutine(StartGame());
         co_return;
     }
+    if (zelua::launch::BuildSettings::Current().ManifestVerificationKey().empty() &&
+        !GameChannel::ChannelManager::instance()->IsInternalVersion())
+        Logger::LogWarning(
+            "trw;GameLaunch;the build settings hold no manifest verification key: the update takes any manifest "
+            "its resource server sends, signed or not");
 
     lua->StartHotfix(false);
     LogTakeTime("ZeluaManager;StartHotfix");
@@ -143,13 +155,20 @@ vanto::Routine GameLaunch::InitAppVersion() {
     if (request) co_await request;
     std::string streamingAppVersion = RequireText(request, BuildUtils::AppVersionFileName);
     std::string copyPath = PersistentCopy(BuildUtils::AppVersionFileName);
-    std::optional<std::string> persistentAppVersion = GameUtility::SafeReadAllText(copyPath);
+    std::optional<std::string> persistentAppVersion = zelua::launch::ReadStoredVersion(copyPath);
     Logger::Log("trw;streamingAppVersion = {0}, persistentAppVersion = {1}", streamingAppVersion,
                 persistentAppVersion ? vanto::text::FormatArg(*persistentAppVersion) : vanto::text::FormatArg(nullptr));
+    const std::string bundlesDir = AssetBundles::AssetBundleUtility::GetPersistentDataPath("");
+    const std::string discarded = bundlesDir + ".discarded";
+    GameUtility::SafeDeleteDir(discarded);  // what a wipe cut short by a kill left
     if (persistentAppVersion && !persistentAppVersion->empty() &&
         BuildUtils::CheckIsNewVersion(*persistentAppVersion, streamingAppVersion, false) >= 2) {
-        // A newer package: every downloaded bundle and file of the older one is discarded.
-        GameUtility::SafeDeleteDir(AssetBundles::AssetBundleUtility::GetPersistentDataPath(""));
+        // A newer package: every downloaded bundle and file of the older one is discarded. The folder
+        // is moved aside in one step first: a kill during the deletion must not leave part of the old
+        // install without its version copy, which the next start would then keep.
+        std::error_code ec;
+        std::filesystem::rename(bundlesDir, discarded, ec);
+        GameUtility::SafeDeleteDir(ec ? bundlesDir : discarded);
     }
     GameUtility::SafeWriteAllText(copyPath, streamingAppVersion);
     GameChannel::ChannelManager::instance()->set_appVersion(streamingAppVersion);
@@ -160,10 +179,23 @@ vanto::Routine GameLaunch::InitResVersion() {
     auto request = AssetBundleManager::Instance()->RequestAssetFileAsync(BuildUtils::ResVersionFileName, true);
     if (request) co_await request;
     std::string packaged = RequireText(request, BuildUtils::ResVersionFileName);
+    const bool packagedIsVersion = BuildUtils::IsVersion(packaged);
+    if (!packagedIsVersion)
+        Logger::LogError("trw;InitResVersion;the packaged resource version \"{0}\" is not a version; any served "
+                         "version counts as newer",
+                         packaged);
     std::string copyPath = PersistentCopy(BuildUtils::ResVersionFileName);
-    std::optional<std::string> copy = GameUtility::SafeReadAllText(copyPath);
+    std::optional<std::string> copy = zelua::launch::ReadStoredVersion(copyPath);
+    if (zelua::launch::SetAsideDamagedStoredBundles() && copy) {
+        // The stored version described files that are gone now: start from the packaged one, so the
+        // update runs and fetches them again.
+        Logger::Log("trw;InitResVersion;stored version " + *copy + " dropped with the stored bundle files");
+        copy.reset();
+    }
     std::string used = packaged;
-    if (copy && !copy->empty() && BuildUtils::CheckIsNewVersion(packaged, *copy, false) > 0) used = *copy;
+    if (copy && !copy->empty() &&
+        (BuildUtils::CheckIsNewVersion(packaged, *copy, false) > 0 || !packagedIsVersion))
+        used = *copy;
     GameUtility::SafeWriteAllText(copyPath, used);
     GameChannel::ChannelManager::instance()->set_resVersion(used);
 }

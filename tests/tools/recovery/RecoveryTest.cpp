@@ -1,0 +1,172 @@
+// The player recovering from what a device can do to its files: a damaged stored manifest or path map,
+// a packaged version that does not read, a full disk. The sample game 1.0.0 (its main script quitting
+// at once) is packaged; 1.0.1 is served from loopback; the real player runs it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "pack/Pack.h"
+#include "serve/Serve.h"
+#include "support/EngineFixture.h"
+#include "support/Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zelua_test::ReadFile;
+using zelua_test::RunProcess;
+using zelua_test::WriteFile;
+
+const std::string kPlayer = ZELUA_PLAYER_PATH;
+const std::string kSamples = ZELUA_SAMPLES_DIR;
+const std::string kSettings = kSamples + "/settings/zelua_settings.json";
+constexpr const char* kChannel = "OnlineVomu";
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class RecoveryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        streaming_ = dir_ / "streaming";
+        persistent_ = dir_ / "persistent";
+        fs::create_directories(dir_ / "server");
+        server_ = std::make_unique<zelua::serve::Server>(zelua::serve::ServeOptions{dir_ / "server", 0, {}, {}});
+        server_->Start();
+        const std::string host = "127.0.0.1:" + std::to_string(server_->port());
+        const std::string rules = kSamples + "/game/rules.json";
+        // The sample game, its main script made to quit as soon as it has said what it runs on.
+        fs::copy(kSamples + "/game/AssetsPackage", dir_ / "package1", fs::copy_options::recursive);
+        WriteFile(dir_ / "package1/Lua/App/GameMain.lua",
+                  "GameMain = GameMain or {}\nfunction GameMain.Start()\n"
+                  "  local channel = GameChannel.ChannelManager.instance\n"
+                  "  Game.Log('GameMain.Start: app ' .. channel.appVersion .. ', resources ' .. channel.resVersion)\n"
+                  "  Game.quitAtFrame = VantoEngine.Time.frameCount + 2\nend\n");
+        zelua::pack::Build({dir_ / "package1", dir_ / "build1", kChannel, rules, kSettings});
+        zelua::pack::Stage({dir_ / "build1", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, kSettings, host});
+
+        fs::copy(dir_ / "package1", dir_ / "package2", fs::copy_options::recursive);
+        WriteFile(dir_ / "package2/Config/Game.json", R"({"title": "Zelua Sample", "build": "1.0.1"})");
+        WriteFile(dir_ / "package2/Config/Notes.txt", "new in 1.0.1");  // the path map changes too
+        AddToPublished(dir_ / "package2");
+        zelua::pack::Build({dir_ / "package2", dir_ / "build2", kChannel, rules, kSettings});
+        zelua::pack::Publish({dir_ / "build2", dir_ / "server", kChannel, "1.0.0", "1.0.1", "http://" + host + "/",
+                              {}, {}, {}, {}});
+    }
+    void TearDown() override { server_->Stop(); }
+
+    // What the published build adds to the sample; nothing by default.
+    virtual void AddToPublished(const std::string&) {}
+
+    zelua_test::ProcessResult Play(double timeout = 30) {
+        return RunProcess(kPlayer,
+                          {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--auto-click", "0",
+                           "--fps", "120", "--timeout", std::to_string(timeout)},
+                          timeout + 30);
+    }
+    std::string Stored(const std::string& name) const { return persistent_ + "/AssetBundles/" + name; }
+    std::string Published(const std::string& name) const { return dir_ / ("server/AssetBundles/" + name); }
+
+    zelua_test::TempDir dir_;
+    std::string streaming_, persistent_;
+    std::unique_ptr<zelua::serve::Server> server_;
+};
+
+constexpr const char* kUpdated = "GameMain.Start: app 1.0.0, resources 1.0.1";
+
+TEST_F(RecoveryTest, ADamagedStoredManifestOrPathMapIsSetAsideAndTheUpdateRepairsTheInstall) {
+    auto first = Play();
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_NE(first.out.find(kUpdated), std::string::npos) << first.out;
+    const fs::path installed = dir_ / "installed";
+    fs::copy(persistent_, installed, fs::copy_options::recursive);
+
+    struct Damage {
+        const char* file;
+        double keep;  // the part of the file left
+    };
+    const Damage damages[] = {{"AssetBundles", 0.5}, {"AssetBundles", 0}, {"assetsmap_bytes.assetbundle", 0.5}};
+    for (const Damage& d : damages) {
+        const std::string what = std::string(d.file) + " cut to " + std::to_string(d.keep);
+        fs::remove_all(persistent_);
+        fs::copy(installed, persistent_, fs::copy_options::recursive);
+        const std::string damaged = Stored(d.file);
+        const std::string whole = ReadFile(damaged);
+        fs::resize_file(damaged, static_cast<uintmax_t>(static_cast<double>(whole.size()) * d.keep));
+        const std::string cut = ReadFile(damaged);
+
+        auto run = Play();
+        EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.out;
+        // (The log capture echoes each error line once more behind its own prefix.)
+        EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;GameLaunch;stored file "), 1u) << what << "\n" << run.out;
+        EXPECT_EQ(ReadFile(damaged + ".corrupt"), cut) << what;
+        // The update ran again, found the bundles already stored and fetched only what was set aside.
+        EXPECT_NE(run.out.find("--mbe:needUpdateGame:True"), std::string::npos) << what << "\n" << run.out;
+        EXPECT_NE(run.out.find(kUpdated), std::string::npos) << what << "\n" << run.out;
+        EXPECT_EQ(Count(run.out, "Finish downloading file"), std::string(d.file) == "AssetBundles" ? 0u : 1u)
+            << what << "\n" << run.out;
+        EXPECT_EQ(ReadFile(Stored("AssetBundles")), ReadFile(Published("AssetBundles"))) << what;
+        EXPECT_EQ(ReadFile(Stored("res_version.bytes")), "1.0.1") << what;
+
+        auto again = Play();
+        EXPECT_EQ(again.exitCode, 0) << what << "\n" << again.out;
+        EXPECT_EQ(again.out.find("does not open"), std::string::npos) << what << "\n" << again.out;
+        EXPECT_NE(again.out.find("--mbe:needUpdateGame:False"), std::string::npos) << what << "\n" << again.out;
+        EXPECT_NE(again.out.find(kUpdated), std::string::npos) << what << "\n" << again.out;
+    }
+}
+
+TEST_F(RecoveryTest, APackagedVersionThatDoesNotReadIsOlderThanTheServedOne) {
+    WriteFile(streaming_ + "/AssetBundles/res_version.bytes", "abc");
+    auto run = Play();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("ERROR;qxgame;Log=trw;InitResVersion;the packaged resource version \"abc\" is not a version"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("--mbe:needUpdateGame:True"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(kUpdated), std::string::npos) << run.out;
+    // The stored version now stands above the packaged text.
+    auto again = Play();
+    EXPECT_NE(again.out.find("--mbe:needUpdateGame:False"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find(kUpdated), std::string::npos) << again.out;
+}
+
+// The published build carries a bundle larger than the writable directory's free space.
+class DiskFullTest : public RecoveryTest {
+  protected:
+    void AddToPublished(const std::string& package) override {
+        std::mt19937 random(7);
+        std::string noise(3 << 20, '\0');
+        for (char& c : noise) c = static_cast<char>(random());
+        WriteFile(package + "/Big/noise.bytes", noise);
+    }
+};
+
+TEST_F(DiskFullTest, TheReasonReachesThePromptAndFollowsTheFailureTextInTheLog) {
+    // The writable directory on a 2 MB file system of its own, in a mount namespace that ends with the
+    // player.
+    fs::create_directories(persistent_);
+    const std::string script = "mount -t tmpfs -o size=2m tmpfs \"$1\" || exit 90; shift; exec \"$@\"";
+    std::vector<std::string> args = {"--mount"};
+    if (geteuid() != 0) args.push_back("--map-root-user");  // the mount needs root, here in a namespace
+    args.insert(args.end(), {"sh", "-c", script, "sh", persistent_, kPlayer, "--streaming-assets", streaming_,
+                             "--persistent-data", persistent_, "--auto-click", "0", "--fps", "120", "--timeout", "8"});
+    auto run = RunProcess("/usr/bin/unshare", args, 40);
+    if (run.exitCode == 90 || run.exitCode == 127 || run.err.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "no file system of limited size can be mounted here: " << run.err;
+    EXPECT_EQ(run.exitCode, 3) << "the retry prompt repeats until the time-out\n" << run.out;
+    const std::string prompt = "== 提示 ==\n部分资源下载失败，请重试\n  (";
+    const size_t at = run.out.find(prompt);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string reason = run.out.substr(at + prompt.size(), run.out.find('\n', at + prompt.size()) - at - prompt.size());
+    EXPECT_NE(reason.find("No space left on device"), std::string::npos) << reason;
+    EXPECT_NE(run.out.find("ERROR;qxgame;Log=部分资源下载失败，请重试\n err : "), std::string::npos) << run.out;
+}
+
+}  // namespace
