@@ -143,8 +143,7 @@ struct PlayerWindow::Impl {
     int errorW = 0, errorH = 0, errorForWidth = -1;
     bool errorDirty = false;
 
-    uint64_t signature = 0;
-    bool haveFrame = false;
+    vanto::render::FrameChanges changes;
     vanto::PixelImage frame;  // kept so that each redraw reuses its storage
     bool needPresent = true;
     bool minimised = false;
@@ -477,12 +476,10 @@ void PlayerWindow::OnFrameEnd() {
     if (!impl_) return;
     Impl& m = *impl_;
     const int gw = vanto::Screen::width(), gh = vanto::Screen::height();
-    const uint64_t sig = vanto::render::UIRenderer::SceneSignature(gw, gh);
-    if (!m.haveFrame || sig != m.signature) {
+    // The canvases' late update has built every mesh by now, so an unchanged frame costs a comparison.
+    if (m.changes.Changed(gw, gh)) {
         vanto::render::UIRenderer::RenderFrameInto(m.frame, gw, gh);
         PresentFrame(m.frame);
-        m.signature = sig;
-        m.haveFrame = true;
     }
     // The frame's own work, drawing included; the pacing sleep is not part of it.
     const auto now = Clock::now();

@@ -3,7 +3,7 @@
 // the window with its aspect kept, and the mouse, touch, keyboard and window events are fed into the
 // engine's event system, input state and application events.
 //
-// Only frames whose content changed are drawn and uploaded (the renderer's scene signature); a
+// Only frames whose content changed are drawn and uploaded (the UI change count, then the scene signature); a
 // window that needs repainting (exposed, resized, overlay changed) presents the last upload again.
 // SDL's video subsystem is loaded by Open() only, so a headless player never touches it.
 #include <cstdint>

@@ -75,6 +75,7 @@ void Component::DestroyNow() {
     OnComponentDestroyed();
     destroyed_ = true;
     if (gameObject_) gameObject_->RemoveComponent(this);
+    DrawChanges::Note();
 }
 
 // ---- Transform ----
@@ -83,6 +84,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == this) return;
     for (Transform* p = parent; p; p = p->parent_)
         if (p == this) return;  // would create a cycle
+    DrawChanges::Note();
     Vector3 world = position();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -145,6 +147,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
+    DrawChanges::Note();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
@@ -153,6 +156,7 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
     if (!parent_) return;
+    DrawChanges::Note();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
@@ -160,6 +164,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::SetAsFirstSibling() {
     if (!parent_) return;
+    DrawChanges::Note();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.insert(sib.begin(), this);
@@ -174,13 +179,13 @@ Vector3 Transform::position() const {
 
 void Transform::set_position(Vector3 world) {
     if (!parent_) {
-        localPosition_ = world;
+        DrawChanges::Set(localPosition_, world);
         return;
     }
     Vector3 ps = parent_->lossyScale();
     Vector3 pp = parent_->position();
     auto div = [](float a, float b) { return b == 0 ? 0 : a / b; };
-    localPosition_ = {div(world.x - pp.x, ps.x), div(world.y - pp.y, ps.y), div(world.z - pp.z, ps.z)};
+    DrawChanges::Set(localPosition_, Vector3{div(world.x - pp.x, ps.x), div(world.y - pp.y, ps.y), div(world.z - pp.z, ps.z)});
 }
 
 Vector3 Transform::lossyScale() const {
@@ -190,6 +195,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::OnComponentDestroyed() {
+    DrawChanges::Note();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -206,7 +212,7 @@ Vector2 RectTransform::offsetMin() const {
 
 void RectTransform::set_offsetMin(Vector2 v) {
     Vector2 offset = v - offsetMin();
-    sizeDelta_ = sizeDelta_ - offset;
+    DrawChanges::Set(sizeDelta_, sizeDelta_ - offset);
     Vector2 ap = anchoredPosition();
     set_anchoredPosition({ap.x + offset.x * (1 - pivot_.x), ap.y + offset.y * (1 - pivot_.y)});
 }
@@ -218,7 +224,7 @@ Vector2 RectTransform::offsetMax() const {
 
 void RectTransform::set_offsetMax(Vector2 v) {
     Vector2 offset = v - offsetMax();
-    sizeDelta_ = sizeDelta_ + offset;
+    DrawChanges::Set(sizeDelta_, sizeDelta_ + offset);
     Vector2 ap = anchoredPosition();
     set_anchoredPosition({ap.x + offset.x * pivot_.x, ap.y + offset.y * pivot_.y});
 }
@@ -246,15 +252,16 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
         parentSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     }
     if (axis == Axis::Horizontal)
-        sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+        DrawChanges::Set(sizeDelta_.x, size - parentSize.x * (anchorMax_.x - anchorMin_.x));
     else
-        sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+        DrawChanges::Set(sizeDelta_.y, size - parentSize.y * (anchorMax_.y - anchorMin_.y));
 }
 
 // ---- Behaviour ----
 
 void Behaviour::set_enabled(bool e) {
     if (enabled_ == e) return;
+    DrawChanges::Note();
     enabled_ = e;
     if (!awoken_ || IsDestroyed() || !gameObject() || !gameObject()->activeInHierarchy()) return;
     Engine* engine = Engine::Current();
@@ -387,6 +394,7 @@ RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTrans
 
 RectTransform* GameObject::MakeRectTransform() {
     if (auto* r = rectTransform()) return r;
+    DrawChanges::Note();
     auto rect = std::make_shared<RectTransform>();
     Transform* old = transform_;
     rect->gameObject_ = this;
@@ -524,6 +532,7 @@ std::string GameObject::sceneName() const {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    DrawChanges::Note();
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     SetActiveRecursive(wasActive);
@@ -587,6 +596,7 @@ bool GameObject::SendMessage(std::string_view method, const std::string& text) {
 }
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
+    DrawChanges::Note();
     c->gameObject_ = this;
     c->set_name(name());
     components_.push_back(c);
@@ -623,6 +633,7 @@ void GameObject::RemoveComponent(Component* c) {
 
 void GameObject::DestroyNow() {
     if (destroyed_) return;
+    DrawChanges::Note();
     destroyed_ = true;  // reads as null from here on; hooks below still run
     auto self = shared_from_this();
     std::vector<Transform*> kids = transform_ ? transform_->children() : std::vector<Transform*>{};

@@ -119,6 +119,25 @@ private:
     GameObject* gameObject_ = nullptr;
 };
 
+// Counts the changes that can alter the drawn picture (transforms, hierarchy and sibling order, active
+// and enabled flags, components coming and going, graphics' meshes and settings, masks, canvases), so a
+// presenter can tell an unchanged frame by one comparison instead of walking the scene.
+class DrawChanges {
+public:
+    static uint64_t count() { return count_; }
+    static void Note() { ++count_; }
+    // Assigns and counts only a real change: the canvases re-drive their rectangles every frame.
+    template <class T>
+    static void Set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        ++count_;
+    }
+
+private:
+    static inline uint64_t count_ = 0;
+};
+
 class Transform : public Component {
 public:
     Transform* parent() const { return parent_; }
@@ -136,11 +155,11 @@ public:
     void SetAsFirstSibling();
 
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 v) { localPosition_ = v; }
+    void set_localPosition(Vector3 v) { DrawChanges::Set(localPosition_, v); }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 v) { localScale_ = v; }
+    void set_localScale(Vector3 v) { DrawChanges::Set(localScale_, v); }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void set_localEulerAngles(Vector3 v) { localEuler_ = v; }
+    void set_localEulerAngles(Vector3 v) { DrawChanges::Set(localEuler_, v); }
     Vector3 position() const;
     void set_position(Vector3 world);
     Vector3 lossyScale() const;
@@ -165,13 +184,13 @@ public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     bool isRect() const override { return true; }
     Vector2 anchorMin() const { return anchorMin_; }
-    void set_anchorMin(Vector2 v) { anchorMin_ = v; }
+    void set_anchorMin(Vector2 v) { DrawChanges::Set(anchorMin_, v); }
     Vector2 anchorMax() const { return anchorMax_; }
-    void set_anchorMax(Vector2 v) { anchorMax_ = v; }
+    void set_anchorMax(Vector2 v) { DrawChanges::Set(anchorMax_, v); }
     Vector2 pivot() const { return pivot_; }
-    void set_pivot(Vector2 v) { pivot_ = v; }
+    void set_pivot(Vector2 v) { DrawChanges::Set(pivot_, v); }
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void set_sizeDelta(Vector2 v) { sizeDelta_ = v; }
+    void set_sizeDelta(Vector2 v) { DrawChanges::Set(sizeDelta_, v); }
     Vector2 anchoredPosition() const { return {localPosition().x, localPosition().y}; }
     void set_anchoredPosition(Vector2 v) { set_localPosition({v.x, v.y, localPosition().z}); }
     Vector2 offsetMin() const;

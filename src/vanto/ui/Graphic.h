@@ -18,11 +18,11 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 class Canvas : public Behaviour {
   public:
     float scaleFactor() const { return scaleFactor_; }
-    void set_scaleFactor(float f) { scaleFactor_ = f > 0 ? f : scaleFactor_; }  // must stay positive
+    void set_scaleFactor(float f) { DrawChanges::Set(scaleFactor_, f > 0 ? f : scaleFactor_); }  // must stay positive
     RenderMode renderMode() const { return renderMode_; }
-    void set_renderMode(RenderMode m) { renderMode_ = m; }
+    void set_renderMode(RenderMode m) { DrawChanges::Set(renderMode_, m); }
     int sortingOrder() const { return sortingOrder_; }
-    void set_sortingOrder(int o) { sortingOrder_ = o; }
+    void set_sortingOrder(int o) { DrawChanges::Set(sortingOrder_, o); }
     // No canvas above this one.
     bool isRootCanvas() const;
     Canvas* rootCanvas();
@@ -57,9 +57,9 @@ class Graphic : public Behaviour {
     // The canvas this graphic is drawn on (nearest up the hierarchy), or null.
     Canvas* canvas() const;
 
-    void SetVerticesDirty() { dirty_ = true; }
-    void SetLayoutDirty() { dirty_ = true; }
-    void SetAllDirty() { dirty_ = true; }
+    void SetVerticesDirty() { MarkDirty(); }
+    void SetLayoutDirty() { MarkDirty(); }
+    void SetAllDirty() { MarkDirty(); }
     // Dirty, or its rectangle, canvas scale or texture changed since the last build.
     bool NeedsRebuild() const;
     // Builds the mesh now: OnPopulateMesh, then every enabled mesh effect of this object in order.
@@ -82,6 +82,10 @@ class Graphic : public Behaviour {
 
   private:
     friend class CanvasUpdateRegistry;
+    void MarkDirty() {
+        dirty_ = true;
+        DrawChanges::Note();
+    }
     Color color_ = Color::white();
     bool raycastTarget_ = true;
     bool dirty_ = true;

@@ -33,6 +33,7 @@ void Graphic::Rebuild() {
     builtRect_ = RectOf(*this);
     builtScale_ = CanvasScale(*this);
     dirty_ = false;
+    DrawChanges::Note();
     VertexHelper vh;
     OnPopulateMesh(vh);
     if (GameObject* go = gameObject())

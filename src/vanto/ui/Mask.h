@@ -42,7 +42,7 @@ class IMaterialModifier {
 class Mask : public Behaviour, public ICanvasRaycastFilter {
   public:
     bool showMaskGraphic() const { return showMaskGraphic_; }
-    void set_showMaskGraphic(bool s) { showMaskGraphic_ = s; }
+    void set_showMaskGraphic(bool s) { DrawChanges::Set(showMaskGraphic_, s); }
     Graphic* graphic() const;
     // Active, enabled and with a graphic to give the shape.
     bool MaskEnabled() const;

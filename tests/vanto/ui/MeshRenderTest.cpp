@@ -1,6 +1,9 @@
 // Text layout, graphic meshes, the software renderer and the event system.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "support/EngineFixture.h"
 #include "support/UIScene.h"
 #include "vanto/render/UIRenderer.h"
@@ -159,6 +162,72 @@ TEST_F(RenderTest, MaskClipsItsChildrenAndTheirClicks) {
     mask->set_enabled(false);
     frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
     EXPECT_EQ(PixelAt(frame, 140, 50), (Rgba{0, 255, 0, 255}));
+}
+
+// A presenter skips a frame only when nothing that draws changed: each kind of change below alters the
+// picture, so each must be seen by the change count alone (the digest net is switched off).
+TEST_F(RenderTest, FrameChangesSeesEveryKindOfChangeAndSkipsUnchangedFrames) {
+    GameObject* a = zelua_test::MakeChild(canvas_, "A", {40, 40}, {-50, 0});
+    auto* aImage = a->AddComponent<Image>();
+    aImage->set_color({1, 0, 0, 1});
+    GameObject* b = zelua_test::MakeChild(canvas_, "B", {40, 40}, {-30, 0});
+    b->AddComponent<Image>()->set_color({0, 1, 0, 1});
+    auto* label = zelua_test::MakeChild(canvas_, "Label", {80, 30}, {50, -25})->AddComponent<Text>();
+    label->set_fontSize(20);
+    label->set_text("hi");
+    GameObject* maskGo = zelua_test::MakeChild(canvas_, "Mask", {30, 20}, {50, 25});
+    maskGo->AddComponent<Image>()->set_color({0, 0, 1, 1});
+    auto* mask = maskGo->AddComponent<Mask>();
+    zelua_test::MakeChild(maskGo, "Masked", {80, 10})->AddComponent<Image>();
+    GameObject* panel = zelua_test::MakeChild(canvas_, "Panel", {20, 20}, {0, -30});
+    GameObject* fill = zelua_test::MakeChild(panel, "Fill", {0, 0});
+    fill->rectTransform()->set_anchorMin({0, 0});
+    fill->rectTransform()->set_anchorMax({1, 1});
+    fill->AddComponent<Image>()->set_color({1, 1, 0, 1});
+
+    render::FrameChanges changes(std::numeric_limits<int>::max());
+    ASSERT_TRUE(changes.Changed(200, 100));
+    PixelImage last = render::UIRenderer::RenderFrame(200, 100);
+    // A frame loop's own canvas update and values set to what they are change nothing.
+    Canvas::ForceUpdateCanvases();
+    a->transform()->set_localPosition(a->transform()->localPosition());
+    panel->rectTransform()->set_sizeDelta({20, 20});
+    b->SetActive(true);
+    EXPECT_FALSE(changes.Changed(200, 100));
+
+    GameObject* added = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> kinds = {
+        {"colour", [&] { aImage->set_color({1, 0, 1, 1}); }},
+        {"text", [&] { label->set_text("hello"); }},
+        {"position", [&] { a->rectTransform()->set_anchoredPosition({-60, 10}); }},
+        {"scale", [&] { a->transform()->set_localScale({1.5f, 1.5f, 1}); }},
+        {"layout of a parent", [&] { panel->rectTransform()->set_sizeDelta({60, 20}); }},
+        {"anchors", [&] { fill->rectTransform()->set_anchorMax({0.5f, 1}); }},
+        {"inactive", [&] { b->SetActive(false); }},
+        {"active", [&] { b->SetActive(true); }},
+        {"disabled graphic", [&] { aImage->set_enabled(false); }},
+        {"enabled graphic", [&] { aImage->set_enabled(true); }},
+        {"sibling order", [&] { b->transform()->SetAsFirstSibling(); }},
+        {"sibling index", [&] { b->transform()->SetSiblingIndex(5); }},
+        {"texture", [&] { aImage->set_sprite(zelua_test::SolidSprite(0, 255, 255)); }},
+        {"mask graphic hidden", [&] { mask->set_showMaskGraphic(false); }},
+        {"mask off", [&] { mask->set_enabled(false); }},
+        {"new object", [&] { (added = zelua_test::MakeChild(canvas_, "New", {10, 10}, {0, 40}))->AddComponent<Image>(); }},
+        {"destroyed object", [&] { Object::DestroyImmediate(added); }},
+        {"destroyed component", [&] { Object::DestroyImmediate(fill->GetComponent<Image>()); }},
+        {"new parent", [&] { a->transform()->SetParent(maskGo->transform()); }},
+        {"canvas scale", [&] { canvas_->GetComponent<Canvas>()->set_scaleFactor(1.5f); }},
+    };
+    for (const auto& [kind, change] : kinds) {
+        change();
+        EXPECT_TRUE(changes.Changed(200, 100)) << kind;
+        PixelImage now = render::UIRenderer::RenderFrame(200, 100);
+        EXPECT_NE(now.rgba, last.rgba) << kind << " does not change the picture, so it tests nothing";
+        EXPECT_FALSE(changes.Changed(200, 100)) << "after " << kind;
+        last = std::move(now);
+    }
+    EXPECT_TRUE(changes.Changed(220, 100)) << "size";
+    EXPECT_FALSE(changes.Changed(220, 100));
 }
 
 struct Recorder : Behaviour, IBeginDragHandler, IDragHandler, IEndDragHandler, IPointerClickHandler {
