@@ -180,6 +180,10 @@ bool FileSink::Write(const uint8_t* data, size_t n) {
     } else {
         piece.assign(data, data + n);
     }
+    return Store(piece);
+}
+
+bool FileSink::Store(std::vector<uint8_t>& piece) {
     if (filter) filter->Apply(piece);
     sha.Update(piece);
     if (!WriteAll(fd, piece.data(), piece.size())) {
@@ -196,13 +200,7 @@ bool FileSink::Finish() {
         begun = true;
         std::vector<uint8_t> piece;
         piece.swap(head);
-        if (filter) filter->Apply(piece);
-        sha.Update(piece);
-        if (!WriteAll(fd, piece.data(), piece.size())) {
-            error = SysError("Cannot write \"" + path + "\"", errno);
-            return false;
-        }
-        size += piece.size();
+        if (!Store(piece)) return false;
     }
     digest = sha.Final();
     if (::close(fd) != 0) {

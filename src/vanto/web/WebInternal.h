@@ -59,6 +59,8 @@ struct FileSink {
     // `error`) when the answer cannot continue the file.
     bool Open(long status, const std::vector<std::pair<std::string, std::string>>& headers, bool local);
     bool Write(const uint8_t* data, size_t n);
+    // Unscrambles, hashes and writes one piece of the body.
+    bool Store(std::vector<uint8_t>& piece);
     // The resume record of the answer being written (see DownloadHandlerFile::RecordResumeAt).
     void WriteRecord();
     // Writes what is held back and closes the file; false (with `error`) on a write failure.
