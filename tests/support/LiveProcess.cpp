@@ -1,4 +1,5 @@
 #include "support/LiveProcess.h"
+#include "support/Process.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -20,12 +21,7 @@ LiveProcess::LiveProcess(const std::string& program, const std::vector<std::stri
         close(inPipe[1]);
         close(outPipe[0]);
         close(errPipe[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecOrExit(program, args);
     }
     close(inPipe[0]);
     close(outPipe[1]);

@@ -11,6 +11,15 @@
 
 namespace zelua_test {
 
+void ExecOrExit(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds) {
     ProcessResult result;
     int outPipe[2], errPipe[2];
@@ -23,12 +32,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         close(errPipe[0]);
         int devnull = open("/dev/null", O_RDONLY);
         if (devnull >= 0) dup2(devnull, 0);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecOrExit(program, args);
     }
     close(outPipe[1]);
     close(errPipe[1]);
@@ -75,12 +79,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         close(outPipe[0]);
         int devnull = open("/dev/null", O_RDWR);
         if (devnull >= 0) dup2(devnull, 0);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecOrExit(program, args);
     }
     close(outPipe[1]);
     out_ = outPipe[0];

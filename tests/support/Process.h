@@ -12,6 +12,9 @@ struct ProcessResult {
     long maxRssKb = 0;  // the program's peak resident memory
 };
 
+// In a forked child: runs the program with its arguments; exits with 127 when it cannot be run.
+[[noreturn]] void ExecOrExit(const std::string& program, const std::vector<std::string>& args);
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          double timeoutSeconds = 60);
 

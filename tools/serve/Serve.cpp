@@ -279,9 +279,9 @@ std::optional<ByteRange> ParseRange(const std::string& header, uint64_t size, bo
     unsatisfiable = false;
     const std::string prefix = "bytes=";
     if (header.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    const std::string spec = Trimmed(header.substr(prefix.size()));
-    if (spec.find(',') != std::string::npos) return std::nullopt;
-    const size_t dash = spec.find('-');
+    const std::string range = Trimmed(header.substr(prefix.size()));
+    if (range.find(',') != std::string::npos) return std::nullopt;
+    const size_t dash = range.find('-');
     if (dash == std::string::npos) {
         unsatisfiable = true;
         return std::nullopt;
@@ -291,7 +291,7 @@ std::optional<ByteRange> ParseRange(const std::string& header, uint64_t size, bo
         v = std::stoull(s);
         return true;
     };
-    const std::string a = Trimmed(spec.substr(0, dash)), b = Trimmed(spec.substr(dash + 1));
+    const std::string a = Trimmed(range.substr(0, dash)), b = Trimmed(range.substr(dash + 1));
     ByteRange r;
     if (a.empty()) {  // the last b bytes
         uint64_t n = 0;
