@@ -68,11 +68,7 @@ struct Child {
             dup2(fd, 2);
             int null = open("/dev/null", O_RDONLY);
             dup2(null, 0);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
+            zelua_test::ExecOrExit(argv[0], {argv.begin() + 1, argv.end()});
         }
         return c;
     }
