@@ -182,9 +182,6 @@ void BindFiles(Registry& reg) {
 }  // namespace
 
 void RegisterBindings(Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindConfig(reg);
     BindFiles(reg);
     // GameLaunch is bound with the launch sequence, where the component's class is completed.

@@ -18,25 +18,22 @@
 namespace zelua::lua {
 
 void RegisterAllBindings() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     auto& reg = vanto::script::Registry::Instance();
-    vanto::scriptengine::RegisterEngineBindings(reg);
-    zelua::launch::RegisterBindings(reg);
-    zelua::log::RegisterBindings(reg);
-    zelua::crypto::RegisterBindings(reg);
-    zelua::channel::RegisterBindings(reg);
-    zelua::device::RegisterBindings(reg);
-    zelua::net::RegisterBindings(reg);
-    zelua::i18n::RegisterBindings(reg);
-    zelua::assets::RegisterBindings(reg);
-    zelua::update::RegisterBindings(reg);
-    zelua::gameserver::RegisterBindings(reg);
-    zelua::ui::RegisterBindings(reg);
-    RegisterHelperBindings(reg);
-    RegisterMessengerBindings(reg);
-    RegisterHostBindings(reg);
+    reg.Include(vanto::scriptengine::RegisterEngineBindings);
+    reg.Include(zelua::launch::RegisterBindings);
+    reg.Include(zelua::log::RegisterBindings);
+    reg.Include(zelua::crypto::RegisterBindings);
+    reg.Include(zelua::channel::RegisterBindings);
+    reg.Include(zelua::device::RegisterBindings);
+    reg.Include(zelua::net::RegisterBindings);
+    reg.Include(zelua::i18n::RegisterBindings);
+    reg.Include(zelua::assets::RegisterBindings);
+    reg.Include(zelua::update::RegisterBindings);
+    reg.Include(zelua::gameserver::RegisterBindings);
+    reg.Include(zelua::ui::RegisterBindings);
+    reg.Include(RegisterHelperBindings);
+    reg.Include(RegisterMessengerBindings);
+    reg.Include(RegisterHostBindings);
 }
 
 }  // namespace zelua::lua

@@ -1,10 +1,8 @@
 #include "AssetsFixture.h"
 
 #include "vanto/android/Activity.h"
-#include "zelua/assets/AssetAsyncLoader.h"
-#include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/assets/AssetsReset.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/AssetBundleConfig.h"
 #include "zelua/launch/BuildSettings.h"
 #include "zelua/launch/ChannelType.h"
 #include "zelua/launch/GameConfig.h"
@@ -17,13 +15,7 @@ using NSGameConfig::GameConfig;
 void AssetsTest::SetUp() {
     RuntimeTest::SetUp();
     fixtureDir_ = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
-    GameConfig::Reset();
-    URLSetting::Reset();
-    AssetBundles::AssetBundleConfig::PersistentParent.clear();
-    AssetBundles::AssetBundleAsyncLoader::ResetPool();
-    AssetBundles::AssetAsyncLoader::ResetPool();
-    AssetBundles::ResourceWebRequester::ResetPool();
-    AssetBundles::WeakReferenceUtility::ResetPool();
+    ResetAssetsState();
     zelua::launch::BuildSettings settings;
     settings.set_CipherKeyByte(kFixtureKey);
     settings.set_NameSuffix(NSGameConfig::ServerType::nOnlineEnglish, "_e1n2g3l4h");

@@ -5,9 +5,6 @@
 namespace zelua::launch {
 
 void RegisterLaunchBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     reg.Class<GameLaunch, vanto::Behaviour>("GameLaunch")
         .StaticFunction("LogTakeTime", &GameLaunch::LogTakeTime, {"Tag"})
         .StaticFunction("ResetStartTime", &GameLaunch::ResetStartTime)

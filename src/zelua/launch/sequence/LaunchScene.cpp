@@ -37,7 +37,7 @@ std::shared_ptr<vanto::Asset> ResolveFromBundles(const std::string& packagePath,
 
 void InstallFrameworkServices() {
     zelua::lua::RegisterAllBindings();
-    RegisterLaunchBindings(vanto::script::Registry::Instance());
+    vanto::script::Registry::Instance().Include(RegisterLaunchBindings);
     vanto::ui::RegisterUIComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
     AssetbundleUpdater::RegisterWithLaunch();
