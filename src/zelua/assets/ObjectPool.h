@@ -30,7 +30,8 @@ class ObjectPool final : public PoolBase {
   public:
     // `made` sees each new object with its number, counted from 1 since the last reset; `reset` runs on
     // every Reset, for state that belongs with the pool.
-    explicit ObjectPool(std::function<void(T&, int)> made = {}, std::function<void()> reset = {})
+    ObjectPool() = default;
+    explicit ObjectPool(std::function<void(T&, int)> made, std::function<void()> reset = nullptr)
         : made_(std::move(made)), reset_(std::move(reset)) {}
 
     // The oldest object handed back, or a new one.

@@ -35,7 +35,7 @@ zelua::pack::BuildResult AssetsTest::StageFixture(const std::string& channel) {
     built_ =
         zelua::pack::Build({fixtureDir_ + "/AssetsPackage", build, channel, fixtureDir_ + "/rules.json", {}});
     zelua::pack::Stage({build, streamingDir_, channel, "1.0.0", "1.0.0", {}, {}, {}, {}});
-    auto type = GameChannel::ChannelTypeInfoOf(*GameChannel::ParseChannelType(channel)).serverType;
+    auto type = GameChannel::ChannelTypes::InfoOf(*GameChannel::ChannelTypes::Parse(channel)).serverType;
     if (type) GameConfig::m_eServerType = *type;
     return built_;
 }
