@@ -37,7 +37,8 @@ struct EnumTable {
     // The value's text form: the member name, or the decimal number for a value that is no member.
     static std::string Text(Enum t) {
         const char* name = Name(t);
-        return name != nullptr ? std::string(name) : text::ToText(static_cast<std::underlying_type_t<Enum>>(t));
+        return name != nullptr ? std::string(name)
+                               : text::ToText(static_cast<std::underlying_type_t<Enum>>(t));
     }
 
     // Member-name look-up: names only (no numbers), exact case, surrounding white space ignored.
