@@ -39,7 +39,8 @@ std::optional<vanto::Hash128> StoredBundleHash(const std::string& path) {
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount())) != 1)
+        if (in.gcount() > 0 &&
+            EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount())) != 1)
             return std::nullopt;
     }
     if (in.bad()) return std::nullopt;
@@ -70,7 +71,8 @@ void DownloadQueue::DropAlreadyStored() {
     std::vector<std::string> remaining;
     remaining.reserve(needDownloadList_.size());
     for (std::string& name : needDownloadList_) {
-        const vanto::Hash128 expected = hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
+        const vanto::Hash128 expected =
+            hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
         const std::optional<std::string> path = vanto::path::JoinConfined(root, name);
         if (expected.isValid() && path && StoredBundleHash(*path) == expected) {
             Logger::Log("trw;CheckGameUpdate;already stored;" + name);
@@ -101,7 +103,8 @@ std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebR
     const std::optional<std::string> file = request.streamedFile();
     if (!file) return "no body";
     // Only bytes that are exactly what the publisher built are ever stored.
-    const vanto::Hash128 expected = hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
+    const vanto::Hash128 expected =
+        hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
     const vanto::Hash128 actual = request.contentHash();
     if (!expected.isValid() || !(actual == expected))
         return "content hash " + actual.ToString() + " does not match the manifest's " + expected.ToString();
@@ -178,12 +181,14 @@ bool DownloadQueue::Poll(int maxInFlight) {
         request->Dispose();
     }
     AssetBundleManager* mgr = AssetBundleManager::Instance();
-    while (!hasError_ && static_cast<int>(downloadingRequest_.size()) < maxInFlight && !needDownloadList_.empty()) {
+    while (!hasError_ && static_cast<int>(downloadingRequest_.size()) < maxInFlight &&
+           !needDownloadList_.empty()) {
         std::string name = std::move(needDownloadList_.back());
         needDownloadList_.pop_back();
         auto request = mgr->DownloadAssetBundleAsync(name, false);
         if (!request) {
-            Fail(name, URLSetting::SERVER_RESOURCE_URL().value_or("") + name, "You should set download url first!!!");
+            Fail(name, URLSetting::SERVER_RESOURCE_URL().value_or("") + name,
+                 "You should set download url first!!!");
             break;
         }
         request->StreamToFile();

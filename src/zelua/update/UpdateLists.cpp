@@ -58,7 +58,8 @@ std::pair<std::string, std::string> ApkAndResKeysOf(const std::string& sChanneUp
     return {"apk_url_" + suffix, "res_url_" + suffix};
 }
 
-ApkAndResInfo ApkAndResInfoOf(const UrlList& urlList, const std::string& sApkKey, const std::string& sResKey) {
+ApkAndResInfo ApkAndResInfoOf(const UrlList& urlList, const std::string& sApkKey,
+                              const std::string& sResKey) {
     return {.appDownloadUrl = NonEmptyTextOf(urlList, sApkKey),
             .serverResourceUrl = NonEmptyTextOf(urlList, sResKey)};
 }

@@ -38,7 +38,8 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     std::string address = BuildUtils::AssetBundlesName;
     if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
     co_await DownloadHostManifest(address, isInternal);
-    downloads_.Reset(localManifest ? localManifest->CompareTo(hostManifest.get()) : Manifest().CompareTo(hostManifest.get()),
+    downloads_.Reset(localManifest ? localManifest->CompareTo(hostManifest.get())
+                                   : Manifest().CompareTo(hostManifest.get()),
                      hostManifest);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
     AssetBundles::ResourceWebRequester::DropPartialsExcept(downloads_.pending());

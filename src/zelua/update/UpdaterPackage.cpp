@@ -40,7 +40,8 @@ void AssetbundleUpdater::DownloadGameForAndroid() {
                 if (auto* me = self.get()) me->DownloadGameFail();
             },
             [self](std::int32_t percent) {
-                if (auto* me = self.get()) me->screen_.SetSliderNormalizedValue(static_cast<float>(percent) / 100.0f);
+                if (auto* me = self.get())
+                    me->screen_.SetSliderNormalizedValue(static_cast<float>(percent) / 100.0f);
             },
             saveName);
     } catch (const std::exception& e) {

@@ -54,12 +54,14 @@ void UpdaterScreen::Attach(vanto::Behaviour* owner) {
 
     // The screen lives inside its owner: while the owner does, so does the screen.
     App::UI::LoadUtils::LoadFileMustCallBack(
-        AssetBundleUtility::GetStreamingAssetsFilePath("Tip.json", true, AssetBundles::AssetBundleConfig::AssetDontAB),
+        AssetBundleUtility::GetStreamingAssetsFilePath("Tip.json", true,
+                                                       AssetBundles::AssetBundleConfig::AssetDontAB),
         "", true,
         [owner = owner_, this](const std::string& text) {
             if (!owner.get() || text.empty()) return;
             const auto json = nlohmann::json::parse(text, nullptr, false);
-            if (json.is_object() && json.contains("CopyRight")) SetTip2(vanto::text::JsonValueAsText(json["CopyRight"]));
+            if (json.is_object() && json.contains("CopyRight"))
+                SetTip2(vanto::text::JsonValueAsText(json["CopyRight"]));
         },
         nullptr, nullptr, nullptr);
 
@@ -128,13 +130,16 @@ void UpdaterScreen::SetImage() {
         const char* file;
         vanto::Handle<vanto::ui::Image> image;
     };
-    const Picture pictures[] = {
-        {"LoadingBg.jpg", m_oBg}, {"logo.png", m_Logo}, {"di_denglu_01.png", m_oSliderBg}, {"di_denglu_02.png", m_oSliderFill}};
+    const Picture pictures[] = {{"LoadingBg.jpg", m_oBg},
+                                {"logo.png", m_Logo},
+                                {"di_denglu_01.png", m_oSliderBg},
+                                {"di_denglu_02.png", m_oSliderFill}};
     for (const Picture& p : pictures) SetAlpha(p.image.get(), 0);
     for (const Picture& p : pictures) {
         auto image = p.image;
         App::UI::LoadUtils::GetNetResource(
-            AssetBundleUtility::GetStreamingAssetsFilePath(p.file, true, AssetBundles::AssetBundleConfig::AssetDontAB),
+            AssetBundleUtility::GetStreamingAssetsFilePath(p.file, true,
+                                                           AssetBundles::AssetBundleConfig::AssetDontAB),
             App::UI::ResType::Sprite, std::string(), [image](std::shared_ptr<vanto::Object> obj) {
                 vanto::ui::Image* widget = image.get();
                 if (!widget) return;

@@ -156,7 +156,8 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
 }
 
 void AssetbundleUpdater::GetApkAndResInfoByType(const zelua::update::UrlList& urlList) {
-    const auto [apkKey, resKey] = zelua::update::ApkAndResKeysOf(GameConfig::sChanneUpdateName(), m_bWhiteListUpdate);
+    const auto [apkKey, resKey] =
+        zelua::update::ApkAndResKeysOf(GameConfig::sChanneUpdateName(), m_bWhiteListUpdate);
     GetApkAndResInfo(urlList, apkKey, resKey);
 }
 

@@ -141,8 +141,8 @@ TEST_F(TerminalUiTest, AFailedDownloadPassPrintsWhyUnderItsNotice) {
     NoticeTip* tip = Dialog();
     ASSERT_NE(updater, nullptr);
     ASSERT_NE(tip, nullptr);
-    AssetbundleUpdaterTestAccess::FailDownload(*updater, "a.assetbundle",
-                                               "cannot write \"a.assetbundle.tmp-1-0\": No space left on device");
+    AssetbundleUpdaterTestAccess::FailDownload(
+        *updater, "a.assetbundle", "cannot write \"a.assetbundle.tmp-1-0\": No space left on device");
     tip->ShowOneButtonTip("提示", "部分资源下载失败，请重试", "重试", nullptr);
     zelua::player::TerminalUi ui(0, out_);
     ui.Frame();

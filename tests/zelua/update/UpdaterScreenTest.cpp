@@ -58,7 +58,8 @@ TEST_F(UpdaterScreen, TextsComeFromTheLanguageNodesAndAMissingNodeTakesThePrevio
     // A full set: every id its own node.
     AssetbundleUpdater* full = MakeScreen({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     ASSERT_NE(full, nullptr);
-    for (int id = 1; id <= 12; ++id) EXPECT_EQ(full->screen().GetLanguageText(id), "text " + std::to_string(id)) << id;
+    for (int id = 1; id <= 12; ++id)
+        EXPECT_EQ(full->screen().GetLanguageText(id), "text " + std::to_string(id)) << id;
     EXPECT_EQ(full->screen().GetLanguageText(13), "");
     ASSERT_NE(full->TakeSnapshot().screen.slider, nullptr);
     EXPECT_FLOAT_EQ(full->TakeSnapshot().screen.slider->value(), 0.0f);

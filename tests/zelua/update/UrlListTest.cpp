@@ -130,7 +130,8 @@ TEST_P(UpdateNotice, IsFetchedAfterTheUpdateAndStoredOnlyWhenItArrives) {
     // One fetch, with the launch's time stamp as its cache breaker.
     ASSERT_NE(Updater(), nullptr);
     EXPECT_EQ(noticeTargets,
-              std::vector<std::string>{"/notice/update.txt?v" + vanto::text::ToText(Updater()->TakeSnapshot().timeStamp)});
+              std::vector<std::string>{"/notice/update.txt?v" +
+                                       vanto::text::ToText(Updater()->TakeSnapshot().timeStamp)});
     EXPECT_EQ(zelua_test::ReadFile(Persistent("update_notice.bytes")),
               c.served ? "维护公告：新活动已上线" : "old notice");
 }
