@@ -70,7 +70,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // Why the last download pass failed, while its notice waits for the player (empty otherwise).
     const std::string& failureReason() const { return downloads_.failureReason(); }
 
-    // The component's state at one moment, for tests and diagnostics.
+    // The component's state at one moment, as tests read it.
     struct Snapshot {
         std::string clientAppVersion, serverAppVersion, clientResVersion, serverResVersion;
         bool needDownloadGame = false;
@@ -96,6 +96,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     void Update() override;
 
   private:
+    // Records a failed download for a test that has no server to fail one.
     friend struct AssetbundleUpdaterTestAccess;
 
     // The one-button network error tip, answered before the caller goes on.
