@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
 
 #ifndef ZELUA_SAMPLES_DIR
 #error ZELUA_SAMPLES_DIR names the samples folder
@@ -20,8 +20,8 @@ using NSGameConfig::GameConfig;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     static bool settings = [] {
-        zelua::launch::BuildSettings::SetCurrent(
-            zelua::launch::BuildSettings::LoadFile(ZELUA_SAMPLES_DIR "/settings/zelua_settings.json"));
+        zelua::config::BuildSettings::SetCurrent(
+            zelua::config::BuildSettings::LoadFile(ZELUA_SAMPLES_DIR "/settings/zelua_settings.json"));
         return true;
     }();
     (void)settings;

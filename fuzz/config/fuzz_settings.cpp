@@ -2,14 +2,14 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     try {
-        auto s = zelua::launch::BuildSettings::FromJsonText(zfuzz::Text(data, size), "fuzz.json");
-        for (int g = 0; g <= zelua::launch::BuildSettings::kUpdateHostGroups + 1; ++g) s.UpdateHost(g);
-    } catch (const zelua::launch::BuildSettingsError&) {
+        auto s = zelua::config::BuildSettings::FromJsonText(zfuzz::Text(data, size), "fuzz.json");
+        for (int g = 0; g <= zelua::config::BuildSettings::kUpdateHostGroups + 1; ++g) s.UpdateHost(g);
+    } catch (const zelua::config::BuildSettingsError&) {
     }
     return 0;
 }

@@ -7,8 +7,8 @@
 #include "pack/Check.h"
 #include "pack/New.h"
 #include "pack/Pack.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 
 namespace zelua::pack {
 

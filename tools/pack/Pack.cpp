@@ -26,17 +26,17 @@
 #include "vanto/assets/Texture.h"
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
 
 namespace zelua::pack {
 
 namespace fs = std::filesystem;
 using NSGameConfig::GameConfig;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {

@@ -1,9 +1,9 @@
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
 
 #include "vanto/assets/AssetBundle.h"
 #include "zelua/assets/AssetBundleUtility.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/GameUtility.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameUtility.h"
 #include "zelua/log/Logger.h"
 
 namespace AssetBundles {

@@ -1,12 +1,12 @@
-// Launch and configuration classes for scripts.
-#include "zelua/launch/Bindings.h"
+// Configuration, server and channel types, and file helpers for scripts.
+#include "zelua/config/Bindings.h"
 
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/PathTools.h"
 
-namespace zelua::launch {
+namespace zelua::config {
 
 using vanto::script::Registry;
 
@@ -187,7 +187,6 @@ void RegisterBindings(Registry& reg) {
     done = true;
     BindConfig(reg);
     BindFiles(reg);
-    // GameLaunch is bound with the launch sequence, where the component's class is completed.
 }
 
-}  // namespace zelua::launch
+}  // namespace zelua::config

@@ -1,4 +1,4 @@
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 
 #include <cctype>
 #include <cerrno>
@@ -11,9 +11,9 @@
 
 #include "vanto/base/Path.h"
 #include "vanto/core/Application.h"
-#include "zelua/launch/ChannelType.h"
+#include "zelua/config/ChannelType.h"
 
-namespace zelua::launch {
+namespace zelua::config {
 
 using nlohmann::json;
 using NSGameConfig::HotUpdateEndpoint;
@@ -346,4 +346,4 @@ void BuildSettings::set_Channel(std::string channelClass, ChannelSettings settin
     channels_[std::move(channelClass)] = std::move(settings);
 }
 
-}  // namespace zelua::launch
+}  // namespace zelua::config

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "zelua/launch/ServerType.h"
+#include "zelua/config/ServerType.h"
 
-namespace zelua::launch {
+namespace zelua::config {
 
 // A settings file that cannot be used; the message names the file and the problem.
 class BuildSettingsError : public std::runtime_error {
@@ -93,4 +93,4 @@ class BuildSettings {
     double stallSeconds_ = kDefaultDownloadStallSeconds;
 };
 
-}  // namespace zelua::launch
+}  // namespace zelua::config

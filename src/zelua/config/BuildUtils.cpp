@@ -1,4 +1,4 @@
-#include "zelua/launch/BuildUtils.h"
+#include "zelua/config/BuildUtils.h"
 
 #include <array>
 #include <optional>

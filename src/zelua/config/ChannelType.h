@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelua/launch/ServerType.h"
+#include "zelua/config/ServerType.h"
 
 namespace GameChannel {
 

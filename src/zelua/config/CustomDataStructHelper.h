@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 class CustomDataStructHelper : public MonoSingleton<CustomDataStructHelper> {
 public:

@@ -1,4 +1,4 @@
-#include "zelua/launch/DataUtils.h"
+#include "zelua/config/DataUtils.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 
 #include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 #include "zelua/log/Logger.h"
 
 namespace NSGameConfig {
@@ -14,7 +14,7 @@ constexpr std::string_view kOpenComicPath = "/NewCorvix/OpenComic/";
 
 std::string HttpUrl(int hostGroup, std::string_view path) {
     std::string url = "http://";
-    url += zelua::launch::BuildSettings::Current().UpdateHost(hostGroup);
+    url += zelua::config::BuildSettings::Current().UpdateHost(hostGroup);
     url += path;
     return url;
 }
@@ -71,7 +71,7 @@ bool GameConfig::m_bCrypt() {
 }
 
 std::string GameConfig::sHotUpdateIp() {
-    return zelua::launch::BuildSettings::Current().HotUpdateEndpointText(Info().endpoint);
+    return zelua::config::BuildSettings::Current().HotUpdateEndpointText(Info().endpoint);
 }
 
 std::string GameConfig::sUpdateConfigUrl() {
@@ -79,7 +79,7 @@ std::string GameConfig::sUpdateConfigUrl() {
 }
 
 std::string GameConfig::sCryptoEnd() {
-    return zelua::launch::BuildSettings::Current().NameSuffix(m_eServerType);
+    return zelua::config::BuildSettings::Current().NameSuffix(m_eServerType);
 }
 
 void GameConfig::SetServerType(GameChannel::ChannelType channelType) {

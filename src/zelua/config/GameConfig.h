@@ -7,12 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/ServerType.h"
-
-namespace GameChannel {
-class BaseChannel;
-}
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/ServerType.h"
 
 namespace NSGameConfig {
 
@@ -70,12 +66,8 @@ class GameConfig {
     static std::string sCryptoEnd();
 
     // Operations.
-    // Sets the server type and creates the channel object (defined with the channel family).
-    static std::shared_ptr<GameChannel::BaseChannel> GetChannel(GameChannel::ChannelType platName);
     static void SetServerType(GameChannel::ChannelType channelType);
     static GameChannel::ChannelType ChangeChannelType(GameChannel::ChannelType nChannelType);
-    // Whether the current channel has a switch partner (defined with the channel manager).
-    static bool IsCanSwitchChannelType();
     // The name of the file that holds a bundle: hashed for server types that hash bundle names.
     static std::string GetDecryptAssetBundleName(const std::string& sAssetPath);
     // The hashed name of an asset path as scripts use it (no ending); records it in ABHashMap.

@@ -1,4 +1,4 @@
-#include "zelua/launch/GameUtility.h"
+#include "zelua/config/GameUtility.h"
 
 #include <fcntl.h>
 #include <signal.h>

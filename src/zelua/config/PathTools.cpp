@@ -1,4 +1,4 @@
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/PathTools.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 #include "vanto/base/Path.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
-#include "zelua/launch/GameUtility.h"
+#include "zelua/config/GameUtility.h"
 
 namespace App::UI {
 

@@ -1,6 +1,6 @@
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/URLSetting.h"
 
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 
 std::string URLSetting::START_UP_URL() {
     return NSGameConfig::GameConfig::sUpdateConfigUrl();
@@ -9,7 +9,7 @@ std::string URLSetting::START_UP_URL() {
 void URLSetting::Reset() {
     serverResourceUrl_.reset();
     appDownloadUrl_.reset();
-    reportErrorUrl_.reset();
+    set_REPORT_ERROR_URL(std::nullopt);
     noticeUrl_.reset();
     loginUrl_.reset();
     serverListUrl_.reset();

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "zelua/log/ReportUpload.h"
+
 class URLSetting {
   public:
     URLSetting() = delete;
@@ -14,8 +16,11 @@ class URLSetting {
     static void set_SERVER_RESOURCE_URL(std::optional<std::string> v) { serverResourceUrl_ = std::move(v); }
     static const std::optional<std::string>& APP_DOWNLOAD_URL() { return appDownloadUrl_; }
     static void set_APP_DOWNLOAD_URL(std::optional<std::string> v) { appDownloadUrl_ = std::move(v); }
-    static const std::optional<std::string>& REPORT_ERROR_URL() { return reportErrorUrl_; }
-    static void set_REPORT_ERROR_URL(std::optional<std::string> v) { reportErrorUrl_ = std::move(v); }
+    // Kept by the log's report upload, which sits below the configuration.
+    static const std::optional<std::string>& REPORT_ERROR_URL() { return zelua::log::ReportUpload::ReportUrl(); }
+    static void set_REPORT_ERROR_URL(std::optional<std::string> v) {
+        zelua::log::ReportUpload::SetReportUrl(std::move(v));
+    }
     static const std::optional<std::string>& NOTICE_URL() { return noticeUrl_; }
     static void set_NOTICE_URL(std::optional<std::string> v) { noticeUrl_ = std::move(v); }
     static const std::optional<std::string>& LOGIN_URL() { return loginUrl_; }
@@ -29,7 +34,6 @@ class URLSetting {
   private:
     static inline std::optional<std::string> serverResourceUrl_;
     static inline std::optional<std::string> appDownloadUrl_;
-    static inline std::optional<std::string> reportErrorUrl_;
     static inline std::optional<std::string> noticeUrl_;
     static inline std::optional<std::string> loginUrl_;
     static inline std::optional<std::string> serverListUrl_;

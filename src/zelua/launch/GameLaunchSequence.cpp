@@ -11,18 +11,19 @@
 #include "zelua/assets/ResourceWebRequester.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/CustomDataStructHelper.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/GameUtility.h"
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/device/NotchScreenTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/CustomDataStructHelper.h"
-#include "zelua/launch/GameConfig.h"
 #include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/sequence/StoredFiles.h"
+#include "zelua/launch/StoredFiles.h"
 #include "zelua/log/Logger.h"
 #include "zelua/log/LoggerHelper.h"
 #include "zelua/lua/ZeluaManager.h"
+#include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
 using AssetBundles::AssetBundleManager;
@@ -55,24 +56,24 @@ vanto::Routine GameLaunch::LaunchRoutine() {
     // A write cut short by a kill leaves its temporary file; without this they pile up, one per kill.
     if (const int removed = GameUtility::RemoveAbandonedTempFiles(vanto::Application::persistentDataPath()))
         Logger::Log("trw;GameLaunch;removed {0} temporary files of unfinished writes", removed);
-    ResetStartTime();
+    Logger::ResetTakeTime();
 
     if (GameConfig::m_bLoggerHelper) LoggerHelper::Instance()->Startup();
-    LogTakeTime("LoggerHelper");
+    Logger::LogTakeTime("LoggerHelper");
 
     co_await InitChannel();
-    LogTakeTime("InitChannel");
+    Logger::LogTakeTime("InitChannel");
     co_await InitAppVersion();
-    LogTakeTime("InitAppVersion");
+    Logger::LogTakeTime("InitAppVersion");
     co_await InitResVersion();
-    LogTakeTime("InitResVersion");
+    Logger::LogTakeTime("InitResVersion");
 
     V2URAVozavur::instance()->AppStart();
     co_await AssetBundleManager::Instance()->Initialize();
-    LogTakeTime("AssetBundleManager;Initialize");
+    Logger::LogTakeTime("AssetBundleManager;Initialize");
 
     ZeluaManager::Instance()->Startup();
-    LogTakeTime("Startup");
+    Logger::LogTakeTime("Startup");
 
     auto* mgr = AssetBundleManager::Instance();
     auto* lua = ZeluaManager::Instance();
@@ -84,35 +85,35 @@ vanto::Routine GameLaunch::LaunchRoutine() {
         auto loader = mgr->LoadAssetBundleAsync(name);
         co_await loader;
         loader->Dispose();
-        LogTakeTime(tag);
+        Logger::LogTakeTime(tag);
     }
 
     lua->OnInit();
-    LogTakeTime("OnInit");
+    Logger::LogTakeTime("OnInit");
 
     if (!GameConfig::m_bHotUpdate()) {
         StartCoroutine(StartGame());
         co_return;
     }
-    if (zelua::launch::BuildSettings::Current().ManifestVerificationKey().empty() &&
+    if (zelua::config::BuildSettings::Current().ManifestVerificationKey().empty() &&
         !GameChannel::ChannelManager::instance()->IsInternalVersion())
         Logger::LogWarning(
             "trw;GameLaunch;the build settings hold no manifest verification key: the update takes any manifest "
             "its resource server sends, signed or not");
 
     lua->StartHotfix(false);
-    LogTakeTime("ZeluaManager;StartHotfix");
+    Logger::LogTakeTime("ZeluaManager;StartHotfix");
 
     co_await InitLaunchPrefab();
     co_await vanto::WaitForNextFrame{};
     co_await InitNoticeTipPrefab();
-    LogTakeTime("InitPrefab");
+    Logger::LogTakeTime("InitPrefab");
 
-    if (auto* updater = m_AssetbundleUpdater.get()) {
+    if (auto* updater = dynamic_cast<AssetbundleUpdater*>(m_AssetbundleUpdater.get())) {
         V2URAVozavur::instance()->CheckRes();
-        if (StartUpdater) StartUpdater(updater);
+        updater->StartCoroutine(updater->CheckUpdateOrDownloadGame());
     }
-    LogTakeTime("StartCheckUpdate");
+    Logger::LogTakeTime("StartCheckUpdate");
 }
 
 vanto::Routine GameLaunch::InitChannel() {
@@ -214,7 +215,7 @@ vanto::Routine GameLaunch::InitLaunchPrefab() {
     vanto::GameObject* screen = InstantiateGameObject(*launchPrefab);
     if (auto* rect = screen->rectTransform()) NotchScreenTool::ChangeRectTranformSize(rect, false);
     Logger::Log("trw;InitLaunchPrefab;22");
-    m_AssetbundleUpdater = AttachUpdater ? AttachUpdater(screen) : nullptr;
+    m_AssetbundleUpdater = screen->AddComponent<AssetbundleUpdater>();
     Logger::Log("trw;InitLaunchPrefab;updater={0}",
                 m_AssetbundleUpdater ? m_AssetbundleUpdater->ToString() : std::string("null"));
 }

@@ -1,6 +1,7 @@
 #include "vanto/script/Bind.h"
 #include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/launch/LaunchScene.h"
+#include "zelua/log/Logger.h"
 
 namespace zelua::launch {
 
@@ -9,8 +10,9 @@ void RegisterLaunchBindings(vanto::script::Registry& reg) {
     if (done) return;
     done = true;
     reg.Class<GameLaunch, vanto::Behaviour>("GameLaunch")
-        .StaticFunction("LogTakeTime", &GameLaunch::LogTakeTime, {"Tag"})
-        .StaticFunction("ResetStartTime", &GameLaunch::ResetStartTime)
+        // The timing log is the logger's; scripts keep the launch's names for it.
+        .StaticFunction("LogTakeTime", &Logger::LogTakeTime, {"Tag"})
+        .StaticFunction("ResetStartTime", &Logger::ResetTakeTime)
         .StaticProperty("launchPrefabPath", [] { return GameLaunch::launchPrefabPath; })
         .StaticProperty("noticeTipPrefabPath", [] { return GameLaunch::noticeTipPrefabPath; });
 }

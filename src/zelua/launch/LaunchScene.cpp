@@ -1,4 +1,4 @@
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/launch/LaunchScene.h"
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/GameObjectTemplate.h"
@@ -9,9 +9,8 @@
 #include "vanto/ui/UIModule.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/launch/AllBindings.h"
 #include "zelua/launch/GameLaunch.h"
-#include "zelua/lua/AllBindings.h"
-#include "zelua/update/AssetbundleUpdater.h"
 
 namespace zelua::launch {
 
@@ -36,11 +35,10 @@ std::shared_ptr<vanto::Asset> ResolveFromBundles(const std::string& packagePath,
 }  // namespace
 
 void InstallFrameworkServices() {
-    zelua::lua::RegisterAllBindings();
+    RegisterAllBindings();
     RegisterLaunchBindings(vanto::script::Registry::Instance());
     vanto::ui::RegisterUIComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
-    AssetbundleUpdater::RegisterWithLaunch();
 }
 
 void RegisterLaunchScene(vanto::Engine& engine, const std::string& sceneName) {

@@ -1,4 +1,4 @@
-#include "zelua/launch/sequence/StoredFiles.h"
+#include "zelua/launch/StoredFiles.h"
 
 #include <filesystem>
 
@@ -7,10 +7,10 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/AssetsPathMapping.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/GameUtility.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameUtility.h"
 #include "zelua/log/Logger.h"
-#include "zelua/update/Manifest.h"
 
 namespace zelua::launch {
 

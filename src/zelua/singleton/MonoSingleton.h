@@ -4,7 +4,7 @@
 
 #include "vanto/core/Engine.h"
 #include "vanto/core/Object.h"
-#include "zelua/launch/TypeName.h"
+#include "zelua/singleton/TypeName.h"
 
 template <class T>
 class MonoSingleton : public vanto::Behaviour {

@@ -6,7 +6,7 @@
 
 #include "vanto/core/Engine.h"
 #include "vanto/core/Object.h"
-#include "zelua/launch/TypeName.h"
+#include "zelua/singleton/TypeName.h"
 
 template <class T>
 class SingletonObject : public vanto::Behaviour {

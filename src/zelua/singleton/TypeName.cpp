@@ -1,4 +1,4 @@
-#include "zelua/launch/TypeName.h"
+#include "zelua/singleton/TypeName.h"
 
 #include <cxxabi.h>
 

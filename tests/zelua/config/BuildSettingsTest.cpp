@@ -9,9 +9,9 @@
 
 #include "support/EngineFixture.h"
 #include "vanto/core/Application.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ using nlohmann::ordered_json;
 using NSGameConfig::GameConfig;
 using NSGameConfig::HotUpdateEndpoint;
 using NSGameConfig::ServerType;
-using zelua::launch::BuildSettings;
-using zelua::launch::BuildSettingsError;
+using zelua::config::BuildSettings;
+using zelua::config::BuildSettingsError;
 
 std::string SamplePath() {
     const char* env = std::getenv("ZELUA_SOURCE_DIR");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "vanto/core/Log.h"
-#include "zelua/launch/BuildUtils.h"
+#include "zelua/config/BuildUtils.h"
 
 namespace {
 

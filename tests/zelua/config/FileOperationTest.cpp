@@ -12,9 +12,9 @@
 #include "support/EngineFixture.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
-#include "zelua/launch/DataUtils.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/DataUtils.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/PathTools.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "vanto/core/Log.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using GameChannel::ChannelType;
 using NSGameConfig::GameConfig;
 using NSGameConfig::HotUpdateEndpoint;
 using NSGameConfig::ServerType;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 
 constexpr unsigned kInHw = 1, kHideTip = 2, kNoImage = 4, kHash = 8;
 

@@ -10,12 +10,12 @@
 #include "vanto/script/LuaState.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/channel/ChannelManager.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/CryptoPrefs.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
 #include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/URLSetting.h"
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/launch/LaunchScene.h"
 #include "zelua/lua/ZeluaManager.h"
 
 namespace zelua_test {
@@ -36,9 +36,9 @@ protected:
         URLSetting::Reset();
         GameChannel::ChannelManager::Release();
         settingsFile_ = SourceDir() + "/samples/settings/zelua_settings.json";
-        auto settings = zelua::launch::BuildSettings::LoadFile(settingsFile_);
+        auto settings = zelua::config::BuildSettings::LoadFile(settingsFile_);
         App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
-        zelua::launch::BuildSettings::SetCurrent(std::move(settings));
+        zelua::config::BuildSettings::SetCurrent(std::move(settings));
         package_ = work_ / "AssetsPackage";
         WriteFile(package_ + "/Lua/App/Common/Main.lua",
                   "Frames = 0\nfunction Update(dt, udt) Frames = Frames + 1 end\n");

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "support/EngineFixture.h"
-#include "vanto/base/Text.h"
-#include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/MonoSingleton.h"
-#include "zelua/launch/Singleton.h"
-#include "zelua/launch/SingletonObject.h"
+#include "zelua/singleton/MonoSingleton.h"
+#include "zelua/singleton/Singleton.h"
+#include "zelua/singleton/SingletonObject.h"
 
 namespace sample {
 
@@ -123,29 +120,6 @@ TEST_F(SingletonTest, SingletonObjectRequestedFromAnotherThreadIsCreatedOnTheMai
     EXPECT_EQ(sample::Spawned::Ins(), fromWorker);
     EXPECT_EQ(fromWorker->gameObject()->name(), "Spawned");
     EXPECT_TRUE(fromWorker->gameObject()->persistent());
-}
-
-TEST_F(SingletonTest, LogTakeTimeMeasuresFromThePreviousMark) {
-    using Ms = std::chrono::duration<double, std::milli>;
-    auto since = [](std::chrono::steady_clock::time_point t) { return Ms(std::chrono::steady_clock::now() - t).count(); };
-    const auto reset = std::chrono::steady_clock::now();
-    GameLaunch::ResetStartTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    const auto beforeA = std::chrono::steady_clock::now();
-    double first = GameLaunch::LogTakeTime("A");
-    const double sinceReset = since(reset);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    double second = GameLaunch::LogTakeTime("B");
-    const double sinceA = since(beforeA);
-    // Each interval covers its delay and no more than the test saw; the second starts at the first mark.
-    EXPECT_GE(first, 40);
-    EXPECT_LE(first, sinceReset);
-    EXPECT_GE(second, 20);
-    EXPECT_LE(second, sinceA);
-    auto texts = log_->Texts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "DateTime.Now ;trw;Log= trw;LogTakeTime;Tag=A;Milliseconds=" + vanto::text::ToText(first));
-    EXPECT_EQ(texts[1], "DateTime.Now ;trw;Log= trw;LogTakeTime;Tag=B;Milliseconds=" + vanto::text::ToText(second));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "support/EngineFixture.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
 
 namespace zelua_test {
 namespace {
