@@ -18,7 +18,7 @@
 #include "zelua/assets/AssetsPathMapping.h"
 #include "zelua/assets/ObjectPool.h"
 #include "zelua/assets/ResourceWebRequester.h"
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace vanto {
 class AssetBundle;

@@ -3,10 +3,10 @@
 #include "vanto/android/Activity.h"
 #include "zelua/assets/AssetsReset.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 
 namespace zelua_test {
 
@@ -16,17 +16,17 @@ void AssetsTest::SetUp() {
     RuntimeTest::SetUp();
     fixtureDir_ = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
     ResetAssetsState();
-    zelua::launch::BuildSettings settings;
+    zelua::config::BuildSettings settings;
     settings.set_CipherKeyByte(kFixtureKey);
     settings.set_NameSuffix(NSGameConfig::ServerType::nOnlineEnglish, "_e1n2g3l4h");
-    zelua::launch::BuildSettings::SetCurrent(settings);
+    zelua::config::BuildSettings::SetCurrent(settings);
 }
 
 void AssetsTest::TearDown() {
     RuntimeTest::TearDown();
     GameConfig::Reset();
     URLSetting::Reset();
-    zelua::launch::BuildSettings::SetCurrent({});
+    zelua::config::BuildSettings::SetCurrent({});
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
 }
 

@@ -1,9 +1,9 @@
 #include "zelua/assets/AssetsReset.h"
 
 #include "zelua/assets/ObjectPool.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/AssetBundleConfig.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 
 namespace zelua_test {
 
