@@ -153,7 +153,7 @@ void BM_PresentFrame(benchmark::State& state) {
     }
     const vanto::PixelImage frame = vanto::render::UIRenderer::RenderFrame(kWidth, kHeight);
     for (auto _ : state) window->PresentFrame(frame);
-    state.SetLabel(window->rendererName());
+    state.SetLabel(window->presentationName());
     window->OnShutdown();
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
