@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #define ZELUA_SCALER_X86 1
 #define ZELUA_VECTOR __attribute__((target("ssse3")))
+#define ZELUA_WIDE __attribute__((target("avx2")))
 #endif
 
 namespace zelua::player {
@@ -27,6 +28,13 @@ void AverageRowsPlain(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t b
 void HalveRowPlain(const uint8_t* in, uint8_t* out, int from, int outWidth) {
     for (int i = from; i < outWidth; ++i)
         for (int c = 0; c < 4; ++c) out[i * 4 + c] = Average(in[i * 8 + c], in[i * 8 + 4 + c]);
+}
+
+// The 2x2 boxes of rows `a` and `b`: each row pair averaged first, then each pixel pair.
+void BoxRowPlain(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int outWidth) {
+    for (int i = from; i < outWidth; ++i)
+        for (int c = 0; c < 4; ++c)
+            out[i * 4 + c] = Average(Average(a[i * 8 + c], b[i * 8 + c]), Average(a[i * 8 + 4 + c], b[i * 8 + 4 + c]));
 }
 
 void MixRowsPlain(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t from, size_t bytes) {
@@ -59,6 +67,26 @@ ZELUA_VECTOR void HalveRowVector(const uint8_t* in, uint8_t* out, int outWidth) 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_avg_epu8(even, odd));
     }
     HalveRowPlain(in, out, i, outWidth);
+}
+
+// The source rows are read once each, far from the caches: the rows of the next call (`ahead`
+// bytes on) are asked for meanwhile.
+ZELUA_VECTOR void BoxRowVector(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) {
+    int i = 0;
+    for (; i + 4 <= outWidth; i += 4) {
+        const size_t at = static_cast<size_t>(i) * 8;
+        _mm_prefetch(reinterpret_cast<const char*>(a + ahead + at), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(b + ahead + at), _MM_HINT_T0);
+        __m128i lo = _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+        __m128i hi = _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at + 16)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at + 16)));
+        __m128 l = _mm_castsi128_ps(lo), h = _mm_castsi128_ps(hi);
+        __m128i even = _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m128i odd = _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_avg_epu8(even, odd));
+    }
+    BoxRowPlain(a, b, out, i, outWidth);
 }
 
 ZELUA_VECTOR void MixRowsVector(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t bytes) {
@@ -103,6 +131,76 @@ ZELUA_VECTOR int ScaleRowVector(const uint8_t* line, const int* index, const uin
     return x;
 }
 
+// The same three at twice the width. 256-bit packs and shuffles work within each 128-bit half, so
+// their results are put back in order with one cross-half permute.
+
+ZELUA_WIDE void BoxRowWide(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) {
+    int i = 0;
+    for (; i + 8 <= outWidth; i += 8) {
+        const size_t at = static_cast<size_t>(i) * 8;
+        _mm_prefetch(reinterpret_cast<const char*>(a + ahead + at), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(b + ahead + at), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(a + ahead + at + 32), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(b + ahead + at + 32), _MM_HINT_T0);
+        __m256i lo = _mm256_avg_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at)));
+        __m256i hi = _mm256_avg_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at + 32)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at + 32)));
+        __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+        __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+        __m256i box = _mm256_permute4x64_epi64(_mm256_avg_epu8(even, odd), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), box);
+    }
+    BoxRowPlain(a, b, out, i, outWidth);
+}
+
+ZELUA_WIDE void MixRowsWide(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t bytes) {
+    const __m256i weights = _mm256_set1_epi16(static_cast<short>((w1 << 8) | (64 - w1)));
+    const __m256i half = _mm256_set1_epi16(32);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(x, y), weights);
+        __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(x, y), weights);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 6);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 6);
+        // Unpacking and packing within each half undo each other: the bytes stay in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    MixRowsPlain(a, b, w1, out, i, bytes);
+}
+
+ZELUA_WIDE inline __m256i MixQuadWide(const uint8_t* line, const int* index, const uint8_t* weights, int x,
+                                      __m256i order) {
+    auto pair = [&](int at) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[at] * 4)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[at + 1] * 4)));
+    };
+    __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(x)), pair(x + 2), 1);
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x * 8));
+    __m256i s = _mm256_maddubs_epi16(_mm256_shuffle_epi8(p, order), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(32)), 6);
+}
+
+ZELUA_WIDE int ScaleRowWide(const uint8_t* line, const int* index, const uint8_t* weights, int width, bool bgra,
+                            uint8_t* out) {
+    const __m256i order = bgra ? _mm256_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15, 2, 6, 1, 5, 0,
+                                                  4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15)
+                               : _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2,
+                                                  6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i mixed = _mm256_packus_epi16(MixQuadWide(line, index, weights, x, order),
+                                            MixQuadWide(line, index, weights, x + 4, order));
+        mixed = _mm256_permute4x64_epi64(mixed, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4), _mm256_or_si256(mixed, opaque));
+    }
+    return x;
+}
+
 #endif
 
 // Where destination pixel `i` of `count` samples a picture of `levelSize` pixels, each of which
@@ -131,12 +229,18 @@ auto Sample(int i, int count, int sourceSize, int span, int levelSize) {
 
 }  // namespace
 
-bool FrameScaler::CpuHasVectorCode() {
+bool FrameScaler::Supported(Code code) {
 #ifdef ZELUA_SCALER_X86
-    return __builtin_cpu_supports("ssse3");
-#else
-    return false;
+    if (code == Code::Avx2) return __builtin_cpu_supports("avx2");
+    if (code == Code::Ssse3) return __builtin_cpu_supports("ssse3");
 #endif
+    return code == Code::Plain;
+}
+
+FrameScaler::Code FrameScaler::Fastest() {
+    for (Code code : {Code::Avx2, Code::Ssse3})
+        if (Supported(code)) return code;
+    return Code::Plain;
 }
 
 void FrameScaler::Configure(int srcWidth, int srcHeight, int dstWidth, int dstHeight, Order order) {
@@ -182,7 +286,7 @@ const uint8_t* FrameScaler::VerticalAverage(int depth, int row, int slot) {
     uint8_t* out = averages_[(depth - 1) * 2 + slot].data();
     const size_t bytes = static_cast<size_t>(srcW_) * 4;
 #ifdef ZELUA_SCALER_X86
-    if (vectorised_) {
+    if (code_ != Code::Plain) {
         AverageRowsVector(a, b, out, bytes, depth == 1 ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0);
         return out;
     }
@@ -201,13 +305,33 @@ const uint8_t* FrameScaler::LevelRow(int row) {
         }
     // Into the slot not holding the row returned last, which the caller may still be reading.
     const int slot = 1 - lastSlot_;
-    const uint8_t* in = VerticalAverage(halveY_, row, 0);
     uint8_t* level = level_[slot].data();
-    int width = srcW_;
-    for (int k = 0; k < halveX_; ++k) {
+    const uint8_t* in = nullptr;
+    int width = srcW_, k = 0;
+    if (halveX_ > 0 && halveY_ > 0) {
+        // The last vertical and first horizontal halving in one pass, the usual case.
+        const uint8_t* a = VerticalAverage(halveY_ - 1, 2 * row, 0);
+        const uint8_t* b = VerticalAverage(halveY_ - 1, 2 * row + 1, 1);
+        uint8_t* out = halveX_ == 1 ? level : halves_[0].data();
+        const ptrdiff_t ahead = halveY_ == 1 ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0;
+#ifdef ZELUA_SCALER_X86
+        if (code_ == Code::Avx2)
+            BoxRowWide(a, b, out, width / 2, ahead);
+        else if (code_ == Code::Ssse3)
+            BoxRowVector(a, b, out, width / 2, ahead);
+        else
+#endif
+            BoxRowPlain(a, b, out, 0, width / 2);
+        in = out;
+        width /= 2;
+        k = 1;
+    } else {
+        in = VerticalAverage(halveY_, row, 0);
+    }
+    for (; k < halveX_; ++k) {
         uint8_t* out = k == halveX_ - 1 ? level : halves_[k & 1].data();
 #ifdef ZELUA_SCALER_X86
-        if (vectorised_)
+        if (code_ != Code::Plain)
             HalveRowVector(in, out, width / 2);
         else
 #endif
@@ -226,7 +350,10 @@ void FrameScaler::ScaleRow(const uint8_t* line, uint8_t* out) const {
     const bool bgra = order_ == Order::BGRA;
     int x = 0;
 #ifdef ZELUA_SCALER_X86
-    if (vectorised_) x = ScaleRowVector(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
+    if (code_ == Code::Avx2)
+        x = ScaleRowWide(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
+    else if (code_ == Code::Ssse3)
+        x = ScaleRowVector(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
 #endif
     for (; x < dstW_; ++x) {
         const uint8_t* p = line + columnIndex_[x] * 4;
@@ -252,7 +379,9 @@ void FrameScaler::Scale(const uint8_t* src, size_t srcPitch, uint8_t* dst, size_
         if (tap.weight != 0 && tap.weight != 64) {
             const uint8_t* next = LevelRow(tap.index + 1);
 #ifdef ZELUA_SCALER_X86
-            if (vectorised_)
+            if (code_ == Code::Avx2)
+                MixRowsWide(line, next, tap.weight, blend_.data(), bytes);
+            else if (code_ == Code::Ssse3)
                 MixRowsVector(line, next, tap.weight, blend_.data(), bytes);
             else
 #endif

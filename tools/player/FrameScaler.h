@@ -25,10 +25,18 @@ class FrameScaler {
     // row) into `dst` (its row 0, `dstPitch` bytes a row). A band gives the same bytes as the whole.
     void Scale(const uint8_t* src, size_t srcPitch, uint8_t* dst, size_t dstPitch, int y0, int y1);
 
-    // The vector code (SSSE3) when the processor has it; off gives the plain code's identical bytes.
-    void set_vectorised(bool on) { vectorised_ = on && CpuHasVectorCode(); }
-    bool vectorised() const { return vectorised_; }
-    static bool CpuHasVectorCode();
+    // Which code runs: the plain one, or the processor's vector instructions, which give the plain
+    // code's bytes exactly. The fastest the processor has is the default.
+    enum class Code { Plain, Ssse3, Avx2 };
+    static bool Supported(Code code);
+    static Code Fastest();
+    // False, with the code unchanged, when the processor lacks it.
+    bool Use(Code code) {
+        if (!Supported(code)) return false;
+        code_ = code;
+        return true;
+    }
+    Code code() const { return code_; }
 
   private:
     struct Tap {
@@ -54,7 +62,7 @@ class FrameScaler {
     int lastSlot_ = 0;
     std::vector<uint8_t> level_[2], blend_, halves_[2];
     std::vector<std::vector<uint8_t>> averages_;
-    bool vectorised_ = CpuHasVectorCode();
+    Code code_ = Fastest();
 };
 
 }  // namespace zelua::player

@@ -592,8 +592,9 @@ void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
 
 std::string PlayerWindow::presentationName() const {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return std::string(driver ? driver : "?") + " window pixels, scaled on the CPU" +
-           (impl_ && impl_->scaler.vectorised() ? " (SSSE3)" : "");
+    const FrameScaler::Code code = impl_ ? impl_->scaler.code() : FrameScaler::Code::Plain;
+    return std::string(driver ? driver : "?") + " window pixels, scaled on the CPU (" +
+           (code == FrameScaler::Code::Avx2 ? "AVX2" : code == FrameScaler::Code::Ssse3 ? "SSSE3" : "plain") + ")";
 }
 
 void PlayerWindow::UpdateOverlays() {
