@@ -7,7 +7,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ZELUA_SCALER_X86 1
-#define ZELUA_VECTOR __attribute__((target("ssse3")))
 #define ZELUA_WIDE __attribute__((target("avx2")))
 #endif
 
@@ -18,19 +17,11 @@ namespace {
 // The plain code is the reference: the vector code below computes the same formulas, byte for byte.
 
 inline uint8_t Average(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a + b + 1) >> 1); }
+// With both weights 32 this is Average: rows are averaged with it too.
 inline uint8_t Mix(uint8_t a, uint8_t b, int w0, int w1) { return static_cast<uint8_t>((a * w0 + b * w1 + 32) >> 6); }
 
-void AverageRowsPlain(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t bytes) {
-    for (size_t i = 0; i < bytes; ++i) out[i] = Average(a[i], b[i]);
-}
-
-// Pixel i of `out` is the average of pixels 2i and 2i+1 of `in`.
-void HalveRowPlain(const uint8_t* in, uint8_t* out, int from, int outWidth) {
-    for (int i = from; i < outWidth; ++i)
-        for (int c = 0; c < 4; ++c) out[i * 4 + c] = Average(in[i * 8 + c], in[i * 8 + 4 + c]);
-}
-
-// The 2x2 boxes of rows `a` and `b`: each row pair averaged first, then each pixel pair.
+// The 2x2 boxes of rows `a` and `b`: each row pair averaged first, then each pixel pair. Given the
+// same row twice, it halves that row.
 void BoxRowPlain(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int outWidth) {
     for (int i = from; i < outWidth; ++i)
         for (int c = 0; c < 4; ++c)
@@ -43,96 +34,11 @@ void MixRowsPlain(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size
 
 #ifdef ZELUA_SCALER_X86
 
-ZELUA_VECTOR void AverageRowsVector(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t bytes, ptrdiff_t ahead) {
-    size_t i = 0;
-    for (; i + 16 <= bytes; i += 16) {
-        if ((i & 63) == 0) {
-            _mm_prefetch(reinterpret_cast<const char*>(a + ahead + i), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(b + ahead + i), _MM_HINT_T0);
-        }
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_avg_epu8(x, y));
-    }
-    AverageRowsPlain(a + i, b + i, out + i, bytes - i);
-}
-
-ZELUA_VECTOR void HalveRowVector(const uint8_t* in, uint8_t* out, int outWidth) {
-    int i = 0;
-    for (; i + 4 <= outWidth; i += 4) {
-        __m128 lo = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 8)));
-        __m128 hi = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 8 + 16)));
-        __m128i even = _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m128i odd = _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_avg_epu8(even, odd));
-    }
-    HalveRowPlain(in, out, i, outWidth);
-}
-
-// The source rows are read once each, far from the caches: the rows of the next call (`ahead`
-// bytes on) are asked for meanwhile.
-ZELUA_VECTOR void BoxRowVector(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) {
-    int i = 0;
-    for (; i + 4 <= outWidth; i += 4) {
-        const size_t at = static_cast<size_t>(i) * 8;
-        _mm_prefetch(reinterpret_cast<const char*>(a + ahead + at), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(b + ahead + at), _MM_HINT_T0);
-        __m128i lo = _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
-        __m128i hi = _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at + 16)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at + 16)));
-        __m128 l = _mm_castsi128_ps(lo), h = _mm_castsi128_ps(hi);
-        __m128i even = _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m128i odd = _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_avg_epu8(even, odd));
-    }
-    BoxRowPlain(a, b, out, i, outWidth);
-}
-
-ZELUA_VECTOR void MixRowsVector(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t bytes) {
-    const __m128i weights = _mm_set1_epi16(static_cast<short>((w1 << 8) | (64 - w1)));
-    const __m128i half = _mm_set1_epi16(32);
-    size_t i = 0;
-    for (; i + 16 <= bytes; i += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        __m128i lo = _mm_maddubs_epi16(_mm_unpacklo_epi8(x, y), weights);
-        __m128i hi = _mm_maddubs_epi16(_mm_unpackhi_epi8(x, y), weights);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 6);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 6);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-    MixRowsPlain(a, b, w1, out, i, bytes);
-}
-
-// Two destination pixels: each one's two neighbours loaded together, their channels paired up (and
-// put in the destination's order) so that one multiply-add mixes each pair.
-ZELUA_VECTOR inline __m128i MixPairVector(const uint8_t* line, const int* index, const uint8_t* weights, int x,
-                                          __m128i order) {
-    __m128i p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[x] * 4)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[x + 1] * 4)));
-    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + x * 8));
-    __m128i s = _mm_maddubs_epi16(_mm_shuffle_epi8(p, order), w);
-    return _mm_srli_epi16(_mm_add_epi16(s, _mm_set1_epi16(32)), 6);
-}
-
-// Four destination pixels at a time; the pixels it did, a multiple of four.
-ZELUA_VECTOR int ScaleRowVector(const uint8_t* line, const int* index, const uint8_t* weights, int width,
-                                bool bgra, uint8_t* out) {
-    const __m128i order = bgra ? _mm_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15)
-                               : _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        __m128i mixed = _mm_packus_epi16(MixPairVector(line, index, weights, x, order),
-                                         MixPairVector(line, index, weights, x + 2, order));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_or_si128(mixed, opaque));
-    }
-    return x;
-}
-
-// The same three at twice the width. 256-bit packs and shuffles work within each 128-bit half, so
-// their results are put back in order with one cross-half permute.
+// 256-bit packs and shuffles work within each 128-bit half, so results that cross the halves are put
+// back in order with one permute.
+//
+// The source rows are read once each, far from the caches: the rows of the next call (`ahead` bytes
+// on) are asked for meanwhile.
 
 ZELUA_WIDE void BoxRowWide(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) {
     int i = 0;
@@ -172,6 +78,8 @@ ZELUA_WIDE void MixRowsWide(const uint8_t* a, const uint8_t* b, int w1, uint8_t*
     MixRowsPlain(a, b, w1, out, i, bytes);
 }
 
+// Four destination pixels: each one's two neighbours loaded together, their channels paired up (and
+// put in the destination's order) so that one multiply-add mixes each pair.
 ZELUA_WIDE inline __m256i MixQuadWide(const uint8_t* line, const int* index, const uint8_t* weights, int x,
                                       __m256i order) {
     auto pair = [&](int at) {
@@ -184,6 +92,7 @@ ZELUA_WIDE inline __m256i MixQuadWide(const uint8_t* line, const int* index, con
     return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(32)), 6);
 }
 
+// Eight destination pixels at a time; the pixels it did, a multiple of eight.
 ZELUA_WIDE int ScaleRowWide(const uint8_t* line, const int* index, const uint8_t* weights, int width, bool bgra,
                             uint8_t* out) {
     const __m256i order = bgra ? _mm256_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15, 2, 6, 1, 5, 0,
@@ -232,15 +141,12 @@ auto Sample(int i, int count, int sourceSize, int span, int levelSize) {
 bool FrameScaler::Supported(Code code) {
 #ifdef ZELUA_SCALER_X86
     if (code == Code::Avx2) return __builtin_cpu_supports("avx2");
-    if (code == Code::Ssse3) return __builtin_cpu_supports("ssse3");
 #endif
     return code == Code::Plain;
 }
 
 FrameScaler::Code FrameScaler::Fastest() {
-    for (Code code : {Code::Avx2, Code::Ssse3})
-        if (Supported(code)) return code;
-    return Code::Plain;
+    return Supported(Code::Avx2) ? Code::Avx2 : Code::Plain;
 }
 
 void FrameScaler::Configure(int srcWidth, int srcHeight, int dstWidth, int dstHeight, Order order) {
@@ -279,19 +185,26 @@ void FrameScaler::Configure(int srcWidth, int srcHeight, int dstWidth, int dstHe
     averages_.assign(static_cast<size_t>(2 * halveY_), std::vector<uint8_t>(static_cast<size_t>(srcW_) * 4));
 }
 
+void FrameScaler::BoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) const {
+#ifdef ZELUA_SCALER_X86
+    if (code_ == Code::Avx2) return BoxRowWide(a, b, out, outWidth, ahead);
+#endif
+    BoxRowPlain(a, b, out, 0, outWidth);
+}
+
+void FrameScaler::MixRows(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t bytes) const {
+#ifdef ZELUA_SCALER_X86
+    if (code_ == Code::Avx2) return MixRowsWide(a, b, w1, out, bytes);
+#endif
+    MixRowsPlain(a, b, w1, out, 0, bytes);
+}
+
 const uint8_t* FrameScaler::VerticalAverage(int depth, int row, int slot) {
     if (depth == 0) return src_ + static_cast<size_t>(row) * srcPitch_;
     const uint8_t* a = VerticalAverage(depth - 1, 2 * row, 0);
     const uint8_t* b = VerticalAverage(depth - 1, 2 * row + 1, 1);
     uint8_t* out = averages_[(depth - 1) * 2 + slot].data();
-    const size_t bytes = static_cast<size_t>(srcW_) * 4;
-#ifdef ZELUA_SCALER_X86
-    if (code_ != Code::Plain) {
-        AverageRowsVector(a, b, out, bytes, depth == 1 ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0);
-        return out;
-    }
-#endif
-    AverageRowsPlain(a, b, out, bytes);
+    MixRows(a, b, 32, out, static_cast<size_t>(srcW_) * 4);
     return out;
 }
 
@@ -313,15 +226,7 @@ const uint8_t* FrameScaler::LevelRow(int row) {
         const uint8_t* a = VerticalAverage(halveY_ - 1, 2 * row, 0);
         const uint8_t* b = VerticalAverage(halveY_ - 1, 2 * row + 1, 1);
         uint8_t* out = halveX_ == 1 ? level : halves_[0].data();
-        const ptrdiff_t ahead = halveY_ == 1 ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0;
-#ifdef ZELUA_SCALER_X86
-        if (code_ == Code::Avx2)
-            BoxRowWide(a, b, out, width / 2, ahead);
-        else if (code_ == Code::Ssse3)
-            BoxRowVector(a, b, out, width / 2, ahead);
-        else
-#endif
-            BoxRowPlain(a, b, out, 0, width / 2);
+        BoxRow(a, b, out, width / 2, halveY_ == 1 ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0);
         in = out;
         width /= 2;
         k = 1;
@@ -330,12 +235,7 @@ const uint8_t* FrameScaler::LevelRow(int row) {
     }
     for (; k < halveX_; ++k) {
         uint8_t* out = k == halveX_ - 1 ? level : halves_[k & 1].data();
-#ifdef ZELUA_SCALER_X86
-        if (code_ != Code::Plain)
-            HalveRowVector(in, out, width / 2);
-        else
-#endif
-            HalveRowPlain(in, out, 0, width / 2);
+        BoxRow(in, in, out, width / 2, 0);
         in = out;
         width /= 2;
     }
@@ -350,10 +250,7 @@ void FrameScaler::ScaleRow(const uint8_t* line, uint8_t* out) const {
     const bool bgra = order_ == Order::BGRA;
     int x = 0;
 #ifdef ZELUA_SCALER_X86
-    if (code_ == Code::Avx2)
-        x = ScaleRowWide(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
-    else if (code_ == Code::Ssse3)
-        x = ScaleRowVector(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
+    if (code_ == Code::Avx2) x = ScaleRowWide(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
 #endif
     for (; x < dstW_; ++x) {
         const uint8_t* p = line + columnIndex_[x] * 4;
@@ -378,14 +275,7 @@ void FrameScaler::Scale(const uint8_t* src, size_t srcPitch, uint8_t* dst, size_
         const uint8_t* line = LevelRow(tap.weight == 64 ? tap.index + 1 : tap.index);
         if (tap.weight != 0 && tap.weight != 64) {
             const uint8_t* next = LevelRow(tap.index + 1);
-#ifdef ZELUA_SCALER_X86
-            if (code_ == Code::Avx2)
-                MixRowsWide(line, next, tap.weight, blend_.data(), bytes);
-            else if (code_ == Code::Ssse3)
-                MixRowsVector(line, next, tap.weight, blend_.data(), bytes);
-            else
-#endif
-                MixRowsPlain(line, next, tap.weight, blend_.data(), 0, bytes);
+            MixRows(line, next, tap.weight, blend_.data(), bytes);
             std::memcpy(blend_.data() + bytes, blend_.data() + bytes - 4, 4);
             line = blend_.data();
         }

@@ -3,7 +3,7 @@
 //
 // While the frame is at least twice the target along an axis it is halved along it (2x box
 // averages, which keep thin lines and text from flickering as a point sample would), then the rest
-// is bilinear with weights in 64ths. Rows are made on demand, so a band of destination rows costs
+// is bilinear with weights in 64ths (AVX2 where the processor has it). Rows are made on demand, so a band of destination rows costs
 // only the source rows under it. Every buffer is kept between frames: scaling allocates nothing
 // unless the sizes change.
 #include <cstddef>
@@ -27,7 +27,7 @@ class FrameScaler {
 
     // Which code runs: the plain one, or the processor's vector instructions, which give the plain
     // code's bytes exactly. The fastest the processor has is the default.
-    enum class Code { Plain, Ssse3, Avx2 };
+    enum class Code { Plain, Avx2 };
     static bool Supported(Code code);
     static Code Fastest();
     // False, with the code unchanged, when the processor lacks it.
@@ -45,6 +45,8 @@ class FrameScaler {
     };
     const uint8_t* LevelRow(int row);
     const uint8_t* VerticalAverage(int depth, int row, int slot);
+    void BoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) const;
+    void MixRows(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t bytes) const;
     void ScaleRow(const uint8_t* line, uint8_t* out) const;
 
     int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;

@@ -594,7 +594,7 @@ std::string PlayerWindow::presentationName() const {
     const char* driver = SDL_GetCurrentVideoDriver();
     const FrameScaler::Code code = impl_ ? impl_->scaler.code() : FrameScaler::Code::Plain;
     return std::string(driver ? driver : "?") + " window pixels, scaled on the CPU (" +
-           (code == FrameScaler::Code::Avx2 ? "AVX2" : code == FrameScaler::Code::Ssse3 ? "SSSE3" : "plain") + ")";
+           (code == FrameScaler::Code::Avx2 ? "AVX2" : "plain") + ")";
 }
 
 void PlayerWindow::UpdateOverlays() {

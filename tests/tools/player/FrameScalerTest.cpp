@@ -32,7 +32,7 @@ Picture Scaled(const Picture& src, int w, int h, FrameScaler::Order order, Frame
 
 std::vector<FrameScaler::Code> VectorCodes() {
     std::vector<FrameScaler::Code> codes;
-    for (auto code : {FrameScaler::Code::Ssse3, FrameScaler::Code::Avx2})
+    for (auto code : {FrameScaler::Code::Avx2})
         if (FrameScaler::Supported(code)) codes.push_back(code);
     return codes;
 }
