@@ -16,16 +16,21 @@ namespace {
 
 // The plain code is the reference: the vector code below computes the same formulas, byte for byte.
 
-inline uint8_t Average(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a + b + 1) >> 1); }
+inline uint8_t Average(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a + b + 1) >> 1);
+}
 // With both weights 32 this is Average: rows are averaged with it too.
-inline uint8_t Mix(uint8_t a, uint8_t b, int w0, int w1) { return static_cast<uint8_t>((a * w0 + b * w1 + 32) >> 6); }
+inline uint8_t Mix(uint8_t a, uint8_t b, int w0, int w1) {
+    return static_cast<uint8_t>((a * w0 + b * w1 + 32) >> 6);
+}
 
 // The 2x2 boxes of rows `a` and `b`: each row pair averaged first, then each pixel pair. Given the
 // same row twice, it halves that row.
 void BoxRowPlain(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int outWidth) {
     for (int i = from; i < outWidth; ++i)
         for (int c = 0; c < 4; ++c)
-            out[i * 4 + c] = Average(Average(a[i * 8 + c], b[i * 8 + c]), Average(a[i * 8 + 4 + c], b[i * 8 + 4 + c]));
+            out[i * 4 + c] =
+                Average(Average(a[i * 8 + c], b[i * 8 + c]), Average(a[i * 8 + 4 + c], b[i * 8 + 4 + c]));
 }
 
 void MixRowsPlain(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size_t from, size_t bytes) {
@@ -38,7 +43,7 @@ void MixRowsPlain(const uint8_t* a, const uint8_t* b, int w1, uint8_t* out, size
 // back in order with one permute.
 //
 // The source rows are read once each, far from the caches: the rows of the next call (`ahead` bytes
-// on) are asked for meanwhile.
+// on, 0 for none) are asked for meanwhile.
 
 ZELUA_WIDE void BoxRowWide(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) {
     int i = 0;
@@ -83,8 +88,9 @@ ZELUA_WIDE void MixRowsWide(const uint8_t* a, const uint8_t* b, int w1, uint8_t*
 ZELUA_WIDE inline __m256i MixQuadWide(const uint8_t* line, const int* index, const uint8_t* weights, int x,
                                       __m256i order) {
     auto pair = [&](int at) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[at] * 4)),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[at + 1] * 4)));
+        return _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[at] * 4)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + index[at + 1] * 4)));
     };
     __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(x)), pair(x + 2), 1);
     __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x * 8));
@@ -93,12 +99,12 @@ ZELUA_WIDE inline __m256i MixQuadWide(const uint8_t* line, const int* index, con
 }
 
 // Eight destination pixels at a time; the pixels it did, a multiple of eight.
-ZELUA_WIDE int ScaleRowWide(const uint8_t* line, const int* index, const uint8_t* weights, int width, bool bgra,
-                            uint8_t* out) {
-    const __m256i order = bgra ? _mm256_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15, 2, 6, 1, 5, 0,
-                                                  4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15)
-                               : _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2,
-                                                  6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+ZELUA_WIDE int ScaleRowWide(const uint8_t* line, const int* index, const uint8_t* weights, int width,
+                            bool bgra, uint8_t* out) {
+    const __m256i order = bgra ? _mm256_setr_epi8(2, 6, 1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15, 2, 6,
+                                                  1, 5, 0, 4, 3, 7, 10, 14, 9, 13, 8, 12, 11, 15)
+                               : _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4,
+                                                  1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -150,7 +156,8 @@ FrameScaler::Code FrameScaler::Fastest() {
 }
 
 void FrameScaler::Configure(int srcWidth, int srcHeight, int dstWidth, int dstHeight, Order order) {
-    if (srcWidth == srcW_ && srcHeight == srcH_ && dstWidth == dstW_ && dstHeight == dstH_ && order == order_) return;
+    if (srcWidth == srcW_ && srcHeight == srcH_ && dstWidth == dstW_ && dstHeight == dstH_ && order == order_)
+        return;
     srcW_ = std::max(0, srcWidth);
     srcH_ = std::max(0, srcHeight);
     dstW_ = std::max(0, dstWidth);
@@ -185,7 +192,8 @@ void FrameScaler::Configure(int srcWidth, int srcHeight, int dstWidth, int dstHe
     averages_.assign(static_cast<size_t>(2 * halveY_), std::vector<uint8_t>(static_cast<size_t>(srcW_) * 4));
 }
 
-void FrameScaler::BoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth, ptrdiff_t ahead) const {
+void FrameScaler::BoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, int outWidth,
+                         ptrdiff_t ahead) const {
 #ifdef ZELUA_SCALER_X86
     if (code_ == Code::Avx2) return BoxRowWide(a, b, out, outWidth, ahead);
 #endif
@@ -226,7 +234,9 @@ const uint8_t* FrameScaler::LevelRow(int row) {
         const uint8_t* a = VerticalAverage(halveY_ - 1, 2 * row, 0);
         const uint8_t* b = VerticalAverage(halveY_ - 1, 2 * row + 1, 1);
         uint8_t* out = halveX_ == 1 ? level : halves_[0].data();
-        BoxRow(a, b, out, width / 2, halveY_ == 1 ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0);
+        // The next pair of source rows, where there is one, is fetched meanwhile.
+        const bool next = halveY_ == 1 && 2 * row + 3 < srcH_;
+        BoxRow(a, b, out, width / 2, next ? static_cast<ptrdiff_t>(2 * srcPitch_) : 0);
         in = out;
         width /= 2;
         k = 1;
@@ -250,7 +260,8 @@ void FrameScaler::ScaleRow(const uint8_t* line, uint8_t* out) const {
     const bool bgra = order_ == Order::BGRA;
     int x = 0;
 #ifdef ZELUA_SCALER_X86
-    if (code_ == Code::Avx2) x = ScaleRowWide(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
+    if (code_ == Code::Avx2)
+        x = ScaleRowWide(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
 #endif
     for (; x < dstW_; ++x) {
         const uint8_t* p = line + columnIndex_[x] * 4;

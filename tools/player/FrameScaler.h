@@ -3,9 +3,9 @@
 //
 // While the frame is at least twice the target along an axis it is halved along it (2x box
 // averages, which keep thin lines and text from flickering as a point sample would), then the rest
-// is bilinear with weights in 64ths (AVX2 where the processor has it). Rows are made on demand, so a band of destination rows costs
-// only the source rows under it. Every buffer is kept between frames: scaling allocates nothing
-// unless the sizes change.
+// is bilinear with weights in 64ths; AVX2 where the processor has it. Rows are made on demand, so a
+// band of destination rows costs only the source rows under it. Every buffer is kept between
+// frames: scaling allocates nothing unless the sizes change.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -206,7 +206,9 @@ struct PlayerWindow::Impl {
     }
 
     // Where the overlays stand in the window, as rectangles of their images' top rows.
-    SDL_Rect StatsRect(bool shown) const { return shown && !stats.rgba.empty() ? SDL_Rect{8, 8, stats.width, stats.height} : SDL_Rect{}; }
+    SDL_Rect StatsRect(bool shown) const {
+        return shown && !stats.rgba.empty() ? SDL_Rect{8, 8, stats.width, stats.height} : SDL_Rect{};
+    }
     SDL_Rect ErrorRect(bool shown) const {
         if (!shown || error.rgba.empty()) return {};
         // Longer than the window: its top lines stay in view.

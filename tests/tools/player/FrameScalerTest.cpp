@@ -15,7 +15,8 @@ using zelua::player::FrameScaler;
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    Picture(int w, int h, uint8_t fill = 0) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, fill) {}
+    Picture(int w, int h, uint8_t fill = 0)
+        : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, fill) {}
     uint8_t* At(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
@@ -25,8 +26,8 @@ Picture Scaled(const Picture& src, int w, int h, FrameScaler::Order order, Frame
     EXPECT_TRUE(scaler.Use(code));
     scaler.Configure(src.width, src.height, w, h, order);
     Picture out(w, h, 0xAB);  // rows outside a band keep this
-    scaler.Scale(src.rgba.data(), static_cast<size_t>(src.width) * 4, out.rgba.data(), static_cast<size_t>(w) * 4, y0,
-                 y1 < 0 ? h : y1);
+    scaler.Scale(src.rgba.data(), static_cast<size_t>(src.width) * 4, out.rgba.data(),
+                 static_cast<size_t>(w) * 4, y0, y1 < 0 ? h : y1);
     return out;
 }
 
@@ -41,8 +42,9 @@ struct Size {
     int srcW, srcH, dstW, dstH;
 };
 // The usual window, a half-size game, odd sizes, enlarging, several halvings, one pixel, mixed axes.
-constexpr Size kSizes[] = {{1080, 2400, 414, 921}, {540, 1200, 414, 921}, {1081, 2403, 270, 600}, {100, 50, 333, 171},
-                           {640, 480, 37, 29},     {1, 1, 5, 3},          {7, 5, 2, 9},           {37, 3, 36, 3}};
+constexpr Size kSizes[] = {{1080, 2400, 414, 921}, {540, 1200, 414, 921}, {1081, 2403, 270, 600},
+                           {100, 50, 333, 171},    {640, 480, 37, 29},    {1, 1, 5, 3},
+                           {7, 5, 2, 9},           {37, 3, 36, 3}};
 
 TEST(FrameScalerTest, VectorCodeAndBandsGiveThePlainCodesBytes) {
     std::mt19937 random(7);
