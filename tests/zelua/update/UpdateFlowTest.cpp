@@ -8,6 +8,7 @@
 #include "vanto/ui/Controls.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/UpdateLists.h"
 
 namespace zelua_update_test {
 namespace {
@@ -410,11 +411,11 @@ TEST_F(UpdateTest, PackageRoadDownloadsThroughTheChannelInstallsAndQuits) {
 }
 
 TEST(UpdaterFigures, SizeTextAndPromptRule) {
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(0), "0K");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(1023), "1023K");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(1024), "1.0M");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(10752), "10.5M");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(1280), "1.3M");
+    EXPECT_EQ(zelua::update::KBSizeToString(0), "0K");
+    EXPECT_EQ(zelua::update::KBSizeToString(1023), "1023K");
+    EXPECT_EQ(zelua::update::KBSizeToString(1024), "1.0M");
+    EXPECT_EQ(zelua::update::KBSizeToString(10752), "10.5M");
+    EXPECT_EQ(zelua::update::KBSizeToString(1280), "1.3M");
     EXPECT_FALSE(AssetbundleUpdater::ShowUpdatePrompt(0));
     EXPECT_TRUE(AssetbundleUpdater::ShowUpdatePrompt(1));
     vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
