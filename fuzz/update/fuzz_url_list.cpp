@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/DataUtils.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/DataUtils.h"
 #include "zelua/update/UpdateLists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

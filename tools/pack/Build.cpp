@@ -20,14 +20,14 @@
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/BuildUtils.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/BuildUtils.h"
 
 namespace zelua::pack {
 
 namespace fs = std::filesystem;
 using NSGameConfig::GameConfig;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 
 namespace {
 

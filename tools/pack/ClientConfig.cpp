@@ -8,7 +8,7 @@
 namespace zelua::pack {
 
 using NSGameConfig::GameConfig;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 
 GameChannel::ChannelType ChannelOrFail(const std::string& name) {
     auto channel = GameChannel::ParseChannelType(name);

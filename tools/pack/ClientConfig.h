@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 
 namespace zelua::pack {
 
@@ -18,18 +18,18 @@ GameChannel::ChannelType ChannelOrFail(const std::string& name);
 bool IsVersion(const std::string& v);
 
 // The settings of `file`, else those in force.
-launch::BuildSettings SettingsFor(const std::optional<std::string>& file);
+config::BuildSettings SettingsFor(const std::optional<std::string>& file);
 
 // The client's naming switches and caches are process-wide: build under the channel's server type and
 // the build's settings, then put everything back.
 class ConfigScope {
   public:
-    ConfigScope(NSGameConfig::ServerType type, const launch::BuildSettings& settings);
+    ConfigScope(NSGameConfig::ServerType type, const config::BuildSettings& settings);
     ~ConfigScope();
 
   private:
     NSGameConfig::ServerType type_;
-    launch::BuildSettings settings_;
+    config::BuildSettings settings_;
     std::unordered_map<std::string, std::string> md5_, abHash_;
     bool append_, crypt_;
 };

@@ -12,8 +12,8 @@
 #include "pack/ClientConfig.h"
 #include "pack/New.h"
 #include "pack/Pack.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 
 namespace zelua::pack {
 

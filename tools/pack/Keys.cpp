@@ -13,12 +13,12 @@
 #include "pack/Files.h"
 #include "pack/Pack.h"
 #include "vanto/crypto/Crypto.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 
 namespace zelua::pack {
 
 namespace fs = std::filesystem;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "pack/Pack.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/crypto/Crypto.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/ChannelType.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/ChannelType.h"
 
 namespace zelua::pack {
 
@@ -57,7 +57,7 @@ void Write(const fs::path& path, std::string_view text) {
 std::string DevelopmentSettingsText(const std::string& productName, const std::string& loopbackHost,
                                     const std::string& verificationKey) {
     nlohmann::ordered_json doc;
-    for (int g = 1; g <= launch::BuildSettings::kUpdateHostGroups; ++g)
+    for (int g = 1; g <= config::BuildSettings::kUpdateHostGroups; ++g)
         doc["updateHosts"][std::to_string(g)] = loopbackHost;
     for (const char* e : {"A", "B", "C"}) doc["hotUpdateEndpoints"][e] = loopbackHost;
     unsigned char keyByte = 0;
@@ -79,7 +79,7 @@ std::string DevelopmentSettingsText(const std::string& productName, const std::s
     doc["channels"] = nlohmann::ordered_json::object();
     doc["manifestVerificationKey"] = verificationKey;
     const std::string text = doc.dump(2) + "\n";
-    launch::BuildSettings::FromJsonText(text, "development settings");  // a slip here is ours: fail loudly
+    config::BuildSettings::FromJsonText(text, "development settings");  // a slip here is ours: fail loudly
     return text;
 }
 

@@ -8,13 +8,13 @@
 #include "pack/Files.h"
 #include "pack/Pack.h"
 #include "vanto/assets/AssetBundleManifest.h"
-#include "zelua/launch/BuildUtils.h"
+#include "zelua/config/BuildUtils.h"
 
 namespace zelua::pack {
 
 namespace fs = std::filesystem;
 using NSGameConfig::GameConfig;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 
 namespace {
 

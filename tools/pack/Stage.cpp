@@ -8,12 +8,12 @@
 #include "pack/Files.h"
 #include "pack/Pack.h"
 #include "vanto/assets/AssetBundleManifest.h"
-#include "zelua/launch/BuildUtils.h"
+#include "zelua/config/BuildUtils.h"
 
 namespace zelua::pack {
 
 namespace fs = std::filesystem;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 
 namespace {
 

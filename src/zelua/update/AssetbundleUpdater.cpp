@@ -7,29 +7,19 @@
 #include "vanto/core/Application.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/Manifest.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/CustomDataStructHelper.h"
-#include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/CustomDataStructHelper.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/lua/ZeluaManager.h"
-#include "zelua/update/Manifest.h"
 #include "zelua/update/NoticeTip.h"
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
-
-void AssetbundleUpdater::RegisterWithLaunch() {
-    GameLaunch::AttachUpdater = [](vanto::GameObject* launchScreen) -> vanto::Behaviour* {
-        return launchScreen ? launchScreen->AddComponent<AssetbundleUpdater>() : nullptr;
-    };
-    GameLaunch::StartUpdater = [](vanto::Behaviour* updater) {
-        if (auto* u = dynamic_cast<AssetbundleUpdater*>(updater)) u->StartCoroutine(u->CheckUpdateOrDownloadGame());
-    };
-}
 
 // ---- the component ----
 
@@ -40,7 +30,7 @@ void AssetbundleUpdater::Awake() {
 void AssetbundleUpdater::Start() {
     resVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName);
     noticeVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::NoticeVersionFileName);
-    timeStamp = GameLaunch::LogTakeTime("AssetbundleUpdater;Start");
+    timeStamp = Logger::LogTakeTime("AssetbundleUpdater;Start");
     screen_.SetRootActive(true);
     screen_.SetUpdateNum("0%");
     screen_.SetUpdateTip(GetLanguageText(1));
@@ -88,9 +78,9 @@ vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
     Logger::Log("trw;CheckUpdateOrDownloadGame;1");
     co_await CheckCanHotupdate();
     co_await InitLocalVersion();
-    GameLaunch::LogTakeTime("InitLocalVersion");
+    Logger::LogTakeTime("InitLocalVersion");
     co_await InitSDK();
-    GameLaunch::LogTakeTime("InitSDK");
+    Logger::LogTakeTime("InitSDK");
     serverAppVersion = clientAppVersion;
     serverResVersion = clientResVersion;
     screen_.SetVersionNumber(GetLanguageText(3) + clientResVersion + "_" + clientAppVersion);
@@ -116,7 +106,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     using App::GameSDKTool::V2URAVozavur;
     Logger::Log("Resource download url : " + URLSetting::SERVER_RESOURCE_URL().value_or(""));
     co_await CheckIfNeededUpdate(isInternal);
-    GameLaunch::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
+    Logger::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
     downloads_.DropEmptyNames();
     downloads_.DropAlreadyStored();
     if (downloads_.empty()) {
@@ -126,7 +116,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     }
 
     co_await GetDownloadAssetBundlesSize();
-    GameLaunch::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
+    Logger::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
     if (ShowUpdatePrompt(downloadSize) || isInternal) {
         NoticeTip* tip = NoticeTip::Instance();
         const std::string content =
@@ -148,11 +138,11 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 
     analytics->GameUnZip(GameChannel::ChannelManager::instance()->resVersion(), serverResVersion,
                          V2URAVozavur::Clock::now());
-    GameLaunch::LogTakeTime("CheckGameUpdate;StartUpdate");
+    Logger::LogTakeTime("CheckGameUpdate;StartUpdate");
     screen_.SetSliderNormalizedValue(1);
     co_await UpdateFinish();
     analytics->GameUnZipSuccess();
-    GameLaunch::LogTakeTime("CheckGameUpdate;UpdateFinish");
+    Logger::LogTakeTime("CheckGameUpdate;UpdateFinish");
 
     const std::optional<std::string>& noticeUrl = URLSetting::NOTICE_URL();
     if (!noticeUrl || noticeUrl->empty()) co_return;

@@ -24,10 +24,6 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // The signature the publisher writes beside the manifest bundle when it signs it.
     static constexpr const char* kManifestSignatureName = "AssetBundles.sig";
 
-    // Points the launch's hooks at this class: the launch screen gets an updater, and the launch starts
-    // its check routine once the notice dialog is ready.
-    static void RegisterWithLaunch();
-
     // Update flow.
     vanto::Routine CheckUpdateOrDownloadGame();
     void StartCheckUpdate();

@@ -5,8 +5,8 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/Object.h"
 #include "vanto/script/Bind.h"
-#include "zelua/launch/Bindings.h"
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/singleton/SingletonBindings.h"
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
@@ -44,7 +44,7 @@ void BindManifest(vanto::script::Registry& reg) {
 
 void BindNoticeTip(vanto::script::Registry& reg) {
     auto b = reg.Class<NoticeTip, vanto::Behaviour>("NoticeTip");
-    zelua::launch::BindMonoSingleton(b)
+    zelua::singleton::BindMonoSingleton(b)
         .Property("UIGameObject", &NoticeTip::UIGameObject, &NoticeTip::set_UIGameObject)
         .Method("ShowOneButtonTip", &NoticeTip::ShowOneButtonTip, {"title", "content", "btnText", "callback"})
         .Method("ShowTwoButtonTip", &NoticeTip::ShowTwoButtonTip,

@@ -17,9 +17,9 @@
 #include "vanto/base/Path.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
-#include "zelua/update/Manifest.h"
 
 namespace zelua::update {
 

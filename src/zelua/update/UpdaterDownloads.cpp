@@ -7,14 +7,14 @@
 #include "vanto/core/Application.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/update/AssetbundleUpdater.h"
-#include "zelua/update/Manifest.h"
 #include "zelua/update/ManifestSignature.h"
 #include "zelua/update/NoticeTip.h"
 
@@ -47,7 +47,7 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
 
 vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
-    const std::string& verificationKey = zelua::launch::BuildSettings::Current().ManifestVerificationKey();
+    const std::string& verificationKey = zelua::config::BuildSettings::Current().ManifestVerificationKey();
     // A manifest is taken only when it opens (and, with a verification key, carries a valid signature);
     // anything else is a failed download and is never saved.
     while (true) {

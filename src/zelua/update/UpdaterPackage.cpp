@@ -6,7 +6,7 @@
 #include "zelua/channel/AndroidSDKHelper.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"

@@ -8,8 +8,8 @@
 #include "vanto/ui/Graphic.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/AssetBundleConfig.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/net/LoadUtils.h"
 
 namespace zelua::update {

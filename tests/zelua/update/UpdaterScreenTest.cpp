@@ -9,7 +9,7 @@
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
 namespace zelua_update_test {

@@ -11,7 +11,7 @@
 #include "vanto/base/Text.h"
 #include "vanto/core/Engine.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/UpdateLists.h"
 
