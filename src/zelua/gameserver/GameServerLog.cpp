@@ -5,7 +5,7 @@
 #include "vanto/core/Engine.h"
 #include "zelua/log/Logger.h"
 
-namespace gameserver_log {
+namespace zelua::gameserver::gameserver_log {
 
 void Info(const std::string& line) {
     if (vanto::MainThread::IsMainThread())
@@ -27,4 +27,4 @@ void Console(const std::string& line) {
     std::fflush(stdout);
 }
 
-}  // namespace gameserver_log
+}  // namespace zelua::gameserver::gameserver_log

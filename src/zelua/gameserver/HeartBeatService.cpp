@@ -7,6 +7,8 @@
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::gameserver {
+
 HeartBeatService::HeartBeatService(int64_t interval, Protocol* protocol)
     : interval(interval), protocol(protocol) {
     gameserver_log::Info(
@@ -64,3 +66,5 @@ void HeartBeatService::tick() {
     else
         protocol->sendHeartbeat();
 }
+
+}  // namespace zelua::gameserver

@@ -15,7 +15,7 @@
 #include "zelua/gameserver/StreamBufferPool.h"
 #include "zelua/log/Logger.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 using CustomDataStruct::ByteArray;
 using CustomDataStruct::StreamBufferPool;
@@ -285,4 +285,4 @@ void HjNetworkBase::UpdateNetwork() {
     }
 }
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

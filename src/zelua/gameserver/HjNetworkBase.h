@@ -13,7 +13,7 @@
 #include "zelua/gameserver/MessageQueue.h"
 #include "zelua/gameserver/StreamBuffer.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 enum class SOCKSTAT : int32_t { CLOSED = 0, CONNECTING = 1, CONNECTED = 2 };
 
@@ -95,4 +95,4 @@ class HjNetworkBase {
     MessageQueue mReceiveMsgQueue{10};
 };
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

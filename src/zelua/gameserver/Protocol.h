@@ -14,6 +14,8 @@
 
 #include "zelua/gameserver/NetWorkState.h"
 
+namespace zelua::gameserver {
+
 class TolvexClient;
 class ClientSocket;
 class Transporter;
@@ -70,3 +72,5 @@ class Protocol {
     mutable std::mutex heartBeatLock;  // created on the main thread, stopped from any thread
     std::unique_ptr<HeartBeatService> heartBeatService;
 };
+
+}  // namespace zelua::gameserver

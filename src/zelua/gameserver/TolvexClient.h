@@ -18,6 +18,8 @@
 #include "zelua/gameserver/NetWorkState.h"
 #include "zelua/gameserver/SharedEvent.h"
 
+namespace zelua::gameserver {
+
 class ClientSocket;
 class Protocol;
 struct TranspotCore;
@@ -97,3 +99,5 @@ class TolvexClient {
     std::shared_ptr<TranspotCore> m_cUpdater;   // dropped by Dispose
     std::shared_ptr<TranspotCore> m_pumpOwned;  // detached when the client goes away
 };
+
+}  // namespace zelua::gameserver

@@ -9,6 +9,8 @@
 #include "zelua/gameserver/TranspotUpdate.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::gameserver {
+
 Transporter::Transporter(std::shared_ptr<ClientSocket> socket)
     : socket(std::move(socket)), assembler([this](Bytes&& package) {
           std::lock_guard lock(m_cLock);
@@ -79,3 +81,5 @@ size_t Transporter::pendingPackages() const {
     std::lock_guard lock(m_cLock);
     return m_seqReceiveMsg.size();
 }
+
+}  // namespace zelua::gameserver

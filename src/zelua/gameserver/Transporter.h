@@ -11,6 +11,8 @@
 
 #include "zelua/gameserver/PackageAssembler.h"
 
+namespace zelua::gameserver {
+
 class ClientSocket;
 struct TranspotCore;
 
@@ -51,3 +53,5 @@ class Transporter {
     mutable std::mutex m_cLock;
     std::deque<Bytes> m_seqReceiveMsg;
 };
+
+}  // namespace zelua::gameserver

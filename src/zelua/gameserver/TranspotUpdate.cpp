@@ -6,6 +6,8 @@
 #include "vanto/core/Log.h"
 #include "zelua/gameserver/GameServerLog.h"
 
+namespace zelua::gameserver {
+
 void TranspotCore::Destroy() {
     TranspotState s = m_eStat;
     while (s != TranspotState::CLOSE && !m_eStat.compare_exchange_weak(s, TranspotState::DESTORY)) {
@@ -107,3 +109,5 @@ void TranspotUpdate::Pump() {
     m_nPumpedFrame = vanto::Time::frameCount();
     if (!m_core->Step()) vanto::Object::Destroy(gameObject());
 }
+
+}  // namespace zelua::gameserver

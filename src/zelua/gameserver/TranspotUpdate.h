@@ -11,6 +11,8 @@
 #include "vanto/core/Object.h"
 #include "zelua/gameserver/EventManager.h"
 
+namespace zelua::gameserver {
+
 // Names as the scripts' side spells them; RUNING behaves like START.
 enum class TranspotState : int32_t { NONE = 0, START = 1, RUNING = 2, CLOSE = 3, DESTORY = 4 };
 
@@ -60,3 +62,5 @@ class TranspotUpdate : public vanto::Behaviour {
     std::shared_ptr<TranspotCore> m_core = std::make_shared<TranspotCore>();
     int m_nPumpedFrame = -1;
 };
+
+}  // namespace zelua::gameserver
