@@ -32,7 +32,7 @@ Protocol::~Protocol() {
     shutdown();
 }
 
-void Protocol::start(const json& user, const std::shared_ptr<TranspotCore>& updater,
+void Protocol::start(const json& user, const std::shared_ptr<PumpCore>& updater,
                      std::function<void(const json&)> callback) {
     transporter->start(updater);
     handshake->request(user, std::move(callback));

@@ -21,9 +21,9 @@ Transporter::Transporter(std::shared_ptr<ClientSocket> socket)
 
 Transporter::~Transporter() = default;
 
-void Transporter::start(const std::shared_ptr<TranspotCore>& updater) {
+void Transporter::start(const std::shared_ptr<PumpCore>& updater) {
     updater->setUpdate([this] { Update(); });
-    updater->set_state(TranspotState::START);
+    updater->set_state(PumpState::START);
     if (!socket || !socket->connected()) throw std::runtime_error("The socket is not connected");
     socket->startReceive(
         [this](std::span<const uint8_t> bytes) {

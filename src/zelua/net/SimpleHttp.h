@@ -68,7 +68,7 @@ private:
     vanto::Routine DoHttpPost(std::shared_ptr<HttpInfo> info);
     vanto::Routine DoHttpWebGet(std::shared_ptr<HttpInfo> info);
     vanto::Routine DoHttpWebPost(std::shared_ptr<HttpInfo> info);
-    vanto::Routine WaitLegacy(std::unique_ptr<vanto::WWW> www);
+    vanto::Routine WaitUrlRequest(std::unique_ptr<vanto::WWW> www);
     vanto::Routine WaitWeb(std::shared_ptr<vanto::WebRequest> request);
     void Complete();
     void WebComplete();
