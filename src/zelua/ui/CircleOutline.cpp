@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace zelua::ui {
+
 void CircleOutline::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     BaseMeshEffect::CopyFrom(original, map);
     const auto& o = static_cast<const CircleOutline&>(original);
@@ -38,3 +40,5 @@ void CircleOutline::ModifyMesh(vanto::ui::VertexHelper& vh) {
     vh.Clear();
     vh.AddUIVertexTriangleStream(out);
 }
+
+}  // namespace zelua::ui

@@ -12,6 +12,8 @@
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/Mask.h"
 
+namespace zelua::ui {
+
 // Numbering as the usual graphics APIs.
 enum class StencilCompare { Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5,
                             NotEqual = 6, GreaterEqual = 7, Always = 8 };
@@ -48,3 +50,5 @@ protected:
 private:
     std::shared_ptr<const UIMaterial> maskMaterial_;
 };
+
+}  // namespace zelua::ui

@@ -4,6 +4,8 @@
 
 #include "vanto/ui/Graphic.h"
 
+namespace zelua::ui {
+
 void TextGradient::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     BaseMeshEffect::CopyFrom(original, map);
     const auto& o = static_cast<const TextGradient&>(original);
@@ -56,3 +58,5 @@ void TextGradient::ModifyVertices(std::vector<vanto::ui::UIVertex>& vertexList) 
         }
     }
 }
+
+}  // namespace zelua::ui

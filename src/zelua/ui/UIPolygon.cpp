@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelua::ui {
+
 void UIPolygon::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     Graphic::CopyFrom(original, map);
     const auto& o = static_cast<const UIPolygon&>(original);
@@ -55,3 +57,5 @@ void UIPolygon::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
         }
     }
 }
+
+}  // namespace zelua::ui
