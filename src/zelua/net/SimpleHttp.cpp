@@ -6,6 +6,8 @@
 #include "vanto/core/Log.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::net {
+
 namespace {
 
 const std::vector<uint8_t> kNoBytes;
@@ -207,3 +209,5 @@ void SimpleHttp::Update() {
         }
     }
 }
+
+}  // namespace zelua::net

@@ -13,6 +13,8 @@
 #include "vanto/web/WWW.h"
 #include "vanto/web/WebRequest.h"
 
+namespace zelua::net {
+
 enum class HTTP_TYPE : int { GET = 0, POST = 1, WEBGET = 2, WEBPOST = 3 };
 
 // The response body of a web request, as its callback sees it: text and bytes, no status.
@@ -79,3 +81,5 @@ private:
     std::shared_ptr<vanto::WebRequest> m_webrequest;
     float m_during = 0;
 };
+
+}  // namespace zelua::net

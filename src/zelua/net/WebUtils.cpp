@@ -104,7 +104,7 @@ vanto::Routine WebUtils::LoadRoutine(std::string address, std::string cacheUrl, 
         co_return;
     }
     if (bodyAction) {
-        HttpBodyHandler body(request.get());
+        zelua::net::HttpBodyHandler body(request.get());
         bodyAction(&body);
     } else if (endAction) {
         endAction(ResultOf(*request, type));

@@ -102,7 +102,7 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
     Logger::Log("CheckCanHotupdate;" + url);
     auto outcome = std::make_shared<HttpOutcome>();
     auto whitelisted = std::make_shared<bool>(false);
-    SimpleHttp::HttpPost(
+    zelua::net::SimpleHttp::HttpPost(
         url, std::nullopt, std::nullopt,
         [outcome, whitelisted](vanto::WWW* www) {
             std::string failure;
@@ -176,7 +176,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             vanto::text::Fmt("package={0}&app_version={1}&res_version={2}&notice_version={3}",
                              channel->channelName(), channel->appVersion(), clientResVersion, channel->noticeVersion());
         auto outcome = std::make_shared<HttpOutcome>();
-        SimpleHttp::HttpPost(
+        zelua::net::SimpleHttp::HttpPost(
             URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
             [outcome, args](vanto::WWW* www) {
                 std::string failure;
