@@ -22,6 +22,8 @@
 
 namespace {
 
+using zelua::crypto::AESTool;
+
 constexpr size_t kScrambleBytes = 64u << 20;
 
 void BM_Memcpy(benchmark::State& state) {

@@ -292,7 +292,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
             r.size += piece.size();
             if (xorKey) {
                 scrambled.assign(piece.begin(), piece.end());
-                AESTool::XorInPlace(scrambled, *xorKey);
+                crypto::AESTool::XorInPlace(scrambled, *xorKey);
                 piece = scrambled;
             }
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));

@@ -23,6 +23,8 @@
 
 namespace AssetBundles {
 
+using zelua::crypto::AESTool;
+
 namespace {
 
 std::string TempFolder() {

@@ -24,6 +24,7 @@ namespace zelua_test {
 namespace {
 
 using namespace AssetBundles;
+using zelua::crypto::AESTool;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

@@ -23,6 +23,7 @@ namespace {
 
 using namespace AssetBundles;
 using NSGameConfig::GameConfig;
+using zelua::crypto::AESTool;
 namespace fs = std::filesystem;
 
 std::string Scrambled(std::string s) {

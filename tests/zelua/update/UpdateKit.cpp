@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using zelua::crypto::AESTool;
+
 std::string SourceDir() {
     const char* src = std::getenv("ZELUA_SOURCE_DIR");
     return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
