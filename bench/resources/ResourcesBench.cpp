@@ -23,6 +23,7 @@
 namespace {
 
 using zelua::crypto::AESTool;
+using zelua::log::Logger;
 
 constexpr size_t kScrambleBytes = 64u << 20;
 

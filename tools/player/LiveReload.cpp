@@ -22,6 +22,7 @@ namespace zelua::player {
 
 namespace fs = std::filesystem;
 using AssetBundles::AssetBundleManager;
+using zelua::log::Logger;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "zelua/log/Logger.h"
 #include "zelua/update/Manifest.h"
 
+using zelua::log::Logger;
+
 namespace AssetBundles {
 
 using NSGameConfig::GameConfig;

@@ -21,6 +21,8 @@
 #include "zelua/launch/GameUtility.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace AssetBundles {
 
 using zelua::crypto::AESTool;

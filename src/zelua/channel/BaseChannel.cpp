@@ -6,6 +6,8 @@
 #include "zelua/launch/GameConfig.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace GameChannel {
 
 namespace {

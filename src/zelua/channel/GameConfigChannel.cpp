@@ -5,6 +5,8 @@
 #include "zelua/launch/GameConfig.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace NSGameConfig {
 
 std::shared_ptr<GameChannel::BaseChannel> GameConfig::GetChannel(GameChannel::ChannelType platName) {

@@ -3,6 +3,8 @@
 #include "vanto/crypto/Crypto.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::channel {
 
 void IOSIAPExample::Awake() {

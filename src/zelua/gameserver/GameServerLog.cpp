@@ -5,6 +5,8 @@
 #include "vanto/core/Engine.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::gameserver::gameserver_log {
 
 void Info(const std::string& line) {

@@ -10,6 +10,8 @@
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::gameserver {
 
 using json = nlohmann::ordered_json;

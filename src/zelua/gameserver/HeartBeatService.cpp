@@ -7,6 +7,8 @@
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::gameserver {
 
 HeartBeatService::HeartBeatService(int64_t interval, Protocol* protocol)

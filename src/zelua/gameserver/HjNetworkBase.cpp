@@ -15,6 +15,8 @@
 #include "zelua/gameserver/StreamBufferPool.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::gameserver::Networks {
 
 using CustomDataStruct::ByteArray;

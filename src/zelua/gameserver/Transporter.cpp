@@ -9,6 +9,8 @@
 #include "zelua/gameserver/TranspotUpdate.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::gameserver {
 
 Transporter::Transporter(std::shared_ptr<ClientSocket> socket)

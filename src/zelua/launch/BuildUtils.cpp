@@ -7,6 +7,8 @@
 #include "vanto/base/Text.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace {
 
 constexpr const char* kStackTrace = "   at BuildUtils.CheckIsNewVersion";

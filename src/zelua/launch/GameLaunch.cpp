@@ -2,6 +2,8 @@
 
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 double GameLaunch::LogTakeTime(const std::string& Tag) {
     auto now = std::chrono::steady_clock::now();
     double ms = std::chrono::duration<double, std::milli>(now - m_StartTime).count();

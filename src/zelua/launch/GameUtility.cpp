@@ -20,6 +20,7 @@
 #include "zelua/log/Logger.h"
 
 namespace fs = std::filesystem;
+using zelua::log::Logger;
 
 namespace {
 

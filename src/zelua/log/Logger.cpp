@@ -6,6 +6,8 @@
 #include "zelua/log/MainThreadLog.h"
 #include "zelua/log/ReportUpload.h"
 
+namespace zelua::log {
+
 namespace {
 
 constexpr std::string_view kInfoPrefix = "DateTime.Now ;trw;Log= ";
@@ -128,3 +130,5 @@ void Logger::ResetReportState() {
     zelua::log::ReportUpload::Cancel();
     Report() = ReportState{};
 }
+
+}  // namespace zelua::log

@@ -7,6 +7,8 @@
 
 #include "vanto/base/Text.h"
 
+namespace zelua::log {
+
 class Logger {
 public:
     // When false, every write operation does nothing.
@@ -79,3 +81,5 @@ private:
     static void WriteAssert(std::string_view s, std::initializer_list<vanto::text::FormatArg> p);
     static void QueueToMainThread(bool error, std::string_view s, std::initializer_list<vanto::text::FormatArg> p);
 };
+
+}  // namespace zelua::log

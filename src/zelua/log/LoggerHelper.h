@@ -7,6 +7,8 @@
 #include "zelua/launch/MonoSingleton.h"
 #include "zelua/log/MainThreadLog.h"
 
+namespace zelua::log {
+
 class LoggerHelper : public MonoSingleton<LoggerHelper> {
 public:
     using LOG_TYPE = zelua::log::LOG_TYPE;
@@ -28,3 +30,5 @@ private:
     void Unsubscribe();
     int handlerId_ = 0;
 };
+
+}  // namespace zelua::log

@@ -6,6 +6,8 @@
 #include "vanto/script/LuaState.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace {
 
 template <class F>

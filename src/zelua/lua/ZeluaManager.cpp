@@ -13,6 +13,7 @@
 #include "zelua/lua/LuaUpdater.h"
 
 using AssetBundles::AssetBundleManager;
+using zelua::log::Logger;
 
 ZeluaManager::ZeluaManager() = default;
 ZeluaManager::~ZeluaManager() = default;

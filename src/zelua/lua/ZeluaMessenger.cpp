@@ -9,6 +9,8 @@
 #include "zelua/lua/MessageName.h"
 #include "zelua/lua/MessengerScriptValues.h"
 
+using zelua::log::Logger;
+
 namespace zelua::lua {
 
 using vanto::script::Registry;

@@ -9,6 +9,8 @@
 #include "zelua/log/Logger.h"
 #include "zelua/net/LoadUtils.h"
 
+using zelua::log::Logger;
+
 namespace App::UI {
 
 bool LoadUtils::Decompress(const std::string& url, const std::string& fileDir) {

@@ -6,6 +6,8 @@
 #include "vanto/core/Log.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace zelua::net {
 
 namespace {

@@ -11,6 +11,8 @@
 #include "zelua/launch/PathTools.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace App::UI {
 
 namespace {

@@ -29,6 +29,7 @@
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using NSGameConfig::GameConfig;
+using zelua::log::Logger;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "zelua/launch/GameUtility.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace AssetBundles {
 
 Manifest::Manifest() : assetbundleName_(BuildUtils::AssetBundlesName) {

@@ -5,6 +5,8 @@
 #include "vanto/ui/Graphic.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace {
 
 vanto::GameObject* Node(vanto::GameObject* root, std::string_view path) {

@@ -36,6 +36,7 @@
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using AssetBundles::Manifest;
+using zelua::log::Logger;
 
 namespace {
 

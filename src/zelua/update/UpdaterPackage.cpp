@@ -12,6 +12,7 @@
 #include "zelua/update/NoticeTip.h"
 
 using GameChannel::ChannelManager;
+using zelua::log::Logger;
 
 vanto::Routine AssetbundleUpdater::DownloadGame() {
     if (vanto::Application::internetReachability() != vanto::NetworkReachability::ReachableViaLocalAreaNetwork) {

@@ -21,6 +21,7 @@
 using AssetBundles::AssetBundleManager;
 using GameChannel::ChannelManager;
 using NSGameConfig::GameConfig;
+using zelua::log::Logger;
 
 namespace {
 

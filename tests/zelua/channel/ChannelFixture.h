@@ -30,9 +30,9 @@ class ChannelTest : public zelua_test::EngineTest {
         NSGameConfig::GameConfig::Reset();
         GameChannel::ChannelManager::Release();
         App::GameSDKTool::V2URAVozavur::Release();
-        Logger::blogEnabled = true;
+        zelua::log::Logger::blogEnabled = true;
         vanto::Debug::set_logEnabled(true);
-        Logger::platChannel.clear();
+        zelua::log::Logger::platChannel.clear();
         zelua::launch::BuildSettings settings;
         settings.set_DefaultProductName("Zelua Default");
         zelua::launch::BuildSettings::SetCurrent(settings);
@@ -46,7 +46,7 @@ class ChannelTest : public zelua_test::EngineTest {
         App::GameSDKTool::V2URAVozavur::Release();
         NSGameConfig::GameConfig::Reset();
         zelua::launch::BuildSettings::SetCurrent({});
-        Logger::blogEnabled = true;
+        zelua::log::Logger::blogEnabled = true;
         vanto::Debug::set_logEnabled(true);
         vanto::Application::ClearQuitRequest();
         EngineTest::TearDown();

@@ -14,6 +14,8 @@
 #include "zelua/log/LoggerHelper.h"
 
 using vanto::LogType;
+using zelua::log::Logger;
+using zelua::log::LoggerHelper;
 
 namespace {
 

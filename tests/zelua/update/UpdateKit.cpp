@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using zelua::crypto::AESTool;
+using zelua::log::Logger;
 
 std::string SourceDir() {
     const char* src = std::getenv("ZELUA_SOURCE_DIR");

@@ -29,6 +29,8 @@ using AssetBundles::AssetBundleManager;
 using NSGameConfig::GameConfig;
 using App::GameSDKTool::V2URAVozavur;
 using App::UI::NotchScreenTool;
+using zelua::log::Logger;
+using zelua::log::LoggerHelper;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "zelua/log/Logger.h"
 #include "zelua/update/Manifest.h"
 
+using zelua::log::Logger;
+
 namespace zelua::launch {
 
 namespace fs = std::filesystem;
