@@ -155,7 +155,7 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
 int PlayerSession::Finish(int code) {
     profile_.reset();
     if (console_) console_->Flush();
-    if (dev_) ZeluaManager::scriptSource = nullptr;
+    if (dev_) lua::ZeluaManager::scriptSource = nullptr;
     return strictTripped_->load() ? kStrictExitCode : code;
 }
 

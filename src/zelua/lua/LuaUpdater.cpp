@@ -8,6 +8,8 @@
 
 using zelua::log::Logger;
 
+namespace zelua::lua {
+
 namespace {
 
 template <class F>
@@ -55,3 +57,5 @@ void LuaUpdater::FixedUpdate() {
     auto fdt = static_cast<float>(vanto::Time::fixedDeltaTime());
     Guarded("luaFixedUpdate err : ", [&] { luaFixedUpdate(fdt); });
 }
+
+}  // namespace zelua::lua

@@ -15,6 +15,8 @@
 using AssetBundles::AssetBundleManager;
 using zelua::log::Logger;
 
+namespace zelua::lua {
+
 ZeluaManager::ZeluaManager() = default;
 ZeluaManager::~ZeluaManager() = default;
 
@@ -193,3 +195,5 @@ void ZeluaManager::OnApplicationQuit() {
 
 void ZeluaManager::OnApplicationFocus(bool focus) { ApplicationFocus.Invoke(focus); }
 void ZeluaManager::OnApplicationPause(bool pause) { ApplicationPause.Invoke(pause); }
+
+}  // namespace zelua::lua

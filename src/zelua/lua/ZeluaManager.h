@@ -13,6 +13,9 @@
 namespace vanto::script {
 class LuaState;
 }
+
+namespace zelua::lua {
+
 class LuaUpdater;
 
 class ZeluaManager : public MonoSingleton<ZeluaManager> {
@@ -87,3 +90,5 @@ private:
     std::string assetbundleName_;
     std::string configAssetbundleName_;
 };
+
+}  // namespace zelua::lua

@@ -30,6 +30,7 @@ using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using NSGameConfig::GameConfig;
 using zelua::log::Logger;
+using zelua::lua::ZeluaManager;
 
 namespace {
 

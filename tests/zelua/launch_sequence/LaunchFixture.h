@@ -103,7 +103,7 @@ protected:
         return tags;
     }
     bool LuaTrue(const char* fn) {
-        auto* lua = ZeluaManager::Instance()->GetLuaEnv();
+        auto* lua = zelua::lua::ZeluaManager::Instance()->GetLuaEnv();
         auto f = vanto::script::GetFunction<bool()>(*lua, fn);
         return f && f();
     }

@@ -6,6 +6,7 @@ namespace {
 using zelua_test::LaunchTest;
 using zelua_test::ReadFile;
 using zelua_test::WriteFile;
+using zelua::lua::ZeluaManager;
 namespace fs = std::filesystem;
 using NSGameConfig::GameConfig;
 

@@ -31,6 +31,7 @@ using App::GameSDKTool::V2URAVozavur;
 using App::UI::NotchScreenTool;
 using zelua::log::Logger;
 using zelua::log::LoggerHelper;
+using zelua::lua::ZeluaManager;
 
 namespace {
 
