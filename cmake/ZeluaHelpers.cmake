@@ -43,6 +43,24 @@ function(zelua_module)
   set_property(GLOBAL APPEND PROPERTY ZELUA_MODULES_${ZELUA_LAYER} ${M_NAME})
 endfunction()
 
+# Everything `target` links, privately or for its users, generator wrappers taken off.
+function(zelua_target_links target out)
+  get_target_property(type ${target} TYPE)
+  set(items)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(items ${target} LINK_LIBRARIES)
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  set(links)
+  foreach(item ${items} ${iface})
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item AND NOT item MATCHES "-NOTFOUND$")
+      list(APPEND links ${item})
+    endif()
+  endforeach()
+  set(${out} "${links}" PARENT_SCOPE)
+endfunction()
+
 # zelua_test(NAME <target> LIBS <libs>... [LABELS <label>])
 # Tests of threaded code carry the label "threads": the tsan test preset runs those.
 # One test binary over every .cpp of the calling folder, registered with CTest.

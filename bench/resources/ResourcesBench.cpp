@@ -15,9 +15,9 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/Engine.h"
 #include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/Manifest.h"
 #include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
-#include "zelua/update/Manifest.h"
 #include "RatioReporter.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/runtime/Runtime.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 
 namespace fs = std::filesystem;
 using namespace zelua_update_test;
@@ -40,7 +40,7 @@ class FirstLineSink : public vanto::LogSink {
 
 int Prepare(const std::string& work) {
     fs::remove_all(work);
-    zelua::launch::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
+    zelua::config::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
     BuildGame(MakeGame(work + "/game", "v1", 3, 2048), work + "/build", "Online");
     zelua::pack::Stage({work + "/build", work + "/streaming", "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
     return 0;
@@ -70,7 +70,7 @@ int Run(const std::string& work, int fps) {
     vanto::Runtime runtime(std::move(options));
     ResetFramework();
     NSGameConfig::GameConfig::m_bLoggerHelper = false;
-    zelua::launch::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
+    zelua::config::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
     StartLaunch();
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     auto next = Clock::now();

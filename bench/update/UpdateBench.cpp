@@ -19,7 +19,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/runtime/Runtime.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 
 namespace fs = std::filesystem;
 using namespace zelua_update_test;
@@ -28,7 +28,7 @@ namespace {
 
 int Prepare(const std::string& work, int bundles, int kb) {
     fs::remove_all(work);
-    zelua::launch::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
+    zelua::config::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
     auto v1 = BuildGame(MakeGame(work + "/game1", "v1", bundles, static_cast<size_t>(kb) * 1024), work + "/build1", "Online");
     zelua::pack::Stage({work + "/build1", work + "/streaming", "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
     auto v2 = BuildGame(MakeGame(work + "/game2", "v2", bundles, static_cast<size_t>(kb) * 1024), work + "/build2", "Online");
@@ -83,7 +83,7 @@ int Run(const std::string& work, const std::string& hostPort, int fps, bool idle
     vanto::Runtime runtime(std::move(options));
     ResetFramework();
     NSGameConfig::GameConfig::m_bLoggerHelper = false;
-    zelua::launch::BuildSettings::SetCurrent(Settings(hostPort));
+    zelua::config::BuildSettings::SetCurrent(Settings(hostPort));
     vanto::LogCapture log;
     StartLaunch();
 

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "vanto/assets/AssetBundleManifest.h"
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();

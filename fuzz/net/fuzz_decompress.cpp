@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/PathTools.h"
 #include "zelua/net/LoadUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

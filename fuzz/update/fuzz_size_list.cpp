@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "vanto/base/Text.h"
-#include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/UpdateLists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (need.size() > 8) break;
         need.push_back(line.substr(0, line.find(',')));
     }
-    AssetbundleUpdater::KBSizeToString(AssetbundleUpdater::DownloadSizeOf(body, need));
+    zelua::update::KBSizeToString(zelua::update::DownloadSizeOf(body, need));
     return 0;
 }

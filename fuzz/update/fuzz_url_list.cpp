@@ -7,33 +7,31 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/DataUtils.h"
-#include "zelua/update/AssetbundleUpdater.h"
-
-using Updater = AssetbundleUpdater;
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/DataUtils.h"
+#include "zelua/update/UpdateLists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     const std::string body = DataUtils::BytesToString({data, size});
-    const std::optional<Updater::UrlList> list = Updater::ParseUrlList(body);
+    const std::optional<zelua::update::UrlList> list = zelua::update::ParseUrlList(body);
     if (!list) return 0;
 
     // The texts are a fixed point: the list written back as strings reads as the same list.
     nlohmann::json strings = nlohmann::json::object();
     for (const auto& [key, text] : list->texts) strings[key] = text;
-    const std::optional<Updater::UrlList> again = Updater::ParseUrlList(strings.dump());
+    const std::optional<zelua::update::UrlList> again = zelua::update::ParseUrlList(strings.dump());
     if (!again || again->texts != list->texts) __builtin_trap();
 
     // Versions, notice and package addresses are taken only when they are not empty.
     auto empty = [](const std::optional<std::string>& v) { return v && v->empty(); };
-    const Updater::UrlListSettings s = Updater::SettingsOf(*list);
+    const zelua::update::UrlListSettings s = zelua::update::SettingsOf(*list);
     if (empty(s.serverAppVersion) || empty(s.serverResVersion) || empty(s.noticeVersion) || empty(s.noticeUrl))
         __builtin_trap();
     // The seeds' update channel, off and on the whitelist.
     for (bool whiteList : {false, true}) {
-        const auto [apkKey, resKey] = Updater::ApkAndResKeysOf("OnlineVomu", whiteList);
-        const Updater::ApkAndResInfo info = Updater::ApkAndResInfoOf(*list, apkKey, resKey);
+        const auto [apkKey, resKey] = zelua::update::ApkAndResKeysOf("OnlineVomu", whiteList);
+        const zelua::update::ApkAndResInfo info = zelua::update::ApkAndResInfoOf(*list, apkKey, resKey);
         if (empty(info.appDownloadUrl) || empty(info.serverResourceUrl)) __builtin_trap();
     }
 

@@ -14,7 +14,7 @@ extern "C" {
 
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/base/Text.h"
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/launch/LaunchScene.h"
 
 namespace zelua::pack {
 

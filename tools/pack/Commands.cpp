@@ -1,14 +1,19 @@
 #include "pack/Commands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <ostream>
+#include <set>
 
 #include "pack/Check.h"
+#include "pack/ClientConfig.h"
 #include "pack/New.h"
 #include "pack/Pack.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
 
 namespace zelua::pack {
 
@@ -99,6 +104,127 @@ int ToolMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     return Main(forwarded, out, err);
+}
+
+std::string Usage() {
+    return "usage:\n"
+           "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE]\n"
+           "  zelua-pack stage BUILD_DIR STREAMING_DIR --channel NAME --app-version V --res-version V\n"
+           "                   [--server-url URL] [--dont-ab DIR] [--settings FILE] [--update-host "
+           "HOST:PORT]\n"
+           "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
+           "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
+           "                     [--sign-key FILE] [--settings FILE] [--force]\n"
+           "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
+           "  zelua-pack new DIR\n"
+           "  zelua-pack check DIR\n"
+           "See docs/pack.md.\n";
+}
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? err : out) << Usage();
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> flags;
+    std::set<std::string> known;
+    if (command == "build")
+        known = {"--channel", "--rules", "--settings"};
+    else if (command == "stage")
+        known = {"--channel", "--app-version", "--res-version", "--server-url", "--dont-ab", "--settings",
+                 "--update-host"};
+    else if (command == "publish")
+        known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
+                 "--notice-version", "--notice-url",  "--sign-key",    "--settings"};
+    else if (command == "keygen")
+        known = {"--settings"};
+    auto usageError = [&](const std::string& message) {
+        err << "zelua-pack: " << message << "\n\n" << Usage();
+        return 2;
+    };
+    if (command != "build" && command != "stage" && command != "publish" && command != "keygen")
+        return usageError("unknown command \"" + command + "\"");
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--force" && command == "publish") {
+            if (flags.contains(a)) return usageError("option " + a + " given twice");
+            flags[a] = "";
+        } else if (a.rfind("--", 0) == 0) {
+            if (!known.contains(a)) return usageError("unknown option \"" + a + "\" for " + command);
+            if (i + 1 >= args.size()) return usageError("option " + a + " needs a value");
+            if (flags.contains(a)) return usageError("option " + a + " given twice");
+            flags[a] = args[++i];
+        } else {
+            positional.push_back(a);
+        }
+    }
+    auto opt = [&](const char* name) -> std::optional<std::string> {
+        auto it = flags.find(name);
+        return it == flags.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    if (command == "keygen") {
+        if (positional.size() > 1) return usageError("keygen takes at most one file");
+        const std::string file = positional.empty() ? std::string("manifest_sign_key.pem") : positional[0];
+        try {
+            // The settings file is checked before a key is made, so a bad one leaves no key behind.
+            if (const auto settings = opt("--settings")) SettingsFor(settings);
+            const std::string publicKey = KeyGen(file);
+            out << SettingsLine(publicKey) << "\n";
+            err << "zelua-pack: private key written to " << file << " (keep it secret), public key to "
+                << PublicKeyFileOf(file) << "\n";
+            if (const auto settings = opt("--settings")) {
+                WriteVerificationKey(*settings, publicKey);
+                err << "zelua-pack: manifestVerificationKey written into " << *settings << "\n";
+            } else {
+                err << "zelua-pack: put the line above into the build settings\n";
+            }
+            err << "zelua-pack: publish signs with --sign-key " << file << " (or ZELUA_SIGN_KEY=" << file << ")\n";
+        } catch (const std::exception& e) {
+            err << "zelua-pack: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (positional.size() != 2) return usageError(command + " takes two folders");
+    if (!opt("--channel")) return usageError("--channel is required");
+    try {
+        if (command == "build") {
+            BuildResult r =
+                Build({positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")});
+            for (const auto& w : r.warnings) err << "zelua-pack: warning: " << w << "\n";
+            out << "built " << r.bundles.size() << " bundles into " << positional[1]
+                << (r.scrambled ? " (scrambled" : " (plain") << (r.hashedNames ? ", hashed names" : "")
+                << (r.hashSuffixes ? ", hash-suffixed names" : "") << ")\n";
+        } else if (command == "stage") {
+            if (!opt("--app-version") || !opt("--res-version"))
+                return usageError("--app-version and --res-version are required");
+            Stage({positional[0], positional[1], *opt("--channel"), *opt("--app-version"),
+                   *opt("--res-version"), opt("--server-url"), opt("--dont-ab"), opt("--settings"),
+                   opt("--update-host")});
+            out << "staged " << positional[0] << " into " << positional[1] << "\n";
+        } else {
+            if (!opt("--app-version") || !opt("--res-version") || !opt("--base-url"))
+                return usageError("--app-version, --res-version and --base-url are required");
+            PublishOptions p{positional[0], positional[1], *opt("--channel"), *opt("--app-version"),
+                             *opt("--res-version"), *opt("--base-url"), opt("--apk"), opt("--notice-version"),
+                             opt("--notice-url"), opt("--sign-key"), opt("--force").has_value()};
+            p.settingsFile = opt("--settings");
+            Publish(p);
+            out << "published " << positional[0] << " into " << positional[1] << "\n";
+            const char* envKey = std::getenv("ZELUA_SIGN_KEY");
+            if (!p.signKeyFile && !(envKey && *envKey))
+                err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";
+        }
+    } catch (const PackError& e) {
+        err << "zelua-pack: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "zelua-pack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace zelua::pack

@@ -6,7 +6,7 @@
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
 #include "vanto/web/WebRequest.h"
-#include "zelua/launch/GameUtility.h"
+#include "zelua/config/GameUtility.h"
 
 namespace zelua::player {
 

@@ -13,7 +13,7 @@ extern "C" {
 #include "vanto/core/Log.h"
 #include "vanto/script/LuaState.h"
 #include "zelua/assets/AssetBundleManager.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 #include "zelua/lua/LuaUpdater.h"
 #include "zelua/lua/ZeluaManager.h"

@@ -8,19 +8,19 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
-#include "vanto/runtime/Runtime.h"
-#include "vanto/render/UIRenderer.h"
 #include "vanto/core/Object.h"
+#include "vanto/render/UIRenderer.h"
+#include "vanto/runtime/Runtime.h"
 #include "vanto/ui/EventSystem.h"
 #include <fstream>
-#include "zelua/crypto/CryptoPrefs.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/sequence/LaunchScene.h"
 #include "player/DesktopActivity.h"
 #include "player/PlayerSession.h"
 #include "player/TerminalUi.h"
 #include "player/Window.h"
 #include "vanto/android/Activity.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/crypto/CryptoPrefs.h"
+#include "zelua/launch/LaunchScene.h"
 
 namespace zelua::player {
 
@@ -123,14 +123,14 @@ int RunPlayer(const PlayerOptions& given) {
     vanto::Application::set_isBatchMode(!options.window);
 
     std::string settingsPath = options.settingsFile.empty()
-                                   ? vanto::path::Combine(streaming, launch::BuildSettings::kDefaultRelativePath)
+                                   ? vanto::path::Combine(streaming, config::BuildSettings::kDefaultRelativePath)
                                    : options.settingsFile;
     try {
-        launch::BuildSettings::SetCurrent(launch::BuildSettings::LoadFile(settingsPath));
-    } catch (const launch::BuildSettingsError& e) {
+        config::BuildSettings::SetCurrent(config::BuildSettings::LoadFile(settingsPath));
+    } catch (const config::BuildSettingsError& e) {
         return Fail(1, e.what());
     }
-    const auto& settings = launch::BuildSettings::Current();
+    const auto& settings = config::BuildSettings::Current();
     App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
 
     session.InstallConsole(options);

@@ -15,8 +15,8 @@
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
 #include "zelua/assets/AssetBundleUtility.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/lua/ZeluaManager.h"
 
 namespace zelua::player {

@@ -41,11 +41,13 @@ void TerminalUi::DrawProgress() {
     if (!tty_) return;
     vanto::Engine* engine = vanto::Engine::Current();
     auto* updater = engine ? engine->FindObjectOfType<AssetbundleUpdater>() : nullptr;
-    vanto::ui::Slider* slider = updater ? updater->m_oSlider.get() : nullptr;
+    const zelua::update::UpdaterScreen::Widgets widgets =
+        updater ? updater->screen().widgets() : zelua::update::UpdaterScreen::Widgets{};
+    vanto::ui::Slider* slider = widgets.slider;
     if (!slider || !slider->gameObject()->activeInHierarchy()) return;
     const float v = slider->normalizedValue();
-    const std::string tip = updater->m_oUpdateTip ? updater->m_oUpdateTip->text() : std::string();
-    const std::string num = updater->m_oUpdateNum ? updater->m_oUpdateNum->text() : std::string();
+    const std::string tip = widgets.updateTip ? widgets.updateTip->text() : std::string();
+    const std::string num = widgets.updateNum ? widgets.updateNum->text() : std::string();
     constexpr int kWidth = 40;
     const int filled = static_cast<int>(v * kWidth + 0.5f);
     std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " + num + " " + tip;
@@ -74,8 +76,8 @@ void TerminalUi::HandleNotice() {
         // A failed download pass says why (a full disk, a refused file), which the screen's text does not.
         vanto::Engine* engine = vanto::Engine::Current();
         auto* updater = engine ? engine->FindObjectOfType<AssetbundleUpdater>() : nullptr;
-        if (updater && !updater->failureReason.empty())
-            std::fprintf(out_, "  (%s)\n", updater->failureReason.c_str());
+        if (updater && !updater->failureReason().empty())
+            std::fprintf(out_, "  (%s)\n", updater->failureReason().c_str());
         if (buttons[0]) std::fprintf(out_, "  [1] %s\n", TextAt(dialog, "_Root/_GroupButton/_Button_Select1/_Text_Select1").c_str());
         if (buttons[1]) std::fprintf(out_, "  [2] %s\n", TextAt(dialog, "_Root/_GroupButton/_Button_Select2/_Text_Select2").c_str());
         std::fflush(out_);

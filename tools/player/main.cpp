@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "player/PlayerOptions.h"
 #include "player/PlayerHost.h"
+#include "player/PlayerOptions.h"
 #include "vanto/script/Registry.h"
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/launch/LaunchScene.h"
 #include "zelua/lua/ScriptAuthorFiles.h"
 
 int main(int argc, char** argv) {

@@ -284,52 +284,45 @@ FaceMetrics Metrics(FT_Face face, int px) {
     return {face->size->metrics.ascender / 64.0f, -face->size->metrics.descender / 64.0f};
 }
 
-}  // namespace
+struct LineLayout {
+    float asc, desc, width;
+};
 
-TextureView FontLibrary::AtlasTexture() {
-    return {kAtlasSize, kAtlasSize, 1, Lib().atlas.data()};
-}
+// One run of the layout: each phase reads what the earlier ones made.
+struct Layout {
+    Layout(const std::string& text, const TextGenerationSettings& settings, Library& lib,
+           const std::vector<FT_Face>& chain)
+        : text(text),
+          settings(settings),
+          lib(lib),
+          chain(chain),
+          primary(chain.front()),
+          scale(settings.scaleFactor > 0 ? settings.scaleFactor : 1) {}
 
-uint64_t FontLibrary::AtlasGeneration() {
-    return Lib().generation;
-}
-
-Vector2 FontLibrary::WhiteUV() {
-    float c = (kWhiteBlock / 2.0f) / kAtlasSize;
-    return {c, 1 - c};
-}
-
-void FontLibrary::SetDefaultFontFiles(std::vector<std::string> files) {
-    Library& lib = Lib();
-    lib.DropFaces();
-    lib.defaultFiles = std::move(files);
-    lib.ClearAtlas();
-}
-
-std::vector<std::string> FontLibrary::DefaultFontFiles() {
-    return Lib().defaultFiles;
-}
-
-bool TextGenerator::Populate(const std::string& text, const TextGenerationSettings& settings) {
-    Library& lib = Lib();
-    if (valid_ && text == text_ && settings == settings_ && generation_ == lib.generation) return ok_;
-    text_ = text;
-    settings_ = settings;
-    valid_ = true;
-    verts_.clear();
-    chars_.clear();
-    lines_.clear();
-    generation_ = lib.generation;
-
-    ok_ = false;
-    const auto& chain = lib.Chain(settings.font);
-    if (chain.empty()) return false;
-    FT_Face primary = chain.front();
-    const float scale = settings.scaleFactor > 0 ? settings.scaleFactor : 1;
-    auto pixels = [&](int size) { return std::max(1, static_cast<int>(std::lround(size * scale))); };
-
-    // 1. Atoms, one per code point.
+    const std::string& text;
+    const TextGenerationSettings& settings;
+    Library& lib;
+    const std::vector<FT_Face>& chain;
+    FT_Face primary;
+    float scale;
     std::vector<Atom> atoms;
+    std::vector<std::pair<size_t, size_t>> lineRanges;  // atom ranges
+    std::vector<LineLayout> layouts;
+    float total = 0;  // the lines' height
+
+    int Pixels(int size) const { return std::max(1, static_cast<int>(std::lround(size * scale))); }
+
+    // One atom per code point, rich-text tags applied; false when the atlas filled up on the way.
+    bool SplitAtoms();
+    // Line breaks: at newlines, and where wrapping calls for it after a space or beside CJK text.
+    void BreakLines();
+    // Each line's ascent, descent and width, and the total height.
+    void MeasureLines();
+    // Cursor positions, lines and quads, aligned in the extents.
+    void Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars, std::vector<UILineInfo>& lines) const;
+};
+
+bool Layout::SplitAtoms() {
     std::vector<Color32> colors{Color32::FromColor(settings.color)};
     std::vector<int> sizes{settings.fontSize};
     int bold = (settings.fontStyle == FontStyle::Bold || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0;
@@ -379,7 +372,7 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         size_t len = 0;
         char32_t cp = vanto::text::DecodeUtf8(text, pos, len);
         Atom a;
-        a.px = pixels(sizes.back());
+        a.px = Pixels(sizes.back());
         a.color = colors.back();
         a.bold = bold > 0;
         a.italic = italic > 0;
@@ -402,71 +395,56 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
             a.glyphIndex = gi;
             a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
             const Glyph* g = lib.GetGlyph(face, gi, a.px, a.bold, a.italic);
-            if (!g) {
-                // The atlas is full: start it afresh (texts built on the old one rebuild) and lay this
-                // text out again, once.
-                static bool retrying = false;
-                if (retrying) return ok_ = false;
-                lib.ClearAtlas();
-                valid_ = false;
-                retrying = true;
-                bool ok = Populate(text, settings);
-                retrying = false;
-                return ok;
-            }
+            if (!g) return false;
             a.advance = cp == '\t' ? g->advance * 4 : g->advance;
         }
         pos += appendCodePoint(pos, a);
     }
 
-    // 2. Lines.
+    return true;
+}
+
+void Layout::BreakLines() {
     const float wrapWidth = settings.generationExtents.x * scale;
     const bool wrap = settings.horizontalWrap && wrapWidth > 0;
-    std::vector<std::pair<size_t, size_t>> lineRanges;
-    {
-        size_t i = 0, lineStart = 0, lastBreak = std::string::npos;
-        float x = 0;
-        while (i < atoms.size()) {
-            const Atom& a = atoms[i];
-            if (a.kind == AtomKind::Newline) {
-                lineRanges.push_back({lineStart, i + 1});
-                lineStart = i + 1;
-                x = 0;
-                lastBreak = std::string::npos;
-                ++i;
-                continue;
-            }
-            if (a.kind == AtomKind::Space || a.kind == AtomKind::Zero) {
-                x += a.advance;
-                if (a.kind == AtomKind::Space) lastBreak = i + 1;
-                ++i;
-                continue;
-            }
-            if (IsCjk(a.cp) && i > lineStart) lastBreak = i;
-            if (wrap && x + a.advance > wrapWidth + 0.01f && i > lineStart) {
-                size_t brk = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
-                lineRanges.push_back({lineStart, brk});
-                lineStart = brk;
-                x = 0;
-                for (size_t k = brk; k < i; ++k) x += atoms[k].advance;
-                lastBreak = std::string::npos;
-                continue;
-            }
-            x += a.advance;
-            if (IsCjk(a.cp)) lastBreak = i + 1;
+    size_t i = 0, lineStart = 0, lastBreak = std::string::npos;
+    float x = 0;
+    while (i < atoms.size()) {
+        const Atom& a = atoms[i];
+        if (a.kind == AtomKind::Newline) {
+            lineRanges.push_back({lineStart, i + 1});
+            lineStart = i + 1;
+            x = 0;
+            lastBreak = std::string::npos;
             ++i;
+            continue;
         }
-        if (lineStart < atoms.size() || lineRanges.empty() || atoms.back().kind == AtomKind::Newline)
-            lineRanges.push_back({lineStart, atoms.size()});
+        if (a.kind == AtomKind::Space || a.kind == AtomKind::Zero) {
+            x += a.advance;
+            if (a.kind == AtomKind::Space) lastBreak = i + 1;
+            ++i;
+            continue;
+        }
+        if (IsCjk(a.cp) && i > lineStart) lastBreak = i;
+        if (wrap && x + a.advance > wrapWidth + 0.01f && i > lineStart) {
+            size_t brk = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
+            lineRanges.push_back({lineStart, brk});
+            lineStart = brk;
+            x = 0;
+            for (size_t k = brk; k < i; ++k) x += atoms[k].advance;
+            lastBreak = std::string::npos;
+            continue;
+        }
+        x += a.advance;
+        if (IsCjk(a.cp)) lastBreak = i + 1;
+        ++i;
     }
+    if (lineStart < atoms.size() || lineRanges.empty() || atoms.back().kind == AtomKind::Newline)
+        lineRanges.push_back({lineStart, atoms.size()});
+}
 
-    // 3. Metrics and placement.
-    struct LineLayout {
-        float asc, desc, width;
-    };
-    std::vector<LineLayout> layouts;
-    float total = 0;
-    FaceMetrics base = Metrics(primary, pixels(settings.fontSize));
+void Layout::MeasureLines() {
+    FaceMetrics base = Metrics(primary, Pixels(settings.fontSize));
     for (auto [s, e] : lineRanges) {
         LineLayout l{base.asc, base.desc, 0};
         float trailing = 0;
@@ -491,6 +469,10 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         layouts.push_back(l);
         total += std::round((l.asc + l.desc) * settings.lineSpacing);
     }
+}
+
+void Layout::Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars,
+                   std::vector<UILineInfo>& lines) const {
     const float ew = settings.generationExtents.x * scale, eh = settings.generationExtents.y * scale;
     const float xMin = -settings.pivot.x * ew, yMin = -settings.pivot.y * eh;
     const int row = settings.alignment / 3, col = settings.alignment % 3;
@@ -503,14 +485,14 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         auto [s, e] = lineRanges[li];
         const LineLayout& l = layouts[li];
         int height = static_cast<int>(std::round((l.asc + l.desc) * settings.lineSpacing));
-        lines_.push_back({charIndex, height, top});
+        lines.push_back({charIndex, height, top});
         float x = col == 0 ? xMin : col == 1 ? xMin + (ew - l.width) / 2 : xMin + ew - l.width;
         x = std::round(x);
         const float baseline = std::round(top - l.asc);
         for (size_t k = s; k < e; ++k) {
             const Atom& a = atoms[k];
             for (int u = 0; u < a.units; ++u) {
-                chars_.push_back({{x, top}, u == 0 && a.kind != AtomKind::Newline ? a.advance : 0});
+                chars.push_back({{x, top}, u == 0 && a.kind != AtomKind::Newline ? a.advance : 0});
                 ++charIndex;
             }
             if (a.kind == AtomKind::Glyph) {
@@ -521,25 +503,83 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
                     float u1 = static_cast<float>(g->ax + g->w) / atlasView.width;
                     float vt = 1 - static_cast<float>(g->ay) / atlasView.height;
                     float vb = 1 - static_cast<float>(g->ay + g->h) / atlasView.height;
-                    verts_.push_back({{x0, y1}, a.color, {u0, vt}});
-                    verts_.push_back({{x1, y1}, a.color, {u1, vt}});
-                    verts_.push_back({{x1, y0}, a.color, {u1, vb}});
-                    verts_.push_back({{x0, y0}, a.color, {u0, vb}});
+                    verts.push_back({{x0, y1}, a.color, {u0, vt}});
+                    verts.push_back({{x1, y1}, a.color, {u1, vt}});
+                    verts.push_back({{x1, y0}, a.color, {u1, vb}});
+                    verts.push_back({{x0, y0}, a.color, {u0, vb}});
                 } else {
                     // Nothing to draw (an empty or missing glyph): a quad without area keeps the count.
-                    for (int v = 0; v < 4; ++v) verts_.push_back({{x, baseline}, a.color, {}});
+                    for (int v = 0; v < 4; ++v) verts.push_back({{x, baseline}, a.color, {}});
                 }
             } else if (a.kind == AtomKind::Quad) {
                 float x1 = x + a.quadW, y1 = baseline + a.quadH;
-                verts_.push_back({{x, y1}, a.color, white});
-                verts_.push_back({{x1, y1}, a.color, white});
-                verts_.push_back({{x1, baseline}, a.color, white});
-                verts_.push_back({{x, baseline}, a.color, white});
+                verts.push_back({{x, y1}, a.color, white});
+                verts.push_back({{x1, y1}, a.color, white});
+                verts.push_back({{x1, baseline}, a.color, white});
+                verts.push_back({{x, baseline}, a.color, white});
             }
             x += a.advance;
         }
         top -= height;
     }
+}
+
+}  // namespace
+
+TextureView FontLibrary::AtlasTexture() {
+    return {kAtlasSize, kAtlasSize, 1, Lib().atlas.data()};
+}
+
+uint64_t FontLibrary::AtlasGeneration() {
+    return Lib().generation;
+}
+
+Vector2 FontLibrary::WhiteUV() {
+    float c = (kWhiteBlock / 2.0f) / kAtlasSize;
+    return {c, 1 - c};
+}
+
+void FontLibrary::SetDefaultFontFiles(std::vector<std::string> files) {
+    Library& lib = Lib();
+    lib.DropFaces();
+    lib.defaultFiles = std::move(files);
+    lib.ClearAtlas();
+}
+
+std::vector<std::string> FontLibrary::DefaultFontFiles() {
+    return Lib().defaultFiles;
+}
+
+bool TextGenerator::Populate(const std::string& text, const TextGenerationSettings& settings) {
+    Library& lib = Lib();
+    if (valid_ && text == text_ && settings == settings_ && generation_ == lib.generation) return ok_;
+    text_ = text;
+    settings_ = settings;
+    valid_ = true;
+    verts_.clear();
+    chars_.clear();
+    lines_.clear();
+    generation_ = lib.generation;
+
+    ok_ = false;
+    const auto& chain = lib.Chain(settings.font);
+    if (chain.empty()) return false;
+    Layout layout(text, settings, lib, chain);
+    if (!layout.SplitAtoms()) {
+        // The atlas is full: start it afresh (texts built on the old one rebuild) and lay this
+        // text out again, once.
+        static bool retrying = false;
+        if (retrying) return ok_ = false;
+        lib.ClearAtlas();
+        valid_ = false;
+        retrying = true;
+        bool ok = Populate(text, settings);
+        retrying = false;
+        return ok;
+    }
+    layout.BreakLines();
+    layout.MeasureLines();
+    layout.Place(verts_, chars_, lines_);
     return ok_ = true;
 }
 

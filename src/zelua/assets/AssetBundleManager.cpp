@@ -8,15 +8,14 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/Manifest.h"
 #include "zelua/channel/AndroidSDKHelper.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
-#include "zelua/update/Manifest.h"
 
 using zelua::log::Logger;
 
@@ -84,10 +83,10 @@ vanto::Routine AssetBundleManager::Initialize() {
 
     auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
     co_await manifestRequest;
-    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
+    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
     std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
     m_Manifest->LoadFromAssetbundle(manifestBundle);
-    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
     manifestRequest->Dispose();
     if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
     manifestBundle->Unload(false);
@@ -97,7 +96,7 @@ vanto::Routine AssetBundleManager::Initialize() {
     auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
                                               !GameConfig::m_bCrypt());
     co_await mapRequest;
-    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
+    Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
     std::shared_ptr<vanto::AssetBundle> mapBundle = mapRequest->assetbundle();
     if (!mapBundle) {
         mapRequest->Dispose();
@@ -108,7 +107,7 @@ vanto::Routine AssetBundleManager::Initialize() {
         m_AssetsPathMapping->Initialize(text->text());
     mapBundle->Unload(true);
     mapRequest->Dispose();
-    GameLaunch::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
+    Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
 
     co_await AddAssetBundleResident();
     IsInitialized = true;

@@ -17,7 +17,7 @@
 #include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/AssetsPathMapping.h"
 #include "zelua/assets/ResourceWebRequester.h"
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace vanto {
 class AssetBundle;

@@ -5,7 +5,7 @@
 #include "vanto/base/Path.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
-#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;

@@ -2,7 +2,7 @@
 
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
-#include "zelua/launch/AssetBundleConfig.h"
+#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;

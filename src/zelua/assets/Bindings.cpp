@@ -7,8 +7,8 @@
 #include "vanto/script/Bind.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
-#include "zelua/launch/Bindings.h"
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::assets {
 
@@ -160,7 +160,7 @@ void BindPaths(vanto::script::Registry& reg) {
 void BindManager(vanto::script::Registry& reg) {
     using M = AssetBundleManager;
     auto b = reg.Class<M, vanto::Behaviour>("AssetBundles.AssetBundleManager");
-    zelua::launch::BindMonoSingleton(b)
+    zelua::singleton::BindMonoSingleton(b)
         .StaticProperty("MAX_ASSETBUNDLE_CREATE_NUM", [] { return M::MAX_ASSETBUNDLE_CREATE_NUM; })
         .StaticProperty("AssetBundlesName", [] { return std::string(M::AssetBundlesName()); })
         .StaticProperty("ABTmp", [] { return std::string(M::ABTmp()); })

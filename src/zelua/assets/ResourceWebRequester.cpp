@@ -15,10 +15,10 @@
 #include "vanto/web/DownloadHandlerFile.h"
 #include "vanto/web/WebRequest.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/GameUtility.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameUtility.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
@@ -278,7 +278,7 @@ void ResourceWebRequester::Start() {
             uwr = vanto::WebRequest::Get(url_);
         uwr->set_timeout(kTimeoutSeconds);
     }
-    uwr->set_stallTimeout(zelua::launch::BuildSettings::Current().DownloadStallSeconds());
+    uwr->set_stallTimeout(zelua::config::BuildSettings::Current().DownloadStallSeconds());
     // Packaged and writable files are read at once, so their waiters go on in the next frame.
     uwr->set_readLocalAtOnce(true);
     uwr->SendWebRequest();

@@ -3,7 +3,7 @@
 // the channel manager on the main thread.
 #include <string>
 
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace GameChannel {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "vanto/base/Text.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
@@ -76,8 +76,8 @@ void BaseChannel::StartInstall() {
     AndroidSDKHelper::FuncCall("InstallApk");
 }
 
-zelua::launch::BuildSettings::ChannelSettings BaseChannel::Settings() const {
-    return zelua::launch::BuildSettings::Current().Channel(ClassName());
+zelua::config::BuildSettings::ChannelSettings BaseChannel::Settings() const {
+    return zelua::config::BuildSettings::Current().Channel(ClassName());
 }
 
 std::string BaseChannel::ShowIdApkName(const char* pattern, std::int32_t showId) {

@@ -7,7 +7,7 @@
 
 #include "vanto/base/Time.h"
 #include "zelua/channel/AndroidSDKHelper.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 
 namespace GameChannel {
 
@@ -53,7 +53,7 @@ class BaseChannel {
     void WriteInitLine(bool trwPrefix) const;
     void StartDownload(const SdkArgs& list);
     void StartInstall();
-    zelua::launch::BuildSettings::ChannelSettings Settings() const;
+    zelua::config::BuildSettings::ChannelSettings Settings() const;
     static std::string ShowIdApkName(const char* pattern, std::int32_t showId);
     std::string ShowIdBundleID(ShowIdBundle rule, std::int32_t showId) const;
 

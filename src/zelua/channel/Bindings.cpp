@@ -3,13 +3,14 @@
 
 #include "vanto/scriptengine/ComponentTypes.h"
 #include "zelua/channel/AndroidSDKHelper.h"
+#include "zelua/channel/ChannelConfig.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/CloudClickSDKManager.h"
 #include "zelua/channel/IOSIAPExample.h"
 #include "zelua/channel/IOSSDKManagers.h"
 #include "zelua/channel/ScriptVisibleSDKs.h"
-#include "zelua/launch/Bindings.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/singleton/SingletonBindings.h"
 
 // Android call arguments from scripts: nil, a string, an integer, a boolean or a sequence of integers.
 namespace vanto::script {
@@ -72,7 +73,7 @@ void BindManager(vanto::script::Registry& reg) {
         .Method("ToString", &BaseChannel::ToString);
 
     auto c = reg.Class<ChannelManager>("GameChannel.ChannelManager");
-    zelua::launch::BindSingleton(c)
+    zelua::singleton::BindSingleton(c)
         .Field("channel", &ChannelManager::channel)
         .Field("onInitCompleted", &ChannelManager::onInitCompleted)
         .Field("onActionSucceed", &ChannelManager::onActionSucceed)
@@ -189,8 +190,8 @@ void BindManager(vanto::script::Registry& reg) {
 
     using NSGameConfig::GameConfig;
     reg.Class<GameConfig>("NSGameConfig.GameConfig")
-        .StaticFunction("GetChannel", &GameConfig::GetChannel, {"platName"})
-        .StaticFunction("IsCanSwitchChannelType", &GameConfig::IsCanSwitchChannelType);
+        .StaticFunction("GetChannel", &GameChannel::GetChannel, {"platName"})
+        .StaticFunction("IsCanSwitchChannelType", &GameChannel::IsCanSwitchChannelType);
 }
 
 void BindSDKs(vanto::script::Registry& reg) {
@@ -232,7 +233,7 @@ void BindSDKs(vanto::script::Registry& reg) {
         .StaticFunction("CloudClickSDKGetLocalIp", &CloudClickSDKManager::CloudClickSDKGetLocalIp)
         .StaticFunction("CloudClinkSDKStop", &CloudClickSDKManager::CloudClinkSDKStop);
     auto v = reg.Class<IOSVomuSDKManager, vanto::Behaviour>("App.GameSDKTool.IOSVomuSDKManager");
-    zelua::launch::BindMonoSingleton(v)
+    zelua::singleton::BindMonoSingleton(v)
         .Field("OnCallBack", &IOSVomuSDKManager::OnCallBack)
         .Method("CallLogin", &IOSVomuSDKManager::CallLogin)
         .Method("CallLogout", &IOSVomuSDKManager::CallLogout)
@@ -245,7 +246,7 @@ void BindSDKs(vanto::script::Registry& reg) {
         .Method("OnSucess", &IOSVomuSDKManager::OnSucess, {"msg"})
         .Method("OnFailed", &IOSVomuSDKManager::OnFailed, {"msg"});
     auto l = reg.Class<LightGameSDKManager>("App.GameSDKTool.LightGameSDKManager");
-    zelua::launch::BindSingleton(l);
+    zelua::singleton::BindSingleton(l);
     reg.Class<App::Mobsdk::OpenADSDKHandler, vanto::Behaviour>("App.Mobsdk.OpenADSDKHandler");
     reg.Class<IOSIAPExample, vanto::Behaviour>("IOSIAPExample")
         .Field("OnSucessCall", &IOSIAPExample::OnSucessCall)

@@ -4,8 +4,9 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "zelua/channel/AndroidSDKListener.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/channel/ChannelConfig.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
@@ -51,7 +52,7 @@ void ChannelManager::Init(const std::string& name) {
 std::shared_ptr<BaseChannel> ChannelManager::CreateChannel(const std::string& name) {
     auto type = ParseChannelType(name);
     if (!type) throw ChannelNameError("Requested value '" + name + "' was not found.");
-    return NSGameConfig::GameConfig::GetChannel(*type);
+    return GetChannel(*type);
 }
 
 bool ChannelManager::IsInternalVersion() const {
@@ -63,7 +64,7 @@ bool ChannelManager::IsGooglePlay() const {
 }
 
 std::string ChannelManager::GetProductName() const {
-    return channel ? channel->GetProductName() : zelua::launch::BuildSettings::Current().DefaultProductName();
+    return channel ? channel->GetProductName() : zelua::config::BuildSettings::Current().DefaultProductName();
 }
 
 BaseChannel& ChannelManager::RequireChannel(const char* operation) const {

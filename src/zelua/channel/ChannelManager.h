@@ -8,7 +8,7 @@
 
 #include "zelua/channel/BaseChannel.h"
 #include "zelua/channel/Callbacks.h"
-#include "zelua/launch/Singleton.h"
+#include "zelua/singleton/Singleton.h"
 
 namespace GameChannel {
 

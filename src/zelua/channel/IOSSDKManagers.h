@@ -4,7 +4,7 @@
 #include <string>
 
 #include "zelua/channel/Callbacks.h"
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace App::GameSDKTool {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Script-visible SDK classes that have no behaviour of their own.
 #include "vanto/core/Object.h"
-#include "zelua/launch/Singleton.h"
+#include "zelua/singleton/Singleton.h"
 
 namespace App::GameSDKTool {
 

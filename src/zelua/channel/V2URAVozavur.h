@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelua/launch/Singleton.h"
+#include "zelua/singleton/Singleton.h"
 
 namespace App::GameSDKTool {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vanto/assets/AssetBundle.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 
 namespace zelua::crypto {
 
@@ -18,7 +18,7 @@ std::string AESTool::GetCommonHead() {
 }
 
 std::uint8_t AESTool::GetKey() {
-    return zelua::launch::BuildSettings::Current().CipherKeyByte();
+    return zelua::config::BuildSettings::Current().CipherKeyByte();
 }
 
 void AESTool::XorInPlace(std::span<std::uint8_t> data, std::uint8_t key) {

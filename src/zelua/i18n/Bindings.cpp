@@ -5,7 +5,7 @@
 #include "vanto/scriptengine/ComponentTypes.h"
 #include "zelua/i18n/LanguageManager.h"
 #include "zelua/i18n/LanguageText.h"
-#include "zelua/launch/Bindings.h"
+#include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::i18n {
 namespace {
@@ -102,7 +102,7 @@ void RegisterBindings(vanto::script::Registry& reg) {
 
     // Rows cross as copies: a script that keeps one cannot be left holding a row of a replaced table.
     auto m = reg.Class<LanguageManager>("LanguageUtil.LanguageManager");
-    zelua::launch::BindSingleton(m)
+    zelua::singleton::BindSingleton(m)
         .StaticProperty("tJson",
                         [] {
                             std::map<int32_t, Info> out;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelua/launch/Singleton.h"
+#include "zelua/singleton/Singleton.h"
 
 namespace LanguageUtil {
 

@@ -1,8 +1,8 @@
 // Logging for scripts.
 #include "zelua/log/Bindings.h"
 
-#include "zelua/launch/Bindings.h"
 #include "zelua/log/LoggerHelper.h"
+#include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::log {
 
@@ -14,7 +14,7 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .Value("LOG", LOG_TYPE::LOG)
         .Value("LOG_ERR", LOG_TYPE::LOG_ERR);
     auto c = reg.Class<LoggerHelper, vanto::Behaviour>("LoggerHelper");
-    zelua::launch::BindMonoSingleton(c)
+    zelua::singleton::BindMonoSingleton(c)
         .Method("LogHandler", &LoggerHelper::LogHandler, {"condition", "stackTrace", "type"})
         .Method("CheckReport", &LoggerHelper::CheckReport)
         .StaticFunction("LogToMainThread",

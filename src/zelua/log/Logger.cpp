@@ -131,4 +131,14 @@ void Logger::ResetReportState() {
     Report() = ReportState{};
 }
 
+double Logger::LogTakeTime(const std::string& Tag) {
+    auto now = std::chrono::steady_clock::now();
+    double ms = std::chrono::duration<double, std::milli>(now - m_StartTime).count();
+    Log("trw;LogTakeTime;Tag={0};Milliseconds={1}", Tag, ms);
+    m_StartTime = now;
+    return ms;
+}
+
+void Logger::ResetTakeTime() { m_StartTime = std::chrono::steady_clock::now(); }
+
 }  // namespace zelua::log

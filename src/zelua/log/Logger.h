@@ -1,6 +1,7 @@
 #pragma once
 // The framework's logging facade: every log line goes through here with its severity prefix.
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,13 @@ public:
     // The object's text form, no prefix.
     static void LogObject(const vanto::text::FormatArg& o);
 
+    // The timing log of the launch, the bundle manager and the update flow (scripts call it as
+    // GameLaunch.LogTakeTime). Logs "trw;LogTakeTime;Tag={0};Milliseconds={1}" with the milliseconds
+    // since the previous mark, makes now the new mark, and returns those milliseconds.
+    static double LogTakeTime(const std::string& Tag);
+    // Sets the mark to now (the launch does this right before its first timed step).
+    static void ResetTakeTime();
+
     // Error reports.
     static void AddError(const std::string& errorStr);
     static void CheckReportError();
@@ -80,6 +88,9 @@ private:
     static void WriteLuaError(std::string_view s, std::initializer_list<vanto::text::FormatArg> p);
     static void WriteAssert(std::string_view s, std::initializer_list<vanto::text::FormatArg> p);
     static void QueueToMainThread(bool error, std::string_view s, std::initializer_list<vanto::text::FormatArg> p);
+
+    // Elapsed times come from a steady clock, so a change of the wall clock cannot make them negative.
+    static inline std::chrono::steady_clock::time_point m_StartTime = std::chrono::steady_clock::now();
 };
 
 }  // namespace zelua::log

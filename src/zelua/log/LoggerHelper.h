@@ -4,8 +4,8 @@
 #include <string>
 
 #include "vanto/core/Log.h"
-#include "zelua/launch/MonoSingleton.h"
 #include "zelua/log/MainThreadLog.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace zelua::log {
 

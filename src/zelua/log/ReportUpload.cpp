@@ -6,13 +6,13 @@
 
 #include "vanto/core/Engine.h"
 #include "vanto/web/WebRequest.h"
-#include "zelua/launch/URLSetting.h"
 
 namespace zelua::log {
 
 namespace {
 
 struct UploadState {
+    std::optional<std::string> url;
     void (*handler)() = nullptr;
     std::shared_ptr<vanto::WebRequest> request;
     vanto::Engine* watchedEngine = nullptr;
@@ -44,8 +44,12 @@ public:
 
 }  // namespace
 
+const std::optional<std::string>& ReportUpload::ReportUrl() { return S().url; }
+
+void ReportUpload::SetReportUrl(std::optional<std::string> url) { S().url = std::move(url); }
+
 bool ReportUpload::HasReportUrl() {
-    auto url = URLSetting::REPORT_ERROR_URL();
+    const auto& url = S().url;
     return url.has_value() && !url->empty();
 }
 
@@ -53,7 +57,7 @@ void ReportUpload::SetCompletionHandler(void (*handler)()) { S().handler = handl
 
 void ReportUpload::UploadString(const std::string& body) {
     auto& s = S();
-    auto url = URLSetting::REPORT_ERROR_URL();
+    auto url = s.url;
     vanto::Engine* engine = vanto::Engine::Current();
     if (!url || url->empty() || !engine) {
         Finish();

@@ -1,8 +1,8 @@
 #include "vanto/script/Bind.h"
 #include "vanto/script/LuaState.h"
-#include "zelua/launch/Bindings.h"
 #include "zelua/lua/LuaUpdater.h"
 #include "zelua/lua/ZeluaManager.h"
+#include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::lua {
 
@@ -12,7 +12,7 @@ void RegisterHostBindings(vanto::script::Registry& reg) {
     if (done) return;
     done = true;
     auto c = reg.Class<ZeluaManager, vanto::Behaviour>("ZeluaManager");
-    zelua::launch::BindMonoSingleton(c)
+    zelua::singleton::BindMonoSingleton(c)
         .Method("OnInit", &ZeluaManager::OnInit)
         .Method("StartHotfix", [](vanto::script::Self<ZeluaManager> m, bool restart) { m->StartHotfix(restart); },
                 {"restart"})

@@ -8,7 +8,7 @@
 
 #include "vanto/core/Object.h"
 #include "vanto/script/Event.h"
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace vanto::script {
 class LuaState;

@@ -3,11 +3,11 @@
 
 #include "vanto/assets/Texture.h"
 #include "vanto/script/Bind.h"
-#include "zelua/launch/Bindings.h"
 #include "zelua/net/LoadUtils.h"
 #include "zelua/net/ReadBytes.h"
 #include "zelua/net/SimpleHttp.h"
 #include "zelua/net/WebUtils.h"
+#include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::net {
 
@@ -48,7 +48,7 @@ void RegisterBindings(vanto::script::Registry& reg) {
     using Text = std::optional<std::string>;
     using Type = std::optional<ResType>;
     auto w = reg.Class<WebUtils, vanto::Behaviour>("App.UI.WebUtils");
-    zelua::launch::BindSingletonObject(w)
+    zelua::singleton::BindSingletonObject(w)
         .Method("Load",
                 [](Self<WebUtils> s, const Text& url, const Text& v, Type t, WebUtils::ObjectAction end,
                    WebUtils::ProgressAction pro) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "vanto/base/Path.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/PathTools.h"
 #include "zelua/log/Logger.h"
 #include "zelua/net/LoadUtils.h"
 

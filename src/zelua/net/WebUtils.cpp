@@ -7,8 +7,8 @@
 #include "vanto/audio/AudioClip.h"
 #include "vanto/base/Text.h"
 #include "vanto/web/WebRequest.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/PathTools.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;

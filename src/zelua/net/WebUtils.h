@@ -7,8 +7,8 @@
 #include <string>
 
 #include "vanto/core/Object.h"
-#include "zelua/launch/SingletonObject.h"
 #include "zelua/net/SimpleHttp.h"
+#include "zelua/singleton/SingletonObject.h"
 
 namespace vanto {
 class WebRequest;

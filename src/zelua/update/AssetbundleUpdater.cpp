@@ -2,167 +2,62 @@
 #include "zelua/update/AssetbundleUpdater.h"
 
 #include <chrono>
-#include <nlohmann/json.hpp>
 
-#include "vanto/base/JsonText.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
-#include "vanto/ui/Controls.h"
-#include "vanto/ui/Graphic.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/Manifest.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/CustomDataStructHelper.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/CustomDataStructHelper.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/lua/ZeluaManager.h"
-#include "zelua/net/LoadUtils.h"
-#include "zelua/update/Manifest.h"
 #include "zelua/update/NoticeTip.h"
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
-using NSGameConfig::GameConfig;
 using zelua::log::Logger;
 using zelua::lua::ZeluaManager;
 
-namespace {
-
-template <class T>
-T* ComponentAt(const AssetbundleUpdater& self, const std::string& path) {
-    vanto::Transform* t = self.FindTransformByPath(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-void SetAlpha(vanto::ui::Image* image, float alpha) {
-    if (!image) return;
-    vanto::Color c = image->color();
-    c.a = alpha;
-    image->set_color(c);
-}
-
-}  // namespace
-
-void AssetbundleUpdater::RegisterWithLaunch() {
-    GameLaunch::AttachUpdater = [](vanto::GameObject* launchScreen) -> vanto::Behaviour* {
-        return launchScreen ? launchScreen->AddComponent<AssetbundleUpdater>() : nullptr;
-    };
-    GameLaunch::StartUpdater = [](vanto::Behaviour* updater) {
-        if (auto* u = dynamic_cast<AssetbundleUpdater*>(updater)) u->StartCoroutine(u->CheckUpdateOrDownloadGame());
-    };
-}
-
-// ---- screen ----
+// ---- the component ----
 
 void AssetbundleUpdater::Awake() {
-    if (vanto::Transform* t = FindTransformByPath(sRootPath)) m_Root = t->gameObject();
-    m_oVersionNumber = ComponentAt<vanto::ui::Text>(*this, sVersionNumberPath);
-    m_oUpdateNum = ComponentAt<vanto::ui::Text>(*this, sUpdateNumPath);
-    m_oUpdateTip = ComponentAt<vanto::ui::Text>(*this, sUpdateTipPath);
-    m_oSlider = ComponentAt<vanto::ui::Slider>(*this, sSliderPath);
-    if (auto* s = m_oSlider.get()) s->set_value(0);
-    m_oBg = ComponentAt<vanto::ui::Image>(*this, sBgPath);
-    m_Logo = ComponentAt<vanto::ui::Image>(*this, sLogoPath);
-    m_oSliderBg = ComponentAt<vanto::ui::Image>(*this, sSliderBgPath);
-    m_oSliderFill = ComponentAt<vanto::ui::Image>(*this, sSliderFillPath);
-    m_Tip2 = ComponentAt<vanto::ui::Text>(*this, sTip2Path);
-    if (vanto::Transform* t = FindTransformByPath(sLowPath)) m_Low = t->gameObject();
-
-    if (auto* low = m_Low.get()) low->SetActive(!GameConfig::bHideTipLow());
-    if (GameConfig::bUseDownLoadImage()) SetImage();
-
-    vanto::Handle<AssetbundleUpdater> self(this);
-    App::UI::LoadUtils::LoadFileMustCallBack(
-        AssetBundleUtility::GetStreamingAssetsFilePath("Tip.json", true, AssetBundles::AssetBundleConfig::AssetDontAB),
-        "", true,
-        [self](const std::string& text) {
-            AssetbundleUpdater* me = self.get();
-            if (!me || text.empty()) return;
-            const auto json = nlohmann::json::parse(text, nullptr, false);
-            if (json.is_object() && json.contains("CopyRight"))
-                me->SetTip2(vanto::text::JsonValueAsText(json["CopyRight"]));
-        },
-        nullptr, nullptr, nullptr);
-
-    // A missing node inherits the text of the last node found before it.
-    vanto::ui::Text* last = nullptr;
-    for (int id = 1; id <= nMaxId; ++id) {
-        if (auto* t = ComponentAt<vanto::ui::Text>(*this, sLanguagePath + std::to_string(id))) last = t;
-        if (last) tLanguage[id] = last->text();
-    }
+    screen_.Attach(this);
 }
 
 void AssetbundleUpdater::Start() {
     resVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName);
     noticeVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::NoticeVersionFileName);
-    timeStamp = GameLaunch::LogTakeTime("AssetbundleUpdater;Start");
-    SetRootActive(true);
-    SetUpdateNum("0%");
-    SetUpdateTip(GetLanguageText(1));
+    timeStamp = Logger::LogTakeTime("AssetbundleUpdater;Start");
+    screen_.SetRootActive(true);
+    screen_.SetUpdateNum("0%");
+    screen_.SetUpdateTip(GetLanguageText(1));
 }
 
-vanto::Transform* AssetbundleUpdater::FindTransformByPath(const std::string& sPath) const {
-    return transform() ? transform()->Find(sPath) : nullptr;
-}
-
-void AssetbundleUpdater::SetRootActive(bool bActive) {
-    if (auto* root = m_Root.get()) root->SetActive(bActive);
-}
-
-void AssetbundleUpdater::SetVersionNumber(const std::string& sVersionNumber) {
-    if (auto* t = m_oVersionNumber.get()) t->set_text(sVersionNumber);
-}
-
-void AssetbundleUpdater::SetUpdateTip(const std::string& sTip) {
-    if (auto* t = m_oUpdateTip.get()) t->set_text(sTip);
-}
-
-void AssetbundleUpdater::SetUpdateNum(const std::string& sNum) {
-    if (auto* t = m_oUpdateNum.get()) t->set_text(sNum);
-}
-
-void AssetbundleUpdater::SetSliderNormalizedValue(float nValue) {
-    if (auto* s = m_oSlider.get()) s->set_normalizedValue(nValue);
-}
-
-void AssetbundleUpdater::SetTip2(const std::string& sVer) {
-    if (auto* t = m_Tip2.get()) t->set_text(sVer);
-}
-
-std::string AssetbundleUpdater::GetLanguageText(int nId) const {
-    auto it = tLanguage.find(nId);
-    return it == tLanguage.end() ? std::string() : it->second;
-}
-
-void AssetbundleUpdater::SetImage() {
-    struct Picture {
-        const char* file;
-        vanto::Handle<vanto::ui::Image> image;
-    };
-    const Picture pictures[] = {
-        {"LoadingBg.jpg", m_oBg}, {"logo.png", m_Logo}, {"di_denglu_01.png", m_oSliderBg}, {"di_denglu_02.png", m_oSliderFill}};
-    for (const Picture& p : pictures) SetAlpha(p.image.get(), 0);
-    for (const Picture& p : pictures) {
-        auto image = p.image;
-        App::UI::LoadUtils::GetNetResource(
-            AssetBundleUtility::GetStreamingAssetsFilePath(p.file, true, AssetBundles::AssetBundleConfig::AssetDontAB),
-            App::UI::ResType::Sprite, std::string(), [image](std::shared_ptr<vanto::Object> obj) {
-                vanto::ui::Image* widget = image.get();
-                if (!widget) return;
-                if (auto sprite = std::dynamic_pointer_cast<vanto::Sprite>(obj)) widget->set_sprite(sprite);
-                SetAlpha(widget, 1);
-            });
-    }
-}
-
-void AssetbundleUpdater::onAIHelp() {
-    App::GameSDKTool::V2URAVozavur::instance()->OnAIHelp();
+AssetbundleUpdater::Snapshot AssetbundleUpdater::TakeSnapshot() const {
+    return {.clientAppVersion = clientAppVersion,
+            .serverAppVersion = serverAppVersion,
+            .clientResVersion = clientResVersion,
+            .serverResVersion = serverResVersion,
+            .needDownloadGame = needDownloadGame,
+            .needUpdateGame = needUpdateGame,
+            .whiteListUpdate = m_bWhiteListUpdate,
+            .resVersionPath = resVersionPath,
+            .noticeVersionPath = noticeVersionPath,
+            .timeStamp = timeStamp,
+            .needDownloadList = downloads_.pending(),
+            .downloadSize = downloadSize,
+            .inFlight = downloads_.inFlight(),
+            .totalDownloadCount = downloads_.totalCount(),
+            .finishedDownloadCount = downloads_.finishedCount(),
+            .isDownloading = downloads_.downloading(),
+            .hasError = downloads_.hasError(),
+            .failureReason = downloads_.failureReason(),
+            .screen = screen_.widgets()};
 }
 
 // ---- the flow ----
@@ -185,12 +80,12 @@ vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
     Logger::Log("trw;CheckUpdateOrDownloadGame;1");
     co_await CheckCanHotupdate();
     co_await InitLocalVersion();
-    GameLaunch::LogTakeTime("InitLocalVersion");
+    Logger::LogTakeTime("InitLocalVersion");
     co_await InitSDK();
-    GameLaunch::LogTakeTime("InitSDK");
+    Logger::LogTakeTime("InitSDK");
     serverAppVersion = clientAppVersion;
     serverResVersion = clientResVersion;
-    SetVersionNumber(GetLanguageText(3) + clientResVersion + "_" + clientAppVersion);
+    screen_.SetVersionNumber(GetLanguageText(3) + clientResVersion + "_" + clientAppVersion);
     const bool isInternal = GameChannel::ChannelManager::instance()->IsInternalVersion();
     Logger::Log("trw;is inter nal version : " + vanto::text::ToText(isInternal));
     co_await GetUrlListAndCheckUpdate(isInternal);
@@ -213,32 +108,31 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     using App::GameSDKTool::V2URAVozavur;
     Logger::Log("Resource download url : " + URLSetting::SERVER_RESOURCE_URL().value_or(""));
     co_await CheckIfNeededUpdate(isInternal);
-    GameLaunch::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
-    for (size_t i = needDownloadList.size(); i-- > 0;)
-        if (needDownloadList[i].empty()) needDownloadList.erase(needDownloadList.begin() + static_cast<std::ptrdiff_t>(i));
-    DropBundlesAlreadyStored();
-    if (needDownloadList.empty()) {
+    Logger::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
+    downloads_.DropEmptyNames();
+    downloads_.DropAlreadyStored();
+    if (downloads_.empty()) {
         Logger::Log("No resources to update...");
         co_await UpdateFinish();
         co_return;
     }
 
     co_await GetDownloadAssetBundlesSize();
-    GameLaunch::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
+    Logger::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
     if (ShowUpdatePrompt(downloadSize) || isInternal) {
         NoticeTip* tip = NoticeTip::Instance();
-        const std::string content = vanto::text::ReplaceAll(GetLanguageText(6), "{0}", KBSizeToString(downloadSize));
+        const std::string content =
+            vanto::text::ReplaceAll(GetLanguageText(6), "{0}", zelua::update::KBSizeToString(downloadSize));
         tip->ShowTwoButtonTip(GetLanguageText(5), content, GetLanguageText(11), GetLanguageText(12), nullptr,
                               [] { AssetBundleManager::Instance()->QuitApp(0); });
         co_await tip->WaitForResponse();
     }
 
-    SetUpdateTip(GetLanguageText(4));
-    SetSliderNormalizedValue(0);
-    if (auto* s = m_oSlider.get()) s->gameObject()->SetActive(true);
-    totalDownloadCount = static_cast<int>(needDownloadList.size());
-    finishedDownloadCount = 0;
-    Logger::Log(std::to_string(totalDownloadCount) + " resources to update...");
+    screen_.SetUpdateTip(GetLanguageText(4));
+    screen_.SetSliderNormalizedValue(0);
+    screen_.ShowSlider();
+    downloads_.StartCounting();
+    Logger::Log(std::to_string(downloads_.totalCount()) + " resources to update...");
     auto* analytics = V2URAVozavur::instance();
     const std::string& installed = GameChannel::ChannelManager::instance()->resVersion();
     analytics->GameUpdate(installed, serverResVersion, V2URAVozavur::Clock::now());
@@ -246,11 +140,11 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 
     analytics->GameUnZip(GameChannel::ChannelManager::instance()->resVersion(), serverResVersion,
                          V2URAVozavur::Clock::now());
-    GameLaunch::LogTakeTime("CheckGameUpdate;StartUpdate");
-    SetSliderNormalizedValue(1);
+    Logger::LogTakeTime("CheckGameUpdate;StartUpdate");
+    screen_.SetSliderNormalizedValue(1);
     co_await UpdateFinish();
     analytics->GameUnZipSuccess();
-    GameLaunch::LogTakeTime("CheckGameUpdate;UpdateFinish");
+    Logger::LogTakeTime("CheckGameUpdate;UpdateFinish");
 
     const std::optional<std::string>& noticeUrl = URLSetting::NOTICE_URL();
     if (!noticeUrl || noticeUrl->empty()) co_return;
@@ -271,7 +165,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
-    co_await FlushStoredBundles();
+    co_await downloads_.FlushStored();
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
@@ -316,7 +210,7 @@ vanto::Routine AssetbundleUpdater::StartGame() {
 }
 
 void AssetbundleUpdater::UpdateEnd() {
-    SetUpdateTip(GetLanguageText(2));
-    SetUpdateNum("100%");
-    SetSliderNormalizedValue(1);
+    screen_.SetUpdateTip(GetLanguageText(2));
+    screen_.SetUpdateNum("100%");
+    screen_.SetSliderNormalizedValue(1);
 }

@@ -5,8 +5,8 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/Object.h"
 #include "vanto/script/Bind.h"
-#include "zelua/launch/Bindings.h"
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/singleton/SingletonBindings.h"
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
@@ -44,7 +44,7 @@ void BindManifest(vanto::script::Registry& reg) {
 
 void BindNoticeTip(vanto::script::Registry& reg) {
     auto b = reg.Class<NoticeTip, vanto::Behaviour>("NoticeTip");
-    zelua::launch::BindMonoSingleton(b)
+    zelua::singleton::BindMonoSingleton(b)
         .Property("UIGameObject", &NoticeTip::UIGameObject, &NoticeTip::set_UIGameObject)
         .Method("ShowOneButtonTip", &NoticeTip::ShowOneButtonTip, {"title", "content", "btnText", "callback"})
         .Method("ShowTwoButtonTip", &NoticeTip::ShowTwoButtonTip,
@@ -66,15 +66,28 @@ void RegisterBindings(vanto::script::Registry& reg) {
     BindNoticeTip(reg);
     // The updater screen's operations; the update flow itself is not driven from scripts.
     reg.Class<AssetbundleUpdater, vanto::Behaviour>("AssetbundleUpdater")
-        .Method("SetRootActive", &AssetbundleUpdater::SetRootActive, {"bActive"})
-        .Method("SetVersionNumber", &AssetbundleUpdater::SetVersionNumber, {"sVersionNumber"})
-        .Method("SetUpdateTip", &AssetbundleUpdater::SetUpdateTip, {"sTip"})
-        .Method("SetUpdateNum", &AssetbundleUpdater::SetUpdateNum, {"sNum"})
-        .Method("SetSliderNormalizedValue", &AssetbundleUpdater::SetSliderNormalizedValue, {"nValue"})
-        .Method("SetTip2", &AssetbundleUpdater::SetTip2, {"sVer"})
-        .Method("GetLanguageText", &AssetbundleUpdater::GetLanguageText, {"nId"})
-        .Method("SetImage", &AssetbundleUpdater::SetImage)
-        .Method("onAIHelp", &AssetbundleUpdater::onAIHelp);
+        .Method("SetRootActive",
+                [](Self<AssetbundleUpdater> u, bool bActive) { u->screen().SetRootActive(bActive); },
+                {"bActive"})
+        .Method("SetVersionNumber",
+                [](Self<AssetbundleUpdater> u, const std::string& s) { u->screen().SetVersionNumber(s); },
+                {"sVersionNumber"})
+        .Method("SetUpdateTip",
+                [](Self<AssetbundleUpdater> u, const std::string& s) { u->screen().SetUpdateTip(s); },
+                {"sTip"})
+        .Method("SetUpdateNum",
+                [](Self<AssetbundleUpdater> u, const std::string& s) { u->screen().SetUpdateNum(s); },
+                {"sNum"})
+        .Method("SetSliderNormalizedValue",
+                [](Self<AssetbundleUpdater> u, float v) { u->screen().SetSliderNormalizedValue(v); },
+                {"nValue"})
+        .Method("SetTip2", [](Self<AssetbundleUpdater> u, const std::string& s) { u->screen().SetTip2(s); },
+                {"sVer"})
+        .Method("GetLanguageText",
+                [](Self<const AssetbundleUpdater> u, int id) { return u->screen().GetLanguageText(id); },
+                {"nId"})
+        .Method("SetImage", [](Self<AssetbundleUpdater> u) { u->screen().SetImage(); })
+        .Method("onAIHelp", [](Self<AssetbundleUpdater> u) { u->screen().onAIHelp(); });
 }
 
 }  // namespace zelua::update

@@ -5,7 +5,7 @@
 
 #include "vanto/base/AsyncOperation.h"
 #include "vanto/core/Object.h"
-#include "zelua/launch/MonoSingleton.h"
+#include "zelua/singleton/MonoSingleton.h"
 
 namespace vanto::ui {
 class Text;

@@ -6,7 +6,7 @@
 #include "zelua/channel/AndroidSDKHelper.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
@@ -24,9 +24,9 @@ vanto::Routine AssetbundleUpdater::DownloadGame() {
 }
 
 void AssetbundleUpdater::DownloadGameForAndroid() {
-    SetSliderNormalizedValue(0);
-    if (auto* s = m_oSlider.get()) s->gameObject()->SetActive(true);
-    SetUpdateTip("正在下载游戏...");
+    screen_.SetSliderNormalizedValue(0);
+    screen_.ShowSlider();
+    screen_.SetUpdateTip("正在下载游戏...");
     ChannelManager* channel = ChannelManager::instance();
     const std::string saveName = vanto::text::Fmt(APK_FILE_PATH, channel->channelName(), serverAppVersion);
     Logger::Log("Download game : {0}", saveName);
@@ -41,7 +41,8 @@ void AssetbundleUpdater::DownloadGameForAndroid() {
                 if (auto* me = self.get()) me->DownloadGameFail();
             },
             [self](std::int32_t percent) {
-                if (auto* me = self.get()) me->SetSliderNormalizedValue(static_cast<float>(percent) / 100.0f);
+                if (auto* me = self.get())
+                    me->screen_.SetSliderNormalizedValue(static_cast<float>(percent) / 100.0f);
             },
             saveName);
     } catch (const std::exception& e) {

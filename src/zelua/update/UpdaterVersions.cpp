@@ -1,19 +1,17 @@
-// Versions and the server URL list.
+// Versions, the whitelist query and the server URL list.
 #include <memory>
-#include <nlohmann/json.hpp>
 
-#include "vanto/base/JsonText.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/BuildUtils.h"
-#include "zelua/launch/DataUtils.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/GameUtility.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/AssetBundleConfig.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/DataUtils.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/net/SimpleHttp.h"
 #include "zelua/update/AssetbundleUpdater.h"
@@ -27,7 +25,7 @@ namespace {
 
 struct HttpOutcome {
     bool done = false;
-    std::optional<AssetbundleUpdater::UrlList> urlList;  // the body, when it parsed as a JSON object
+    std::optional<zelua::update::UrlList> urlList;  // the body, when it parsed as a JSON object
 };
 
 // Whether the callback got a usable response; the failure text the log lines use otherwise.
@@ -39,63 +37,7 @@ std::optional<std::string> BodyOf(vanto::WWW* www, std::string& failure) {
     return std::nullopt;
 }
 
-std::optional<nlohmann::json> ParseObject(const std::string& text) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    return json;
-}
-
-std::optional<std::string> TextOf(const AssetbundleUpdater::UrlList& list, const std::string& key) {
-    auto it = list.texts.find(key);
-    if (it == list.texts.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<std::string> NonEmptyTextOf(const AssetbundleUpdater::UrlList& list, const std::string& key) {
-    std::optional<std::string> text = TextOf(list, key);
-    if (text && text->empty()) return std::nullopt;
-    return text;
-}
-
 }  // namespace
-
-std::optional<AssetbundleUpdater::UrlList> AssetbundleUpdater::ParseUrlList(const std::string& body) {
-    std::optional<nlohmann::json> object = ParseObject(body);
-    if (!object) return std::nullopt;
-    UrlList list;
-    for (const auto& item : object->items())
-        list.texts.emplace(item.key(), vanto::text::JsonValueAsText(item.value()));
-    return list;
-}
-
-AssetbundleUpdater::UrlListSettings AssetbundleUpdater::SettingsOf(const UrlList& urlList) {
-    return {.serverListUrl = TextOf(urlList, "serverlist_url"),
-            .loginUrl = TextOf(urlList, "verifying_url"),
-            .reportErrorUrl = TextOf(urlList, "logserver_url"),
-            .serverAppVersion = NonEmptyTextOf(urlList, "new_Apk_version"),
-            .serverResVersion = NonEmptyTextOf(urlList, "res_version"),
-            .noticeVersion = NonEmptyTextOf(urlList, "notice_version"),
-            .noticeUrl = NonEmptyTextOf(urlList, "notice_url")};
-}
-
-std::pair<std::string, std::string> AssetbundleUpdater::ApkAndResKeysOf(const std::string& sChanneUpdateName,
-                                                                        bool bWhiteList) {
-    const std::string suffix = sChanneUpdateName + (bWhiteList ? "_Android_WhiteList" : "_Android");
-    return {"apk_url_" + suffix, "res_url_" + suffix};
-}
-
-AssetbundleUpdater::ApkAndResInfo AssetbundleUpdater::ApkAndResInfoOf(const UrlList& urlList,
-                                                                      const std::string& sApkKey,
-                                                                      const std::string& sResKey) {
-    return {.appDownloadUrl = NonEmptyTextOf(urlList, sApkKey),
-            .serverResourceUrl = NonEmptyTextOf(urlList, sResKey)};
-}
-
-AssetbundleUpdater::WhitelistAnswer AssetbundleUpdater::ReadWhitelistAnswer(const std::string& body) {
-    WhitelistAnswer answer;
-    if (std::optional<UrlList> list = ParseUrlList(body)) answer.value = TextOf(*list, "nCanHotupdate");
-    return answer;
-}
 
 vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
     const std::string url = "http://" + GameConfig::sHotUpdateIp() + "/user/hotupdate?sDeviceId=" +
@@ -108,7 +50,7 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
         [outcome, whitelisted](vanto::WWW* www) {
             std::string failure;
             if (auto body = BodyOf(www, failure)) {
-                const WhitelistAnswer answer = ReadWhitelistAnswer(*body);
+                const zelua::update::WhitelistAnswer answer = zelua::update::ReadWhitelistAnswer(*body);
                 if (answer.value) Logger::Log("CheckCanHotupdate;热更白名单;" + *answer.value);
                 *whitelisted = answer.whitelisted();
             } else {
@@ -170,7 +112,7 @@ vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersi
 
 vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
     ChannelManager* channel = ChannelManager::instance();
-    std::optional<UrlList> urlList;
+    std::optional<zelua::update::UrlList> urlList;
     // Without a URL list the update cannot go on: ask again after every click, without a limit.
     while (true) {
         const std::string args =
@@ -182,7 +124,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             [outcome, args](vanto::WWW* www) {
                 std::string failure;
                 if (auto body = BodyOf(www, failure))
-                    outcome->urlList = ParseUrlList(*body);
+                    outcome->urlList = zelua::update::ParseUrlList(*body);
                 else
                     Logger::LogError("Get url list for args {0} with err : {1}", args, failure);
                 outcome->done = true;
@@ -197,7 +139,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
         co_await ShowNetworkErrorTip();
     }
 
-    const UrlListSettings settings = SettingsOf(*urlList);
+    const zelua::update::UrlListSettings settings = zelua::update::SettingsOf(*urlList);
     if (settings.serverListUrl) URLSetting::set_SERVER_LIST_URL(*settings.serverListUrl);
     if (settings.loginUrl) URLSetting::set_LOGIN_URL(*settings.loginUrl);
     if (settings.reportErrorUrl) URLSetting::set_REPORT_ERROR_URL(*settings.reportErrorUrl);
@@ -214,14 +156,15 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
     co_await DownloadLocalServerResVersion();
 }
 
-void AssetbundleUpdater::GetApkAndResInfoByType(const UrlList& urlList) {
-    const auto [apkKey, resKey] = ApkAndResKeysOf(GameConfig::sChanneUpdateName(), m_bWhiteListUpdate);
+void AssetbundleUpdater::GetApkAndResInfoByType(const zelua::update::UrlList& urlList) {
+    const auto [apkKey, resKey] =
+        zelua::update::ApkAndResKeysOf(GameConfig::sChanneUpdateName(), m_bWhiteListUpdate);
     GetApkAndResInfo(urlList, apkKey, resKey);
 }
 
-void AssetbundleUpdater::GetApkAndResInfo(const UrlList& urlList, const std::string& sApkKey,
+void AssetbundleUpdater::GetApkAndResInfo(const zelua::update::UrlList& urlList, const std::string& sApkKey,
                                           const std::string& sResKey) {
-    const ApkAndResInfo info = ApkAndResInfoOf(urlList, sApkKey, sResKey);
+    const zelua::update::ApkAndResInfo info = zelua::update::ApkAndResInfoOf(urlList, sApkKey, sResKey);
     if (info.appDownloadUrl) URLSetting::set_APP_DOWNLOAD_URL(*info.appDownloadUrl);
     if (info.serverResourceUrl) URLSetting::set_SERVER_RESOURCE_URL(*info.serverResourceUrl);
 }

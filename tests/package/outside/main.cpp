@@ -9,8 +9,8 @@
 #include "vanto/core/Application.h"
 #include "vanto/runtime/Runtime.h"
 #include "vanto/script/LuaState.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/launch/LaunchScene.h"
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;

@@ -12,15 +12,15 @@
 #include "support/Process.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
 
 namespace zelua_test {
 namespace {
 
 namespace fs = std::filesystem;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 using zelua::crypto::AESTool;
 
 const std::string kFixture = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";

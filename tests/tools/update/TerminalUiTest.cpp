@@ -20,6 +20,13 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+// The updater's failed pass without a server: one bundle recorded as failed.
+struct AssetbundleUpdaterTestAccess {
+    static void FailDownload(AssetbundleUpdater& updater, const std::string& name, const std::string& error) {
+        updater.downloads_.Fail(name, "http://127.0.0.1/AssetBundles/" + name, error);
+    }
+};
+
 namespace {
 
 const char* const kDialog = zelua_test::kNoticeDialogTemplate;
@@ -134,7 +141,8 @@ TEST_F(TerminalUiTest, AFailedDownloadPassPrintsWhyUnderItsNotice) {
     NoticeTip* tip = Dialog();
     ASSERT_NE(updater, nullptr);
     ASSERT_NE(tip, nullptr);
-    updater->failureReason = "cannot write \"a.assetbundle.tmp-1-0\": No space left on device";
+    AssetbundleUpdaterTestAccess::FailDownload(
+        *updater, "a.assetbundle", "cannot write \"a.assetbundle.tmp-1-0\": No space left on device");
     tip->ShowOneButtonTip("提示", "部分资源下载失败，请重试", "重试", nullptr);
     zelua::player::TerminalUi ui(0, out_);
     ui.Frame();
@@ -146,11 +154,11 @@ TEST_F(TerminalUiTest, AFailedDownloadPassPrintsWhyUnderItsNotice) {
 TEST_F(TerminalUiTest, ProgressIsNotDrawnIntoAFile) {
     AssetbundleUpdater* updater = Screen();
     ASSERT_NE(updater, nullptr);
-    ASSERT_NE(updater->m_oSlider.get(), nullptr);
-    updater->SetUpdateTip("正在下载资源...");
+    ASSERT_NE(updater->TakeSnapshot().screen.slider, nullptr);
+    updater->screen().SetUpdateTip("正在下载资源...");
     zelua::player::TerminalUi ui(std::nullopt, out_);
     for (float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
-        updater->SetSliderNormalizedValue(v);
+        updater->screen().SetSliderNormalizedValue(v);
         ui.Frame();
     }
     EXPECT_EQ(Contents(out_), "");
@@ -179,17 +187,17 @@ TEST_F(TerminalUiTest, ProgressIsDrawnOnATerminalAndRedrawnOnlyWhenItChanges) {
 
     AssetbundleUpdater* updater = Screen();
     ASSERT_NE(updater, nullptr);
-    updater->SetUpdateTip("正在下载资源...");
-    updater->SetUpdateNum("50.0%");
-    updater->SetSliderNormalizedValue(0.5f);
+    updater->screen().SetUpdateTip("正在下载资源...");
+    updater->screen().SetUpdateNum("50.0%");
+    updater->screen().SetSliderNormalizedValue(0.5f);
     zelua::player::TerminalUi ui(std::nullopt, tty);
     ui.Frame();
     EXPECT_EQ(drained(),
               "\r[" + std::string(20, '#') + std::string(20, '.') + "] 50.0% 正在下载资源...\x1b[K");
     ui.Frame();
     EXPECT_EQ(drained(), "");
-    updater->SetUpdateNum("100%");
-    updater->SetSliderNormalizedValue(1);
+    updater->screen().SetUpdateNum("100%");
+    updater->screen().SetSliderNormalizedValue(1);
     ui.Frame();
     // The terminal turns the final line break into CR LF.
     EXPECT_EQ(drained(), "\r[" + std::string(40, '#') + "] 100% 正在下载资源...\x1b[K\r\n");

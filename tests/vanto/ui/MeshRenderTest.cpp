@@ -87,6 +87,47 @@ TEST(TextGeneratorTest, NoFontGivesAnEmptyLayout) {
     EXPECT_EQ(gen.vertexCount(), 12);
 }
 
+// `count` consecutive CJK ideographs from `first`, each a glyph of its own.
+std::string Ideographs(char32_t first, int count) {
+    std::string out;
+    for (char32_t c = first; c < first + static_cast<char32_t>(count); ++c) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+TEST(TextGeneratorTest, AFullAtlasStartsAfreshAndTheTextIsLaidOutOnIt) {
+    FontLibrary::SetDefaultFontFiles(FontLibrary::DefaultFontFiles());  // an empty atlas
+    // At this size about a hundred ideographs fill the atlas: either text fits alone, not both.
+    const auto s = Settings({4000, 4000}, 200);
+    const std::string a = Ideographs(0x4E00, 70), b = Ideographs(0x5E00, 70);
+    TextGenerator first, second;
+    ASSERT_TRUE(first.Populate(a, s));
+    const uint64_t before = FontLibrary::AtlasGeneration();
+    ASSERT_TRUE(second.Populate(b, s));
+    EXPECT_GT(FontLibrary::AtlasGeneration(), before);
+    EXPECT_EQ(second.atlasGeneration(), FontLibrary::AtlasGeneration());
+    ASSERT_EQ(second.vertexCount(), 70 * 4);
+    for (size_t q = 0; q < 70; ++q) EXPECT_TRUE(HasArea(second.verts(), q)) << q;
+    // The first text's texture coordinates point into the old atlas: it is laid out again.
+    EXPECT_LT(first.atlasGeneration(), FontLibrary::AtlasGeneration());
+    ASSERT_TRUE(first.Populate(a, s));
+    EXPECT_EQ(first.atlasGeneration(), FontLibrary::AtlasGeneration());
+    ASSERT_EQ(first.vertexCount(), 70 * 4);
+    for (size_t q = 0; q < 70; ++q) EXPECT_TRUE(HasArea(first.verts(), q)) << q;
+    // A text that does not fit even an empty atlas gives no layout, and the next text still does.
+    TextGenerator huge;
+    EXPECT_FALSE(huge.Populate(Ideographs(0x6000, 400), s));
+    EXPECT_EQ(huge.vertexCount(), 0);
+    EXPECT_EQ(huge.characterCount(), 0);
+    TextGenerator small;
+    ASSERT_TRUE(small.Populate("abc", Settings({100, 100})));
+    EXPECT_EQ(small.vertexCount(), 12);
+    FontLibrary::SetDefaultFontFiles(FontLibrary::DefaultFontFiles());
+}
+
 class RenderTest : public zelua_test::EngineTest {
   protected:
     void SetUp() override {

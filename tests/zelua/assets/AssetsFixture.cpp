@@ -4,11 +4,11 @@
 #include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/ResourceWebRequester.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/ChannelType.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/AssetBundleConfig.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/ChannelType.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 
 namespace zelua_test {
 
@@ -24,17 +24,17 @@ void AssetsTest::SetUp() {
     AssetBundles::AssetAsyncLoader::ResetPool();
     AssetBundles::ResourceWebRequester::ResetPool();
     AssetBundles::WeakReferenceUtility::ResetPool();
-    zelua::launch::BuildSettings settings;
+    zelua::config::BuildSettings settings;
     settings.set_CipherKeyByte(kFixtureKey);
     settings.set_NameSuffix(NSGameConfig::ServerType::nOnlineEnglish, "_e1n2g3l4h");
-    zelua::launch::BuildSettings::SetCurrent(settings);
+    zelua::config::BuildSettings::SetCurrent(settings);
 }
 
 void AssetsTest::TearDown() {
     RuntimeTest::TearDown();
     GameConfig::Reset();
     URLSetting::Reset();
-    zelua::launch::BuildSettings::SetCurrent({});
+    zelua::config::BuildSettings::SetCurrent({});
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
 }
 

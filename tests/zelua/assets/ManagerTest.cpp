@@ -7,10 +7,10 @@
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/URLSetting.h"
-#include "zelua/update/Manifest.h"
 
 namespace zelua_test {
 namespace {

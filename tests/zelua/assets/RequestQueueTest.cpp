@@ -16,9 +16,9 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/Object.h"
 #include "vanto/core/Routine.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/URLSetting.h"
 
 namespace zelua_test {
 namespace {
@@ -146,9 +146,9 @@ class RequestQueueTest : public AssetsTest {
         URLSetting::set_SERVER_RESOURCE_URL(server_.base());
     }
     void SetStall(double seconds) {
-        auto settings = zelua::launch::BuildSettings::Current();
+        auto settings = zelua::config::BuildSettings::Current();
         settings.set_DownloadStallSeconds(seconds);
-        zelua::launch::BuildSettings::SetCurrent(settings);
+        zelua::config::BuildSettings::SetCurrent(settings);
     }
     std::shared_ptr<ResourceWebRequester> StreamFile() {
         auto request = mgr()->DownloadAssetFileAsync("file");

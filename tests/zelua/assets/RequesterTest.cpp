@@ -13,10 +13,10 @@
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/channel/ChannelManager.h"
+#include "zelua/config/AssetBundleConfig.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/URLSetting.h"
 
 namespace zelua_test {
 namespace {

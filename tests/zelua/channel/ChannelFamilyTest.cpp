@@ -107,7 +107,7 @@ TEST_F(ChannelFamilyTest, EveryChannelTypeCreatesItsClassWithItsServerTypeFlagsA
     for (const auto& r : kRows) {
         SCOPED_TRACE(r.cls + std::string(" for ") + std::to_string(static_cast<int>(r.type)));
         GameConfig::m_eServerType = ST::nOnlineVomuHw;  // marks "left unchanged"
-        auto c = GameConfig::GetChannel(r.type);
+        auto c = GameChannel::GetChannel(r.type);
         ASSERT_NE(c, nullptr);
         EXPECT_STREQ(c->ClassName(), r.cls);
         EXPECT_EQ(GameConfig::m_eServerType, r.server.value_or(ST::nOnlineVomuHw));
@@ -129,7 +129,7 @@ TEST_F(ChannelFamilyTest, EveryChannelTypeCreatesItsClassWithItsServerTypeFlagsA
 }
 
 TEST_F(ChannelFamilyTest, NamesComeFromTheBuildSettingsAndShowIdsShapeBundleIdentifiers) {
-    zelua::launch::BuildSettings s;
+    zelua::config::BuildSettings s;
     s.set_DefaultProductName("Zelua Default");
     s.set_Channel("OnlineVomuChannel", {"Vomu: Legends: II", "com.morvane.vomu", ""});
     s.set_Channel("StabilizeChannel", {"   ", "com.morvane.stable", ""});
@@ -137,7 +137,7 @@ TEST_F(ChannelFamilyTest, NamesComeFromTheBuildSettingsAndShowIdsShapeBundleIden
     s.set_Channel("OnlineBraltZhiBoChannel", {"Bralt", "com.morvane.bz", ""});
     s.set_Channel("OnlineDriskChannel", {"Drisk", "com.morvane.d1", "com.morvane.d2"});
     s.set_Channel("OnlinePelor005Channel", {"Pelor", "com.morvane.p", ""});
-    zelua::launch::BuildSettings::SetCurrent(s);
+    zelua::config::BuildSettings::SetCurrent(s);
     using namespace GameChannel;
 
     OnlineVomuChannel vomu;

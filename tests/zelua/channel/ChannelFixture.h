@@ -8,10 +8,11 @@
 #include "vanto/android/TestActivity.h"
 #include "vanto/core/Log.h"
 #include "zelua/channel/BaseChannel.h"
+#include "zelua/channel/ChannelConfig.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 
 namespace channel_test {
@@ -33,9 +34,9 @@ class ChannelTest : public zelua_test::EngineTest {
         zelua::log::Logger::blogEnabled = true;
         vanto::Debug::set_logEnabled(true);
         zelua::log::Logger::platChannel.clear();
-        zelua::launch::BuildSettings settings;
+        zelua::config::BuildSettings settings;
         settings.set_DefaultProductName("Zelua Default");
-        zelua::launch::BuildSettings::SetCurrent(settings);
+        zelua::config::BuildSettings::SetCurrent(settings);
         activity_ = std::make_shared<vanto::android::TestActivity>();
         vanto::android::AndroidPlayer::set_currentActivity(activity_);
     }
@@ -45,7 +46,7 @@ class ChannelTest : public zelua_test::EngineTest {
         GameChannel::ChannelManager::Release();
         App::GameSDKTool::V2URAVozavur::Release();
         NSGameConfig::GameConfig::Reset();
-        zelua::launch::BuildSettings::SetCurrent({});
+        zelua::config::BuildSettings::SetCurrent({});
         zelua::log::Logger::blogEnabled = true;
         vanto::Debug::set_logEnabled(true);
         vanto::Application::ClearQuitRequest();

@@ -278,7 +278,7 @@ TEST_F(ChannelManagerTest, RegistrationsAndForwardingHandlersUseTheirOwnSlots) {
 }
 
 TEST_F(ChannelManagerTest, OnlyChannelsOfASwitchablePairCanSwitch) {
-    EXPECT_FALSE(GameConfig::IsCanSwitchChannelType());  // no channel name: Test
+    EXPECT_FALSE(GameChannel::IsCanSwitchChannelType());  // no channel name: Test
     EXPECT_EQ(InfoLines(),
               (std::vector<std::string>{"--mbe:nChannelType:Test", "--mbe:nNewChannelType:Test"}));
     struct Case {
@@ -300,7 +300,7 @@ TEST_F(ChannelManagerTest, OnlyChannelsOfASwitchablePairCanSwitch) {
         ChannelManager::Release();
         manager().Init(c.name);
         InfoLines();
-        EXPECT_EQ(GameConfig::IsCanSwitchChannelType(), c.can) << c.name;
+        EXPECT_EQ(GameChannel::IsCanSwitchChannelType(), c.can) << c.name;
         EXPECT_EQ(InfoLines(), (std::vector<std::string>{
                                    std::string("--mbe:ChannelManager.instance.channelName:") + c.name,
                                    std::string("--mbe:nChannelType:") + c.name,

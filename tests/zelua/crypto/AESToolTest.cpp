@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "vanto/core/Log.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/BuildSettings.h"
-#include "zelua/launch/GameConfig.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using NSGameConfig::GameConfig;
 using NSGameConfig::ServerType;
-using zelua::launch::BuildSettings;
+using zelua::config::BuildSettings;
 using zelua::crypto::AESTool;
 
 constexpr std::uint8_t kKey = 0x5a;

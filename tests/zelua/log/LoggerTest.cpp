@@ -7,9 +7,10 @@
 #include <thread>
 
 #include "support/EngineFixture.h"
+#include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 #include "zelua/log/LoggerHelper.h"
 
@@ -235,6 +236,29 @@ TEST_F(LoggerTest, FailedPostStillAllowsTheNextReport) {
     for (int i = 0; i < 5; ++i) Logger::CheckReportError();
     EXPECT_FALSE(Logger::canTakeError());
     ASSERT_TRUE(FramesUntil([] { return Logger::canTakeError(); }));
+}
+
+TEST_F(LoggerTest, LogTakeTimeMeasuresFromThePreviousMark) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto since = [](std::chrono::steady_clock::time_point t) { return Ms(std::chrono::steady_clock::now() - t).count(); };
+    const auto reset = std::chrono::steady_clock::now();
+    Logger::ResetTakeTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const auto beforeA = std::chrono::steady_clock::now();
+    double first = Logger::LogTakeTime("A");
+    const double sinceReset = since(reset);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    double second = Logger::LogTakeTime("B");
+    const double sinceA = since(beforeA);
+    // Each interval covers its delay and no more than the test saw; the second starts at the first mark.
+    EXPECT_GE(first, 40);
+    EXPECT_LE(first, sinceReset);
+    EXPECT_GE(second, 20);
+    EXPECT_LE(second, sinceA);
+    auto texts = log_->Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "DateTime.Now ;trw;Log= trw;LogTakeTime;Tag=A;Milliseconds=" + vanto::text::ToText(first));
+    EXPECT_EQ(texts[1], "DateTime.Now ;trw;Log= trw;LogTakeTime;Tag=B;Milliseconds=" + vanto::text::ToText(second));
 }
 
 }  // namespace

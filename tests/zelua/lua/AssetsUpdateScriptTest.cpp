@@ -8,7 +8,7 @@
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/UIModule.h"
 #include "zelua/assets/AssetsFixture.h"
-#include "zelua/update/Manifest.h"
+#include "zelua/assets/Manifest.h"
 #include "zelua/update/NoticeTip.h"
 
 namespace {

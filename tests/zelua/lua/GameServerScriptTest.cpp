@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "ScriptFixture.h"
-#include "zelua/gameserver_threads/ServerFixture.h"
+#include "zelua/gameserver/ServerFixture.h"
 
 namespace {
 

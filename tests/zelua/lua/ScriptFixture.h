@@ -7,7 +7,7 @@
 
 #include "support/EngineFixture.h"
 #include "vanto/script/Bind.h"
-#include "zelua/launch/sequence/LaunchScene.h"
+#include "zelua/launch/LaunchScene.h"
 
 namespace zelua_test {
 

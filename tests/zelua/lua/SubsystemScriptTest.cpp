@@ -2,9 +2,9 @@
 #include "ScriptFixture.h"
 #include "vanto/prefs/PlayerPrefs.h"
 #include "zelua/channel/ChannelManager.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/i18n/LanguageManager.h"
-#include "zelua/launch/GameConfig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "support/EngineFixture.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/PathTools.h"
 #include "zelua/net/LoadUtils.h"
 #include "zelua/net/ReadBytes.h"
 

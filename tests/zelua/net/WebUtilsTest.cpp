@@ -10,7 +10,7 @@
 #include "vanto/assets/DownloadHandlerTexture.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/audio/AudioClip.h"
-#include "zelua/launch/PathTools.h"
+#include "zelua/config/PathTools.h"
 #include "zelua/net/LoadUtils.h"
 
 namespace {

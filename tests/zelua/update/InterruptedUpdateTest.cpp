@@ -16,7 +16,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/runtime/Runtime.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 
 namespace zelua_update_test {
 namespace {
@@ -41,7 +41,7 @@ TEST(UpdateDriver, Run) {
     vanto::Runtime runtime;
     ResetFramework();
     NSGameConfig::GameConfig::m_bLoggerHelper = false;
-    zelua::launch::BuildSettings::SetCurrent(Settings(Env("ZELUA_DRIVER_HOSTPORT")));
+    zelua::config::BuildSettings::SetCurrent(Settings(Env("ZELUA_DRIVER_HOSTPORT")));
     vanto::LogCapture log;
     StartLaunch();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -62,13 +62,13 @@ class InterruptedUpdate : public ::testing::Test {
         fs::create_directories(streaming_);
         fs::create_directories(persistent_);
         server_ = std::make_unique<FaultServer>(dir_ / "server");
-        zelua::launch::BuildSettings::SetCurrent(Settings(server_->hostPort()));
+        zelua::config::BuildSettings::SetCurrent(Settings(server_->hostPort()));
         built1_ = BuildGame(MakeGame(dir_ / "game1", "v1", kBundles, 1500), dir_ / "build1", "Online");
         zelua::pack::Stage({dir_ / "build1", streaming_, "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
         built2_ = BuildGame(MakeGame(dir_ / "game2", "v2", kBundles, 1500), dir_ / "build2", "Online");
         zelua::pack::Publish(
             {dir_ / "build2", dir_ / "server", "Online", "1.0.0", "1.0.1", server_->base(), {}, {}, {}, {}});
-        zelua::launch::BuildSettings::SetCurrent({});
+        zelua::config::BuildSettings::SetCurrent({});
     }
 
     // Runs the driver; kills it when `killAt` is seen in its output (the `nth` occurrence). Returns

@@ -1,8 +1,8 @@
 #include "UpdateFixture.h"
 
 #include "vanto/core/Application.h"
-#include "zelua/launch/GameConfig.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
 namespace zelua_update_test {
@@ -15,7 +15,7 @@ void UpdateTest::SetUp() {
     serverRoot_ = root_ / "server";
     std::filesystem::create_directories(serverRoot_);
     server_ = std::make_unique<FaultServer>(serverRoot_);
-    zelua::launch::BuildSettings::SetCurrent(Settings(server_->hostPort()));
+    zelua::config::BuildSettings::SetCurrent(Settings(server_->hostPort()));
     vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
     vanto::SystemInfo::set_deviceUniqueIdentifier("device-1");
 }
@@ -23,7 +23,7 @@ void UpdateTest::SetUp() {
 void UpdateTest::TearDown() {
     runtime_.reset();
     server_.reset();
-    zelua::launch::BuildSettings::SetCurrent({});
+    zelua::config::BuildSettings::SetCurrent({});
     ResetFramework();
     RuntimeTest::TearDown();
 }

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "UpdateFixture.h"
+#include "vanto/android/TestActivity.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
-#include "vanto/android/TestActivity.h"
 #include "vanto/core/Application.h"
 #include "vanto/ui/Controls.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/UpdateLists.h"
 
 namespace zelua_update_test {
 namespace {
@@ -259,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BundleFailure,
 // and stores the whole bundle once its hash checks.
 TEST_F(UpdateTest, StalledBundleTakesTheRetryPathAndTheNextPassResumesIt) {
     Prepare("Online", 1, {}, 400 * 1024);
-    auto settings = zelua::launch::BuildSettings::Current();
+    auto settings = zelua::config::BuildSettings::Current();
     settings.set_DownloadStallSeconds(0.5);
-    zelua::launch::BuildSettings::SetCurrent(settings);
+    zelua::config::BuildSettings::SetCurrent(settings);
     const std::string victim = "data/blob000_txt.assetbundle";
     const std::string path = "/AssetBundles/" + victim;
     server_->SetFault(path, {.times = 1, .stallAfter = 200 * 1024, .stallMs = 1500});
@@ -336,7 +337,7 @@ TEST_F(UpdateTest, BundleNameLeavingTheBundlesFolderFailsEveryPass) {
 TEST_F(UpdateTest, SignedManifestIsRequiredWhenTheBuildHasAVerificationKey) {
     const std::string key = root_ / "sign.pem";
     const std::string publicKey = zelua::pack::KeyGen(key);
-    zelua::launch::BuildSettings::SetCurrent(Settings(server_->hostPort(), publicKey));
+    zelua::config::BuildSettings::SetCurrent(Settings(server_->hostPort(), publicKey));
     Prepare("Online", 1, {.signKey = key});
     // First the signature is missing, then it is another key's.
     const std::string other = root_ / "other.pem";
@@ -410,11 +411,11 @@ TEST_F(UpdateTest, PackageRoadDownloadsThroughTheChannelInstallsAndQuits) {
 }
 
 TEST(UpdaterFigures, SizeTextAndPromptRule) {
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(0), "0K");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(1023), "1023K");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(1024), "1.0M");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(10752), "10.5M");
-    EXPECT_EQ(AssetbundleUpdater::KBSizeToString(1280), "1.3M");
+    EXPECT_EQ(zelua::update::KBSizeToString(0), "0K");
+    EXPECT_EQ(zelua::update::KBSizeToString(1023), "1023K");
+    EXPECT_EQ(zelua::update::KBSizeToString(1024), "1.0M");
+    EXPECT_EQ(zelua::update::KBSizeToString(10752), "10.5M");
+    EXPECT_EQ(zelua::update::KBSizeToString(1280), "1.3M");
     EXPECT_FALSE(AssetbundleUpdater::ShowUpdatePrompt(0));
     EXPECT_TRUE(AssetbundleUpdater::ShowUpdatePrompt(1));
     vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);

@@ -13,13 +13,13 @@
 #include "zelua/assets/ResourceWebRequester.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
+#include "zelua/config/AssetBundleConfig.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
-#include "zelua/launch/AssetBundleConfig.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/launch/AllBindings.h"
 #include "zelua/launch/GameLaunch.h"
-#include "zelua/launch/URLSetting.h"
 #include "zelua/log/Logger.h"
-#include "zelua/lua/AllBindings.h"
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
@@ -96,9 +96,9 @@ zelua::pack::BuildResult BuildGame(const std::string& gameDir, const std::string
     return zelua::pack::Build({gameDir + "/AssetsPackage", outDir, channel, gameDir + "/rules.json", {}});
 }
 
-zelua::launch::BuildSettings Settings(const std::string& hostPort, const std::string& verificationKey) {
-    zelua::launch::BuildSettings s;
-    for (int g = 1; g <= zelua::launch::BuildSettings::kUpdateHostGroups; ++g) s.set_UpdateHost(g, hostPort);
+zelua::config::BuildSettings Settings(const std::string& hostPort, const std::string& verificationKey) {
+    zelua::config::BuildSettings s;
+    for (int g = 1; g <= zelua::config::BuildSettings::kUpdateHostGroups; ++g) s.set_UpdateHost(g, hostPort);
     for (auto e : {NSGameConfig::HotUpdateEndpoint::A, NSGameConfig::HotUpdateEndpoint::B,
                    NSGameConfig::HotUpdateEndpoint::C})
         s.set_HotUpdateEndpointText(e, hostPort);
@@ -246,9 +246,8 @@ void ResetFramework() {
     Logger::clientVerstion.clear();
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
     vanto::ui::RegisterUIComponents();
-    zelua::lua::RegisterAllBindings();
-    AssetbundleUpdater::RegisterWithLaunch();
-    GameLaunch::ResetStartTime();
+    zelua::launch::RegisterAllBindings();
+    Logger::ResetTakeTime();
 }
 
 GameLaunch* StartLaunch() {

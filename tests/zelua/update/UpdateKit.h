@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pack/Pack.h"
-#include "zelua/launch/BuildSettings.h"
+#include "zelua/config/BuildSettings.h"
 
 class GameLaunch;
 
@@ -30,7 +30,7 @@ std::string MakeGame(const std::string& dir, const std::string& tag, int dataBun
 zelua::pack::BuildResult BuildGame(const std::string& gameDir, const std::string& outDir, const std::string& channel);
 
 // Settings with every update host and hot-update endpoint at `hostPort`.
-zelua::launch::BuildSettings Settings(const std::string& hostPort, const std::string& verificationKey = "");
+zelua::config::BuildSettings Settings(const std::string& hostPort, const std::string& verificationKey = "");
 
 // The plain (unscrambled) bytes of a built bundle.
 std::vector<std::uint8_t> PlainBundle(const std::string& buildDir, const std::string& name);

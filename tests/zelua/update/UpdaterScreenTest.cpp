@@ -9,7 +9,7 @@
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/launch/GameConfig.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
 namespace zelua_update_test {
@@ -54,13 +54,15 @@ TEST_F(UpdaterScreen, TextsComeFromTheLanguageNodesAndAMissingNodeTakesThePrevio
         {0, ""},         {1, ""},         {2, "text 2"},   {3, "text 3"}, {4, "text 4"},
         {5, "text 4"},   {6, "text 6"},   {7, "text 7"},   {8, "text 8"}, {9, "text 9"},
         {10, "text 10"}, {11, "text 11"}, {12, "text 12"}, {13, ""}};
-    for (const auto& [id, text] : expected) EXPECT_EQ(updater->GetLanguageText(id), text) << id;
+    for (const auto& [id, text] : expected) EXPECT_EQ(updater->screen().GetLanguageText(id), text) << id;
     // A full set: every id its own node.
     AssetbundleUpdater* full = MakeScreen({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     ASSERT_NE(full, nullptr);
-    for (int id = 1; id <= 12; ++id) EXPECT_EQ(full->GetLanguageText(id), "text " + std::to_string(id)) << id;
-    EXPECT_EQ(full->GetLanguageText(13), "");
-    EXPECT_FLOAT_EQ(full->m_oSlider->value(), 0.0f);
+    for (int id = 1; id <= 12; ++id)
+        EXPECT_EQ(full->screen().GetLanguageText(id), "text " + std::to_string(id)) << id;
+    EXPECT_EQ(full->screen().GetLanguageText(13), "");
+    ASSERT_NE(full->TakeSnapshot().screen.slider, nullptr);
+    EXPECT_FLOAT_EQ(full->TakeSnapshot().screen.slider->value(), 0.0f);
 }
 
 TEST_F(UpdaterScreen, PicturesAreTransparentUntilFetchedAndAMissingOneStaysTransparent) {
@@ -71,8 +73,8 @@ TEST_F(UpdaterScreen, PicturesAreTransparentUntilFetchedAndAMissingOneStaysTrans
         fs::copy_file(pictures / f, fs::path(streamingDir_) / "DontAB" / f);
     AssetbundleUpdater* updater = MakeScreen({1});
     ASSERT_NE(updater, nullptr);
-    vanto::ui::Image* images[] = {updater->m_oBg.get(), updater->m_Logo.get(), updater->m_oSliderBg.get(),
-                                  updater->m_oSliderFill.get()};
+    const zelua::update::UpdaterScreen::Widgets widgets = updater->TakeSnapshot().screen;
+    vanto::ui::Image* images[] = {widgets.bg, widgets.logo, widgets.sliderBg, widgets.sliderFill};
     for (auto* image : images) {
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->color().a, 0.0f) << image->gameObject()->name();

@@ -11,8 +11,9 @@
 #include "vanto/base/Text.h"
 #include "vanto/core/Engine.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/launch/URLSetting.h"
+#include "zelua/config/URLSetting.h"
 #include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/UpdateLists.h"
 
 namespace zelua_update_test {
 namespace {
@@ -58,7 +59,7 @@ TEST_P(Whitelist, DeviceReadsTheKeysOfItsSetOnly) {
     const std::vector<std::string> targets = server_->Targets();
     EXPECT_NE(std::find(targets.begin(), targets.end(), "/user/hotupdate?sDeviceId=device-1"), targets.end());
     ASSERT_NE(Updater(), nullptr);
-    EXPECT_EQ(Updater()->m_bWhiteListUpdate, c.whitelisted);
+    EXPECT_EQ(Updater()->TakeSnapshot().whiteListUpdate, c.whitelisted);
     const std::string used = c.whitelisted ? "/white/AssetBundles/" : "/AssetBundles/";
     const std::string unused = c.whitelisted ? "/AssetBundles/" : "/white/AssetBundles/";
     for (const char* file : {"app_version.bytes", "res_version.bytes"}) {
@@ -129,7 +130,8 @@ TEST_P(UpdateNotice, IsFetchedAfterTheUpdateAndStoredOnlyWhenItArrives) {
     // One fetch, with the launch's time stamp as its cache breaker.
     ASSERT_NE(Updater(), nullptr);
     EXPECT_EQ(noticeTargets,
-              std::vector<std::string>{"/notice/update.txt?v" + vanto::text::ToText(Updater()->timeStamp)});
+              std::vector<std::string>{"/notice/update.txt?v" +
+                                       vanto::text::ToText(Updater()->TakeSnapshot().timeStamp)});
     EXPECT_EQ(zelua_test::ReadFile(Persistent("update_notice.bytes")),
               c.served ? "维护公告：新活动已上线" : "old notice");
 }
@@ -141,13 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateNotice,
                          [](const auto& info) { return std::string(info.param.name); });
 
 using MaybeText = std::optional<std::string>;
-using AbUpdater = AssetbundleUpdater;
 
 // Everything a URL list sets for a device off the whitelist of channel "Online", in the key table's order.
-std::vector<MaybeText> SetByUrlList(const AbUpdater::UrlList& list) {
-    const AbUpdater::UrlListSettings s = AbUpdater::SettingsOf(list);
-    const auto [apkKey, resKey] = AbUpdater::ApkAndResKeysOf("Online", false);
-    const AbUpdater::ApkAndResInfo info = AbUpdater::ApkAndResInfoOf(list, apkKey, resKey);
+std::vector<MaybeText> SetByUrlList(const zelua::update::UrlList& list) {
+    const zelua::update::UrlListSettings s = zelua::update::SettingsOf(list);
+    const auto [apkKey, resKey] = zelua::update::ApkAndResKeysOf("Online", false);
+    const zelua::update::ApkAndResInfo info = zelua::update::ApkAndResInfoOf(list, apkKey, resKey);
     return {s.serverListUrl, s.loginUrl,  s.reportErrorUrl,    s.serverAppVersion,    s.serverResVersion,
             s.noticeVersion, s.noticeUrl, info.appDownloadUrl, info.serverResourceUrl};
 }
@@ -192,7 +193,7 @@ TEST(UrlListAnswer, SetsEachKeyByItsRuleAndRefusesAnythingButAnObject) {
     };
     for (const UrlListAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<AbUpdater::UrlList> list = AbUpdater::ParseUrlList(c.body);
+        const std::optional<zelua::update::UrlList> list = zelua::update::ParseUrlList(c.body);
         ASSERT_EQ(list.has_value(), c.isList);
         if (list) {
             EXPECT_EQ(SetByUrlList(*list), c.set);
@@ -201,9 +202,9 @@ TEST(UrlListAnswer, SetsEachKeyByItsRuleAndRefusesAnythingButAnObject) {
 }
 
 TEST(UrlListAnswer, WhitelistedDevicesReadTheirOwnKeys) {
-    EXPECT_EQ(AbUpdater::ApkAndResKeysOf("Online", false),
+    EXPECT_EQ(zelua::update::ApkAndResKeysOf("Online", false),
               std::make_pair(std::string("apk_url_Online_Android"), std::string("res_url_Online_Android")));
-    EXPECT_EQ(AbUpdater::ApkAndResKeysOf("OnlineVomu", true),
+    EXPECT_EQ(zelua::update::ApkAndResKeysOf("OnlineVomu", true),
               std::make_pair(std::string("apk_url_OnlineVomu_Android_WhiteList"),
                              std::string("res_url_OnlineVomu_Android_WhiteList")));
 }
@@ -233,7 +234,7 @@ TEST(WhitelistAnswer, OnlyTheTextOneListsTheDevice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        const AbUpdater::WhitelistAnswer answer = AbUpdater::ReadWhitelistAnswer(c.body);
+        const zelua::update::WhitelistAnswer answer = zelua::update::ReadWhitelistAnswer(c.body);
         EXPECT_EQ(answer.value, c.value);
         EXPECT_EQ(answer.whitelisted(), c.whitelisted);
     }

@@ -1,0 +1,37 @@
+#include "zelua/channel/ChannelConfig.h"
+
+#include "zelua/channel/ChannelManager.h"
+#include "zelua/channel/Channels.h"
+#include "zelua/config/GameConfig.h"
+#include "zelua/log/Logger.h"
+
+namespace GameChannel {
+
+using NSGameConfig::GameConfig;
+using zelua::log::Logger;
+
+std::shared_ptr<BaseChannel> GetChannel(ChannelType platName) {
+    const GameChannel::ChannelTypeInfo& row = GameChannel::ChannelTypeInfoOf(platName);
+    if (row.serverType) GameConfig::m_eServerType = *row.serverType;
+    auto channel = GameChannel::CreateChannelOfClass(row.channelClass, row.showId);
+    // Every row names a class of the family; a test channel stands in should the tables ever disagree.
+    return channel ? channel : std::make_shared<GameChannel::TestChannel>();
+}
+
+bool IsCanSwitchChannelType() {
+    using GameChannel::ChannelType;
+    ChannelType current = ChannelType::Test;
+    const std::string& name = GameChannel::ChannelManager::instance()->channelName();
+    if (!name.empty()) {
+        Logger::Log("--mbe:ChannelManager.instance.channelName:" + name);
+        auto parsed = GameChannel::ParseChannelType(name);
+        if (!parsed) throw GameChannel::ChannelNameError("Requested value '" + name + "' was not found.");
+        current = *parsed;
+    }
+    const ChannelType mapped = GameConfig::ChangeChannelType(current);
+    Logger::Log("--mbe:nChannelType:" + GameChannel::ChannelTypeText(current));
+    Logger::Log("--mbe:nNewChannelType:" + GameChannel::ChannelTypeText(mapped));
+    return mapped != current;
+}
+
+}  // namespace GameChannel

@@ -1,0 +1,110 @@
+#include "zelua/launch/StoredFiles.h"
+
+#include <filesystem>
+
+#include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/AssetsPathMapping.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/log/Logger.h"
+
+using zelua::log::Logger;
+
+namespace zelua::launch {
+
+namespace fs = std::filesystem;
+using AssetBundles::AssetBundleUtility;
+
+namespace {
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Opens a stored bundle and loads one asset of it; null with the reason when either fails.
+std::shared_ptr<vanto::Asset> LoadStoredAsset(const std::string& path, std::string_view asset, vanto::AssetType type,
+                                              std::string& reason) {
+    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromFile(path, &reason);
+    if (!bundle) return nullptr;
+    std::shared_ptr<vanto::Asset> loaded = bundle->LoadAsset(asset, type);
+    bundle->Unload(false);
+    if (!loaded) reason = "it holds no readable " + std::string(asset);
+    return loaded;
+}
+
+}  // namespace
+
+void SetAsideStoredFile(const std::string& path, const std::string& why) {
+    const std::string aside = path + ".corrupt";
+    std::error_code ec;
+    fs::remove_all(aside, ec);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        // It cannot be kept; out of the way it must be all the same.
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        Logger::LogError("trw;GameLaunch;stored file {0} does not open ({1}); removed ({2}), the packaged one is used",
+                         path, why, ec.message());
+        return;
+    }
+    Logger::LogError("trw;GameLaunch;stored file {0} does not open ({1}); kept as {2}, the packaged one is used", path,
+                     why, aside);
+}
+
+std::optional<std::string> ReadStoredVersion(const std::string& path) {
+    if (!Exists(path)) return std::nullopt;
+    std::optional<std::string> text = GameUtility::SafeReadAllText(path);
+    if (!text) {
+        SetAsideStoredFile(path, "it cannot be read");
+        return std::nullopt;
+    }
+    if (!text->empty() && !BuildUtils::IsVersion(*text)) {
+        SetAsideStoredFile(path, "\"" + *text + "\" is not a version");
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool SetAsideDamagedStoredBundles() {
+    AssetBundles::AssetBundleManager* mgr = AssetBundles::AssetBundleManager::Instance();
+    const std::string manifestPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::AssetBundlesName);
+    bool manifestDamaged = false;
+    std::shared_ptr<vanto::AssetBundleManifest> manifest;
+    if (Exists(manifestPath)) {
+        std::string reason;
+        manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(LoadStoredAsset(
+            manifestPath, AssetBundles::Manifest::assetName, vanto::AssetType::Manifest, reason));
+        if (!manifest) {
+            SetAsideStoredFile(manifestPath, reason);
+            manifestDamaged = true;
+        }
+    }
+
+    // The path map's stored name as initialisation will ask for it (hash names come from the manifest);
+    // initialisation builds the name table again.
+    mgr->ComputeABNamesWithHash(manifest.get());
+    const AssetBundles::AssetsPathMapping mapping;
+    const std::string mapPath = AssetBundleUtility::GetPersistentDataPath(
+        mgr->GetCurrentAssetBundleName(mgr->GetABNameWithHash(mapping.AssetbundleName())));
+    bool mapDamaged = false;
+    if (Exists(mapPath)) {
+        std::string reason;
+        if (!LoadStoredAsset(mapPath, mapping.AssetName(), vanto::AssetType::Text, reason)) {
+            SetAsideStoredFile(mapPath, reason);
+            mapDamaged = true;
+        }
+    }
+    if (mapDamaged && manifest) {
+        // Its entry for the map matches the server's: with it the update would never fetch the map.
+        GameUtility::SafeDeleteFile(manifestPath);
+        Logger::Log("trw;GameLaunch;stored manifest removed with the path map; the update fetches both again");
+    }
+    return manifestDamaged || mapDamaged;
+}
+
+}  // namespace zelua::launch

@@ -1,0 +1,209 @@
+// The download queue: requests, storing and the flush before the commit.
+#include "zelua/update/DownloadQueue.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "vanto/base/Path.h"
+#include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/Manifest.h"
+#include "zelua/config/URLSetting.h"
+#include "zelua/log/Logger.h"
+
+namespace zelua::update {
+
+using AssetBundles::AssetBundleManager;
+using AssetBundles::AssetBundleUtility;
+using zelua::log::Logger;
+
+namespace {
+
+// The content hash of a stored bundle file, read in pieces (bundles can be large); nothing when it
+// cannot be read.
+std::optional<vanto::Hash128> StoredBundleHash(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!in || !ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0 &&
+            EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount())) != 1)
+            return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length < 16) return std::nullopt;
+    vanto::Hash128 hash;
+    std::copy(digest, digest + 16, hash.bytes.begin());
+    return hash;
+}
+
+}  // namespace
+
+void DownloadQueue::Reset(std::vector<std::string> names,
+                          std::shared_ptr<const AssetBundles::Manifest> hostManifest) {
+    needDownloadList_ = std::move(names);
+    hostManifest_ = std::move(hostManifest);
+}
+
+void DownloadQueue::DropEmptyNames() {
+    for (size_t i = needDownloadList_.size(); i-- > 0;)
+        if (needDownloadList_[i].empty())
+            needDownloadList_.erase(needDownloadList_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void DownloadQueue::DropAlreadyStored() {
+    const std::string root = AssetBundleUtility::GetPersistentDataPath("");
+    std::vector<std::string> remaining;
+    remaining.reserve(needDownloadList_.size());
+    for (std::string& name : needDownloadList_) {
+        const vanto::Hash128 expected =
+            hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
+        const std::optional<std::string> path = vanto::path::JoinConfined(root, name);
+        if (expected.isValid() && path && StoredBundleHash(*path) == expected) {
+            Logger::Log("trw;CheckGameUpdate;already stored;" + name);
+            continue;
+        }
+        remaining.push_back(std::move(name));
+    }
+    needDownloadList_ = std::move(remaining);
+}
+
+void DownloadQueue::StartCounting() {
+    totalDownloadCount_ = static_cast<int>(needDownloadList_.size());
+    finishedDownloadCount_ = 0;
+}
+
+void DownloadQueue::StartPass() {
+    downloadingRequest_.clear();
+    isDownloading_ = true;
+    hasError_ = false;
+}
+
+std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebRequester& request) {
+    const std::string& name = request.assetbundleName();
+    const std::optional<std::string> path =
+        vanto::path::JoinConfined(AssetBundleUtility::GetPersistentDataPath(""), name);
+    if (!path) return "the bundle name leaves the bundles directory";
+    // The body arrived in a file of the temporary folder, unscrambled and hashed on the way.
+    const std::optional<std::string> file = request.streamedFile();
+    if (!file) return "no body";
+    // Only bytes that are exactly what the publisher built are ever stored.
+    const vanto::Hash128 expected =
+        hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
+    const vanto::Hash128 actual = request.contentHash();
+    if (!expected.isValid() || !(actual == expected))
+        return "content hash " + actual.ToString() + " does not match the manifest's " + expected.ToString();
+    // A rename puts the whole file in place at once; it is flushed to disk with the others before the
+    // commit (FlushStored), which is the update's durable point.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
+    if (::rename(file->c_str(), path->c_str()) != 0)
+        return std::string("the bundle file could not be written: ") + std::strerror(errno);
+    storedBundles_.push_back(*path);
+    return std::nullopt;
+}
+
+vanto::Routine DownloadQueue::FlushStored() {
+    if (storedBundles_.empty()) co_return;
+    struct Flush {
+        std::vector<std::string> files;
+        std::atomic<bool> done{false};
+        std::string failure;
+    };
+    auto flush = std::make_shared<Flush>();
+    flush->files.swap(storedBundles_);
+    struct Joiner {
+        std::thread thread;
+        ~Joiner() {
+            if (thread.joinable()) thread.join();
+        }
+    } worker;
+    worker.thread = std::thread([flush] {
+        std::set<std::string> folders;
+        auto sync = [&](const std::string& p, int flags) {
+            const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+            if (fd < 0) return;  // replaced or removed since: nothing of ours to flush
+            if (::fsync(fd) != 0 && flush->failure.empty())
+                flush->failure = "cannot flush \"" + p + "\": " + std::strerror(errno);
+            ::close(fd);
+        };
+        for (const std::string& f : flush->files) {
+            sync(f, O_RDONLY);
+            folders.insert(std::filesystem::path(f).parent_path().string());
+        }
+        // The renames themselves live in the folders.
+        for (const std::string& d : folders) sync(d, O_RDONLY | O_DIRECTORY);
+        flush->done = true;
+    });
+    while (!flush->done) co_await vanto::WaitForNextFrame{};
+    worker.thread.join();
+    if (!flush->failure.empty()) Logger::LogError("trw;UpdateFinish;" + flush->failure);
+}
+
+void DownloadQueue::Fail(const std::string& name, const std::string& url, const std::string& error) {
+    Logger::LogError("Error when downloading file : " + name + "\n from url : " + url + "\n err : " + error);
+    failureReason_ = error;
+    needDownloadList_.push_back(name);
+    hasError_ = true;
+}
+
+bool DownloadQueue::Poll(int maxInFlight) {
+    if (!isDownloading_) return false;
+    for (size_t i = downloadingRequest_.size(); i-- > 0;) {
+        std::shared_ptr<AssetBundles::ResourceWebRequester> request = downloadingRequest_[i];
+        if (!request->IsDone()) continue;
+        const std::string name = request->assetbundleName();
+        const std::string url = request->url();
+        std::optional<std::string> error = request->error();
+        if (!error) error = Store(*request);
+        downloadingRequest_.erase(downloadingRequest_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (error) {
+            Fail(name, url, *error);
+        } else {
+            Logger::Log("Finish downloading file : " + name + "\n from url : " + url);
+            ++finishedDownloadCount_;
+        }
+        request->Dispose();
+    }
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    while (!hasError_ && static_cast<int>(downloadingRequest_.size()) < maxInFlight &&
+           !needDownloadList_.empty()) {
+        std::string name = std::move(needDownloadList_.back());
+        needDownloadList_.pop_back();
+        auto request = mgr->DownloadAssetBundleAsync(name, false);
+        if (!request) {
+            Fail(name, URLSetting::SERVER_RESOURCE_URL().value_or("") + name,
+                 "You should set download url first!!!");
+            break;
+        }
+        request->StreamToFile();
+        downloadingRequest_.push_back(std::move(request));
+    }
+    if (downloadingRequest_.empty()) isDownloading_ = false;
+    return true;
+}
+
+float DownloadQueue::Progress() const {
+    const float f = totalDownloadCount_ > 0 ? 1.0f / static_cast<float>(totalDownloadCount_) : 0.0f;
+    float value = f * static_cast<float>(finishedDownloadCount_);
+    for (const auto& request : downloadingRequest_) value += f * request->Progress();
+    return value;
+}
+
+}  // namespace zelua::update

@@ -1,0 +1,71 @@
+#pragma once
+// The bundles an update still has to fetch and the requests fetching them: at most a given number in
+// flight, each verified against the publisher's manifest and stored in the writable folder, a failed
+// one kept for the next pass. Polled once per frame on the main thread.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vanto/core/Object.h"
+
+namespace AssetBundles {
+class Manifest;
+class ResourceWebRequester;
+}  // namespace AssetBundles
+
+namespace zelua::update {
+
+class DownloadQueue {
+  public:
+    // Starts over on `names`, checked against `hostManifest` (the publisher's).
+    void Reset(std::vector<std::string> names, std::shared_ptr<const AssetBundles::Manifest> hostManifest);
+    const std::vector<std::string>& pending() const { return needDownloadList_; }
+    bool empty() const { return needDownloadList_.empty(); }
+    void DropEmptyNames();
+    // Takes off the bundles whose stored file already is the publisher's (a run cut short before its
+    // commit stored them): they are not fetched again.
+    void DropAlreadyStored();
+
+    // The progress figures count from here.
+    void StartCounting();
+    // A pass fetches everything pending; it ends when nothing is in flight any more.
+    void StartPass();
+    bool downloading() const { return isDownloading_; }
+    // One frame of the running pass: finished requests are stored or failed, free places refilled.
+    // False when no pass runs.
+    bool Poll(int maxInFlight);
+    // The share of the counted bundles fetched so far, requests in flight by their own progress.
+    float Progress() const;
+
+    // Logs the failure and keeps `name` for the next pass; no new request starts in this one.
+    void Fail(const std::string& name, const std::string& url, const std::string& error);
+    // Why the last pass failed, while its notice waits for the player (empty otherwise).
+    const std::string& failureReason() const { return failureReason_; }
+    void ClearFailure() { failureReason_.clear(); }
+
+    // Flushes every bundle stored since the last flush to disk (off the main thread), before the commit
+    // writes the manifest that names them.
+    vanto::Routine FlushStored();
+
+    int totalCount() const { return totalDownloadCount_; }
+    int finishedCount() const { return finishedDownloadCount_; }
+    int inFlight() const { return static_cast<int>(downloadingRequest_.size()); }
+    bool hasError() const { return hasError_; }
+
+  private:
+    // Verifies and stores one downloaded bundle; the reason it was refused otherwise.
+    std::optional<std::string> Store(const AssetBundles::ResourceWebRequester& request);
+
+    std::shared_ptr<const AssetBundles::Manifest> hostManifest_;
+    std::vector<std::string> needDownloadList_;
+    std::vector<std::shared_ptr<AssetBundles::ResourceWebRequester>> downloadingRequest_;
+    int totalDownloadCount_ = 0;
+    int finishedDownloadCount_ = 0;
+    bool isDownloading_ = false;
+    bool hasError_ = false;
+    std::string failureReason_;
+    std::vector<std::string> storedBundles_;
+};
+
+}  // namespace zelua::update

@@ -1,0 +1,416 @@
+// zelua-pack build: bundles, their manifest and size list from a package folder.
+#include "pack/Pack.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include "pack/ClientConfig.h"
+#include "pack/Files.h"
+#include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/assets/GameObjectTemplate.h"
+#include "vanto/assets/Texture.h"
+#include "vanto/base/Text.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/crypto/AESTool.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/BuildUtils.h"
+
+namespace zelua::pack {
+
+namespace fs = std::filesystem;
+using NSGameConfig::GameConfig;
+using zelua::config::BuildSettings;
+
+namespace {
+
+constexpr const char* kPathMapBundle = "assetsmap_bytes.assetbundle";
+constexpr const char* kPathMapFile = "AssetsMap.bytes";
+
+enum class PackKind { Subtree, Children, Files };
+
+struct Rule {
+    std::string path;  // package path of a folder ("" is the root)
+    PackKind kind;
+};
+
+std::vector<Rule> LoadRules(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) Fail("cannot read rules file \"" + file + "\"");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        Fail("rules file \"" + file + "\": invalid JSON: " + e.what());
+    }
+    auto fail = [&](const std::string& what) { Fail("rules file \"" + file + "\": " + what); };
+    if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array())
+        fail("expected an object with an array \"bundles\"");
+    std::vector<Rule> rules;
+    for (const auto& item : doc["bundles"]) {
+        if (!item.is_object() || !item.contains("path") || !item["path"].is_string() ||
+            !item.contains("pack") || !item["pack"].is_string())
+            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\"");
+        std::string path = item["path"].get<std::string>();
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        const std::string pack = item["pack"].get<std::string>();
+        PackKind kind;
+        if (pack == "subtree")
+            kind = PackKind::Subtree;
+        else if (pack == "children")
+            kind = PackKind::Children;
+        else if (pack == "files")
+            kind = PackKind::Files;
+        else
+            fail("\"pack\" of \"" + path + "\" must be \"subtree\", \"children\" or \"files\", not \"" +
+                 pack + "\"");
+        for (const auto& r : rules)
+            if (r.path == path) fail("\"" + path + "\" is listed twice");
+        rules.push_back({std::move(path), kind});
+    }
+    return rules;
+}
+
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return folder.empty() || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+// The package folder or file whose name becomes the bundle name of `path`.
+std::string BundleSource(const std::string& path, const std::vector<Rule>& rules) {
+    const Rule* best = nullptr;
+    for (const auto& r : rules)
+        if (IsUnder(path, r.path) && (!best || r.path.size() > best->path.size())) best = &r;
+    if (!best) {
+        const size_t slash = path.find('/');
+        return slash == std::string::npos ? path : path.substr(0, slash);
+    }
+    switch (best->kind) {
+        case PackKind::Subtree:
+            return best->path;
+        case PackKind::Children: {
+            const size_t start = best->path.empty() ? 0 : best->path.size() + 1;
+            const size_t slash = path.find('/', start);
+            return slash == std::string::npos ? path : path.substr(0, slash);
+        }
+        case PackKind::Files:
+            break;
+    }
+    return path;
+}
+
+struct SourceAsset {
+    std::string sourcePath;   // package path of the file
+    std::string packagePath;  // as packed (".bytes" appended for Lua)
+    vanto::AssetType type;
+    Bytes bytes;              // templates only (rewritten compactly)
+    std::string file;         // other assets are read from here while their bundle is written
+    std::uint64_t size = 0;
+    std::vector<std::string> references;  // package paths
+    std::string bundle;                   // logical name
+};
+
+// The first bytes of a file, enough to tell its format.
+Bytes ReadHead(const fs::path& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read \"" + path.string() + "\"");
+    Bytes head(count);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(count));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
+SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
+    SourceAsset a;
+    a.sourcePath = packagePath;
+    a.packagePath = packagePath;
+    const std::string ext = vanto::text::ToLowerAscii(file.extension().string());
+    if (ext == ".prefab") {
+        a.bytes = ReadBytes(file);
+        std::string error;
+        const std::string_view json(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size());
+        auto canonical = vanto::GameObjectTemplate::Canonicalize(json, &error);
+        auto parsed = vanto::GameObjectTemplate::Parse(packagePath, json, &error);
+        if (!canonical || !parsed) Fail("template \"" + packagePath + "\" is not valid: " + error);
+        a.bytes = std::move(*canonical);
+        a.references = parsed->References();
+        a.type = vanto::AssetType::Template;
+        return a;
+    }
+    std::error_code ec;
+    a.file = file.string();
+    a.size = fs::file_size(file, ec);
+    if (ec) Fail("cannot read \"" + file.string() + "\": " + ec.message());
+    if (ext == ".lua") {
+        a.packagePath += ".bytes";
+        a.type = vanto::AssetType::Text;
+    } else if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
+        if (vanto::DetectImageFormat(ReadHead(file, 8)) == vanto::ImageFormat::Unknown)
+            Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
+        a.type = vanto::AssetType::Texture;
+    } else {
+        a.type = vanto::AssetType::Text;
+    }
+    return a;
+}
+
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path rel = path.lexically_relative(folder);
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+struct StreamedBundle {
+    std::string hash;  // of the plain file
+    std::uint64_t size = 0;
+};
+
+StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& file, std::optional<std::uint8_t> xorKey) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) Fail("cannot take a SHA-256");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) Fail("cannot write \"" + file.string() + "\"");
+    StreamedBundle r;
+    Bytes scrambled;
+    try {
+        writer.Write([&](std::span<const std::uint8_t> piece) {
+            EVP_DigestUpdate(sha.get(), piece.data(), piece.size());
+            r.size += piece.size();
+            if (xorKey) {
+                scrambled.assign(piece.begin(), piece.end());
+                crypto::AESTool::XorInPlace(scrambled, *xorKey);
+                piece = scrambled;
+            }
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        });
+    } catch (const std::runtime_error& e) {
+        Fail(e.what());
+    }
+    out.close();
+    if (!out) Fail("cannot write \"" + file.string() + "\"");
+    std::uint8_t digest[32];
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(sha.get(), digest, &len) != 1 || len != 32) Fail("cannot take a SHA-256");
+    vanto::Hash128 h;
+    std::copy(digest, digest + 16, h.bytes.begin());
+    r.hash = h.ToString();
+    return r;
+}
+
+std::string HashSuffixed(const std::string& logical, const std::string& hex) {
+    const std::string_view ending = ".assetbundle";
+    std::string base = logical;
+    if (vanto::text::EndsWith(base, ending)) base.resize(base.size() - ending.size());
+    return base + "_" + hex + std::string(ending);
+}
+
+struct Edge {
+    std::string from, to;          // logical bundle names
+    std::string asset, reference;  // the template and what it references
+};
+
+// Refuses a dependency cycle between bundles, naming the references that close it.
+void CheckCycles(const std::map<std::string, std::map<std::string, Edge>>& graph) {
+    std::map<std::string, int> state;  // 0 new, 1 on the path, 2 done
+    std::vector<std::string> stack;
+    std::function<void(const std::string&)> visit = [&](const std::string& node) {
+        state[node] = 1;
+        stack.push_back(node);
+        auto it = graph.find(node);
+        if (it != graph.end()) {
+            for (const auto& [to, edge] : it->second) {
+                if (state[to] == 1) {
+                    auto start = std::find(stack.begin(), stack.end(), to);
+                    std::string message = "dependency cycle between bundles: ";
+                    std::string why;
+                    for (auto s = start; s != stack.end(); ++s) {
+                        const std::string& next = (s + 1 == stack.end()) ? to : *(s + 1);
+                        const Edge& e = graph.at(*s).at(next);
+                        message += *s + " -> ";
+                        why += (why.empty() ? "" : "; ") + e.asset + " references " + e.reference;
+                    }
+                    Fail(message + to + " (" + why + ")");
+                }
+                if (state[to] == 0) visit(to);
+            }
+        }
+        stack.pop_back();
+        state[node] = 2;
+    };
+    for (const auto& [node, edges] : graph)
+        if (state[node] == 0) visit(node);
+}
+}  // namespace
+
+BuildResult Build(const BuildOptions& options) {
+    const fs::path root = options.assetsDir;
+    if (!fs::is_directory(root)) Fail("assets folder \"" + options.assetsDir + "\" does not exist");
+    if (options.outDir.empty()) Fail("no output folder given");
+    const GameChannel::ChannelType channel = ChannelOrFail(options.channel);
+    const BuildSettings settings = SettingsFor(options.settingsFile);
+    const auto serverType = GameChannel::ChannelTypeInfoOf(channel).serverType.value_or(
+        NSGameConfig::ServerType::nStabilizeNoSDK);
+    const std::vector<Rule> rules = options.rulesFile ? LoadRules(*options.rulesFile) : std::vector<Rule>{};
+
+    ConfigScope scope(serverType, settings);
+    BuildResult result;
+    result.scrambled = GameConfig::m_bCrypt();
+    result.hashedNames = GameConfig::bUseChangeHash();
+    result.hashSuffixes = GameConfig::bUseAppendHashToAssetBundleName();
+    if (result.scrambled && settings.CipherKeyByte() == 0)
+        Fail("channel " + options.channel + " scrambles bundles: the settings need resourceCipher.keyByte");
+    if (result.hashedNames && GameConfig::sCryptoEnd().empty())
+        Fail("channel " + options.channel +
+             " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
+             NSGameConfig::ServerTypeText(serverType));
+
+    // Sources, in bytewise path order. A file link is packed under its own path when it stays in the
+    // package; one that leaves it is refused, and links that lead nowhere packable are reported.
+    std::vector<SourceAsset> assets;
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code rootEc;
+    const fs::path realRoot = fs::canonical(root, rootEc);
+    if (rootEc) Fail("assets folder \"" + options.assetsDir + "\": " + rootEc.message());
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::string rel = it->path().lexically_relative(root).generic_string();
+        if (it->is_symlink()) {
+            std::error_code ec;
+            const fs::path target = fs::canonical(it->path(), ec);
+            std::string dropped;
+            if (ec == std::errc::too_many_symbolic_link_levels)
+                dropped = "it is part of a link loop";
+            else if (ec)
+                dropped = "its target does not exist";
+            else if (fs::is_directory(target))
+                dropped = "it links to a folder, and links to folders are not followed";
+            else if (!fs::is_regular_file(target))
+                dropped = "it links to something that is not a file";
+            if (!dropped.empty()) {
+                result.warnings.push_back("link \"" + rel + "\" is not packed: " + dropped);
+                continue;
+            }
+            if (!IsInside(target, realRoot))
+                Fail("file link \"" + rel + "\" points outside the package, to \"" + target.string() + "\"");
+        } else if (!it->is_regular_file()) {
+            continue;
+        }
+        if (rel == kPathMapFile)
+            Fail("\"" + rel + "\" is generated by the packer; remove it from the package");
+        if (rel.find(',') != std::string::npos || rel.find('\n') != std::string::npos)
+            Fail("package path \"" + rel + "\" contains a comma or a line break");
+        files.emplace_back(std::move(rel), it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::map<std::string, size_t> byPath;  // packed package path -> index
+    std::map<std::string, size_t> bySource;
+    for (const auto& [rel, file] : files) {
+        SourceAsset a = ReadAsset(file, rel);
+        a.bundle =
+            *AssetBundles::AssetBundleUtility::AssetBundlePathToAssetBundleName(BundleSource(rel, rules));
+        if (a.bundle == kPathMapBundle) Fail("\"" + rel + "\" would share the path map's bundle " + a.bundle);
+        if (byPath.contains(a.packagePath)) Fail("package path \"" + a.packagePath + "\" occurs twice");
+        byPath[a.packagePath] = assets.size();
+        bySource[a.sourcePath] = assets.size();
+        assets.push_back(std::move(a));
+    }
+
+    // Bundles and their dependencies, from template references.
+    std::map<std::string, std::vector<size_t>> bundleAssets;  // logical name -> assets
+    for (size_t i = 0; i < assets.size(); ++i) bundleAssets[assets[i].bundle].push_back(i);
+    std::map<std::string, std::map<std::string, Edge>> graph;
+    for (const auto& a : assets) {
+        for (const auto& ref : a.references) {
+            auto found = byPath.find(ref);
+            if (found == byPath.end()) found = bySource.find(ref);
+            if (found == bySource.end())
+                Fail("template \"" + a.sourcePath + "\" references \"" + ref +
+                     "\", which is not in the package");
+            const std::string& target = assets[found->second].bundle;
+            if (target != a.bundle)
+                graph[a.bundle].emplace(target, Edge{a.bundle, target, a.sourcePath, ref});
+        }
+    }
+    CheckCycles(graph);
+
+    // Plain bundle files, content hashes and stored names. Dependencies are named after their stored
+    // names, so bundles are finished in dependency order.
+    struct Work {
+        PendingFile file;
+        BuiltBundle info;
+    };
+    const fs::path out = options.outDir;
+    const std::optional<std::uint8_t> xorKey =
+        result.scrambled ? std::optional<std::uint8_t>(settings.CipherKeyByte()) : std::nullopt;
+    std::map<std::string, Work> work;
+    for (const auto& [name, indices] : bundleAssets) {
+        vanto::BundleWriter writer;
+        Work w{PendingFile(out), {}};
+        w.info.logicalName = name;
+        for (size_t i : indices) {
+            const std::string assetsPath =
+                AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(assets[i].packagePath);
+            if (assets[i].file.empty())
+                writer.Add(assetsPath, assets[i].type, std::move(assets[i].bytes));
+            else
+                writer.AddFile(assetsPath, assets[i].type, assets[i].file, assets[i].size);
+            w.info.assets.push_back(assets[i].packagePath);
+        }
+        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
+        w.info.hash = streamed.hash;
+        w.info.size = streamed.size;
+        std::string stored = result.hashSuffixes ? HashSuffixed(name, w.info.hash) : name;
+        w.info.storedName = GameConfig::GetDecryptAssetBundleName(stored);
+        work.emplace(name, std::move(w));
+    }
+    for (auto& [name, w] : work) {
+        auto edges = graph.find(name);
+        if (edges == graph.end()) continue;
+        for (const auto& [to, edge] : edges->second)
+            w.info.dependencies.push_back(work.at(to).info.storedName);
+    }
+
+    // The path map: logical bundle names, bundles in name order, assets in path order.
+    std::string map;
+    for (const auto& [name, w] : work)
+        for (const auto& path : w.info.assets) map += name + "," + path + "\n";
+    {
+        vanto::BundleWriter writer;
+        writer.AddText(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(kPathMapFile), map);
+        Work w{PendingFile(out), {}};
+        w.info.logicalName = kPathMapBundle;
+        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
+        w.info.hash = streamed.hash;
+        w.info.size = streamed.size;
+        w.info.storedName = GameConfig::GetDecryptAssetBundleName(
+            result.hashSuffixes ? HashSuffixed(kPathMapBundle, w.info.hash) : kPathMapBundle);
+        w.info.assets.push_back(kPathMapFile);
+        work.emplace(std::string("\x7f") + kPathMapBundle, std::move(w));  // sorts last
+    }
+
+    std::set<std::string> storedNames;
+    for (auto& [key, w] : work)
+        if (!storedNames.insert(w.info.storedName).second)
+            Fail("two bundles are stored as \"" + w.info.storedName + "\"");
+    vanto::ManifestWriter manifest;
+    std::string sizes;
+    for (auto& [key, w] : work) {
+        BuiltBundle& info = w.info;
+        manifest.Add(info.storedName, *vanto::Hash128::Parse(info.hash), info.dependencies);
+        sizes += info.storedName + "," + vanto::text::ToText((info.size + 1023) / 1024) + "\n";
+        w.file.MoveTo(out / info.storedName);
+        result.bundles.push_back(info);
+    }
+    // The manifest bundle is never scrambled: the hot update opens it as it arrives.
+    vanto::BundleWriter manifestBundle;
+    manifestBundle.Add(vanto::kManifestAssetName, vanto::AssetType::Manifest, manifest.ToBytes());
+    WriteBytes(out / BuildUtils::AssetBundlesName, manifestBundle.ToBytes());
+    WriteText(out / BuildUtils::AssetBundlesSizeFileName, sizes);
+    return result;
+}
+
+}  // namespace zelua::pack

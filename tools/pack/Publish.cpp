@@ -1,0 +1,123 @@
+// zelua-pack publish: a build laid out as the resource server's tree, with the channel's URL list.
+#include <cstdlib>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "pack/ClientConfig.h"
+#include "pack/Files.h"
+#include "pack/Pack.h"
+#include "vanto/assets/AssetBundleManifest.h"
+#include "zelua/config/BuildUtils.h"
+
+namespace zelua::pack {
+
+namespace fs = std::filesystem;
+using NSGameConfig::GameConfig;
+using zelua::config::BuildSettings;
+
+namespace {
+
+std::optional<std::string> SignKeyFromEnvironment() {
+    const char* v = std::getenv("ZELUA_SIGN_KEY");
+    return v && *v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+std::string WithSlash(std::string url) {
+    if (url.empty() || url.back() != '/') url += '/';
+    return url;
+}
+
+}  // namespace
+
+void Publish(const PublishOptions& o) {
+    const fs::path build = o.buildDir;
+    const fs::path manifestFile = build / BuildUtils::AssetBundlesName;
+    if (!fs::is_regular_file(manifestFile))
+        Fail("build folder \"" + o.buildDir + "\" has no manifest bundle \"AssetBundles\"");
+    const GameChannel::ChannelType channel = ChannelOrFail(o.channel);
+    if (!IsVersion(o.appVersion)) Fail("bad app version \"" + o.appVersion + "\" (expected major.minor.patch)");
+    if (!IsVersion(o.resVersion)) Fail("bad resource version \"" + o.resVersion + "\" (expected major.minor.patch)");
+    if (o.noticeVersion && !IsVersion(*o.noticeVersion))
+        Fail("bad notice version \"" + *o.noticeVersion + "\" (expected major.minor.patch)");
+    if (o.baseUrl.empty()) Fail("no base URL given");
+    if (o.apkFile && !fs::is_regular_file(*o.apkFile)) Fail("package file \"" + *o.apkFile + "\" does not exist");
+    if (o.serverRoot.empty()) Fail("no server folder given");
+    const fs::path root = o.serverRoot;
+    const fs::path bundles = root / BuildUtils::AssetBundlesName;
+    // Clients built with a verification key refuse an unsigned or wrongly signed manifest: such a
+    // publish would strand every one of them, so it is refused here.
+    if (o.settingsFile) {
+        const std::string required = SettingsFor(o.settingsFile).ManifestVerificationKey();
+        const std::optional<std::string> key = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
+        if (!required.empty() && !key)
+            Fail("the settings carry a manifestVerificationKey, so the manifest must be signed: give --sign-key "
+                 "or set ZELUA_SIGN_KEY");
+        if (!required.empty() && PublicKeyOf(*key) != required)
+            Fail("the signing key \"" + *key + "\" does not match the settings' manifestVerificationKey");
+    }
+    // Clients take only a newer resource version: publishing an older or equal one would leave every
+    // installed client on its old bundles while the tree says otherwise.
+    if (const fs::path held = bundles / BuildUtils::ResVersionFileName; !o.force && fs::is_regular_file(held)) {
+        const Bytes raw = ReadBytes(held);
+        const std::string current(raw.begin(), raw.end());
+        if (BuildUtils::CheckIsNewVersion(current, o.resVersion, false) == 0)
+            Fail("resource version " + o.resVersion + " is not newer than the published " + current +
+                 " (--force publishes it anyway)");
+    }
+
+    const auto manifest = ReadManifest(manifestFile);
+    for (const auto& name : manifest->GetAllAssetBundles()) {
+        const fs::path from = build / name;
+        if (!fs::is_regular_file(from)) Fail("bundle \"" + name + "\" of the manifest is missing in the build folder");
+        CopyFile(from, bundles / name);
+    }
+    const fs::path sizes = build / BuildUtils::AssetBundlesSizeFileName;
+    if (!fs::is_regular_file(sizes)) Fail("build folder \"" + o.buildDir + "\" has no size list");
+    CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
+    const Bytes manifestBytes = ReadBytes(manifestFile);
+    const fs::path sigFile = bundles / "AssetBundles.sig";
+    const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
+    // The signature is written before the manifest it signs, so a client never sees a new manifest
+    // beside a stale signature while a publish is under way.
+    if (signKey)
+        WriteText(sigFile, SignBytes(*signKey, manifestBytes));
+    else
+        fs::remove(sigFile);
+    WriteBytes(bundles / BuildUtils::AssetBundlesName, manifestBytes);
+    WriteText(bundles / BuildUtils::AppVersionFileName, o.appVersion);
+    WriteText(bundles / BuildUtils::ResVersionFileName, o.resVersion);
+
+    std::optional<std::string> apkName;
+    if (o.apkFile) {
+        apkName = fs::path(*o.apkFile).filename().string();
+        CopyFile(*o.apkFile, root / *apkName);
+    }
+
+    // The channel's update name, as the client derives it from its server type.
+    std::string updateName;
+    {
+        ConfigScope scope(GameConfig::m_eServerType, BuildSettings::Current());
+        GameConfig::SetServerType(channel);
+        updateName = GameConfig::sChanneUpdateName();
+    }
+    const fs::path listFile = root / "NewCorvix" / "GameUpdateConf.json";
+    nlohmann::ordered_json list = nlohmann::ordered_json::object();
+    if (fs::is_regular_file(listFile)) {
+        const Bytes old = ReadBytes(listFile);
+        list = nlohmann::ordered_json::parse(old.begin(), old.end(), nullptr, false);
+        if (!list.is_object()) Fail("existing URL list \"" + listFile.string() + "\" is not a JSON object");
+    }
+    const std::string base = WithSlash(o.baseUrl);
+    for (const char* suffix : {"_Android", "_Android_WhiteList"}) {
+        list["res_url_" + updateName + suffix] = base + "AssetBundles/";
+        if (apkName) list["apk_url_" + updateName + suffix] = base + *apkName;
+    }
+    list["new_Apk_version"] = o.appVersion;
+    list["res_version"] = o.resVersion;
+    if (o.noticeVersion) list["notice_version"] = *o.noticeVersion;
+    if (o.noticeUrl) list["notice_url"] = *o.noticeUrl;
+    WriteText(listFile, list.dump(2) + "\n");
+}
+
+}  // namespace zelua::pack
