@@ -23,6 +23,8 @@
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/BuildUtils.h"
 
+using zelua::config::BuildUtils;
+
 namespace zelua::pack {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,8 @@
 #include "zelua/config/GameConfig.h"
 #include "zelua/lua/ZeluaManager.h"
 
+using zelua::config::BuildUtils;
+
 namespace zelua::player {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,8 @@
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
+using zelua::config::BuildUtils;
+using zelua::config::URLSetting;
 
 namespace AssetBundles {
 

@@ -22,6 +22,7 @@
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
+using zelua::config::GameUtility;
 
 namespace AssetBundles {
 

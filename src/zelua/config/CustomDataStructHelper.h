@@ -6,6 +6,8 @@
 
 #include "zelua/singleton/MonoSingleton.h"
 
+namespace zelua::config {
+
 class CustomDataStructHelper : public MonoSingleton<CustomDataStructHelper> {
 public:
     // A pool registers how to empty itself; pools live in their own subsystems.
@@ -23,3 +25,5 @@ private:
         return list;
     }
 };
+
+}  // namespace zelua::config

@@ -26,6 +26,14 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::update::AssetbundleUpdater;
+using zelua::config::BuildUtils;
+using zelua::config::CustomDataStructHelper;
+using zelua::config::GameUtility;
+using zelua::update::NoticeTip;
+
+namespace zelua::launch {
+
 using AssetBundles::AssetBundleManager;
 using NSGameConfig::GameConfig;
 using App::GameSDKTool::V2URAVozavur;
@@ -259,3 +267,5 @@ vanto::Routine GameLaunch::StartGame() {
     Logger::Log("trw;StartGame;3");
     co_return;
 }
+
+}  // namespace zelua::launch

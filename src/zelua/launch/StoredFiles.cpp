@@ -13,6 +13,8 @@
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
+using zelua::config::BuildUtils;
+using zelua::config::GameUtility;
 
 namespace zelua::launch {
 

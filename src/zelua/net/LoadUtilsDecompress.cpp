@@ -10,6 +10,7 @@
 #include "zelua/net/LoadUtils.h"
 
 using zelua::log::Logger;
+using zelua::config::GameUtility;
 
 namespace App::UI {
 

@@ -12,6 +12,7 @@
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
+using zelua::config::GameUtility;
 
 namespace App::UI {
 

@@ -21,6 +21,8 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 
+using zelua::config::URLSetting;
+
 namespace zelua::update {
 
 using AssetBundles::AssetBundleManager;

@@ -5,6 +5,8 @@
 #include "vanto/ui/Graphic.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::update {
+
 using zelua::log::Logger;
 
 namespace {
@@ -114,3 +116,5 @@ void NoticeTip::Dispose() {
     go = nullptr;
     MonoSingleton<NoticeTip>::Dispose();
 }
+
+}  // namespace zelua::update

@@ -12,6 +12,8 @@ class Text;
 class Button;
 }  // namespace vanto::ui
 
+namespace zelua::update {
+
 class NoticeTip : public MonoSingleton<NoticeTip>, public vanto::AsyncOperation {
   public:
     using Action = std::function<void()>;
@@ -52,3 +54,5 @@ class NoticeTip : public MonoSingleton<NoticeTip>, public vanto::AsyncOperation 
     bool isShowing_ = false;
     static inline int lastClickIndex_ = 0;
 };
+
+}  // namespace zelua::update

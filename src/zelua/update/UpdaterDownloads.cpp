@@ -18,6 +18,11 @@
 #include "zelua/update/ManifestSignature.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::config::BuildUtils;
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using AssetBundles::Manifest;
@@ -147,3 +152,5 @@ void AssetbundleUpdater::Update() {
     screen_.SetSliderNormalizedValue(value);
     screen_.SetUpdateNum(vanto::text::FormatNumber(value, "P1"));
 }
+
+}  // namespace zelua::update

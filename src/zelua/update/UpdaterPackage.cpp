@@ -11,6 +11,10 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using GameChannel::ChannelManager;
 using zelua::log::Logger;
 
@@ -96,3 +100,5 @@ vanto::Routine AssetbundleUpdater::TapTapUpdateGame() {
     GameChannel::AndroidSDKHelper::FuncCall("TapTapUpdateGame", {});
     co_return;
 }
+
+}  // namespace zelua::update

@@ -16,6 +16,13 @@
 #include "zelua/net/SimpleHttp.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
+using zelua::config::BuildUtils;
+using zelua::config::DataUtils;
+using zelua::config::GameUtility;
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using AssetBundles::AssetBundleManager;
 using GameChannel::ChannelManager;
 using NSGameConfig::GameConfig;
@@ -205,3 +212,5 @@ vanto::Routine AssetbundleUpdater::DownloadServerVersionFile(const char* fileNam
     }
     if (request) request->Dispose();
 }
+
+}  // namespace zelua::update

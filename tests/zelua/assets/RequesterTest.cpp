@@ -18,6 +18,8 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
 
+using zelua::config::URLSetting;
+
 namespace zelua_test {
 namespace {
 

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         GameConfig::Reset();
-        URLSetting::Reset();
+        zelua::config::URLSetting::Reset();
         GameChannel::ChannelManager::Release();
         settingsFile_ = SourceDir() + "/samples/settings/zelua_settings.json";
         auto settings = zelua::config::BuildSettings::LoadFile(settingsFile_);

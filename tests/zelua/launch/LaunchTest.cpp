@@ -1,6 +1,8 @@
 #include <algorithm>
 #include "LaunchFixture.h"
 
+using zelua::launch::GameLaunch;
+
 namespace {
 
 using zelua_test::LaunchTest;

@@ -17,6 +17,7 @@
 using vanto::LogType;
 using zelua::log::Logger;
 using zelua::log::LoggerHelper;
+using zelua::config::URLSetting;
 
 namespace {
 

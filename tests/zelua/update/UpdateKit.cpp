@@ -23,6 +23,10 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::launch::GameLaunch;
+using zelua::update::NoticeTip;
+using zelua::config::URLSetting;
+
 namespace zelua_update_test {
 
 namespace fs = std::filesystem;
