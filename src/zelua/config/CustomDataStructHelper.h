@@ -8,7 +8,7 @@
 
 namespace zelua::config {
 
-class CustomDataStructHelper : public MonoSingleton<CustomDataStructHelper> {
+class CustomDataStructHelper : public zelua::singleton::MonoSingleton<CustomDataStructHelper> {
 public:
     // A pool registers how to empty itself; pools live in their own subsystems.
     static void AddPoolCleaner(std::function<void()> clean) { cleaners().push_back(std::move(clean)); }

@@ -9,7 +9,7 @@
 
 namespace zelua::log {
 
-class LoggerHelper : public MonoSingleton<LoggerHelper> {
+class LoggerHelper : public zelua::singleton::MonoSingleton<LoggerHelper> {
 public:
     using LOG_TYPE = zelua::log::LOG_TYPE;
     using log_info = zelua::log::log_info;

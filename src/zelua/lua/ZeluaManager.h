@@ -18,7 +18,7 @@ namespace zelua::lua {
 
 class LuaUpdater;
 
-class ZeluaManager : public MonoSingleton<ZeluaManager> {
+class ZeluaManager : public zelua::singleton::MonoSingleton<ZeluaManager> {
 public:
     static constexpr const char* luaAssetbundleAssetName = "Lua";
     static constexpr const char* configAssetbundleAssetName = "Config";

@@ -14,7 +14,7 @@ class Button;
 
 namespace zelua::update {
 
-class NoticeTip : public MonoSingleton<NoticeTip>, public vanto::AsyncOperation {
+class NoticeTip : public zelua::singleton::MonoSingleton<NoticeTip>, public vanto::AsyncOperation {
   public:
     using Action = std::function<void()>;
 
