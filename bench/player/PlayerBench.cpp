@@ -10,9 +10,6 @@
 //       injected click (XTest) to the first frame on the X server showing its effect, in 60 fps frames.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +28,7 @@
 
 #include "RatioReporter.h"
 #include "XScreen.h"
+#include "support/Process.h"
 #include "player/Window.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Application.h"
@@ -153,7 +151,7 @@ void BM_PresentFrame(benchmark::State& state) {
     }
     const vanto::PixelImage frame = vanto::render::UIRenderer::RenderFrame(kWidth, kHeight);
     for (auto _ : state) window->PresentFrame(frame);
-    state.SetLabel(window->rendererName());
+    state.SetLabel(window->presentationName());
     window->OnShutdown();
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -181,34 +179,7 @@ int RunBenchmarks(int argc, char** argv) {
 
 // ---- whole players ------------------------------------------------------------------------------
 
-struct Child {
-    pid_t pid = -1;
-    static Child Spawn(const std::vector<std::string>& argv, const std::string& outFile) {
-        Child c;
-        c.pid = fork();
-        if (c.pid == 0) {
-            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        return c;
-    }
-    bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
-    void Stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    ~Child() { Stop(); }
-};
+using Child = zelua_test::LoggedProcess;
 
 std::vector<std::string> PlayerArgs(const std::string& player, const std::string& streaming, const std::string& data,
                                     bool window) {
@@ -236,8 +207,8 @@ double ProcessCpuSeconds(pid_t pid) {
 
 int RunIdle(const std::string& player, const std::string& streaming, const std::string& work, double seconds) {
     const std::string winLog = work + "/idle-window.log", headLog = work + "/idle-headless.log";
-    Child win = Child::Spawn(PlayerArgs(player, streaming, work + "/idle-window-data", true), winLog);
-    Child head = Child::Spawn(PlayerArgs(player, streaming, work + "/idle-headless-data", false), headLog);
+    Child win = Child::Start(PlayerArgs(player, streaming, work + "/idle-window-data", true), winLog);
+    Child head = Child::Start(PlayerArgs(player, streaming, work + "/idle-headless-data", false), headLog);
     // Both wait on the launch screen's network notice (the update service is not there).
     auto started = [](const std::string& log) { return ReadFile(log).find("网络异常") != std::string::npos; };
     if (!WaitFor([&] { return started(winLog) && started(headLog); }, 120)) {
@@ -271,7 +242,7 @@ int RunLatency(const std::string& player, const std::string& streaming, const st
         return 1;
     }
     const std::string log = work + "/latency.log";
-    Child p = Child::Spawn(PlayerArgs(player, streaming, work + "/latency-data", true), log);
+    Child p = Child::Start(PlayerArgs(player, streaming, work + "/latency-data", true), log);
     unsigned long win = 0;
     int wx = 0, wy = 0, ww = 0, wh = 0;
     if (!WaitFor([&] { return (win = x.FindByClass("zelua-player")) && x.Geometry(win, wx, wy, ww, wh); }, 60)) {

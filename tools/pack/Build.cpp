@@ -255,7 +255,7 @@ BuildResult Build(const BuildOptions& options) {
     if (options.outDir.empty()) Fail("no output folder given");
     const GameChannel::ChannelType channel = ChannelOrFail(options.channel);
     const BuildSettings settings = SettingsFor(options.settingsFile);
-    const auto serverType = GameChannel::ChannelTypeInfoOf(channel).serverType.value_or(
+    const auto serverType = GameChannel::ChannelTypes::InfoOf(channel).serverType.value_or(
         NSGameConfig::ServerType::nStabilizeNoSDK);
     const std::vector<Rule> rules = options.rulesFile ? LoadRules(*options.rulesFile) : std::vector<Rule>{};
 
@@ -269,7 +269,7 @@ BuildResult Build(const BuildOptions& options) {
     if (result.hashedNames && GameConfig::sCryptoEnd().empty())
         Fail("channel " + options.channel +
              " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
-             NSGameConfig::ServerTypeText(serverType));
+             NSGameConfig::ServerTypes::Text(serverType));
 
     // Sources, in bytewise path order. A file link is packed under its own path when it stays in the
     // package; one that leaves it is refused, and links that lead nowhere packable are reported.

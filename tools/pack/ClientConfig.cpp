@@ -11,7 +11,7 @@ using NSGameConfig::GameConfig;
 using zelua::config::BuildSettings;
 
 GameChannel::ChannelType ChannelOrFail(const std::string& name) {
-    auto channel = GameChannel::ParseChannelType(name);
+    auto channel = GameChannel::ChannelTypes::Parse(name);
     if (!channel || name != vanto::text::Trim(name)) Fail("unknown channel \"" + name + "\"");
     return *channel;
 }

@@ -38,7 +38,7 @@ namespace {
 
 // Whether the channel's build runs the hot update (so needs the hotfix script and the launch templates).
 bool ChannelHotUpdates(const std::string& channel) {
-    auto type = GameChannel::ParseChannelType(channel);
+    auto type = GameChannel::ChannelTypes::Parse(channel);
     if (!type) return true;
     const auto saved = NSGameConfig::GameConfig::m_eServerType;
     NSGameConfig::GameConfig::SetServerType(*type);

@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "zelua-player: %s\n", message.c_str());
-    return code;
-}
-
 // Writes the rendered screen as PNG; false (with a message on standard error) when it cannot.
 bool WriteScreenshot(const std::string& path) {
     vanto::PixelImage frame = vanto::render::ReadScreen();

@@ -1,5 +1,7 @@
 #include "player/PlayerOptions.h"
 
+#include <cstdio>
+
 #include "vanto/base/Text.h"
 
 namespace zelua::player {
@@ -203,6 +205,11 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
         return ParseResult::Error;
     }
     return ParseResult::Ok;
+}
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "zelua-player: %s\n", message.c_str());
+    return code;
 }
 
 }  // namespace zelua::player

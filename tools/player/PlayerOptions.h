@@ -47,4 +47,7 @@ enum class ParseResult { Ok, Help, ListBindings, LuaAnnotations, LuaApiDoc, Erro
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
 std::string PlayerUsage();
 
+// Prints `message` as the player's error on standard error and returns `code`, the exit status.
+int Fail(int code, const std::string& message);
+
 }  // namespace zelua::player

@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "zelua-player: %s\n", message.c_str());
-    return code;
-}
-
 std::optional<std::string> ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <vector>
 
+#include "player/FrameScaler.h"
 #include "vanto/core/Application.h"
 #include "vanto/render/UIRenderer.h"
 #include "vanto/script/LuaState.h"
@@ -134,18 +136,22 @@ KeyCode MapKey(SDL_Keycode k) {
 
 struct PlayerWindow::Impl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* game = nullptr;
-    int textureWidth = 0, textureHeight = 0;
-    SDL_Texture* stats = nullptr;
-    int statsW = 0, statsH = 0;
-    SDL_Texture* error = nullptr;
-    int errorW = 0, errorH = 0, errorForWidth = -1;
+    // The window's own pixels, shown 1:1; SDL replaces it after a resize.
+    SDL_Surface* surface = nullptr;
+    int surfaceW = 0, surfaceH = 0;
+    // A 32-bit picture composed first when the window's pixels have another layout.
+    SDL_Surface* shadow = nullptr;
+    FrameScaler scaler;
+    const vanto::PixelImage* shown = nullptr;  // the frame on screen, read again for repaints
+    vanto::PixelImage stats;
+    vanto::PixelImage error;
     bool errorDirty = false;
+    // Window rows to compose again, [dirtyFrom, dirtyTo); a repaint alone puts the picture again.
+    int dirtyFrom = 0, dirtyTo = 0;
+    bool needPresent = true;
 
     vanto::render::FrameChanges changes;
     vanto::PixelImage frame;  // kept so that each redraw reuses its storage
-    bool needPresent = true;
     bool minimised = false;
 
     // The pointer: the mouse, or the first finger down while no other finger drives it.
@@ -161,20 +167,19 @@ struct PlayerWindow::Impl {
     std::string statsText;
 
     ~Impl() {
-        if (error) SDL_DestroyTexture(error);
-        if (stats) SDL_DestroyTexture(stats);
-        if (game) SDL_DestroyTexture(game);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        if (window || renderer) {
+        if (shadow) SDL_FreeSurface(shadow);
+        if (window) {
+            SDL_DestroyWindow(window);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_Quit();
         }
     }
 
+    void OutputSize(int& w, int& h) const { SDL_GetWindowSizeInPixels(window, &w, &h); }
+
     Letterbox Box(int gameW, int gameH) const {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+        OutputSize(w, h);
         return Letterbox::Fit(gameW, gameH, w, h);
     }
 
@@ -182,29 +187,115 @@ struct PlayerWindow::Impl {
     void ToOutput(double& x, double& y) const {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        OutputSize(ow, oh);
         if (ww > 0 && wh > 0) {
             x *= double(ow) / ww;
             y *= double(oh) / wh;
         }
     }
 
-    static SDL_Texture* Upload(SDL_Renderer* r, const vanto::PixelImage& img, SDL_Texture* old, int& w, int& h) {
-        if (old && (w != img.width || h != img.height)) {
-            SDL_DestroyTexture(old);
-            old = nullptr;
+    void Dirty(int from, int to) {
+        if (from >= to) return;
+        if (dirtyFrom >= dirtyTo) {
+            dirtyFrom = from;
+            dirtyTo = to;
+        } else {
+            dirtyFrom = std::min(dirtyFrom, from);
+            dirtyTo = std::max(dirtyTo, to);
         }
-        if (!old) {
-            old = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-            if (!old) return nullptr;
-            SDL_SetTextureBlendMode(old, SDL_BLENDMODE_BLEND);
-            w = img.width;
-            h = img.height;
-        }
-        SDL_UpdateTexture(old, nullptr, img.rgba.data(), img.width * 4);
-        return old;
     }
+
+    // Where the overlays stand in the window, as rectangles of their images' top rows.
+    SDL_Rect StatsRect(bool shown) const {
+        return shown && !stats.rgba.empty() ? SDL_Rect{8, 8, stats.width, stats.height} : SDL_Rect{};
+    }
+    SDL_Rect ErrorRect(bool shown) const {
+        if (!shown || error.rgba.empty()) return {};
+        // Longer than the window: its top lines stay in view.
+        const int h = std::max(0, std::min(error.height, surfaceH - 16));
+        return {8, surfaceH - 8 - h, error.width, h};
+    }
+
+    void Compose(int from, int to, bool statsShown, bool errorShown);
 };
+
+namespace {
+
+// `image` (straight alpha) over the rows [from, to) of a 32-bit picture, its top-left at (x, y).
+void BlendOver(const vanto::PixelImage& image, SDL_Rect at, uint8_t* pixels, int pitch, int width, int from, int to,
+               bool bgra) {
+    const int x0 = std::max(0, at.x), x1 = std::min(width, at.x + at.w);
+    for (int y = std::max(from, at.y); y < std::min(to, at.y + at.h); ++y) {
+        const uint8_t* src = image.rgba.data() + (static_cast<size_t>(y - at.y) * image.width + (x0 - at.x)) * 4;
+        uint8_t* dst = pixels + static_cast<size_t>(y) * pitch + x0 * 4;
+        for (int x = x0; x < x1; ++x, src += 4, dst += 4) {
+            const int a = src[3], keep = 255 - a;
+            const uint8_t r = src[0], g = src[1], b = src[2];
+            dst[bgra ? 2 : 0] = static_cast<uint8_t>((r * a + dst[bgra ? 2 : 0] * keep + 127) / 255);
+            dst[1] = static_cast<uint8_t>((g * a + dst[1] * keep + 127) / 255);
+            dst[bgra ? 0 : 2] = static_cast<uint8_t>((b * a + dst[bgra ? 0 : 2] * keep + 127) / 255);
+        }
+    }
+}
+
+// The layout of 32-bit pixels by their masks; false for any other layout.
+bool PixelOrder(const SDL_PixelFormat* f, FrameScaler::Order& order) {
+    if (f->BytesPerPixel != 4 || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+    if (f->Rmask == 0x000000FF && f->Gmask == 0x0000FF00 && f->Bmask == 0x00FF0000) {
+        order = FrameScaler::Order::RGBA;
+        return true;
+    }
+    if (f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF) {
+        order = FrameScaler::Order::BGRA;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Rows [from, to) of the window: black bars, the scaled frame, the overlays over both.
+void PlayerWindow::Impl::Compose(int from, int to, bool statsShown, bool errorShown) {
+    FrameScaler::Order order = FrameScaler::Order::RGBA;
+    SDL_Surface* target = surface;
+    if (!PixelOrder(surface->format, order)) {
+        if (!shadow || shadow->w != surfaceW || shadow->h != surfaceH) {
+            if (shadow) SDL_FreeSurface(shadow);
+            shadow = SDL_CreateRGBSurfaceWithFormat(0, surfaceW, surfaceH, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!shadow) return;
+        }
+        target = shadow;
+        order = FrameScaler::Order::RGBA;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    const int pitch = target->pitch;
+    const Letterbox box = shown ? Letterbox::Fit(shown->width, shown->height, surfaceW, surfaceH) : Letterbox{};
+    constexpr uint32_t kBlack = 0xFF000000u;  // opaque black in either byte order
+    for (int y = from; y < to; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
+        if (y < box.y || y >= box.y + box.height) {
+            std::fill_n(row, surfaceW, kBlack);
+        } else {
+            std::fill_n(row, box.x, kBlack);
+            std::fill(row + box.x + box.width, row + surfaceW, kBlack);
+        }
+    }
+    if (shown && box.width > 0 && box.height > 0) {
+        scaler.Configure(shown->width, shown->height, box.width, box.height, order);
+        scaler.Scale(shown->rgba.data(), static_cast<size_t>(shown->width) * 4,
+                     pixels + static_cast<size_t>(box.y) * pitch + static_cast<size_t>(box.x) * 4, pitch,
+                     from - box.y, to - box.y);
+    }
+    const bool bgra = order == FrameScaler::Order::BGRA;
+    if (statsShown) BlendOver(stats, StatsRect(true), pixels, pitch, surfaceW, from, to, bgra);
+    if (errorShown) BlendOver(error, ErrorRect(true), pixels, pitch, surfaceW, from, to, bgra);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (target == shadow) {
+        SDL_Rect band{0, from, surfaceW, to - from};
+        SDL_BlitSurface(shadow, &band, surface, &band);
+    }
+}
 
 std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::string& error) {
     if (!DisplayAvailable()) {
@@ -215,7 +306,9 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
     // locale; only the character class is changed, so number formatting stays as it was.
     const char* ctype = std::setlocale(LC_CTYPE, "");
     if (!ctype || std::string(ctype) == "C" || std::string(ctype) == "POSIX") std::setlocale(LC_CTYPE, "C.UTF-8");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The window's pixels are written directly and put on screen 1:1 (shared memory under X11):
+    // a GL texture scaled by a software GL costs several times the frame's own drawing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that focuses the window is also a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -243,8 +336,7 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
-    if (!impl->renderer) {
+    if (!SDL_GetWindowSurface(impl->window)) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -262,20 +354,22 @@ void PlayerWindow::OnShutdown() {
 
 void PlayerWindow::SetErrorOverlay(const std::string& text) {
     if (text == errorText_) return;
-    errorText_ = text;
     if (impl_) {
+        SDL_Rect was = impl_->ErrorRect(!errorText_.empty());
+        impl_->Dirty(was.y, was.y + was.h);
         impl_->errorDirty = true;
-        impl_->needPresent = true;
     }
+    errorText_ = text;
 }
 
 void PlayerWindow::SetStatsOverlayShown(bool shown) {
     if (shown == statsShown_) return;
-    statsShown_ = shown;
     if (impl_) {
+        SDL_Rect was = impl_->StatsRect(statsShown_);
+        impl_->Dirty(was.y, was.y + was.h);
         impl_->statsText.clear();
-        impl_->needPresent = true;
     }
+    statsShown_ = shown;
 }
 
 void PlayerWindow::OnFrameStart() {
@@ -389,7 +483,7 @@ void PlayerWindow::HandleEvents() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 int ow = 0, oh = 0;
-                SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+                m.OutputSize(ow, oh);
                 vanto::Vector2 p;
                 bool inside = toGame(e.tfinger.x * ow, e.tfinger.y * oh, false, p);
                 const SDL_FingerID id = e.tfinger.fingerId;
@@ -487,40 +581,22 @@ void PlayerWindow::OnFrameEnd() {
     m.sumFrameMs += m.lastFrameMs;
     ++m.framesInWindow;
     UpdateOverlays();
-    if (m.needPresent) Present();
+    if (m.needPresent || m.dirtyFrom < m.dirtyTo) Present();
 }
 
 void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
     Impl& m = *impl_;
-    if (!m.game || m.textureWidth != frame.width || m.textureHeight != frame.height) {
-        if (m.game) SDL_DestroyTexture(m.game);
-        m.game = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                   frame.height);
-        m.textureWidth = frame.width;
-        m.textureHeight = frame.height;
-    }
-    if (!m.game) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m.game, nullptr, &pixels, &pitch) == 0) {
-        const size_t row = static_cast<size_t>(frame.width) * 4;
-        if (static_cast<size_t>(pitch) == row) {
-            std::copy(frame.rgba.begin(), frame.rgba.end(), static_cast<uint8_t*>(pixels));
-        } else {
-            for (int y = 0; y < frame.height; ++y)
-                std::copy_n(frame.rgba.data() + y * row, row, static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-        }
-        SDL_UnlockTexture(m.game);
-    }
+    m.shown = &frame;
+    m.Dirty(0, std::numeric_limits<int>::max());
     ++uploads_;
-    m.needPresent = true;
     Present();
 }
 
-std::string PlayerWindow::rendererName() const {
-    SDL_RendererInfo info{};
-    if (!impl_ || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return "";
-    return info.name;
+std::string PlayerWindow::presentationName() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const FrameScaler::Code code = impl_ ? impl_->scaler.code() : FrameScaler::Code::Plain;
+    return std::string(driver ? driver : "?") + " window pixels, scaled on the CPU (" +
+           (code == FrameScaler::Code::Avx2 ? "AVX2" : "plain") + ")";
 }
 
 void PlayerWindow::UpdateOverlays() {
@@ -541,49 +617,52 @@ void PlayerWindow::UpdateOverlays() {
             m.sumFrameMs = 0;
             if (line != m.statsText) {
                 m.statsText = line;
-                vanto::PixelImage img = RenderTextBox(m.statsText, 16, 600, {0, 0, 0, 170});
-                m.stats = Impl::Upload(m.renderer, img, m.stats, m.statsW, m.statsH);
-                m.needPresent = true;
+                SDL_Rect was = m.StatsRect(true);
+                m.Dirty(was.y, was.y + was.h);
+                m.stats = RenderTextBox(m.statsText, 16, 600, {0, 0, 0, 170});
+                SDL_Rect now = m.StatsRect(true);
+                m.Dirty(now.y, now.y + now.h);
             }
         }
     }
     if (m.errorDirty) {
         m.errorDirty = false;
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
-        if (!errorText_.empty()) {
-            vanto::PixelImage img = RenderTextBox(errorText_, 15, std::max(64, ow - 16), {150, 20, 20, 225});
-            m.error = Impl::Upload(m.renderer, img, m.error, m.errorW, m.errorH);
-        }
-        m.errorForWidth = ow;
-        m.needPresent = true;
+        m.OutputSize(ow, oh);
+        SDL_Rect was = m.ErrorRect(true);
+        m.Dirty(was.y, was.y + was.h);
+        if (errorText_.empty())
+            m.error = {};
+        else
+            m.error = RenderTextBox(errorText_, 15, std::max(64, ow - 16), {150, 20, 20, 225});
+        SDL_Rect now = m.ErrorRect(true);
+        m.Dirty(now.y, now.y + now.h);
     }
 }
 
+// Only the rows that changed are composed and put on screen; a repaint puts the whole picture again.
 void PlayerWindow::Present() {
     Impl& m = *impl_;
+    SDL_Surface* surface = SDL_GetWindowSurface(m.window);
+    if (!surface) return;
+    if (surface != m.surface || surface->w != m.surfaceW || surface->h != m.surfaceH) {
+        m.surface = surface;
+        m.surfaceW = surface->w;
+        m.surfaceH = surface->h;
+        m.Dirty(0, m.surfaceH);
+    }
+    const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
+    m.dirtyFrom = m.dirtyTo = 0;
+    if (from < to) {
+        m.Compose(from, to, statsShown_, !errorText_.empty());
+        if (!m.needPresent) {
+            SDL_Rect band{0, from, m.surfaceW, to - from};
+            SDL_UpdateWindowSurfaceRects(m.window, &band, 1);
+            return;
+        }
+    }
+    if (m.needPresent) SDL_UpdateWindowSurface(m.window);
     m.needPresent = false;
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
-    if (m.game) {
-        Letterbox box = Letterbox::Fit(m.textureWidth, m.textureHeight, ow, oh);
-        SDL_Rect dst{box.x, box.y, box.width, box.height};
-        SDL_RenderCopy(m.renderer, m.game, nullptr, &dst);
-    }
-    if (statsShown_ && m.stats) {
-        SDL_Rect dst{8, 8, m.statsW, m.statsH};
-        SDL_RenderCopy(m.renderer, m.stats, nullptr, &dst);
-    }
-    if (!errorText_.empty() && m.error) {
-        // Longer than the window: its top lines stay in view.
-        int h = std::min(m.errorH, oh - 16);
-        SDL_Rect src{0, 0, m.errorW, h};
-        SDL_Rect dst{8, oh - 8 - h, m.errorW, h};
-        SDL_RenderCopy(m.renderer, m.error, &src, &dst);
-    }
-    SDL_RenderPresent(m.renderer);
 }
 
 }  // namespace zelua::player

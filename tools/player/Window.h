@@ -3,8 +3,9 @@
 // the window with its aspect kept, and the mouse, touch, keyboard and window events are fed into the
 // engine's event system, input state and application events.
 //
-// Only frames whose content changed are drawn and uploaded (the UI change count, then the scene signature); a
-// window that needs repainting (exposed, resized, overlay changed) presents the last upload again.
+// Only frames whose content changed are drawn (the UI change count, then the scene signature). The
+// frame is scaled on the CPU straight into the window's pixels, which are put on screen 1:1; an
+// overlay that changes recomposes only its rows, and a window that is exposed is put again as it was.
 // SDL's video subsystem is loaded by Open() only, so a headless player never touches it.
 #include <cstdint>
 #include <memory>
@@ -51,7 +52,7 @@ class PlayerWindow : public vanto::EngineService {
     bool statsOverlayShown() const { return statsShown_; }
     void SetStatsOverlayShown(bool shown);
 
-    // Frames drawn and uploaded so far (unchanged frames are not counted).
+    // Frames drawn and presented so far (unchanged frames are not counted).
     int framesUploaded() const { return uploads_; }
 
     // Engine hooks: input before the frame, presentation after it, SDL shut down with the engine.
@@ -59,11 +60,11 @@ class PlayerWindow : public vanto::EngineService {
     void OnFrameEnd() override;
     void OnShutdown() override;
 
-    // The presentation of one frame, for benchmarks: upload `frame` into the streaming texture and
-    // present it scaled into the window.
+    // The presentation of one frame, for benchmarks: `frame` scaled into the window and put on
+    // screen. It is read again for repaints until the next frame, so it must outlive its showing.
     void PresentFrame(const vanto::PixelImage& frame);
-    // SDL's name of the renderer drawing the window ("opengl", "software", ...).
-    std::string rendererName() const;
+    // How frames reach the screen, for benchmark reports (the video driver, the scaler's code).
+    std::string presentationName() const;
 
     struct Impl;
 

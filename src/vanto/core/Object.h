@@ -365,6 +365,20 @@ private:
     std::map<const Object*, Object*> map_;
 };
 
+// The body most CopyFrom overrides share: the listed members of `original`, which is of the same kind
+// as `self`, copied over as they are (CopyMembers) or as references redirected through `map`
+// (CopyMapped).
+template <class T, class... Members>
+void CopyMembers(T& self, const Component& original, Members... members) {
+    const auto& o = static_cast<const T&>(original);
+    ((self.*members = o.*members), ...);
+}
+template <class T, class... Members>
+void CopyMapped(T& self, const Component& original, const CopyMap& map, Members... members) {
+    const auto& o = static_cast<const T&>(original);
+    ((self.*members = map(o.*members)), ...);
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

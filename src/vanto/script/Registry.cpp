@@ -77,6 +77,13 @@ Registry& Registry::Instance() {
     return r;
 }
 
+void Registry::Include(void (*bind)(Registry&)) {
+    if (std::find(included_.begin(), included_.end(), bind) != included_.end()) return;
+    // Marked first: a set that includes another that includes it back must not recurse.
+    included_.push_back(bind);
+    bind(*this);
+}
+
 const ClassInfo* Registry::Find(std::type_index t) const {
     auto it = byType_.find(t);
     return it == byType_.end() ? nullptr : it->second;

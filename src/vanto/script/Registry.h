@@ -125,8 +125,12 @@ public:
     template <class E>
     EnumBuilder<E> Enum(const std::string& fullName);
     ClassInfo& Add(std::type_index t, const std::string& fullName, const ClassInfo*& slot);
+    // Runs `bind` on this registry unless it has run here before: every host start pulls in the same
+    // binding sets, and each may bind its types only once.
+    void Include(void (*bind)(Registry&));
 
 private:
+    std::vector<void (*)(Registry&)> included_;
     std::vector<std::unique_ptr<ClassInfo>> types_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
 };

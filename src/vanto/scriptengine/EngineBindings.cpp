@@ -442,9 +442,6 @@ void BindUI(Registry& reg) {
 }  // namespace
 
 void RegisterEngineBindings(Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     script::BindMathTypes(reg);
     BindObjects(reg);
     BindRuntime(reg);

@@ -67,19 +67,14 @@ void Slider::set_direction(Direction d) {
 
 void Selectable::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    interactable_ = static_cast<const Selectable&>(original).interactable_;
+    CopyMembers(*this, original, &Selectable::interactable_);
 }
 
 void Slider::CopyFrom(const Component& original, const CopyMap& map) {
     Selectable::CopyFrom(original, map);
-    const auto& o = static_cast<const Slider&>(original);
-    min_ = o.min_;
-    max_ = o.max_;
-    wholeNumbers_ = o.wholeNumbers_;
-    direction_ = o.direction_;
-    value_ = o.value_;
-    fillRect_ = map(o.fillRect_);
-    handleRect_ = map(o.handleRect_);
+    CopyMembers(*this, original, &Slider::min_, &Slider::max_, &Slider::wholeNumbers_, &Slider::direction_,
+                &Slider::value_);
+    CopyMapped(*this, original, map, &Slider::fillRect_, &Slider::handleRect_);
     UpdateVisuals();
 }
 

@@ -40,43 +40,25 @@ void Image::SetNativeSize() {
 
 void Canvas::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    const auto& o = static_cast<const Canvas&>(original);
-    scaleFactor_ = o.scaleFactor_;
-    renderMode_ = o.renderMode_;
-    sortingOrder_ = o.sortingOrder_;
+    CopyMembers(*this, original, &Canvas::scaleFactor_, &Canvas::renderMode_, &Canvas::sortingOrder_);
 }
 
 void Graphic::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    const auto& o = static_cast<const Graphic&>(original);
-    color_ = o.color_;
-    raycastTarget_ = o.raycastTarget_;
+    CopyMembers(*this, original, &Graphic::color_, &Graphic::raycastTarget_);
     SetAllDirty();
 }
 
 void Text::CopyFrom(const Component& original, const CopyMap& map) {
     Graphic::CopyFrom(original, map);
-    const auto& o = static_cast<const Text&>(original);
-    text_ = o.text_;
-    fontSize_ = o.fontSize_;
-    alignment_ = o.alignment_;
-    richText_ = o.richText_;
-    font_ = o.font_;
-    fontStyle_ = o.fontStyle_;
-    lineSpacing_ = o.lineSpacing_;
+    CopyMembers(*this, original, &Text::text_, &Text::fontSize_, &Text::alignment_, &Text::richText_,
+                &Text::font_, &Text::fontStyle_, &Text::lineSpacing_);
 }
 
 void Image::CopyFrom(const Component& original, const CopyMap& map) {
     Graphic::CopyFrom(original, map);
-    const auto& o = static_cast<const Image&>(original);
-    sprite_ = o.sprite_;
-    type_ = o.type_;
-    fillAmount_ = o.fillAmount_;
-    fillMethod_ = o.fillMethod_;
-    fillOrigin_ = o.fillOrigin_;
-    fillClockwise_ = o.fillClockwise_;
-    fillCenter_ = o.fillCenter_;
-    preserveAspect_ = o.preserveAspect_;
+    CopyMembers(*this, original, &Image::sprite_, &Image::type_, &Image::fillAmount_, &Image::fillMethod_,
+                &Image::fillOrigin_, &Image::fillClockwise_, &Image::fillCenter_, &Image::preserveAspect_);
 }
 
 }  // namespace vanto::ui

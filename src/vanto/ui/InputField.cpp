@@ -48,11 +48,8 @@ void InputField::set_characterLimit(int limit) {
 
 void InputField::CopyFrom(const Component& original, const CopyMap& map) {
     Selectable::CopyFrom(original, map);
-    const auto& o = static_cast<const InputField&>(original);
-    text_ = o.text_;
-    characterLimit_ = o.characterLimit_;
-    textComponent_ = map(o.textComponent_);
-    placeholder_ = map(o.placeholder_);
+    CopyMembers(*this, original, &InputField::text_, &InputField::characterLimit_);
+    CopyMapped(*this, original, map, &InputField::textComponent_, &InputField::placeholder_);
     UpdateLabel();
 }
 

@@ -36,7 +36,7 @@ Graphic* Mask::graphic() const {
 
 void Mask::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    showMaskGraphic_ = static_cast<const Mask&>(original).showMaskGraphic_;
+    CopyMembers(*this, original, &Mask::showMaskGraphic_);
 }
 
 bool Mask::MaskEnabled() const {

@@ -106,13 +106,9 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
 
 void ScrollRect::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    const auto& o = static_cast<const ScrollRect&>(original);
-    content_ = map(o.content_);
-    viewport_ = map(o.viewport_);
-    horizontal_ = o.horizontal_;
-    vertical_ = o.vertical_;
-    movementType_ = o.movementType_;
-    scrollSensitivity_ = o.scrollSensitivity_;
+    CopyMembers(*this, original, &ScrollRect::horizontal_, &ScrollRect::vertical_, &ScrollRect::movementType_,
+                &ScrollRect::scrollSensitivity_);
+    CopyMapped(*this, original, map, &ScrollRect::content_, &ScrollRect::viewport_);
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {

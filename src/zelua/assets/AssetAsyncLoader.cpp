@@ -7,25 +7,8 @@
 
 namespace AssetBundles {
 
-std::shared_ptr<AssetBundleAsyncLoader> AssetBundleAsyncLoader::Get() {
-    if (!pool.empty()) {
-        auto loader = std::move(pool.front());
-        pool.pop_front();
-        return loader;
-    }
-    auto loader = std::make_shared<AssetBundleAsyncLoader>();
-    loader->sequence_ = ++sequence;
-    return loader;
-}
-
-void AssetBundleAsyncLoader::Recycle(std::shared_ptr<AssetBundleAsyncLoader> loader) {
-    pool.push_back(std::move(loader));
-}
-
-void AssetBundleAsyncLoader::ResetPool() {
-    pool.clear();
-    sequence = 0;
-}
+ObjectPool<AssetBundleAsyncLoader> AssetBundleAsyncLoader::pool{
+    [](AssetBundleAsyncLoader& loader, int number) { loader.sequence_ = number; }};
 
 void AssetBundleAsyncLoader::Init(const std::string& name, const std::vector<std::string>* dependances,
                                   std::optional<vanto::AssetType> assetType, bool _bOnlyLoadHead) {
@@ -77,25 +60,8 @@ void AssetBundleAsyncLoader::Dispose() {
     Recycle(std::static_pointer_cast<AssetBundleAsyncLoader>(shared_from_this()));
 }
 
-std::shared_ptr<AssetAsyncLoader> AssetAsyncLoader::Get() {
-    if (!pool.empty()) {
-        auto loader = std::move(pool.front());
-        pool.pop_front();
-        return loader;
-    }
-    auto loader = std::make_shared<AssetAsyncLoader>();
-    loader->sequence_ = ++sequence;
-    return loader;
-}
-
-void AssetAsyncLoader::Recycle(std::shared_ptr<AssetAsyncLoader> creater) {
-    pool.push_back(std::move(creater));
-}
-
-void AssetAsyncLoader::ResetPool() {
-    pool.clear();
-    sequence = 0;
-}
+ObjectPool<AssetAsyncLoader> AssetAsyncLoader::pool{
+    [](AssetAsyncLoader& loader, int number) { loader.sequence_ = number; }};
 
 void AssetAsyncLoader::Init(const std::string& assetName, std::shared_ptr<vanto::Asset> loaded) {
     assetName_ = assetName;

@@ -2,13 +2,13 @@
 // Loaders handed out by the bundle manager: a bundle loader waits until a bundle and its dependencies
 // are in the bundle cache; an asset loader waits on a bundle loader and then takes its asset. Both come
 // from per-class pools; whoever receives one disposes it once, after it is done.
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "vanto/assets/Asset.h"
+#include "zelua/assets/ObjectPool.h"
 #include "zelua/assets/ResourceAsyncOperation.h"
 
 namespace vanto {
@@ -30,11 +30,9 @@ class BaseAssetBundleAsyncLoader : public ResourceAsyncOperation {
 
 class AssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {
   public:
-    static std::shared_ptr<AssetBundleAsyncLoader> Get();
-    static void Recycle(std::shared_ptr<AssetBundleAsyncLoader> loader);
-    // Empties the pool and the instance counter (the state of a fresh process); for tests.
-    static void ResetPool();
-    static size_t PoolCount() { return pool.size(); }
+    static std::shared_ptr<AssetBundleAsyncLoader> Get() { return pool.Get(); }
+    static void Recycle(std::shared_ptr<AssetBundleAsyncLoader> loader) { pool.Recycle(std::move(loader)); }
+    static size_t PoolCount() { return pool.Count(); }
 
     void Init(const std::string& name, const std::vector<std::string>* dependances,
               std::optional<vanto::AssetType> assetType, bool _bOnlyLoadHead);
@@ -53,8 +51,7 @@ class AssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {
     std::optional<vanto::AssetType> m_AssetType;
 
   private:
-    static inline std::deque<std::shared_ptr<AssetBundleAsyncLoader>> pool;
-    static inline int sequence = 0;
+    static ObjectPool<AssetBundleAsyncLoader> pool;
 
     std::vector<std::string> waitingList_;
     int waitingCount_ = 0;
@@ -72,10 +69,9 @@ class BaseAssetAsyncLoader : public ResourceAsyncOperation {
 
 class AssetAsyncLoader : public BaseAssetAsyncLoader {
   public:
-    static std::shared_ptr<AssetAsyncLoader> Get();
-    static void Recycle(std::shared_ptr<AssetAsyncLoader> creater);
-    static void ResetPool();
-    static size_t PoolCount() { return pool.size(); }
+    static std::shared_ptr<AssetAsyncLoader> Get() { return pool.Get(); }
+    static void Recycle(std::shared_ptr<AssetAsyncLoader> creater) { pool.Recycle(std::move(creater)); }
+    static size_t PoolCount() { return pool.Count(); }
 
     // A loader that is done at once with `asset`.
     void Init(const std::string& assetName, std::shared_ptr<vanto::Asset> asset);
@@ -93,8 +89,7 @@ class AssetAsyncLoader : public BaseAssetAsyncLoader {
     }
 
   private:
-    static inline std::deque<std::shared_ptr<AssetAsyncLoader>> pool;
-    static inline int sequence = 0;
+    static ObjectPool<AssetAsyncLoader> pool;
 
     bool isOver = false;
     std::shared_ptr<BaseAssetBundleAsyncLoader> assetbundleLoader_;

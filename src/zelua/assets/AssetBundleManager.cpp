@@ -54,13 +54,7 @@ std::shared_ptr<vanto::Object> WeakReference::Target() const {
 }
 
 std::shared_ptr<WeakReference> WeakReferenceUtility::Get(const std::shared_ptr<vanto::Object>& target) {
-    std::shared_ptr<WeakReference> w;
-    if (!Pool.empty()) {
-        w = std::move(Pool.front());
-        Pool.pop_front();
-    } else {
-        w = std::make_shared<WeakReference>();
-    }
+    std::shared_ptr<WeakReference> w = Pool.Get();
     w->target = target;
     return w;
 }
@@ -68,7 +62,7 @@ std::shared_ptr<WeakReference> WeakReferenceUtility::Get(const std::shared_ptr<v
 void WeakReferenceUtility::Recover(const std::shared_ptr<WeakReference>& w) {
     if (!w) return;
     w->target.reset();
-    Pool.push_back(w);
+    Pool.Recycle(w);
 }
 
 // ---- lifecycle ----

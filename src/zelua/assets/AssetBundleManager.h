@@ -16,6 +16,7 @@
 #include "vanto/core/Routine.h"
 #include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/AssetsPathMapping.h"
+#include "zelua/assets/ObjectPool.h"
 #include "zelua/assets/ResourceWebRequester.h"
 #include "zelua/singleton/MonoSingleton.h"
 
@@ -41,11 +42,10 @@ class WeakReferenceUtility {
   public:
     static std::shared_ptr<WeakReference> Get(const std::shared_ptr<vanto::Object>& target);
     static void Recover(const std::shared_ptr<WeakReference>& w);
-    static size_t PoolCount() { return Pool.size(); }
-    static void ResetPool() { Pool.clear(); }
+    static size_t PoolCount() { return Pool.Count(); }
 
   private:
-    static inline std::deque<std::shared_ptr<WeakReference>> Pool;
+    static inline ObjectPool<WeakReference> Pool;
 };
 
 class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleManager> {

@@ -273,9 +273,6 @@ void BindManager(vanto::script::Registry& reg) {
 }  // namespace
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindLoaders(reg);
     BindPaths(reg);
     BindManager(reg);

@@ -127,27 +127,13 @@ bool WriteScratchFile(const std::string& path, const std::vector<std::uint8_t>& 
 
 }  // namespace
 
-std::shared_ptr<ResourceWebRequester> ResourceWebRequester::Get() {
-    if (!pool.empty()) {
-        auto requester = std::move(pool.front());
-        pool.pop_front();
-        return requester;
-    }
-    auto requester = std::make_shared<ResourceWebRequester>();
-    requester->sequence_ = ++sequence;
-    requester->sABTmp_ = std::string("ABTmp") + "/";
-    return requester;
-}
-
-void ResourceWebRequester::Recycle(std::shared_ptr<ResourceWebRequester> creater) {
-    pool.push_back(std::move(creater));
-}
-
-void ResourceWebRequester::ResetPool() {
-    pool.clear();
-    sequence = 0;
-    Streaming().clear();
-}
+// A fresh process streams into no file yet.
+ObjectPool<ResourceWebRequester> ResourceWebRequester::pool{
+    [](ResourceWebRequester& requester, int number) {
+        requester.sequence_ = number;
+        requester.sABTmp_ = std::string("ABTmp") + "/";
+    },
+    [] { Streaming().clear(); }};
 
 void ResourceWebRequester::CleanTempFolder() {
     namespace fs = std::filesystem;

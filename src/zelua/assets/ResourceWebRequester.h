@@ -2,13 +2,13 @@
 // One fetch of the bundle manager's request queue: a bundle file from either bundles directory, a file
 // of the resource server, or any web resource. Pooled; whoever receives one disposes it once, when done.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "vanto/assets/AssetBundleManifest.h"
+#include "zelua/assets/ObjectPool.h"
 #include "zelua/assets/ResourceAsyncOperation.h"
 
 namespace vanto {
@@ -27,11 +27,9 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     // The temporary copy of an encrypted manifest download.
     static constexpr const char* kManifestTempName = "AssetBundle_MainfetTemp";
 
-    static std::shared_ptr<ResourceWebRequester> Get();
-    static void Recycle(std::shared_ptr<ResourceWebRequester> creater);
-    // Empties the pool and the instance counter (the state of a fresh process); for tests.
-    static void ResetPool();
-    static size_t PoolCount() { return pool.size(); }
+    static std::shared_ptr<ResourceWebRequester> Get() { return pool.Get(); }
+    static void Recycle(std::shared_ptr<ResourceWebRequester> creater) { pool.Recycle(std::move(creater)); }
+    static size_t PoolCount() { return pool.Count(); }
 
     void Init(std::string name, std::string url, bool noCache, bool _bManifest, bool ab, bool onlyHeader);
     // Before the request starts: the body goes to a file in the temporary folder as it arrives,
@@ -83,8 +81,7 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     std::optional<std::string> TempCopyPath() const;
     void KeepOrDropPartial();
 
-    static inline std::deque<std::shared_ptr<ResourceWebRequester>> pool;
-    static inline int sequence = 0;
+    static ObjectPool<ResourceWebRequester> pool;
 
     std::shared_ptr<vanto::WebRequest> uwr;
     bool isOver = false;

@@ -261,9 +261,6 @@ void BindSDKs(vanto::script::Registry& reg) {
 }  // namespace
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindManager(reg);
     BindSDKs(reg);
 }

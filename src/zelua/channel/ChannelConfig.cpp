@@ -11,7 +11,7 @@ using NSGameConfig::GameConfig;
 using zelua::log::Logger;
 
 std::shared_ptr<BaseChannel> GetChannel(ChannelType platName) {
-    const GameChannel::ChannelTypeInfo& row = GameChannel::ChannelTypeInfoOf(platName);
+    const GameChannel::ChannelTypeInfo& row = GameChannel::ChannelTypes::InfoOf(platName);
     if (row.serverType) GameConfig::m_eServerType = *row.serverType;
     auto channel = GameChannel::CreateChannelOfClass(row.channelClass, row.showId);
     // Every row names a class of the family; a test channel stands in should the tables ever disagree.
@@ -24,13 +24,13 @@ bool IsCanSwitchChannelType() {
     const std::string& name = GameChannel::ChannelManager::instance()->channelName();
     if (!name.empty()) {
         Logger::Log("--mbe:ChannelManager.instance.channelName:" + name);
-        auto parsed = GameChannel::ParseChannelType(name);
+        auto parsed = GameChannel::ChannelTypes::Parse(name);
         if (!parsed) throw GameChannel::ChannelNameError("Requested value '" + name + "' was not found.");
         current = *parsed;
     }
     const ChannelType mapped = GameConfig::ChangeChannelType(current);
-    Logger::Log("--mbe:nChannelType:" + GameChannel::ChannelTypeText(current));
-    Logger::Log("--mbe:nNewChannelType:" + GameChannel::ChannelTypeText(mapped));
+    Logger::Log("--mbe:nChannelType:" + GameChannel::ChannelTypes::Text(current));
+    Logger::Log("--mbe:nNewChannelType:" + GameChannel::ChannelTypes::Text(mapped));
     return mapped != current;
 }
 

@@ -23,9 +23,9 @@ void BindConfig(Registry& reg) {
     using NSGameConfig::GameConfig;
     using NSGameConfig::ServerType;
     auto st = reg.Enum<ServerType>("NSGameConfig.ServerType");
-    for (const auto& row : NSGameConfig::AllServerTypes()) st.Value(row.name, row.type);
+    for (const auto& row : NSGameConfig::ServerTypes::All()) st.Value(row.name, row.type);
     auto ct = reg.Enum<GameChannel::ChannelType>("GameChannel.ChannelType");
-    for (const auto& row : GameChannel::AllChannelTypes()) ct.Value(row.name, row.type);
+    for (const auto& row : GameChannel::ChannelTypes::All()) ct.Value(row.name, row.type);
 
     auto c = reg.Class<GameConfig>("NSGameConfig.GameConfig");
     c.StaticField("AssetNameMD5Hash", &GameConfig::AssetNameMD5Hash)
@@ -182,9 +182,6 @@ void BindFiles(Registry& reg) {
 }  // namespace
 
 void RegisterBindings(Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindConfig(reg);
     BindFiles(reg);
 }

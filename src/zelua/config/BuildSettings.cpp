@@ -89,7 +89,7 @@ std::string ParserMessage(const json::parse_error& e) {
 
 std::set<std::string, std::less<>> ChannelClassNames() {
     std::set<std::string, std::less<>> names;
-    for (const auto& row : GameChannel::AllChannelTypes()) names.insert(row.channelClass);
+    for (const auto& row : GameChannel::ChannelTypes::All()) names.insert(row.channelClass);
     return names;
 }
 
@@ -195,13 +195,13 @@ struct BuildSettingsParser {
         const json& suffixes = Object(cipher, "resourceCipher", "nameSuffixes");
         const std::string path = "resourceCipher.nameSuffixes";
         for (auto s = suffixes.begin(); s != suffixes.end(); ++s) {
-            auto type = NSGameConfig::ParseServerType(s.key());
-            if (!type || s.key() != NSGameConfig::ServerTypeName(*type))
+            auto type = NSGameConfig::ServerTypes::Parse(s.key());
+            if (!type || s.key() != NSGameConfig::ServerTypes::Name(*type))
                 Fail("unknown key \"" + path + "." + s.key() + "\": no server type of that name");
-            if (!NSGameConfig::ServerTypeInfoOf(*type).useChangeHash)
+            if (!NSGameConfig::ServerTypes::InfoOf(*type).useChangeHash)
                 Fail("key \"" + path + "." + s.key() + "\": that server type does not hash bundle names");
         }
-        for (const auto& row : NSGameConfig::AllServerTypes()) {
+        for (const auto& row : NSGameConfig::ServerTypes::All()) {
             if (!row.useChangeHash) continue;
             std::string suffix = String(suffixes, path, row.name);
             bool ok = suffix.size() == 10 && suffix[0] == '_';

@@ -3,9 +3,6 @@
 // that serves it and its switch partner.
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string>
-#include <string_view>
 
 #include "zelua/config/ServerType.h"
 
@@ -151,32 +148,7 @@ inline constexpr ChannelTypeInfo kChannelTypes[] = {
 inline constexpr ChannelTypeInfo kUnknownChannelType =
     detail::Row(detail::CT::Test, nullptr, std::nullopt, "TestChannel");
 
-// The member's row, or null for a value that is no member.
-constexpr const ChannelTypeInfo* FindChannelTypeInfo(ChannelType t) {
-    for (const auto& row : kChannelTypes)
-        if (row.type == t) return &row;
-    return nullptr;
-}
-
-// The member's row, or kUnknownChannelType.
-constexpr const ChannelTypeInfo& ChannelTypeInfoOf(ChannelType t) {
-    const ChannelTypeInfo* row = FindChannelTypeInfo(t);
-    return row != nullptr ? *row : kUnknownChannelType;
-}
-
-constexpr std::span<const ChannelTypeInfo> AllChannelTypes() {
-    return kChannelTypes;
-}
-
-// The member's name, or null for a value that is no member.
-constexpr const char* ChannelTypeName(ChannelType t) {
-    return ChannelTypeInfoOf(t).name;
-}
-
-// The value's text form: the member name, or the decimal number for a value that is no member.
-std::string ChannelTypeText(ChannelType t);
-
-// Member-name look-up: names only (no numbers), exact case, surrounding white space ignored.
-std::optional<ChannelType> ParseChannelType(std::string_view name);
+// Find/InfoOf/All/Name/Text/Parse over the table.
+using ChannelTypes = vanto::EnumTable<ChannelTypeInfo, kChannelTypes, kUnknownChannelType>;
 
 }  // namespace GameChannel

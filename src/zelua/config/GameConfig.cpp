@@ -23,18 +23,6 @@ std::string HttpUrl(int hostGroup, std::string_view path) {
 
 }  // namespace
 
-std::string ServerTypeText(ServerType t) {
-    const char* name = ServerTypeName(t);
-    return name != nullptr ? std::string(name) : vanto::text::ToText(static_cast<std::int32_t>(t));
-}
-
-std::optional<ServerType> ParseServerType(std::string_view name) {
-    const std::string trimmed = vanto::text::Trim(name);
-    for (const auto& row : kServerTypes)
-        if (trimmed == row.name) return row.type;
-    return std::nullopt;
-}
-
 const char* HotUpdateEndpointName(HotUpdateEndpoint e) {
     switch (e) {
         case HotUpdateEndpoint::A:
@@ -86,11 +74,11 @@ std::string GameConfig::sCryptoEnd() {
 
 void GameConfig::SetServerType(GameChannel::ChannelType channelType) {
     // Channels that leave the server type alone when created (the test channels) select nStabilize here.
-    m_eServerType = GameChannel::ChannelTypeInfoOf(channelType).serverType.value_or(ServerType::nStabilize);
+    m_eServerType = GameChannel::ChannelTypes::InfoOf(channelType).serverType.value_or(ServerType::nStabilize);
 }
 
 GameChannel::ChannelType GameConfig::ChangeChannelType(GameChannel::ChannelType nChannelType) {
-    return GameChannel::ChannelTypeInfoOf(nChannelType).partner.value_or(nChannelType);
+    return GameChannel::ChannelTypes::InfoOf(nChannelType).partner.value_or(nChannelType);
 }
 
 std::string GameConfig::GetDecryptAssetBundleName(const std::string& sAssetPath) {
@@ -163,19 +151,3 @@ void GameConfig::Reset() {
 }
 
 }  // namespace NSGameConfig
-
-namespace GameChannel {
-
-std::string ChannelTypeText(ChannelType t) {
-    const char* name = ChannelTypeName(t);
-    return name != nullptr ? std::string(name) : vanto::text::ToText(static_cast<std::int32_t>(t));
-}
-
-std::optional<ChannelType> ParseChannelType(std::string_view name) {
-    const std::string trimmed = vanto::text::Trim(name);
-    for (const auto& row : kChannelTypes)
-        if (trimmed == row.name) return row.type;
-    return std::nullopt;
-}
-
-}  // namespace GameChannel

@@ -62,7 +62,7 @@ class GameConfig {
     static std::string sChanneUpdateName() { return Info().channeUpdateName; }
     static std::string sBuildApkName() { return Info().buildApkName; }
     // Mixed into every hashed bundle name, so two server types never share hashed names.
-    static std::string sCryptoKEY() { return ServerTypeText(m_eServerType); }
+    static std::string sCryptoKEY() { return ServerTypes::Text(m_eServerType); }
     static std::string sCryptoEnd();
 
     // Operations.
@@ -79,7 +79,7 @@ class GameConfig {
     static void Reset();
 
   private:
-    static const ServerTypeInfo& Info() { return ServerTypeInfoOf(m_eServerType); }
+    static const ServerTypeInfo& Info() { return ServerTypes::InfoOf(m_eServerType); }
 };
 
 }  // namespace NSGameConfig

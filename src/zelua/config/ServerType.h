@@ -1,10 +1,8 @@
 #pragma once
 // The server type of a build and the per-type table every deployment choice is derived from.
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
+
+#include "vanto/base/EnumTable.h"
 
 namespace NSGameConfig {
 
@@ -154,33 +152,8 @@ inline constexpr ServerTypeInfo kServerTypes[] = {
 inline constexpr ServerTypeInfo kUnknownServerType =
     detail::Row(ServerType::nStabilize, nullptr, "Stabilize", "Stabilize", 1, HotUpdateEndpoint::A);
 
-// The member's row, or null for a value that is no member.
-constexpr const ServerTypeInfo* FindServerTypeInfo(ServerType t) {
-    for (const auto& row : kServerTypes)
-        if (row.type == t) return &row;
-    return nullptr;
-}
-
-// The member's row, or kUnknownServerType.
-constexpr const ServerTypeInfo& ServerTypeInfoOf(ServerType t) {
-    const ServerTypeInfo* row = FindServerTypeInfo(t);
-    return row != nullptr ? *row : kUnknownServerType;
-}
-
-constexpr std::span<const ServerTypeInfo> AllServerTypes() {
-    return kServerTypes;
-}
-
-// The member's name, or null for a value that is no member.
-constexpr const char* ServerTypeName(ServerType t) {
-    return ServerTypeInfoOf(t).name;
-}
-
-// The value's text form: the member name, or the decimal number for a value that is no member.
-std::string ServerTypeText(ServerType t);
-
-// Member-name look-up: names only (no numbers), exact case, surrounding white space ignored.
-std::optional<ServerType> ParseServerType(std::string_view name);
+// Find/InfoOf/All/Name/Text/Parse over the table.
+using ServerTypes = vanto::EnumTable<ServerTypeInfo, kServerTypes, kUnknownServerType>;
 
 const char* HotUpdateEndpointName(HotUpdateEndpoint e);
 

@@ -7,9 +7,6 @@
 namespace zelua::crypto {
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     using App::Crypto::CryptoPrefs;
     // The key and IV are build settings: scripts may not read them back.
     reg.Class<CryptoPrefs>("App.Crypto.CryptoPrefs")

@@ -12,9 +12,6 @@
 namespace zelua::device {
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     using namespace App::UI;
     reg.Class<DeviceUtil>("App.UI.DeviceUtil")
         .StaticProperty("DeviceIdentifier", &DeviceUtil::DeviceIdentifier)

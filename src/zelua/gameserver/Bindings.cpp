@@ -228,9 +228,6 @@ void BindStreams(vanto::script::Registry& reg) {
 }  // namespace
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindClient(reg);
     BindConnection(reg);
     BindStreams(reg);

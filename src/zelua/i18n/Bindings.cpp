@@ -64,9 +64,6 @@ namespace zelua::i18n {
 using vanto::script::Self;
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     using namespace LanguageUtil;
     using Info = std::shared_ptr<LanguageInfo>;
     reg.Enum<LanguageType>("LanguageUtil.LanguageType")

@@ -19,25 +19,22 @@
 namespace zelua::launch {
 
 void RegisterAllBindings() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     auto& reg = vanto::script::Registry::Instance();
-    vanto::scriptengine::RegisterEngineBindings(reg);
-    zelua::config::RegisterBindings(reg);
-    zelua::log::RegisterBindings(reg);
-    zelua::crypto::RegisterBindings(reg);
-    zelua::channel::RegisterBindings(reg);
-    zelua::device::RegisterBindings(reg);
-    zelua::net::RegisterBindings(reg);
-    zelua::i18n::RegisterBindings(reg);
-    zelua::assets::RegisterBindings(reg);
-    zelua::update::RegisterBindings(reg);
-    zelua::gameserver::RegisterBindings(reg);
-    zelua::ui::RegisterBindings(reg);
-    zelua::lua::RegisterHelperBindings(reg);
-    zelua::lua::RegisterMessengerBindings(reg);
-    zelua::lua::RegisterHostBindings(reg);
+    reg.Include(vanto::scriptengine::RegisterEngineBindings);
+    reg.Include(zelua::config::RegisterBindings);
+    reg.Include(zelua::log::RegisterBindings);
+    reg.Include(zelua::crypto::RegisterBindings);
+    reg.Include(zelua::channel::RegisterBindings);
+    reg.Include(zelua::device::RegisterBindings);
+    reg.Include(zelua::net::RegisterBindings);
+    reg.Include(zelua::i18n::RegisterBindings);
+    reg.Include(zelua::assets::RegisterBindings);
+    reg.Include(zelua::update::RegisterBindings);
+    reg.Include(zelua::gameserver::RegisterBindings);
+    reg.Include(zelua::ui::RegisterBindings);
+    reg.Include(zelua::lua::RegisterHelperBindings);
+    reg.Include(zelua::lua::RegisterMessengerBindings);
+    reg.Include(zelua::lua::RegisterHostBindings);
 }
 
 }  // namespace zelua::launch

@@ -148,9 +148,9 @@ std::string GameLaunch::CheckNeedChangeChannel(std::string channelName) {
     if (sVersion == "1") {
         Logger::Log("----mbe:开始设置变化后的频道");
         GameConfig::set_bChangeChannel(true);
-        auto member = GameChannel::ParseChannelType(channelName);
+        auto member = GameChannel::ChannelTypes::Parse(channelName);
         if (!member) throw GameChannel::ChannelNameError("Requested value '" + channelName + "' was not found.");
-        const char* partner = GameChannel::ChannelTypeName(GameConfig::ChangeChannelType(*member));
+        const char* partner = GameChannel::ChannelTypes::Name(GameConfig::ChangeChannelType(*member));
         channelName = partner ? partner : channelName;
     }
     std::string mustKey = GameConfig::sMustUpdateLocalKey();

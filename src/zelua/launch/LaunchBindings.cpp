@@ -6,9 +6,6 @@
 namespace zelua::launch {
 
 void RegisterLaunchBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     reg.Class<GameLaunch, vanto::Behaviour>("GameLaunch")
         // The timing log is the logger's; scripts keep the launch's names for it.
         .StaticFunction("LogTakeTime", &log::Logger::LogTakeTime, {"Tag"})

@@ -36,7 +36,7 @@ std::shared_ptr<vanto::Asset> ResolveFromBundles(const std::string& packagePath,
 
 void InstallFrameworkServices() {
     RegisterAllBindings();
-    RegisterLaunchBindings(vanto::script::Registry::Instance());
+    vanto::script::Registry::Instance().Include(RegisterLaunchBindings);
     vanto::ui::RegisterUIComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
 }

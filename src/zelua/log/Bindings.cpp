@@ -7,9 +7,6 @@
 namespace zelua::log {
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     reg.Enum<LOG_TYPE>("LoggerHelper.LOG_TYPE")
         .Value("LOG", LOG_TYPE::LOG)
         .Value("LOG_ERR", LOG_TYPE::LOG_ERR);

@@ -8,9 +8,6 @@ namespace zelua::lua {
 
 // The Lua host's own classes.
 void RegisterHostBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     auto c = reg.Class<ZeluaManager, vanto::Behaviour>("ZeluaManager");
     zelua::singleton::BindMonoSingleton(c)
         .Method("OnInit", &ZeluaManager::OnInit)

@@ -44,40 +44,34 @@ void ZeluaManager::InitLuaEnv() {
 
 std::optional<std::string> ZeluaManager::CustomLoader(std::string& filepath) {
     filepath = vanto::text::ReplaceAll(filepath, ".", "/") + ".lua";
-    std::string assetPath = vanto::text::Fmt("{0}/{1}.bytes", luaAssetbundleAssetName, filepath);
-    std::optional<std::string> bundle, assetName;
-    auto* mgr = AssetBundleManager::Instance();
-    if (!mgr->MapAssetPath(assetPath, bundle, assetName) || !assetName) {
-        Logger::LogError("MapAssetPath failed : " + assetPath);
-        return std::nullopt;
-    }
-    if (scriptSource)
-        if (auto text = scriptSource(*assetName)) return text;
-    auto asset = std::dynamic_pointer_cast<vanto::TextAsset>(mgr->GetAssetCache(*assetName));
-    if (asset) return asset->text();
-    Logger::LogError("Load lua script failed : " + assetPath + ", You should preload lua assetbundle first!!!");
-    return std::nullopt;
+    return LookupText(vanto::text::Fmt("{0}/{1}.bytes", luaAssetbundleAssetName, filepath), "lua script",
+                      "lua", scriptSource);
 }
 
-std::optional<std::string> ZeluaManager::LookupText(const std::string& assetPath, const char* missMessage) {
+std::optional<std::string> ZeluaManager::LookupText(const std::string& assetPath, const char* what,
+                                                    const char* bundleKind, const ScriptSource& source) {
     std::optional<std::string> bundle, assetName;
     auto* mgr = AssetBundleManager::Instance();
     if (!mgr->MapAssetPath(assetPath, bundle, assetName) || !assetName) {
         Logger::LogError("MapAssetPath failed : " + assetPath);
         return std::nullopt;
     }
+    if (source)
+        if (auto text = source(*assetName)) return text;
     auto asset = std::dynamic_pointer_cast<vanto::TextAsset>(mgr->GetAssetCache(*assetName));
     if (asset) return asset->text();
-    Logger::LogError(std::string(missMessage) + assetPath + ", You should preload config assetbundle first!!!");
+    Logger::LogError(std::string("Load ") + what + " failed : " + assetPath + ", You should preload " +
+                     bundleKind + " assetbundle first!!!");
     return std::nullopt;
 }
 
 std::optional<std::string> ZeluaManager::LoadConfig(std::string& sFileName) {
-    return LookupText("Config/" + sFileName + ".json", "Load config failed : ");
+    return LookupText("Config/" + sFileName + ".json", "config", "config");
 }
 
 std::string ZeluaManager::GetLanguageConfig() {
-    return LookupText(vanto::text::Fmt("{0}/{1}.json", configAssetbundleAssetName, "Language"), "Load config failed : ")
+    return LookupText(vanto::text::Fmt("{0}/{1}.json", configAssetbundleAssetName, "Language"), "config",
+                      "config")
         .value_or("");
 }
 

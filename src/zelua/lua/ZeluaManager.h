@@ -70,7 +70,8 @@ public:
     // A second source of script text, asked after the path map has named the script (with its package
     // path) and before the asset cache: a desktop host running a game from its source folder reads the
     // files there. Empty: scripts come from the loaded bundles only.
-    static inline std::function<std::optional<std::string>(const std::string& packagePath)> scriptSource;
+    using ScriptSource = std::function<std::optional<std::string>(const std::string& packagePath)>;
+    static inline ScriptSource scriptSource;
 
 protected:
     void Update() override;
@@ -81,7 +82,10 @@ protected:
 
 private:
     void InitLuaEnv();
-    std::optional<std::string> LookupText(const std::string& assetPath, const char* missMessage);
+    // The text asset mapped from `assetPath`, asking `source` first; a miss is logged as a `what` not
+    // loaded, with the advice to preload the `bundleKind` bundle.
+    std::optional<std::string> LookupText(const std::string& assetPath, const char* what,
+                                          const char* bundleKind, const ScriptSource& source = nullptr);
 
     std::unique_ptr<vanto::script::LuaState> luaEnv;
     LuaUpdater* luaUpdater = nullptr;

@@ -14,9 +14,6 @@ namespace zelua::net {
 using vanto::script::Self;
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     using namespace App::UI;
 
     reg.Enum<HTTP_TYPE>("HTTP_TYPE")

@@ -14,15 +14,21 @@ namespace {
 
 const std::vector<uint8_t> kNoBytes;
 
-std::shared_ptr<HttpInfo> MakeInfo(const std::string& url, HTTP_TYPE type, std::optional<HttpInfo::Fields> formData,
-                                   std::optional<std::vector<uint8_t>> byteData, float timeOut) {
+// The four entry points differ in the request kind and in which callback the answer goes to.
+template <class Callback>
+SimpleHttp* Send(const std::string& url, HTTP_TYPE type, std::optional<HttpInfo::Fields> formData,
+                 std::optional<std::vector<uint8_t>> byteData, float timeOut, Callback HttpInfo::*slot,
+                 Callback callback) {
     auto info = std::make_shared<HttpInfo>();
     info->url = url;
     info->type = type;
     info->formData = std::move(formData);
     info->byteData = std::move(byteData);
     info->timeOut = timeOut;
-    return info;
+    (*info).*slot = std::move(callback);
+    auto* http = SimpleHttp::newInstance();
+    http->StartHttp(std::move(info));
+    return http;
 }
 
 // Where a C++ exception has no stack trace, the message stands alone after the line feed.
@@ -41,38 +47,26 @@ SimpleHttp* SimpleHttp::newInstance() {
 
 SimpleHttp* SimpleHttp::HttpGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
                                 std::function<void(vanto::WWW*)> callback, float timeOut) {
-    auto info = MakeInfo(url, HTTP_TYPE::GET, std::move(formData), std::move(byteData), timeOut);
-    info->callbackDel = std::move(callback);
-    auto* http = newInstance();
-    http->StartHttp(info);
-    return http;
+    return Send(url, HTTP_TYPE::GET, std::move(formData), std::move(byteData), timeOut,
+                &HttpInfo::callbackDel, std::move(callback));
 }
 
 SimpleHttp* SimpleHttp::HttpPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
                                  std::function<void(vanto::WWW*)> callback, float timeOut) {
-    auto info = MakeInfo(url, HTTP_TYPE::POST, std::move(formData), std::move(byteData), timeOut);
-    info->callbackDel = std::move(callback);
-    auto* http = newInstance();
-    http->StartHttp(info);
-    return http;
+    return Send(url, HTTP_TYPE::POST, std::move(formData), std::move(byteData), timeOut,
+                &HttpInfo::callbackDel, std::move(callback));
 }
 
 SimpleHttp* SimpleHttp::HttpWebRequestGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
                                           std::function<void(HttpBodyHandler*)> callback, float timeOut) {
-    auto info = MakeInfo(url, HTTP_TYPE::WEBGET, std::move(formData), std::move(byteData), timeOut);
-    info->callbackWebDel = std::move(callback);
-    auto* http = newInstance();
-    http->StartHttp(info);
-    return http;
+    return Send(url, HTTP_TYPE::WEBGET, std::move(formData), std::move(byteData), timeOut,
+                &HttpInfo::callbackWebDel, std::move(callback));
 }
 
 SimpleHttp* SimpleHttp::HttpWebRequestPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
                                            std::function<void(HttpBodyHandler*)> callback, float timeOut) {
-    auto info = MakeInfo(url, HTTP_TYPE::WEBPOST, std::move(formData), std::move(byteData), timeOut);
-    info->callbackWebDel = std::move(callback);
-    auto* http = newInstance();
-    http->StartHttp(info);
-    return http;
+    return Send(url, HTTP_TYPE::WEBPOST, std::move(formData), std::move(byteData), timeOut,
+                &HttpInfo::callbackWebDel, std::move(callback));
 }
 
 void SimpleHttp::StartHttp(std::shared_ptr<HttpInfo> info) {

@@ -361,9 +361,6 @@ void BindScrewPuzzle(Registry& reg) {
 }  // namespace
 
 void RegisterBindings(Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindTweenHelpers(reg);
     BindText(reg);
     BindScrolling(reg);

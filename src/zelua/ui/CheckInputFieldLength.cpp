@@ -131,9 +131,8 @@ std::string CheckInputFieldLength::SplitNameByUTF8(const std::string& temp) {
 
 void CheckInputFieldLength::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    const auto& o = static_cast<const CheckInputFieldLength&>(original);
-    nCharacterLimit = o.nCharacterLimit;
-    m_SplitType = o.m_SplitType;
+    vanto::CopyMembers(*this, original, &CheckInputFieldLength::nCharacterLimit,
+                       &CheckInputFieldLength::m_SplitType);
 }
 
 }  // namespace App::UI

@@ -8,11 +8,8 @@ namespace zelua::ui {
 
 void CircleOutline::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     BaseMeshEffect::CopyFrom(original, map);
-    const auto& o = static_cast<const CircleOutline&>(original);
-    effectColor = o.effectColor;
-    effectDistance = o.effectDistance;
-    circleCount = o.circleCount;
-    useGraphicAlpha = o.useGraphicAlpha;
+    vanto::CopyMembers(*this, original, &CircleOutline::effectColor, &CircleOutline::effectDistance,
+                       &CircleOutline::circleCount, &CircleOutline::useGraphicAlpha);
 }
 
 void CircleOutline::ModifyMesh(vanto::ui::VertexHelper& vh) {

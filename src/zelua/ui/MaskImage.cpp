@@ -32,8 +32,8 @@ std::shared_ptr<const UIMaterial> MaskImage::GetModifiedMaterial(std::shared_ptr
     m->name = (baseMaterial ? baseMaterial->name : std::string("Default UI Material")) + " (Stencil)";
     m->stencilTest = true;
     m->stencilRef = bits;
-    m->comparison = StencilCompare::NotEqual;
-    m->operation = StencilOp::Keep;
+    m->comparison = vanto::ui::CompareFunction::NotEqual;
+    m->operation = vanto::ui::StencilOperation::Keep;
     m->readMask = bits;
     m->writeMask = 0;
     m->colorWriteMask = ColorWriteMask::All;
@@ -48,8 +48,8 @@ vanto::ui::StencilState MaskImage::GetModifiedStencil(const vanto::ui::StencilSt
     vanto::ui::StencilState st;
     st.stencilTest = true;
     st.ref = m->stencilRef;
-    st.compare = static_cast<vanto::ui::CompareFunction>(static_cast<int>(m->comparison));
-    st.op = static_cast<vanto::ui::StencilOperation>(static_cast<int>(m->operation));
+    st.compare = m->comparison;
+    st.op = m->operation;
     st.readMask = m->readMask;
     st.writeMask = m->writeMask;
     st.colorWrite = m->colorWriteMask != ColorWriteMask::None;

@@ -14,19 +14,15 @@
 
 namespace zelua::ui {
 
-// Numbering as the usual graphics APIs.
-enum class StencilCompare { Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5,
-                            NotEqual = 6, GreaterEqual = 7, Always = 8 };
-enum class StencilOp { Keep = 0, Zero = 1, Replace = 2, IncrementSaturate = 3, DecrementSaturate = 4,
-                       Invert = 5, IncrementWrap = 6, DecrementWrap = 7 };
+// Bits as the usual graphics APIs number them.
 enum class ColorWriteMask { None = 0, Alpha = 1, Blue = 2, Green = 4, Red = 8, All = 15 };
 
 struct UIMaterial {
     std::string name = "Default UI Material";
     bool stencilTest = false;
     int stencilRef = 0;
-    StencilCompare comparison = StencilCompare::Always;
-    StencilOp operation = StencilOp::Keep;
+    vanto::ui::CompareFunction comparison = vanto::ui::CompareFunction::Always;
+    vanto::ui::StencilOperation operation = vanto::ui::StencilOperation::Keep;
     int readMask = 255;
     int writeMask = 255;
     ColorWriteMask colorWriteMask = ColorWriteMask::All;

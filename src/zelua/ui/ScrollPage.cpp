@@ -101,12 +101,8 @@ void ScrollPage::Update() {
 // The scroll view is found again when the copy wakes; the page positions come from its content.
 void ScrollPage::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     Behaviour::CopyFrom(original, map);
-    const auto& o = static_cast<const ScrollPage&>(original);
-    smooting = o.smooting;
-    sensitivity = o.sensitivity;
-    targethorizontal = o.targethorizontal;
-    currentPageIndex = o.currentPageIndex;
-    posList = o.posList;
+    vanto::CopyMembers(*this, original, &ScrollPage::smooting, &ScrollPage::sensitivity,
+                       &ScrollPage::targethorizontal, &ScrollPage::currentPageIndex, &ScrollPage::posList);
 }
 
 }  // namespace App::UI

@@ -8,9 +8,7 @@ namespace zelua::ui {
 
 void TextGradient::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     BaseMeshEffect::CopyFrom(original, map);
-    const auto& o = static_cast<const TextGradient&>(original);
-    topColor = o.topColor;
-    bottomColor = o.bottomColor;
+    vanto::CopyMembers(*this, original, &TextGradient::topColor, &TextGradient::bottomColor);
 }
 
 void TextGradient::ChangeColor(const std::optional<std::string>& sTopColor,

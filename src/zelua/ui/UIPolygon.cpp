@@ -7,12 +7,8 @@ namespace zelua::ui {
 
 void UIPolygon::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     Graphic::CopyFrom(original, map);
-    const auto& o = static_cast<const UIPolygon&>(original);
-    fill = o.fill;
-    thickness = o.thickness;
-    sides = o.sides;
-    rotation = o.rotation;
-    VerticesDistances = o.VerticesDistances;
+    vanto::CopyMembers(*this, original, &UIPolygon::fill, &UIPolygon::thickness, &UIPolygon::sides,
+                       &UIPolygon::rotation, &UIPolygon::VerticesDistances);
 }
 
 void UIPolygon::DrawPolygon(int nSides, std::vector<float> distances, float nRotation) {

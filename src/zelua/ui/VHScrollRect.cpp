@@ -47,11 +47,9 @@ void VHScrollRect::OnEndDrag(vanto::ui::PointerEventData& e) {
 
 void VHScrollRect::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     ScrollRect::CopyFrom(original, map);
-    const auto& o = static_cast<const VHScrollRect&>(original);
-    parentHandle_ = map(o.parentHandle_);
+    vanto::CopyMembers(*this, original, &VHScrollRect::isVertical, &VHScrollRect::isSelf);
+    vanto::CopyMapped(*this, original, map, &VHScrollRect::parentHandle_);
     parentScroll = parentHandle_.get();
-    isVertical = o.isVertical;
-    isSelf = o.isSelf;
 }
 
 }  // namespace App::UI

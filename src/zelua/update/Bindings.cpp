@@ -59,9 +59,6 @@ void BindNoticeTip(vanto::script::Registry& reg) {
 }  // namespace
 
 void RegisterBindings(vanto::script::Registry& reg) {
-    static bool done = false;
-    if (done) return;
-    done = true;
     BindManifest(reg);
     BindNoticeTip(reg);
     // The updater screen's operations; the update flow itself is not driven from scripts.

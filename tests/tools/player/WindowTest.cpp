@@ -43,57 +43,7 @@ bool OnPath(const std::string& program) {
     return RunProcess("/bin/sh", {"-c", "command -v " + program}).exitCode == 0;
 }
 
-// A child process with extra environment, output to a file; stopped by its id.
-struct Child {
-    pid_t pid = -1;
-    int status = -1;
-
-    Child() = default;
-    Child(Child&& o) noexcept : pid(o.pid), status(o.status) { o.pid = -1; }
-    Child(const Child&) = delete;
-
-    static Child Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env,
-                       const std::string& outFile) {
-        Child c;
-        c.pid = fork();
-        if (c.pid == 0) {
-            for (const auto& [k, v] : env) {
-                if (v)
-                    setenv(k.c_str(), v->c_str(), 1);
-                else
-                    unsetenv(k.c_str());
-            }
-            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-            zelua_test::ExecOrExit(argv[0], {argv.begin() + 1, argv.end()});
-        }
-        return c;
-    }
-    // Waits up to `seconds` for the exit; true when it exited.
-    bool Wait(double seconds) {
-        if (pid <= 0) return true;
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (Clock::now() < end);
-        return false;
-    }
-    int exitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-    void Stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        pid = -1;
-    }
-    ~Child() { Stop(); }
-};
+using Child = zelua_test::LoggedProcess;
 
 // An X server's screen as xwd writes it.
 struct Capture {
@@ -215,10 +165,10 @@ class WindowTest : public ::testing::Test {
 
     void StartPlayer(const std::string& streaming, const std::string& name) {
         log_ = dir_ / (name + ".log");
-        player_ = std::make_unique<Child>(Child::Spawn({kPlayer, "--streaming-assets", streaming, "--persistent-data",
+        player_ = std::make_unique<Child>(Child::Start({kPlayer, "--streaming-assets", streaming, "--persistent-data",
                                                         dir_ / (name + "-data"), "--window", "--resolution", "540x1200",
                                                         "--fps", "30", "--timeout", "120"},
-                                                       Env(), log_));
+                                                       log_, Env()));
         ASSERT_TRUE(WaitFor([&] { return FindWindow(); }, 60))
             << "no window on " << display_ << ": " << Xdo({"search", "--classname", "zelua-player"}).err << " player "
             << (player_->Wait(0) ? "exited " + std::to_string(player_->exitCode()) : std::string("running")) << "\n"
@@ -445,9 +395,9 @@ TEST_F(WindowTest, AScriptErrorShowsOverTheGameUntilTheNextGoodReload) {
                              "function GameMain.OnApplicationQuit() end\n";
     save(good);
     log_ = dir_ / "dev.log";
-    player_ = std::make_unique<Child>(Child::Spawn({kPlayer, "--dev", game, "--window", "--resolution", "540x1200",
+    player_ = std::make_unique<Child>(Child::Start({kPlayer, "--dev", game, "--window", "--resolution", "540x1200",
                                                     "--fps", "30", "--timeout", "120"},
-                                                   Env(), log_));
+                                                   log_, Env()));
     ASSERT_TRUE(WaitFor([&] { return FindWindow() && ReadFile(log_).find("[game] window game up") != std::string::npos; },
                         60))
         << "no window on " << display_ << ": " << Xdo({"search", "--classname", "zelua-player"}).err << " player "

@@ -1,10 +1,8 @@
 #include "AssetsFixture.h"
 
 #include "vanto/android/Activity.h"
-#include "zelua/assets/AssetAsyncLoader.h"
-#include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/assets/AssetsReset.h"
 #include "zelua/channel/ChannelManager.h"
-#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/ChannelType.h"
 #include "zelua/config/GameConfig.h"
@@ -19,13 +17,7 @@ using NSGameConfig::GameConfig;
 void AssetsTest::SetUp() {
     RuntimeTest::SetUp();
     fixtureDir_ = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
-    GameConfig::Reset();
-    URLSetting::Reset();
-    AssetBundles::AssetBundleConfig::PersistentParent.clear();
-    AssetBundles::AssetBundleAsyncLoader::ResetPool();
-    AssetBundles::AssetAsyncLoader::ResetPool();
-    AssetBundles::ResourceWebRequester::ResetPool();
-    AssetBundles::WeakReferenceUtility::ResetPool();
+    ResetAssetsState();
     zelua::config::BuildSettings settings;
     settings.set_CipherKeyByte(kFixtureKey);
     settings.set_NameSuffix(NSGameConfig::ServerType::nOnlineEnglish, "_e1n2g3l4h");
@@ -45,7 +37,7 @@ zelua::pack::BuildResult AssetsTest::StageFixture(const std::string& channel) {
     built_ =
         zelua::pack::Build({fixtureDir_ + "/AssetsPackage", build, channel, fixtureDir_ + "/rules.json", {}});
     zelua::pack::Stage({build, streamingDir_, channel, "1.0.0", "1.0.0", {}, {}, {}, {}});
-    auto type = GameChannel::ChannelTypeInfoOf(*GameChannel::ParseChannelType(channel)).serverType;
+    auto type = GameChannel::ChannelTypes::InfoOf(*GameChannel::ChannelTypes::Parse(channel)).serverType;
     if (type) GameConfig::m_eServerType = *type;
     return built_;
 }

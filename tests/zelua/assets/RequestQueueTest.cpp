@@ -364,7 +364,7 @@ TEST_F(RequestQueueTest, ABrokenOffDownloadResumesWithARangeRequestOnlyWhileTheF
         EXPECT_TRUE(ReadFile(TempFile()) == v1.substr(0, 150 * 1024));
         EXPECT_TRUE(fs::exists(TempFile() + ".resume"));
         // The next attempt is made by the next launch: only what is on disk carries over.
-        ResourceWebRequester::ResetPool();
+        ResetPools();
         mgr()->CleanABTmp();
 
         server_.SetFile(Scrambled(c.bodyAfter), c.etagAfter, {.ranges = c.ranges});
@@ -431,7 +431,7 @@ TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEv
     WriteFile(dir + "deep/er/file.download.resume.new", "half a record");
     fs::create_directories(dir + "empty/folder");
 
-    ResourceWebRequester::ResetPool();
+    ResetPools();
     mgr()->CleanABTmp();
     std::vector<std::string> left;
     for (const auto& e : fs::recursive_directory_iterator(dir))
@@ -456,7 +456,7 @@ TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEv
     // Killed after the last byte was written but before the run saw the transfer end: the last byte is
     // fetched again rather than asking for a range past the end.
     plant("file", v1, killed.record);
-    ResourceWebRequester::ResetPool();
+    ResetPools();
     mgr()->CleanABTmp();
     auto whole = StreamFile();
     ASSERT_TRUE(Until([&] { return whole->IsDone(); }));
@@ -470,7 +470,7 @@ TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEv
     std::string damaged = killed.partial;
     damaged[damaged.size() / 2] ^= 1;
     plant("file", damaged, killed.record);
-    ResourceWebRequester::ResetPool();
+    ResetPools();
     mgr()->CleanABTmp();
     auto bad = StreamFile();
     ASSERT_TRUE(Until([&] { return bad->IsDone(); }));

@@ -59,10 +59,10 @@ TEST(BuildSettings, SampleFileLoadsCompletely) {
     EXPECT_EQ(s.CryptoPrefsIV().size(), 24u);
     EXPECT_EQ(s.ManifestVerificationKey(), "");
     EXPECT_FALSE(s.DefaultProductName().empty());
-    for (const auto& row : NSGameConfig::AllServerTypes())
+    for (const auto& row : NSGameConfig::ServerTypes::All())
         EXPECT_EQ(s.NameSuffix(row.type).size(), row.useChangeHash ? 10u : 0u) << row.name;
     EXPECT_EQ(s.NameSuffix(ServerType::nOnlinePelor), s.NameSuffix(ServerType::nOnlinePelor2));
-    for (const auto& row : GameChannel::AllChannelTypes())
+    for (const auto& row : GameChannel::ChannelTypes::All())
         EXPECT_FALSE(s.Channel(row.channelClass).bundleId.empty()) << row.channelClass;
     EXPECT_FALSE(s.Channel("OnlineDriskChannel").bundleIdAlt.empty());
     EXPECT_NE(s.Channel("OnlineDriskChannel").bundleIdAlt, s.Channel("OnlineDriskChannel").bundleId);

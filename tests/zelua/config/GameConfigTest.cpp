@@ -191,12 +191,12 @@ class GameConfigTest : public ::testing::Test {
 };
 
 TEST_F(GameConfigTest, EveryServerTypeDerivesNamesHostsEndpointAndFlags) {
-    ASSERT_EQ(NSGameConfig::AllServerTypes().size(), std::size(kServerRows));
+    ASSERT_EQ(NSGameConfig::ServerTypes::All().size(), std::size(kServerRows));
     for (const auto& row : kServerRows) {
         SCOPED_TRACE(row.member);
         const auto type = static_cast<ServerType>(row.value);
-        ASSERT_EQ(NSGameConfig::ParseServerType(row.member), type);
-        EXPECT_STREQ(NSGameConfig::ServerTypeName(type), row.member);
+        ASSERT_EQ(NSGameConfig::ServerTypes::Parse(row.member), type);
+        EXPECT_STREQ(NSGameConfig::ServerTypes::Name(type), row.member);
 
         GameConfig::m_eServerType = type;
         EXPECT_EQ(GameConfig::sChanneUpdateName(), row.updateName);
@@ -230,7 +230,7 @@ TEST_F(GameConfigTest, ValueThatIsNoMemberBehavesLikeStabilize) {
     EXPECT_TRUE(GameConfig::m_bHotUpdate());
     // The runtime's text of an undefined enumeration value is its number.
     EXPECT_EQ(GameConfig::sCryptoKEY(), "4242");
-    EXPECT_EQ(NSGameConfig::ServerTypeName(GameConfig::m_eServerType), nullptr);
+    EXPECT_EQ(NSGameConfig::ServerTypes::Name(GameConfig::m_eServerType), nullptr);
 }
 
 TEST_F(GameConfigTest, FreshProcessDefaults) {
@@ -288,29 +288,29 @@ TEST_F(GameConfigTest, LocalKeySettersSetOnlyThePrefix) {
 }
 
 TEST_F(GameConfigTest, EveryChannelTypeRowAndItsServerTypeAndPartner) {
-    ASSERT_EQ(GameChannel::AllChannelTypes().size(), std::size(kChannelRows));
+    ASSERT_EQ(GameChannel::ChannelTypes::All().size(), std::size(kChannelRows));
     for (const auto& row : kChannelRows) {
         SCOPED_TRACE(row.member);
         const auto type = static_cast<ChannelType>(row.value);
-        ASSERT_EQ(GameChannel::ParseChannelType(row.member), type);
-        EXPECT_STREQ(GameChannel::ChannelTypeName(type), row.member);
+        ASSERT_EQ(GameChannel::ChannelTypes::Parse(row.member), type);
+        EXPECT_STREQ(GameChannel::ChannelTypes::Name(type), row.member);
 
-        const auto& info = GameChannel::ChannelTypeInfoOf(type);
+        const auto& info = GameChannel::ChannelTypes::InfoOf(type);
         EXPECT_STREQ(info.channelClass, row.channelClass);
         EXPECT_EQ(info.showId, row.showId);
         ASSERT_EQ(info.serverType.has_value(), row.serverType != nullptr);
         if (row.serverType) {
-            EXPECT_STREQ(NSGameConfig::ServerTypeName(*info.serverType), row.serverType);
+            EXPECT_STREQ(NSGameConfig::ServerTypes::Name(*info.serverType), row.serverType);
         }
 
         // Channels that leave the server type alone select nStabilize through SetServerType.
         GameConfig::m_eServerType = ServerType::nOnlineDrisk;
         GameConfig::SetServerType(type);
-        EXPECT_STREQ(NSGameConfig::ServerTypeName(GameConfig::m_eServerType),
+        EXPECT_STREQ(NSGameConfig::ServerTypes::Name(GameConfig::m_eServerType),
                      row.serverType ? row.serverType : "nStabilize");
 
         const ChannelType partner = GameConfig::ChangeChannelType(type);
-        EXPECT_STREQ(GameChannel::ChannelTypeName(partner), row.partner ? row.partner : row.member);
+        EXPECT_STREQ(GameChannel::ChannelTypes::Name(partner), row.partner ? row.partner : row.member);
         EXPECT_EQ(GameConfig::ChangeChannelType(partner), type);
     }
 }
@@ -320,18 +320,18 @@ TEST_F(GameConfigTest, ChannelValueThatIsNoMember) {
     EXPECT_EQ(GameConfig::ChangeChannelType(stray), stray);
     GameConfig::SetServerType(stray);
     EXPECT_EQ(GameConfig::m_eServerType, ServerType::nStabilize);
-    EXPECT_STREQ(GameChannel::ChannelTypeInfoOf(stray).channelClass, "TestChannel");
-    EXPECT_FALSE(GameChannel::ChannelTypeInfoOf(stray).serverType.has_value());
-    EXPECT_EQ(GameChannel::ChannelTypeText(stray), "77");
+    EXPECT_STREQ(GameChannel::ChannelTypes::InfoOf(stray).channelClass, "TestChannel");
+    EXPECT_FALSE(GameChannel::ChannelTypes::InfoOf(stray).serverType.has_value());
+    EXPECT_EQ(GameChannel::ChannelTypes::Text(stray), "77");
 }
 
 TEST(EnumNameLookUp, NamesOnlyExactCaseTrimmed) {
-    EXPECT_EQ(GameChannel::ParseChannelType("  OnlineVomu\t\n"), ChannelType::OnlineVomu);
-    EXPECT_EQ(NSGameConfig::ParseServerType(" nOnline "), ServerType::nOnline);
+    EXPECT_EQ(GameChannel::ChannelTypes::Parse("  OnlineVomu\t\n"), ChannelType::OnlineVomu);
+    EXPECT_EQ(NSGameConfig::ServerTypes::Parse(" nOnline "), ServerType::nOnline);
     for (const char* bad : {"onlinevomu", "5", "", "OnlineVomu2", "Online Vomu"})
-        EXPECT_FALSE(GameChannel::ParseChannelType(bad).has_value()) << bad;
-    EXPECT_FALSE(NSGameConfig::ParseServerType("2").has_value());
-    EXPECT_FALSE(NSGameConfig::ParseServerType("NONLINE").has_value());
+        EXPECT_FALSE(GameChannel::ChannelTypes::Parse(bad).has_value()) << bad;
+    EXPECT_FALSE(NSGameConfig::ServerTypes::Parse("2").has_value());
+    EXPECT_FALSE(NSGameConfig::ServerTypes::Parse("NONLINE").has_value());
 }
 
 TEST_F(GameConfigTest, HostsComeOnlyFromTheSettings) {

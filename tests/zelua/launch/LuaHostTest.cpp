@@ -128,6 +128,12 @@ TEST_F(LuaHostTest, ConfigurationLookupsNeedTheLoadedBundle) {
     mgr->RemoveAssetBundleCache(lua()->ConfigAssetbundleName());
     EXPECT_EQ(lua()->GetLanguageConfig(), "");
     EXPECT_EQ(Lines("ERROR;qxgame;Log=Load config failed : Config/Language.json, You should preload config assetbundle first!!!"), 1);
+    // Likewise a script the path map knows once its bundle is gone: the script bundle's advice.
+    mgr->RemoveAssetBundleCache(lua()->AssetbundleName());
+    Define("package.loaded['App.GameMain'] = nil\nrequire('App.GameMain')");
+    EXPECT_EQ(Lines("ERROR;qxgame;Log=Load lua script failed : Lua/App/GameMain.lua.bytes, You should preload lua "
+                    "assetbundle first!!!"),
+              1);
 }
 
 }  // namespace

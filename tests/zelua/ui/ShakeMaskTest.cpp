@@ -123,8 +123,8 @@ TEST_F(UiTest, MaskImageStencilByDepth) {
     ASSERT_NE(m1, base);
     EXPECT_TRUE(m1->stencilTest);
     EXPECT_EQ(m1->stencilRef, 1);
-    EXPECT_EQ(m1->comparison, StencilCompare::NotEqual);
-    EXPECT_EQ(m1->operation, StencilOp::Keep);
+    EXPECT_EQ(m1->comparison, vanto::ui::CompareFunction::NotEqual);
+    EXPECT_EQ(m1->operation, vanto::ui::StencilOperation::Keep);
     EXPECT_EQ(m1->readMask, 1);
     EXPECT_EQ(m1->writeMask, 0);
     EXPECT_EQ(m1->colorWriteMask, ColorWriteMask::All);

@@ -8,14 +8,11 @@
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/UIModule.h"
-#include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/AssetBundleManager.h"
-#include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/assets/AssetsReset.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
-#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/GameConfig.h"
-#include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
 #include "zelua/launch/AllBindings.h"
 #include "zelua/launch/GameLaunch.h"
@@ -25,7 +22,6 @@
 
 using zelua::launch::GameLaunch;
 using zelua::update::NoticeTip;
-using zelua::config::URLSetting;
 
 namespace zelua_update_test {
 
@@ -237,13 +233,7 @@ int FaultServer::CountRequests(const std::string& path) const {
 }
 
 void ResetFramework() {
-    NSGameConfig::GameConfig::Reset();
-    URLSetting::Reset();
-    AssetBundles::AssetBundleConfig::PersistentParent.clear();
-    AssetBundles::AssetBundleAsyncLoader::ResetPool();
-    AssetBundles::AssetAsyncLoader::ResetPool();
-    AssetBundles::ResourceWebRequester::ResetPool();
-    AssetBundles::WeakReferenceUtility::ResetPool();
+    zelua_test::ResetAssetsState();
     GameChannel::ChannelManager::Release();
     App::GameSDKTool::V2URAVozavur::Release();
     NoticeTip::ResetClass();
