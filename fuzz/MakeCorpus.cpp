@@ -26,6 +26,7 @@
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using zelua::crypto::AESTool;
 
 namespace {
 

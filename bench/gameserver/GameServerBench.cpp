@@ -29,6 +29,8 @@
 #include "zelua/gameserver/TolvexClient.h"
 #include "RatioReporter.h"
 
+using namespace zelua::gameserver;
+
 using json = nlohmann::ordered_json;
 
 namespace {

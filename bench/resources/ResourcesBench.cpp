@@ -22,6 +22,9 @@
 
 namespace {
 
+using zelua::crypto::AESTool;
+using zelua::log::Logger;
+
 constexpr size_t kScrambleBytes = 64u << 20;
 
 void BM_Memcpy(benchmark::State& state) {

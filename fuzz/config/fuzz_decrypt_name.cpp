@@ -16,6 +16,7 @@
 #endif
 
 using NSGameConfig::GameConfig;
+using zelua::crypto::AESTool;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();

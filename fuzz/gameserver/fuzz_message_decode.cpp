@@ -6,6 +6,8 @@
 #include "zelua/gameserver/Message.h"
 #include "zelua/gameserver/MessageProtocol.h"
 
+using namespace zelua::gameserver;
+
 namespace {
 
 struct Setup {

@@ -5,6 +5,8 @@
 
 #include "zelua/gameserver/PackageAssembler.h"
 
+using namespace zelua::gameserver;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     // The first byte picks the receive size.

@@ -7,6 +7,8 @@
 
 #include "zelua/gameserver/HjNetworkBase.h"
 
+using namespace zelua::gameserver;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int32_t bufferSize = data[0] % 64 + 4;

@@ -9,6 +9,8 @@
 #include "zelua/gameserver/MsgDecoder.h"
 #include "zelua/gameserver/MsgEncoder.h"
 
+using namespace zelua::gameserver;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MsgDecoder decoder(gsfuzz::Protos());
     static MsgEncoder encoder(gsfuzz::Protos());

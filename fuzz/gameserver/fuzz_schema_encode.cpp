@@ -8,6 +8,8 @@
 #include "FuzzSchemas.h"
 #include "zelua/gameserver/MsgEncoder.h"
 
+using namespace zelua::gameserver;
+
 namespace {
 
 using Result = std::pair<std::string, std::optional<std::vector<uint8_t>>>;  // (error, bytes)

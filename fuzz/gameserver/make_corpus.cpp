@@ -11,6 +11,8 @@
 #include "zelua/gameserver/MsgEncoder.h"
 #include "zelua/gameserver/PackageProtocol.h"
 
+using namespace zelua::gameserver;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 

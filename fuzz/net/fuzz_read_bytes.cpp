@@ -7,6 +7,8 @@
 #include "FuzzSupport.h"
 #include "zelua/net/ReadBytes.h"
 
+using zelua::net::ReadBytes;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto file = zfuzz::Scratch() / "data.bytes";

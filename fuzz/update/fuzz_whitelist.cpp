@@ -8,6 +8,8 @@
 #include "zelua/config/DataUtils.h"
 #include "zelua/update/UpdateLists.h"
 
+using zelua::config::DataUtils;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     const std::string body = DataUtils::BytesToString({data, size});

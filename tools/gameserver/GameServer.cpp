@@ -19,6 +19,7 @@
 
 namespace gameserver_tool {
 
+using namespace zelua::gameserver;
 using json = nlohmann::ordered_json;
 using Bytes = std::vector<uint8_t>;
 using asio::ip::tcp;

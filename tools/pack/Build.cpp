@@ -23,6 +23,8 @@
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/BuildUtils.h"
 
+using zelua::config::BuildUtils;
+
 namespace zelua::pack {
 
 namespace fs = std::filesystem;
@@ -183,7 +185,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
             r.size += piece.size();
             if (xorKey) {
                 scrambled.assign(piece.begin(), piece.end());
-                AESTool::XorInPlace(scrambled, *xorKey);
+                crypto::AESTool::XorInPlace(scrambled, *xorKey);
                 piece = scrambled;
             }
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));

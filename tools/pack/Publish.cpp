@@ -10,6 +10,8 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildUtils.h"
 
+using zelua::config::BuildUtils;
+
 namespace zelua::pack {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@ extern "C" {
 #include "vanto/script/LuaState.h"
 #include "zelua/lua/ZeluaManager.h"
 
+using zelua::lua::ZeluaManager;
+
 namespace zelua::player {
 
 namespace {

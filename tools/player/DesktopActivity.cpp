@@ -8,6 +8,8 @@
 #include "vanto/web/WebRequest.h"
 #include "zelua/config/GameUtility.h"
 
+using zelua::config::GameUtility;
+
 namespace zelua::player {
 
 using vanto::android::JavaException;

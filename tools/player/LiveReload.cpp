@@ -22,6 +22,9 @@ namespace zelua::player {
 
 namespace fs = std::filesystem;
 using AssetBundles::AssetBundleManager;
+using zelua::log::Logger;
+using zelua::lua::LuaUpdater;
+using zelua::lua::ZeluaManager;
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "zelua/config/GameConfig.h"
 #include "zelua/lua/ZeluaManager.h"
 
+using zelua::config::BuildUtils;
+
 namespace zelua::player {
 
 namespace fs = std::filesystem;
@@ -150,7 +152,7 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
 int PlayerSession::Finish(int code) {
     profile_.reset();
     if (console_) console_->Flush();
-    if (dev_) ZeluaManager::scriptSource = nullptr;
+    if (dev_) lua::ZeluaManager::scriptSource = nullptr;
     return strictTripped_->load() ? kStrictExitCode : code;
 }
 

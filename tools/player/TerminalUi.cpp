@@ -9,6 +9,9 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::update::AssetbundleUpdater;
+using zelua::update::NoticeTip;
+
 namespace zelua::player {
 
 namespace {

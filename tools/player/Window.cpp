@@ -673,7 +673,7 @@ void PlayerWindow::UpdateOverlays() {
             const double fps = span > 0 ? m.framesInWindow / span : 0;
             const double avg = m.framesInWindow > 0 ? m.sumFrameMs / m.framesInWindow : m.lastFrameMs;
             long long luaBytes = 0;
-            if (ZeluaManager* zm = ZeluaManager::Peek())
+            if (lua::ZeluaManager* zm = lua::ZeluaManager::Peek())
                 if (auto* env = zm->GetLuaEnv()) luaBytes = env->MemoryBytes();
             char line[160];
             std::snprintf(line, sizeof line, "frame %.2f ms  %.0f fps  Lua %.0f KB", avg, fps, luaBytes / 1024.0);

@@ -17,6 +17,10 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+using zelua::config::BuildUtils;
+using zelua::config::URLSetting;
+
 namespace AssetBundles {
 
 using NSGameConfig::GameConfig;

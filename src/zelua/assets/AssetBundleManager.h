@@ -48,7 +48,7 @@ class WeakReferenceUtility {
     static inline ObjectPool<WeakReference> Pool;
 };
 
-class AssetBundleManager : public MonoSingleton<AssetBundleManager> {
+class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleManager> {
   public:
     static constexpr int MAX_ASSETBUNDLE_CREATE_NUM = 5;
     using Action = std::function<void(bool succeeded, bool needHotUpdate)>;

@@ -8,6 +8,8 @@
 #include "zelua/config/AssetBundleConfig.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace AssetBundles {
 
 namespace {

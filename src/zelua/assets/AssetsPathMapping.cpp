@@ -5,6 +5,8 @@
 #include "zelua/config/AssetBundleConfig.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace AssetBundles {
 
 AssetsPathMapping::AssetsPathMapping() {

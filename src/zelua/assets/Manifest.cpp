@@ -6,6 +6,10 @@
 #include "zelua/config/GameUtility.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+using zelua::config::BuildUtils;
+using zelua::config::GameUtility;
+
 namespace AssetBundles {
 
 Manifest::Manifest() : assetbundleName_(BuildUtils::AssetBundlesName) {

@@ -21,7 +21,12 @@
 #include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+using zelua::config::GameUtility;
+
 namespace AssetBundles {
+
+using zelua::crypto::AESTool;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace GameChannel {
 
 namespace {

@@ -6,6 +6,8 @@
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace GameChannel {
 
 namespace {

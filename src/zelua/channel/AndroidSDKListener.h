@@ -7,7 +7,7 @@
 
 namespace GameChannel {
 
-class AndroidSDKListener : public MonoSingleton<AndroidSDKListener> {
+class AndroidSDKListener : public zelua::singleton::MonoSingleton<AndroidSDKListener> {
   public:
     static constexpr const char* kObjectName = "AndroidSDKListener";
 

@@ -6,6 +6,8 @@
 #include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace GameChannel {
 
 namespace {

@@ -8,6 +8,7 @@
 namespace GameChannel {
 
 using NSGameConfig::GameConfig;
+using zelua::log::Logger;
 
 std::shared_ptr<BaseChannel> GetChannel(ChannelType platName) {
     const GameChannel::ChannelTypeInfo& row = GameChannel::ChannelTypes::InfoOf(platName);

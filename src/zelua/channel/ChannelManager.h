@@ -18,7 +18,7 @@ class ChannelNameError : public std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
-class ChannelManager : public Singleton<ChannelManager> {
+class ChannelManager : public zelua::singleton::Singleton<ChannelManager> {
   public:
     // Slots, in declaration order. Pending-action slots: onActionSucceed, onActionFailed,
     // onActionProgressValueChange, onPhoneActionSucceed; onInitCompleted is one-shot; the others stay

@@ -3,6 +3,10 @@
 #include "vanto/crypto/Crypto.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
+namespace zelua::channel {
+
 void IOSIAPExample::Awake() {
     RegisterMessage("OnSucess", [this](const std::string& t) { OnSucess(t); });
     RegisterMessage("OnFailed", [this](const std::string& t) { OnFailed(t); });
@@ -21,3 +25,5 @@ void IOSIAPExample::OnFailed(const std::string& text) {
 std::string IOSIAPExample::GetMD5Hash(const std::string& input) {
     return vanto::crypto::Md5Hex(input);
 }
+
+}  // namespace zelua::channel

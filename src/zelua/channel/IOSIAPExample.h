@@ -5,6 +5,8 @@
 #include "vanto/core/Object.h"
 #include "zelua/channel/Callbacks.h"
 
+namespace zelua::channel {
+
 class IOSIAPExample : public vanto::Behaviour {
   public:
     GameChannel::TextCallback OnSucessCall;
@@ -19,3 +21,5 @@ class IOSIAPExample : public vanto::Behaviour {
   protected:
     void Awake() override;
 };
+
+}  // namespace zelua::channel

@@ -8,7 +8,7 @@
 
 namespace App::GameSDKTool {
 
-class IOSVomuSDKManager : public MonoSingleton<IOSVomuSDKManager> {
+class IOSVomuSDKManager : public zelua::singleton::MonoSingleton<IOSVomuSDKManager> {
   public:
     GameChannel::TextCallback OnCallBack;
 
@@ -27,7 +27,7 @@ class IOSVomuSDKManager : public MonoSingleton<IOSVomuSDKManager> {
     void Dispose() override {}
 };
 
-class IOSSDKManager : public MonoSingleton<IOSSDKManager> {
+class IOSSDKManager : public zelua::singleton::MonoSingleton<IOSSDKManager> {
   public:
     GameChannel::TextCallback OnCallBack;
 

@@ -5,7 +5,7 @@
 
 namespace App::GameSDKTool {
 
-class LightGameSDKManager : public Singleton<LightGameSDKManager> {};
+class LightGameSDKManager : public zelua::singleton::Singleton<LightGameSDKManager> {};
 
 }  // namespace App::GameSDKTool
 

@@ -11,7 +11,7 @@
 
 namespace App::GameSDKTool {
 
-class V2URAVozavur : public Singleton<V2URAVozavur> {
+class V2URAVozavur : public zelua::singleton::Singleton<V2URAVozavur> {
   public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;

@@ -7,6 +7,10 @@
 #include "vanto/base/Text.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::config {
+
+using zelua::log::Logger;
+
 namespace {
 
 constexpr const char* kStackTrace = "   at BuildUtils.CheckIsNewVersion";
@@ -61,3 +65,5 @@ bool BuildUtils::IsVersion(std::string_view version) {
         if (!vanto::text::ParseInt32(parts[i])) return false;
     return true;
 }
+
+}  // namespace zelua::config

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zelua::config {
+
 class BuildUtils {
   public:
     BuildUtils() = delete;
@@ -24,3 +26,5 @@ class BuildUtils {
     // three whole numbers.
     static bool IsVersion(std::string_view version);
 };
+
+}  // namespace zelua::config

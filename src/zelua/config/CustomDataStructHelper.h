@@ -6,7 +6,9 @@
 
 #include "zelua/singleton/MonoSingleton.h"
 
-class CustomDataStructHelper : public MonoSingleton<CustomDataStructHelper> {
+namespace zelua::config {
+
+class CustomDataStructHelper : public zelua::singleton::MonoSingleton<CustomDataStructHelper> {
 public:
     // A pool registers how to empty itself; pools live in their own subsystems.
     static void AddPoolCleaner(std::function<void()> clean) { cleaners().push_back(std::move(clean)); }
@@ -23,3 +25,5 @@ private:
         return list;
     }
 };
+
+}  // namespace zelua::config

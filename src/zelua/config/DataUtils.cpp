@@ -5,6 +5,8 @@
 
 #include "vanto/base/Text.h"
 
+namespace zelua::config {
+
 std::vector<std::uint8_t> DataUtils::StringToBytes(std::string_view str) {
     return std::vector<std::uint8_t>(str.begin(), str.end());
 }
@@ -38,3 +40,5 @@ std::optional<std::map<std::string, std::string>> DataUtils::HttpGetInfo(std::st
     }
     return table;
 }
+
+}  // namespace zelua::config

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelua::config {
+
 class DataUtils {
   public:
     DataUtils() = delete;
@@ -22,3 +24,5 @@ class DataUtils {
     // "a=1&b=2" as a table; the first occurrence of a key wins. Null for an empty text.
     static std::optional<std::map<std::string, std::string>> HttpGetInfo(std::string_view info);
 };
+
+}  // namespace zelua::config

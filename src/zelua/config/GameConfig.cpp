@@ -5,6 +5,8 @@
 #include "zelua/config/BuildSettings.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace NSGameConfig {
 
 namespace {

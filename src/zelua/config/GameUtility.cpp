@@ -19,7 +19,10 @@
 #include "vanto/core/Application.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::config {
+
 namespace fs = std::filesystem;
+using zelua::log::Logger;
 
 namespace {
 
@@ -599,3 +602,5 @@ bool GameUtility::WildcardMatch(std::string_view name, std::string_view pattern)
     while (pi < p.size() && p[pi] == U'*') ++pi;
     return pi == p.size();
 }
+
+}  // namespace zelua::config

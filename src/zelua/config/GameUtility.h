@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelua::config {
+
 class GameUtility {
   public:
     GameUtility() = delete;
@@ -57,3 +59,5 @@ class GameUtility {
     // Whether `name` matches `pattern`, where "*" stands for any run of characters and "?" for one.
     static bool WildcardMatch(std::string_view name, std::string_view pattern);
 };
+
+}  // namespace zelua::config

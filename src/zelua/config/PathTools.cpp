@@ -8,6 +8,8 @@
 #include "vanto/core/Application.h"
 #include "zelua/config/GameUtility.h"
 
+using zelua::config::GameUtility;
+
 namespace App::UI {
 
 std::string PathTools::dataPath() {

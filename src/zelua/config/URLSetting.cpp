@@ -2,6 +2,8 @@
 
 #include "zelua/config/GameConfig.h"
 
+namespace zelua::config {
+
 std::string URLSetting::START_UP_URL() {
     return NSGameConfig::GameConfig::sUpdateConfigUrl();
 }
@@ -14,3 +16,5 @@ void URLSetting::Reset() {
     loginUrl_.reset();
     serverListUrl_.reset();
 }
+
+}  // namespace zelua::config

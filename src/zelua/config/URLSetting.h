@@ -6,6 +6,8 @@
 
 #include "zelua/log/ReportUpload.h"
 
+namespace zelua::config {
+
 class URLSetting {
   public:
     URLSetting() = delete;
@@ -38,3 +40,5 @@ class URLSetting {
     static inline std::optional<std::string> loginUrl_;
     static inline std::optional<std::string> serverListUrl_;
 };
+
+}  // namespace zelua::config

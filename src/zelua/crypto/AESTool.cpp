@@ -5,6 +5,8 @@
 #include "vanto/assets/AssetBundle.h"
 #include "zelua/config/BuildSettings.h"
 
+namespace zelua::crypto {
+
 namespace {
 
 constexpr std::size_t kSignatureLength = 7;
@@ -63,3 +65,5 @@ std::vector<std::uint8_t>& AESTool::DeCryByte(std::vector<std::uint8_t>& tByte) 
     DeCryByte(std::span(tByte));
     return tByte;
 }
+
+}  // namespace zelua::crypto

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zelua::crypto {
+
 class AESTool {
   public:
     AESTool() = delete;
@@ -37,3 +39,5 @@ class AESTool {
     // Combines `data` with `key` in place; the primitive behind UseEncryptYH.
     static void XorInPlace(std::span<std::uint8_t> data, std::uint8_t key);
 };
+
+}  // namespace zelua::crypto

@@ -5,6 +5,8 @@
 #include "vanto/prefs/PlayerPrefs.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace App::Crypto {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "zelua/channel/AndroidSDKHelper.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
 namespace App::UI {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "zelua/gameserver/ClientSocket.h"
 
+namespace zelua::gameserver {
+
 namespace {
 constexpr size_t BufferSize = 65536;
 }
@@ -101,3 +103,5 @@ void ClientSocket::close() {
         socket.close(ec);
     });
 }
+
+}  // namespace zelua::gameserver

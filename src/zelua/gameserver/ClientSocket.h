@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace zelua::gameserver {
+
 class ClientSocket {
   public:
     using Bytes = std::vector<uint8_t>;
@@ -63,3 +65,5 @@ class ClientSocket {
     std::function<bool(std::span<const uint8_t>)> onData;
     std::function<void(const std::error_code&, size_t)> onError;
 };
+
+}  // namespace zelua::gameserver

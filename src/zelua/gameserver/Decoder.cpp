@@ -2,6 +2,8 @@
 
 #include <bit>
 
+namespace zelua::gameserver {
+
 uint32_t Decoder::decodeUInt32(ByteView bytes, size_t& offset, size_t end) {
     if (end > bytes.size()) end = bytes.size();
     uint32_t value = 0;
@@ -33,3 +35,5 @@ float Decoder::decodeFloat(ByteView bytes, size_t& offset, size_t end) {
 double Decoder::decodeDouble(ByteView bytes, size_t& offset, size_t end) {
     return std::bit_cast<double>(readLittleEndian(bytes, offset, end, 8));
 }
+
+}  // namespace zelua::gameserver

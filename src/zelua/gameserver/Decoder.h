@@ -6,6 +6,8 @@
 #include <span>
 #include <stdexcept>
 
+namespace zelua::gameserver {
+
 // A body or message that cannot be decoded; the receiver drops it and logs the reason.
 class DecodeError : public std::runtime_error {
   public:
@@ -29,3 +31,5 @@ class Decoder {
 
     static int32_t unzigzag(uint32_t u) { return static_cast<int32_t>((u >> 1) ^ (~(u & 1) + 1)); }
 };
+
+}  // namespace zelua::gameserver

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+namespace zelua::gameserver {
+
 void Encoder::encodeUInt32(uint32_t value, Bytes& out) {
     while (value >= 0x80) {
         out.push_back(static_cast<uint8_t>(value | 0x80));
@@ -24,3 +26,5 @@ void Encoder::encodeDouble(double value, Bytes& out) {
     uint64_t bits = std::bit_cast<uint64_t>(value);
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
+
+}  // namespace zelua::gameserver

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelua::gameserver {
+
 class Encoder {
   public:
     using Bytes = std::vector<uint8_t>;
@@ -20,3 +22,5 @@ class Encoder {
     // UTF-8 byte count of the text.
     static size_t byteLength(std::string_view text) { return text.size(); }
 };
+
+}  // namespace zelua::gameserver

@@ -2,6 +2,8 @@
 
 #include "zelua/gameserver/GameServerLog.h"
 
+namespace zelua::gameserver {
+
 void EventManager::AddCallBack(uint32_t id, Callback callback) {
     if (id == 0 || !callback) return;
     std::lock_guard lock(mutex);
@@ -52,3 +54,5 @@ size_t EventManager::callBackCount() const {
     std::lock_guard lock(mutex);
     return callBackMap.size();
 }
+
+}  // namespace zelua::gameserver

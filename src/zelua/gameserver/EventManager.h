@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zelua::gameserver {
+
 class EventManager {
   public:
     // Receives the message body as JSON text; nothing when there is no data (the "disconnect" handlers).
@@ -34,3 +36,5 @@ class EventManager {
     std::map<uint32_t, Callback> callBackMap;
     std::map<std::string, std::shared_ptr<CallbackList>> eventMap;
 };
+
+}  // namespace zelua::gameserver

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace zelua::gameserver {
+
 class GameServerClock {
   public:
     static int64_t NowMs() {
@@ -21,3 +23,5 @@ class GameServerClock {
         return o;
     }
 };
+
+}  // namespace zelua::gameserver

@@ -5,7 +5,9 @@
 #include "vanto/core/Engine.h"
 #include "zelua/log/Logger.h"
 
-namespace gameserver_log {
+using zelua::log::Logger;
+
+namespace zelua::gameserver::gameserver_log {
 
 void Info(const std::string& line) {
     if (vanto::MainThread::IsMainThread())
@@ -27,4 +29,4 @@ void Console(const std::string& line) {
     std::fflush(stdout);
 }
 
-}  // namespace gameserver_log
+}  // namespace zelua::gameserver::gameserver_log

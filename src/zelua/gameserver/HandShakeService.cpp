@@ -10,6 +10,10 @@
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
+namespace zelua::gameserver {
+
 using json = nlohmann::ordered_json;
 
 std::string HandShakeService::buildMsg(const json& user, const RSAKeyPair& rsa, CryptoFlags& flags) {
@@ -53,3 +57,5 @@ void HandShakeService::check(const json& reply) {
 void HandShakeService::invokeCallback(const json& user) {
     if (callback) callback(user);
 }
+
+}  // namespace zelua::gameserver

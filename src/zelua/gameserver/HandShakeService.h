@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace zelua::gameserver {
+
 class RSAKeyPair;
 class Protocol;
 
@@ -40,3 +42,5 @@ class HandShakeService {
     Protocol* protocol;
     std::function<void(const nlohmann::ordered_json&)> callback;
 };
+
+}  // namespace zelua::gameserver

@@ -7,6 +7,10 @@
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
+namespace zelua::gameserver {
+
 HeartBeatService::HeartBeatService(int64_t interval, Protocol* protocol)
     : interval(interval), protocol(protocol) {
     gameserver_log::Info(
@@ -64,3 +68,5 @@ void HeartBeatService::tick() {
     else
         protocol->sendHeartbeat();
 }
+
+}  // namespace zelua::gameserver

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace zelua::gameserver {
+
 class Protocol;
 
 class HeartBeatService {
@@ -41,3 +43,5 @@ class HeartBeatService {
     bool stopping = false;
     std::atomic<bool> timerRunning{false};
 };
+
+}  // namespace zelua::gameserver

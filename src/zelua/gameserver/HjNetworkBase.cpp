@@ -15,7 +15,9 @@
 #include "zelua/gameserver/StreamBufferPool.h"
 #include "zelua/log/Logger.h"
 
-namespace Networks {
+using zelua::log::Logger;
+
+namespace zelua::gameserver::Networks {
 
 using CustomDataStruct::ByteArray;
 using CustomDataStruct::StreamBufferPool;
@@ -285,4 +287,4 @@ void HjNetworkBase::UpdateNetwork() {
     }
 }
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

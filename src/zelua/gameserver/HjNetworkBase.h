@@ -13,12 +13,12 @@
 #include "zelua/gameserver/MessageQueue.h"
 #include "zelua/gameserver/StreamBuffer.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 enum class SOCKSTAT : int32_t { CLOSED = 0, CONNECTING = 1, CONNECTED = 2 };
 
 class HjNetworkBase;
-using HjNetworkEvtHandle = std::function<void(HjNetworkBase* sender, int32_t result, const std::string& msg)>;
+using NetworkEventCallback = std::function<void(HjNetworkBase* sender, int32_t result, const std::string& msg)>;
 
 struct HjNetworkEvt {
     // Which callback the event is for; resolved on the main thread, where the scripts set them.
@@ -26,7 +26,7 @@ struct HjNetworkEvt {
     HjNetworkBase* sender = nullptr;
     int32_t result = 0;
     std::string msg;
-    HjNetworkEvtHandle evtHandle;
+    NetworkEventCallback evtHandle;
 };
 
 class HjNetworkBase {
@@ -37,8 +37,8 @@ class HjNetworkBase {
     HjNetworkBase(const HjNetworkBase&) = delete;
     HjNetworkBase& operator=(const HjNetworkBase&) = delete;
 
-    HjNetworkEvtHandle OnConnect;
-    HjNetworkEvtHandle OnClosed;
+    NetworkEventCallback OnConnect;
+    NetworkEventCallback OnClosed;
     std::function<void(const CustomDataStruct::ByteArray&)> ReceivePkgHandle;
 
     void SetHostPort(const std::string& ip, int32_t port);
@@ -95,4 +95,4 @@ class HjNetworkBase {
     MessageQueue mReceiveMsgQueue{10};
 };
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

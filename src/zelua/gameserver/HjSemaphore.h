@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 class HjSemaphore {
   public:
@@ -28,4 +28,4 @@ class HjSemaphore {
     std::condition_variable mWake;
 };
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

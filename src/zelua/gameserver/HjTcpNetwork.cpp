@@ -7,7 +7,7 @@
 
 #include "zelua/gameserver/StreamBufferPool.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 using CustomDataStruct::ByteArray;
 using CustomDataStruct::StreamBufferPool;
@@ -80,4 +80,4 @@ void HjTcpNetwork::SendThread() {
     mStatus.compare_exchange_strong(connected, SOCKSTAT::CLOSED);
 }
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

@@ -7,7 +7,7 @@
 #include "zelua/gameserver/HjNetworkBase.h"
 #include "zelua/gameserver/HjSemaphore.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 class HjTcpNetwork : public HjNetworkBase {
   public:
@@ -30,4 +30,4 @@ class HjTcpNetwork : public HjNetworkBase {
     MessageQueue mSendMsgQueue{10};
 };
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

@@ -1,6 +1,6 @@
 #include "zelua/gameserver/IPv6SupportMidleware.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 std::pair<std::string, AddressFamily> IPv6SupportMidleware::getIPType(const std::string& serverIp,
                                                                       const std::string& serverPorts) {
@@ -18,4 +18,4 @@ std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::s
     return mHost + "&&ipv4";
 }
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 enum class AddressFamily : int32_t { InterNetwork = 2, InterNetworkV6 = 23 };
 
@@ -17,4 +17,4 @@ class IPv6SupportMidleware {
     static std::string GetIPv6(const std::string& mHost, const std::string& mPort);
 };
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace json_writer {
+namespace zelua::gameserver::json_writer {
 
 // `s` must be valid UTF-8.
 inline void appendString(std::string& out, std::string_view s) {
@@ -96,4 +96,4 @@ void appendInteger(std::string& out, I v) {
     out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
 }
 
-}  // namespace json_writer
+}  // namespace zelua::gameserver::json_writer

@@ -8,6 +8,8 @@
 #include "zelua/gameserver/MsgEncoder.h"
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 
+namespace zelua::gameserver {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -147,3 +149,5 @@ std::optional<Message> MessageProtocol::decode(std::span<const uint8_t> bytes) {
     }
     return m;
 }
+
+}  // namespace zelua::gameserver

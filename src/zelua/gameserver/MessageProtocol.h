@@ -13,6 +13,8 @@
 
 #include "zelua/gameserver/Protobuf.h"
 
+namespace zelua::gameserver {
+
 enum class MessageType : uint8_t {
     MSG_REQUEST = 0,
     MSG_NOTIFY = 1,
@@ -62,3 +64,5 @@ class MessageProtocol {
     Protobuf protobuf;
     bool bCryBase64 = false;
 };
+
+}  // namespace zelua::gameserver

@@ -2,7 +2,7 @@
 
 #include "zelua/gameserver/StreamBufferPool.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 void MessageQueue::Add(CustomDataStruct::ByteArray msg) {
     std::lock_guard lock(mMutex);
@@ -31,4 +31,4 @@ void MessageQueue::Dispose() {
     for (auto& m : held) CustomDataStruct::StreamBufferPool::RecycleBuffer(std::move(m));
 }
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

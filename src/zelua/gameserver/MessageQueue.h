@@ -5,7 +5,7 @@
 
 #include "zelua/gameserver/StreamBuffer.h"
 
-namespace Networks {
+namespace zelua::gameserver::Networks {
 
 class IMessageQueue {
   public:
@@ -32,4 +32,4 @@ class MessageQueue : public IMessageQueue {
     bool disposedValue = false;
 };
 
-}  // namespace Networks
+}  // namespace zelua::gameserver::Networks

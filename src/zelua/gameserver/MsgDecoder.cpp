@@ -8,6 +8,8 @@
 #include "zelua/gameserver/Decoder.h"
 #include "zelua/gameserver/JsonWriter.h"
 
+namespace zelua::gameserver {
+
 namespace {
 
 using Field = CompiledField;
@@ -135,3 +137,5 @@ void MsgDecoder::decodeValue(const Field& f, size_t end, int depth) {
         }
     }
 }
+
+}  // namespace zelua::gameserver

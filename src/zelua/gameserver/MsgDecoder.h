@@ -11,6 +11,8 @@
 
 #include "zelua/gameserver/SchemaSet.h"
 
+namespace zelua::gameserver {
+
 class MsgDecoder {
   public:
     explicit MsgDecoder(const nlohmann::ordered_json& protos);
@@ -38,3 +40,5 @@ class MsgDecoder {
     std::string out;
     std::vector<Member> members;  // one frame per message being decoded
 };
+
+}  // namespace zelua::gameserver

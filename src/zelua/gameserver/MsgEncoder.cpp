@@ -12,6 +12,8 @@
 #include "vanto/base/Text.h"
 #include "zelua/gameserver/Encoder.h"
 
+namespace zelua::gameserver {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -593,3 +595,5 @@ std::optional<MsgEncoder::Bytes> MsgEncoder::encodeText(std::string_view route, 
     if (!msg.is_object()) throw std::invalid_argument(notAnObject(text));
     return encode(route, msg);
 }
+
+}  // namespace zelua::gameserver

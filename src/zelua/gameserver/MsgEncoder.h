@@ -9,6 +9,8 @@
 
 #include "zelua/gameserver/SchemaSet.h"
 
+namespace zelua::gameserver {
+
 class MsgEncoder {
   public:
     using Bytes = std::vector<uint8_t>;
@@ -34,3 +36,5 @@ class MsgEncoder {
   private:
     SchemaSet schemas;
 };
+
+}  // namespace zelua::gameserver

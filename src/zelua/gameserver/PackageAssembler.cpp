@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace zelua::gameserver {
+
 namespace {
 
 // Bodies up to this length are allocated whole at their head; larger ones grow as they arrive.
@@ -53,3 +55,5 @@ void PackageAssembler::processBytes(std::span<const uint8_t> bytes) {
         }
     }
 }
+
+}  // namespace zelua::gameserver

@@ -9,6 +9,8 @@
 
 #include "zelua/gameserver/PackageProtocol.h"
 
+namespace zelua::gameserver {
+
 enum class TransportState : int32_t { readHead = 1, readBody = 2, closed = 3 };
 
 class PackageAssembler {
@@ -32,3 +34,5 @@ class PackageAssembler {
     size_t bufferOffset = 0;
     size_t pkgLength = 0;
 };
+
+}  // namespace zelua::gameserver

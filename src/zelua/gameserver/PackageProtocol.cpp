@@ -4,6 +4,8 @@
 
 #include "zelua/gameserver/Decoder.h"
 
+namespace zelua::gameserver {
+
 PackageProtocol::Bytes PackageProtocol::encode(PackageType type) {
     return encode(type, {});
 }
@@ -29,3 +31,5 @@ Package PackageProtocol::decode(std::span<const uint8_t> bytes) {
     p.body.assign(bytes.begin() + HEADER_LENGTH, bytes.end());
     return p;
 }
+
+}  // namespace zelua::gameserver

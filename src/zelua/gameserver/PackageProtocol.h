@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+namespace zelua::gameserver {
+
 enum class PackageType : uint8_t {
     PKG_HANDSHAKE = 1,
     PKG_HANDSHAKE_ACK = 2,
@@ -35,3 +37,5 @@ class PackageProtocol {
         return (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];
     }
 };
+
+}  // namespace zelua::gameserver

@@ -3,6 +3,8 @@
 #include "zelua/gameserver/MsgDecoder.h"
 #include "zelua/gameserver/MsgEncoder.h"
 
+namespace zelua::gameserver {
+
 Protobuf::Protobuf(const nlohmann::ordered_json& encodeProtos, const nlohmann::ordered_json& decodeProtos)
     : encoder(std::make_unique<MsgEncoder>(encodeProtos)),
       decoder(std::make_unique<MsgDecoder>(decodeProtos)) {}
@@ -39,3 +41,5 @@ bool Protobuf::hasEncodeProto(std::string_view route) const {
 bool Protobuf::hasDecodeProto(std::string_view route) const {
     return decoder->hasProto(route);
 }
+
+}  // namespace zelua::gameserver

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace zelua::gameserver {
+
 class MsgEncoder;
 class MsgDecoder;
 
@@ -42,3 +44,5 @@ class Protobuf {
     std::unique_ptr<MsgEncoder> encoder;
     std::unique_ptr<MsgDecoder> decoder;
 };
+
+}  // namespace zelua::gameserver

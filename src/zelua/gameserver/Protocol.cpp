@@ -16,6 +16,8 @@
 #include "zelua/gameserver/TolvexClient.h"
 #include "zelua/gameserver/Transporter.h"
 
+namespace zelua::gameserver {
+
 using json = nlohmann::ordered_json;
 
 Protocol::Protocol(TolvexClient* pc, std::shared_ptr<ClientSocket> socket)
@@ -30,7 +32,7 @@ Protocol::~Protocol() {
     shutdown();
 }
 
-void Protocol::start(const json& user, const std::shared_ptr<TranspotCore>& updater,
+void Protocol::start(const json& user, const std::shared_ptr<PumpCore>& updater,
                      std::function<void(const json&)> callback) {
     transporter->start(updater);
     handshake->request(user, std::move(callback));
@@ -141,3 +143,5 @@ HeartBeatService* Protocol::heartBeat() const {
     std::lock_guard lock(heartBeatLock);
     return heartBeatService.get();
 }
+
+}  // namespace zelua::gameserver

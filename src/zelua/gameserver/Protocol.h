@@ -14,6 +14,8 @@
 
 #include "zelua/gameserver/NetWorkState.h"
 
+namespace zelua::gameserver {
+
 class TolvexClient;
 class ClientSocket;
 class Transporter;
@@ -21,7 +23,7 @@ class HandShakeService;
 class HeartBeatService;
 class MessageProtocol;
 class RSAKeyPair;
-struct TranspotCore;
+struct PumpCore;
 
 class Protocol {
   public:
@@ -33,7 +35,7 @@ class Protocol {
 
     // Starts the transporter on the pump, sends the handshake and enters `handshaking`. Throws when
     // there is no connected socket or the user object lacks the crypto members.
-    void start(const nlohmann::ordered_json& user, const std::shared_ptr<TranspotCore>& updater,
+    void start(const nlohmann::ordered_json& user, const std::shared_ptr<PumpCore>& updater,
                std::function<void(const nlohmann::ordered_json&)> callback);
     // A request (id above 0) or a notification (id 0); only sent while `working`. Throws for an
     // over-long route or a message its schema refuses.
@@ -70,3 +72,5 @@ class Protocol {
     mutable std::mutex heartBeatLock;  // created on the main thread, stopped from any thread
     std::unique_ptr<HeartBeatService> heartBeatService;
 };
+
+}  // namespace zelua::gameserver

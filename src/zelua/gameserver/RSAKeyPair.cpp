@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace zelua::gameserver {
+
 struct RSAKeyPair::Key {
     EVP_PKEY* pkey = nullptr;
     ~Key() { EVP_PKEY_free(pkey); }
@@ -34,3 +36,5 @@ std::vector<uint8_t> RSAKeyPair::ModulusBytes() const {
 std::vector<uint8_t> RSAKeyPair::ExponentBytes() const {
     return bigNumber(key->pkey, OSSL_PKEY_PARAM_RSA_E);
 }
+
+}  // namespace zelua::gameserver

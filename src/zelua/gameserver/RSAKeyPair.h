@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace zelua::gameserver {
+
 class RSAKeyPair {
   public:
     // Throws std::runtime_error when the key cannot be generated.
@@ -20,3 +22,5 @@ class RSAKeyPair {
     struct Key;
     std::unique_ptr<Key> key;
 };
+
+}  // namespace zelua::gameserver

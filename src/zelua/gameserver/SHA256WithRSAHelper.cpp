@@ -6,6 +6,8 @@
 #include "vanto/base/Text.h"
 #include "zelua/gameserver/RSAKeyPair.h"
 
+namespace zelua::gameserver {
+
 namespace {
 
 constexpr std::string_view kSha256DigestInfoPrefix = "3031300d060960864801650304020105000420";
@@ -46,3 +48,5 @@ std::pair<std::string, std::string> SHA256WithRSAHelper::getModulusAndExponent(c
     auto e = rsa.ExponentBytes();
     return {vanto::text::HexLower(std::span<const uint8_t>(n)), Base64(e)};
 }
+
+}  // namespace zelua::gameserver

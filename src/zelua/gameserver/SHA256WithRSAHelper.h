@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+namespace zelua::gameserver {
+
 class RSAKeyPair;
 
 class SHA256WithRSAHelper {
@@ -20,3 +22,5 @@ class SHA256WithRSAHelper {
 
     static std::string Base64(std::span<const uint8_t> bytes);
 };
+
+}  // namespace zelua::gameserver

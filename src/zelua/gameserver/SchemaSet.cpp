@@ -5,6 +5,8 @@
 #include "zelua/gameserver/JsonWriter.h"
 #include "zelua/gameserver/Util.h"
 
+namespace zelua::gameserver {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -159,3 +161,5 @@ const CompiledMessage* SchemaSet::route(std::string_view name) const {
     auto it = routes.find(name);
     return it == routes.end() ? nullptr : it->second;
 }
+
+}  // namespace zelua::gameserver

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace zelua::gameserver {
+
 struct CompiledMessage;
 
 struct CompiledField {
@@ -78,3 +80,5 @@ class SchemaSet {
     std::unordered_map<std::string, const CompiledMessage*, Hash, std::equal_to<>> routes;
     bool malformed = false;
 };
+
+}  // namespace zelua::gameserver

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelua::gameserver {
+
 template <class... A>
 class SharedEvent {
   public:
@@ -47,3 +49,5 @@ class SharedEvent {
     };
     std::shared_ptr<Impl> impl = std::make_shared<Impl>();
 };
+
+}  // namespace zelua::gameserver

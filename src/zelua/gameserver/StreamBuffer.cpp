@@ -7,7 +7,7 @@
 
 #include "zelua/gameserver/StreamBufferPool.h"
 
-namespace CustomDataStruct {
+namespace zelua::gameserver::CustomDataStruct {
 
 namespace {
 
@@ -162,4 +162,4 @@ void StreamBuffer::Dispose() {
     ByteArray().swap(mBuffer);
 }
 
-}  // namespace CustomDataStruct
+}  // namespace zelua::gameserver::CustomDataStruct

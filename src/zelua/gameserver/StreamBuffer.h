@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace CustomDataStruct {
+namespace zelua::gameserver::CustomDataStruct {
 
 using ByteArray = std::vector<uint8_t>;
 
@@ -123,4 +123,4 @@ class StreamBuffer {
     std::unique_ptr<BinaryWriter> mBinaryWriter;
 };
 
-}  // namespace CustomDataStruct
+}  // namespace zelua::gameserver::CustomDataStruct

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-namespace CustomDataStruct {
+namespace zelua::gameserver::CustomDataStruct {
 
 namespace {
 
@@ -113,4 +113,4 @@ int32_t StreamBufferPool::bufferCount() {
     return pools().bufferCount;
 }
 
-}  // namespace CustomDataStruct
+}  // namespace zelua::gameserver::CustomDataStruct

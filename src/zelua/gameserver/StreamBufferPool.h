@@ -6,7 +6,7 @@
 
 #include "zelua/gameserver/StreamBuffer.h"
 
-namespace CustomDataStruct {
+namespace zelua::gameserver::CustomDataStruct {
 
 class StreamBufferPool {
   public:
@@ -30,4 +30,4 @@ class StreamBufferPool {
     static int32_t bufferCount();
 };
 
-}  // namespace CustomDataStruct
+}  // namespace zelua::gameserver::CustomDataStruct

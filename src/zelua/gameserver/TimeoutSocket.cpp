@@ -7,6 +7,8 @@
 
 #include "zelua/gameserver/ClientSocket.h"
 
+namespace zelua::gameserver {
+
 namespace {
 
 struct Shared {
@@ -80,3 +82,5 @@ std::string TimeoutSocket::socketexception() {
     std::lock_guard g(shared().fieldLock);
     return shared().socketexception;
 }
+
+}  // namespace zelua::gameserver

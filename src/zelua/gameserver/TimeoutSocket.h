@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace zelua::gameserver {
+
 class ClientSocket;
 
 class TimeoutSocket {
@@ -18,3 +20,5 @@ class TimeoutSocket {
     static bool IsConnectionSuccessful();
     static std::string socketexception();
 };
+
+}  // namespace zelua::gameserver

@@ -14,6 +14,8 @@
 #include "zelua/gameserver/Transporter.h"
 #include "zelua/gameserver/TranspotUpdate.h"
 
+namespace zelua::gameserver {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -217,3 +219,5 @@ void TolvexClient::UpdateNetWorkState(StateQueue& queue, const SharedEvent<NetWo
         if (event.HasHandlers()) event.Raise(s);
     }
 }
+
+}  // namespace zelua::gameserver

@@ -18,9 +18,11 @@
 #include "zelua/gameserver/NetWorkState.h"
 #include "zelua/gameserver/SharedEvent.h"
 
+namespace zelua::gameserver {
+
 class ClientSocket;
 class Protocol;
-struct TranspotCore;
+struct PumpCore;
 
 class TolvexClient {
   public:
@@ -94,6 +96,8 @@ class TolvexClient {
     std::atomic<bool> m_disposed{false};
     std::mutex m_disposeLock;
     std::mutex m_cUpdaterLock;
-    std::shared_ptr<TranspotCore> m_cUpdater;   // dropped by Dispose
-    std::shared_ptr<TranspotCore> m_pumpOwned;  // detached when the client goes away
+    std::shared_ptr<PumpCore> m_cUpdater;   // dropped by Dispose
+    std::shared_ptr<PumpCore> m_pumpOwned;  // detached when the client goes away
 };
+
+}  // namespace zelua::gameserver

@@ -9,6 +9,10 @@
 #include "zelua/gameserver/TranspotUpdate.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
+namespace zelua::gameserver {
+
 Transporter::Transporter(std::shared_ptr<ClientSocket> socket)
     : socket(std::move(socket)), assembler([this](Bytes&& package) {
           std::lock_guard lock(m_cLock);
@@ -19,9 +23,9 @@ Transporter::Transporter(std::shared_ptr<ClientSocket> socket)
 
 Transporter::~Transporter() = default;
 
-void Transporter::start(const std::shared_ptr<TranspotCore>& updater) {
+void Transporter::start(const std::shared_ptr<PumpCore>& updater) {
     updater->setUpdate([this] { Update(); });
-    updater->set_state(TranspotState::START);
+    updater->set_state(PumpState::START);
     if (!socket || !socket->connected()) throw std::runtime_error("The socket is not connected");
     socket->startReceive(
         [this](std::span<const uint8_t> bytes) {
@@ -79,3 +83,5 @@ size_t Transporter::pendingPackages() const {
     std::lock_guard lock(m_cLock);
     return m_seqReceiveMsg.size();
 }
+
+}  // namespace zelua::gameserver

@@ -11,8 +11,10 @@
 
 #include "zelua/gameserver/PackageAssembler.h"
 
+namespace zelua::gameserver {
+
 class ClientSocket;
-struct TranspotCore;
+struct PumpCore;
 
 class Transporter {
   public:
@@ -26,7 +28,7 @@ class Transporter {
 
     // Binds the pump, sets it running and issues the first receive. Throws std::runtime_error
     // when there is no connected socket.
-    void start(const std::shared_ptr<TranspotCore>& updater);
+    void start(const std::shared_ptr<PumpCore>& updater);
     // Sends one whole package unless closed; safe from any thread.
     void send(Bytes package);
     // Main thread, once per fixed step: at most PROCESS_NUM queued packages to `messageProcesser`.
@@ -51,3 +53,5 @@ class Transporter {
     mutable std::mutex m_cLock;
     std::deque<Bytes> m_seqReceiveMsg;
 };
+
+}  // namespace zelua::gameserver

@@ -6,33 +6,35 @@
 #include "vanto/core/Log.h"
 #include "zelua/gameserver/GameServerLog.h"
 
-void TranspotCore::Destroy() {
-    TranspotState s = m_eStat;
-    while (s != TranspotState::CLOSE && !m_eStat.compare_exchange_weak(s, TranspotState::DESTORY)) {
+namespace zelua::gameserver {
+
+void PumpCore::Destroy() {
+    PumpState s = m_eStat;
+    while (s != PumpState::CLOSE && !m_eStat.compare_exchange_weak(s, PumpState::DESTORY)) {
     }
 }
 
-void TranspotCore::Close() {
+void PumpCore::Close() {
     gameserver_log::Info("trw;TranspotUpdate;Close;断开");
-    m_eStat = TranspotState::CLOSE;
+    m_eStat = PumpState::CLOSE;
 }
 
-void TranspotCore::setUpdate(std::function<void()> fn) {
+void PumpCore::setUpdate(std::function<void()> fn) {
     std::lock_guard g(lock);
     m_cUpdate = std::move(fn);
 }
 
-void TranspotCore::setConectState(std::function<void()> fn) {
+void PumpCore::setConectState(std::function<void()> fn) {
     std::lock_guard g(lock);
     m_cConectState = std::move(fn);
 }
 
-void TranspotCore::setOnDisconnect(std::shared_ptr<EventManager::CallbackList> handlers) {
+void PumpCore::setOnDisconnect(std::shared_ptr<EventManager::CallbackList> handlers) {
     std::lock_guard g(lock);
     m_cOnDisconnect = std::move(handlers);
 }
 
-void TranspotCore::detach() {
+void PumpCore::detach() {
     std::lock_guard g(lock);
     m_cUpdate = nullptr;
     m_cConectState = nullptr;
@@ -51,7 +53,7 @@ void guarded(const std::function<void()>& fn) {
 
 }  // namespace
 
-bool TranspotCore::Step() {
+bool PumpCore::Step() {
     std::function<void()> update, conectState;
     {
         std::lock_guard g(lock);
@@ -59,12 +61,12 @@ bool TranspotCore::Step() {
         conectState = m_cConectState;
     }
     switch (m_eStat.load()) {
-        case TranspotState::START:
-        case TranspotState::RUNING:
+        case PumpState::START:
+        case PumpState::RUNING:
             guarded(update);
             guarded(conectState);
             return true;
-        case TranspotState::CLOSE: {
+        case PumpState::CLOSE: {
             guarded(conectState);
             std::shared_ptr<EventManager::CallbackList> handlers;
             {
@@ -77,19 +79,19 @@ bool TranspotCore::Step() {
                     if (cb) guarded([&] { cb(std::nullopt); });
                 }
             }
-            m_eStat = TranspotState::DESTORY;
+            m_eStat = PumpState::DESTORY;
             return true;
         }
-        case TranspotState::DESTORY:
-            m_eStat = TranspotState::NONE;
+        case PumpState::DESTORY:
+            m_eStat = PumpState::NONE;
             return false;
-        case TranspotState::NONE:
+        case PumpState::NONE:
             return true;
     }
     return true;
 }
 
-std::shared_ptr<TranspotCore> TranspotUpdate::Init() {
+std::shared_ptr<PumpCore> TranspotUpdate::Init() {
     vanto::GameObject* go = vanto::GameObject::Create("Socket");
     vanto::Object::DontDestroyOnLoad(go);
     return go->AddComponent<TranspotUpdate>()->core();
@@ -107,3 +109,5 @@ void TranspotUpdate::Pump() {
     m_nPumpedFrame = vanto::Time::frameCount();
     if (!m_core->Step()) vanto::Object::Destroy(gameObject());
 }
+
+}  // namespace zelua::gameserver

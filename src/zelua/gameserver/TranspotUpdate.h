@@ -11,14 +11,16 @@
 #include "vanto/core/Object.h"
 #include "zelua/gameserver/EventManager.h"
 
+namespace zelua::gameserver {
+
 // Names as the scripts' side spells them; RUNING behaves like START.
-enum class TranspotState : int32_t { NONE = 0, START = 1, RUNING = 2, CLOSE = 3, DESTORY = 4 };
+enum class PumpState : int32_t { NONE = 0, START = 1, RUNING = 2, CLOSE = 3, DESTORY = 4 };
 
 // What the client and its threads share with the component. The state is set from socket and timer
 // threads; the actions are bound and run on the main thread.
-struct TranspotCore {
-    TranspotState state() const { return m_eStat; }
-    void set_state(TranspotState s) { m_eStat = s; }
+struct PumpCore {
+    PumpState state() const { return m_eStat; }
+    void set_state(PumpState s) { m_eStat = s; }
     // Any state but CLOSE becomes DESTORY; a CLOSE still delivers the loss first.
     void Destroy();
     // Logs and enters CLOSE; safe from any thread.
@@ -33,7 +35,7 @@ struct TranspotCore {
     bool Step();  // false once the scene object is to be destroyed
 
   private:
-    std::atomic<TranspotState> m_eStat{TranspotState::NONE};
+    std::atomic<PumpState> m_eStat{PumpState::NONE};
     std::mutex lock;
     std::function<void()> m_cUpdate;
     std::function<void()> m_cConectState;
@@ -42,12 +44,12 @@ struct TranspotCore {
 
 class TranspotUpdate : public vanto::Behaviour {
   public:
-    using STATE = TranspotState;
+    using STATE = PumpState;
 
     // Creates the scene object "Socket" (kept across scene loads) with the component, state NONE.
-    static std::shared_ptr<TranspotCore> Init();
+    static std::shared_ptr<PumpCore> Init();
 
-    const std::shared_ptr<TranspotCore>& core() const { return m_core; }
+    const std::shared_ptr<PumpCore>& core() const { return m_core; }
 
   protected:
     void FixedUpdate() override;
@@ -57,6 +59,8 @@ class TranspotUpdate : public vanto::Behaviour {
   private:
     void Pump();
 
-    std::shared_ptr<TranspotCore> m_core = std::make_shared<TranspotCore>();
+    std::shared_ptr<PumpCore> m_core = std::make_shared<PumpCore>();
     int m_nPumpedFrame = -1;
 };
+
+}  // namespace zelua::gameserver

@@ -37,7 +37,7 @@ public:
     std::vector<std::string>& ListText(int slot);   // slot 1..4
 };
 
-class LanguageManager : public Singleton<LanguageManager> {
+class LanguageManager : public zelua::singleton::Singleton<LanguageManager> {
 public:
     static inline std::map<int32_t, LanguageInfo> tJson;
     static inline const std::string sLanguagePath = "/LuaScripts/LuaConfig/Language.lua";

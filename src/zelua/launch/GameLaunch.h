@@ -11,6 +11,8 @@ namespace vanto {
 class GameObjectTemplate;
 }
 
+namespace zelua::launch {
+
 class GameLaunch : public vanto::Behaviour {
 public:
     static inline const std::string launchPrefabPath = "Prefabs/SceneLaunch/Launch.prefab";
@@ -35,3 +37,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace zelua::launch

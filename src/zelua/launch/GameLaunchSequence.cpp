@@ -26,10 +26,21 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::update::AssetbundleUpdater;
+using zelua::config::BuildUtils;
+using zelua::config::CustomDataStructHelper;
+using zelua::config::GameUtility;
+using zelua::update::NoticeTip;
+
+namespace zelua::launch {
+
 using AssetBundles::AssetBundleManager;
 using NSGameConfig::GameConfig;
 using App::GameSDKTool::V2URAVozavur;
 using App::UI::NotchScreenTool;
+using zelua::log::Logger;
+using zelua::log::LoggerHelper;
+using zelua::lua::ZeluaManager;
 
 namespace {
 
@@ -256,3 +267,5 @@ vanto::Routine GameLaunch::StartGame() {
     Logger::Log("trw;StartGame;3");
     co_return;
 }
+
+}  // namespace zelua::launch

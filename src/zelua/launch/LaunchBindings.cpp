@@ -8,8 +8,8 @@ namespace zelua::launch {
 void RegisterLaunchBindings(vanto::script::Registry& reg) {
     reg.Class<GameLaunch, vanto::Behaviour>("GameLaunch")
         // The timing log is the logger's; scripts keep the launch's names for it.
-        .StaticFunction("LogTakeTime", &Logger::LogTakeTime, {"Tag"})
-        .StaticFunction("ResetStartTime", &Logger::ResetTakeTime)
+        .StaticFunction("LogTakeTime", &log::Logger::LogTakeTime, {"Tag"})
+        .StaticFunction("ResetStartTime", &log::Logger::ResetTakeTime)
         .StaticProperty("launchPrefabPath", [] { return GameLaunch::launchPrefabPath; })
         .StaticProperty("noticeTipPrefabPath", [] { return GameLaunch::noticeTipPrefabPath; });
 }

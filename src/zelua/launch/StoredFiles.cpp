@@ -12,6 +12,10 @@
 #include "zelua/config/GameUtility.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+using zelua::config::BuildUtils;
+using zelua::config::GameUtility;
+
 namespace zelua::launch {
 
 namespace fs = std::filesystem;

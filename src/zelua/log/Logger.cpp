@@ -6,6 +6,8 @@
 #include "zelua/log/MainThreadLog.h"
 #include "zelua/log/ReportUpload.h"
 
+namespace zelua::log {
+
 namespace {
 
 constexpr std::string_view kInfoPrefix = "DateTime.Now ;trw;Log= ";
@@ -138,3 +140,5 @@ double Logger::LogTakeTime(const std::string& Tag) {
 }
 
 void Logger::ResetTakeTime() { m_StartTime = std::chrono::steady_clock::now(); }
+
+}  // namespace zelua::log

@@ -8,6 +8,8 @@
 
 #include "vanto/base/Text.h"
 
+namespace zelua::log {
+
 class Logger {
 public:
     // When false, every write operation does nothing.
@@ -90,3 +92,5 @@ private:
     // Elapsed times come from a steady clock, so a change of the wall clock cannot make them negative.
     static inline std::chrono::steady_clock::time_point m_StartTime = std::chrono::steady_clock::now();
 };
+
+}  // namespace zelua::log

@@ -3,6 +3,8 @@
 #include "vanto/core/Application.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::log {
+
 void LoggerHelper::Init() {
     if (vanto::Application::isEditor()) return;
     handlerId_ = vanto::Debug::AddMessageHandler(
@@ -36,3 +38,5 @@ void LoggerHelper::LogToMainThread(LOG_TYPE type, std::string msg) {
 }
 
 void LoggerHelper::Update() { zelua::log::MainThreadLog::Drain(); }
+
+}  // namespace zelua::log

@@ -7,7 +7,9 @@
 #include "zelua/log/MainThreadLog.h"
 #include "zelua/singleton/MonoSingleton.h"
 
-class LoggerHelper : public MonoSingleton<LoggerHelper> {
+namespace zelua::log {
+
+class LoggerHelper : public zelua::singleton::MonoSingleton<LoggerHelper> {
 public:
     using LOG_TYPE = zelua::log::LOG_TYPE;
     using log_info = zelua::log::log_info;
@@ -28,3 +30,5 @@ private:
     void Unsubscribe();
     int handlerId_ = 0;
 };
+
+}  // namespace zelua::log

@@ -6,6 +6,10 @@
 #include "vanto/script/LuaState.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
+namespace zelua::lua {
+
 namespace {
 
 template <class F>
@@ -53,3 +57,5 @@ void LuaUpdater::FixedUpdate() {
     auto fdt = static_cast<float>(vanto::Time::fixedDeltaTime());
     Guarded("luaFixedUpdate err : ", [&] { luaFixedUpdate(fdt); });
 }
+
+}  // namespace zelua::lua

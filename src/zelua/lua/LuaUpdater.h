@@ -8,6 +8,8 @@ namespace vanto::script {
 class LuaState;
 }
 
+namespace zelua::lua {
+
 class LuaUpdater : public vanto::Behaviour {
 public:
     // Reads the globals "Update", "LateUpdate" and "FixedUpdate" (a missing one gives no hook).
@@ -30,3 +32,5 @@ private:
     std::function<void()> luaLateUpdate;
     std::function<void(float)> luaFixedUpdate;
 };
+
+}  // namespace zelua::lua

@@ -22,6 +22,8 @@ void ThrowParameterCount() {
 
 }  // namespace zelua::lua::detail
 
+namespace zelua::lua {
+
 namespace {
 vanto::Handle<MessengerHelper>& HelperHandle() {
     static vanto::Handle<MessengerHelper> h;
@@ -139,3 +141,5 @@ void MessengerHelper::Awake() {
 void MessengerHelper::OnLevelWasLoaded(int) {
     Messenger::Cleanup();
 }
+
+}  // namespace zelua::lua

@@ -141,8 +141,6 @@ class Callback {
     std::shared_ptr<Function> fn_;
 };
 
-}  // namespace zelua::lua
-
 class MessengerHelper;
 
 class Messenger {
@@ -228,3 +226,5 @@ class MessengerHelper : public vanto::Behaviour {
     void Awake() override;
     void OnLevelWasLoaded(int level) override;
 };
+
+}  // namespace zelua::lua

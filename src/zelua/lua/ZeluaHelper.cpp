@@ -21,6 +21,8 @@ void RequireTypes(const std::vector<zelua::lua::TypeRef>& ts) {
 }
 }  // namespace
 
+namespace zelua::lua {
+
 vanto::Component* ZeluaHelper::AddMissingComponent(vanto::GameObject* go, const TypeRef& cmpType) {
     if (auto* c = vanto::scriptengine::GetComponentByType(go, cmpType)) return c;
     return vanto::scriptengine::AddComponentByType(go, cmpType);
@@ -49,6 +51,8 @@ ZeluaHelper::TypeRef ZeluaHelper::MakeGenericCallbackType(const std::vector<Type
     if (paramTypes.size() > 3) Arity("Callback`3", paramTypes.size());
     return vanto::script::MakeCallbackType("Callback", paramTypes);
 }
+
+}  // namespace zelua::lua
 
 namespace {
 

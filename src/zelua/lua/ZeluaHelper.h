@@ -6,6 +6,8 @@
 #include "vanto/core/Object.h"
 #include "zelua/lua/Messenger.h"
 
+namespace zelua::lua {
+
 class ZeluaHelper {
   public:
     using TypeRef = zelua::lua::TypeRef;
@@ -19,7 +21,6 @@ class ZeluaHelper {
     static TypeRef MakeGenericCallbackType(const std::vector<TypeRef>& paramTypes);
 };
 
-namespace zelua::lua {
 // ZeluaHelper and VantoEngineObjectExtention for scripts.
 void RegisterHelperBindings(vanto::script::Registry& reg);
 }  // namespace zelua::lua

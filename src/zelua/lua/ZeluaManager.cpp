@@ -13,6 +13,9 @@
 #include "zelua/lua/LuaUpdater.h"
 
 using AssetBundles::AssetBundleManager;
+using zelua::log::Logger;
+
+namespace zelua::lua {
 
 ZeluaManager::ZeluaManager() = default;
 ZeluaManager::~ZeluaManager() = default;
@@ -186,3 +189,5 @@ void ZeluaManager::OnApplicationQuit() {
 
 void ZeluaManager::OnApplicationFocus(bool focus) { ApplicationFocus.Invoke(focus); }
 void ZeluaManager::OnApplicationPause(bool pause) { ApplicationPause.Invoke(pause); }
+
+}  // namespace zelua::lua

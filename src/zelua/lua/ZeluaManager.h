@@ -13,9 +13,12 @@
 namespace vanto::script {
 class LuaState;
 }
+
+namespace zelua::lua {
+
 class LuaUpdater;
 
-class ZeluaManager : public MonoSingleton<ZeluaManager> {
+class ZeluaManager : public zelua::singleton::MonoSingleton<ZeluaManager> {
 public:
     static constexpr const char* luaAssetbundleAssetName = "Lua";
     static constexpr const char* configAssetbundleAssetName = "Config";
@@ -91,3 +94,5 @@ private:
     std::string assetbundleName_;
     std::string configAssetbundleName_;
 };
+
+}  // namespace zelua::lua

@@ -9,6 +9,8 @@
 #include "zelua/lua/MessageName.h"
 #include "zelua/lua/MessengerScriptValues.h"
 
+using zelua::log::Logger;
+
 namespace zelua::lua {
 
 using vanto::script::Registry;
@@ -292,10 +294,6 @@ std::string DescribeArgs(const std::vector<std::any>& args) {
 
 }  // namespace
 
-}  // namespace zelua::lua
-
-using namespace zelua::lua;
-
 std::any ZeluaMessenger::CastType(const TypeRef& type, const std::any& valueObj) {
     if (!type) return valueObj;
     std::string code = TypeCode(type);
@@ -361,8 +359,6 @@ std::optional<Delegate> ZeluaMessenger::CreateDelegate(const std::string& eventT
     };
     return Delegate(type, {func->identity, func->life.get()}, call);
 }
-
-namespace zelua::lua {
 
 using vanto::script::Self;
 

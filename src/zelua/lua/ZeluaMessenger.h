@@ -14,6 +14,8 @@ namespace vanto::script::detail {
 struct FunctionRef;
 }
 
+namespace zelua::lua {
+
 class ZeluaMessenger {
   public:
     using Delegate = zelua::lua::Delegate;
@@ -40,7 +42,6 @@ class ZeluaMessenger {
     static std::any CastType(const TypeRef& type, const std::any& valueObj);
 };
 
-namespace zelua::lua {
 // Messenger, ZeluaMessenger and MessageName for scripts.
 void RegisterMessengerBindings(vanto::script::Registry& reg);
 }  // namespace zelua::lua

@@ -9,6 +9,9 @@
 #include "zelua/log/Logger.h"
 #include "zelua/net/LoadUtils.h"
 
+using zelua::log::Logger;
+using zelua::config::GameUtility;
+
 namespace App::UI {
 
 bool LoadUtils::Decompress(const std::string& url, const std::string& fileDir) {

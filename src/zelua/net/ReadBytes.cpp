@@ -10,6 +10,8 @@
 
 #include "vanto/base/Text.h"
 
+namespace zelua::net {
+
 namespace {
 
 // The open file, the decompressing stream over it and the reader, replaced together.
@@ -109,3 +111,5 @@ std::string ReadBytes::ReadString() {
     }
     return out;
 }
+
+}  // namespace zelua::net

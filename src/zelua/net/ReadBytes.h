@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zelua::net {
+
 class ReadBytes {
 public:
     // Opens the file as a zlib stream (with header); replaces any file opened before. Throws
@@ -15,3 +17,5 @@ public:
     static std::string ReadString();
     // Reading past the end of the data, or before OpenBytePath, throws std::runtime_error.
 };
+
+}  // namespace zelua::net

@@ -6,6 +6,10 @@
 #include "vanto/core/Log.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+
+namespace zelua::net {
+
 namespace {
 
 const std::vector<uint8_t> kNoBytes;
@@ -78,7 +82,7 @@ void SimpleHttp::StartHttp(std::shared_ptr<HttpInfo> info) {
 // A plain GET with the same contract as a POST without body: callers expect an answer.
 vanto::Routine SimpleHttp::DoHttpGet(std::shared_ptr<HttpInfo> info) {
     m_info = info;
-    co_await WaitLegacy(std::make_unique<vanto::WWW>(info->url));
+    co_await WaitUrlRequest(std::make_unique<vanto::WWW>(info->url));
 }
 
 vanto::Routine SimpleHttp::DoHttpPost(std::shared_ptr<HttpInfo> info) {
@@ -90,7 +94,7 @@ vanto::Routine SimpleHttp::DoHttpPost(std::shared_ptr<HttpInfo> info) {
     } else {
         www = std::make_unique<vanto::WWW>(info->url);
     }
-    co_await WaitLegacy(std::move(www));
+    co_await WaitUrlRequest(std::move(www));
 }
 
 vanto::Routine SimpleHttp::DoHttpWebGet(std::shared_ptr<HttpInfo> info) {
@@ -111,7 +115,7 @@ vanto::Routine SimpleHttp::DoHttpWebPost(std::shared_ptr<HttpInfo> info) {
     co_await WaitWeb(vanto::WebRequest::Get(info->url));
 }
 
-vanto::Routine SimpleHttp::WaitLegacy(std::unique_ptr<vanto::WWW> www) {
+vanto::Routine SimpleHttp::WaitUrlRequest(std::unique_ptr<vanto::WWW> www) {
     m_www = std::move(www);
     co_await *m_www;
     Complete();
@@ -201,3 +205,5 @@ void SimpleHttp::Update() {
         }
     }
 }
+
+}  // namespace zelua::net

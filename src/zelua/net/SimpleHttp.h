@@ -13,6 +13,8 @@
 #include "vanto/web/WWW.h"
 #include "vanto/web/WebRequest.h"
 
+namespace zelua::net {
+
 enum class HTTP_TYPE : int { GET = 0, POST = 1, WEBGET = 2, WEBPOST = 3 };
 
 // The response body of a web request, as its callback sees it: text and bytes, no status.
@@ -68,7 +70,7 @@ private:
     vanto::Routine DoHttpPost(std::shared_ptr<HttpInfo> info);
     vanto::Routine DoHttpWebGet(std::shared_ptr<HttpInfo> info);
     vanto::Routine DoHttpWebPost(std::shared_ptr<HttpInfo> info);
-    vanto::Routine WaitLegacy(std::unique_ptr<vanto::WWW> www);
+    vanto::Routine WaitUrlRequest(std::unique_ptr<vanto::WWW> www);
     vanto::Routine WaitWeb(std::shared_ptr<vanto::WebRequest> request);
     void Complete();
     void WebComplete();
@@ -79,3 +81,5 @@ private:
     std::shared_ptr<vanto::WebRequest> m_webrequest;
     float m_during = 0;
 };
+
+}  // namespace zelua::net

@@ -11,6 +11,9 @@
 #include "zelua/config/PathTools.h"
 #include "zelua/log/Logger.h"
 
+using zelua::log::Logger;
+using zelua::config::GameUtility;
+
 namespace App::UI {
 
 namespace {
@@ -104,7 +107,7 @@ vanto::Routine WebUtils::LoadRoutine(std::string address, std::string cacheUrl, 
         co_return;
     }
     if (bodyAction) {
-        HttpBodyHandler body(request.get());
+        zelua::net::HttpBodyHandler body(request.get());
         bodyAction(&body);
     } else if (endAction) {
         endAction(ResultOf(*request, type));

@@ -19,10 +19,10 @@ namespace App::UI {
 // The result kind a typed download asks for.
 enum class ResType { None, AudioClip, Sprite, Texture2D };
 
-class WebUtils : public SingletonObject<WebUtils> {
+class WebUtils : public zelua::singleton::SingletonObject<WebUtils> {
 public:
     using ObjectAction = std::function<void(std::shared_ptr<vanto::Object>)>;
-    using BodyAction = std::function<void(HttpBodyHandler*)>;
+    using BodyAction = std::function<void(zelua::net::HttpBodyHandler*)>;
     using TextAction = std::function<void(const std::string&)>;
     using ProgressAction = std::function<void(float)>;  // accepted, never called
 

@@ -6,6 +6,8 @@
 #include "vanto/core/Object.h"
 #include "zelua/singleton/TypeName.h"
 
+namespace zelua::singleton {
+
 template <class T>
 class MonoSingleton : public vanto::Behaviour {
 public:
@@ -53,3 +55,5 @@ protected:
 
     static inline vanto::Handle<T> mInstance;
 };
+
+}  // namespace zelua::singleton

@@ -2,6 +2,8 @@
 // Plain-object managers with one instance per class.
 #include <memory>
 
+namespace zelua::singleton {
+
 template <class T>
 class Singleton {
 public:
@@ -32,3 +34,5 @@ public:
 protected:
     static inline std::shared_ptr<T> m_instance;
 };
+
+}  // namespace zelua::singleton

@@ -8,6 +8,8 @@
 #include "vanto/core/Object.h"
 #include "zelua/singleton/TypeName.h"
 
+namespace zelua::singleton {
+
 template <class T>
 class SingletonObject : public vanto::Behaviour {
 public:
@@ -62,3 +64,5 @@ private:
         return t;
     }
 };
+
+}  // namespace zelua::singleton

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zelua::ui {
+
 namespace {
 
 template <class T>
@@ -46,3 +48,5 @@ void BinaryWriterExtentions::WriteBytesWithLength(std::vector<uint8_t>& w, const
     Little(w, static_cast<int32_t>(bytes.size()));
     w.insert(w.end(), bytes.begin(), bytes.end());
 }
+
+}  // namespace zelua::ui

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zelua::ui {
+
 class BinaryWriterExtentions {
 public:
     static void WriteInt16(std::vector<uint8_t>& writer, int16_t v);
@@ -19,3 +21,5 @@ public:
     // A 32-bit little-endian length then the bytes.
     static void WriteBytesWithLength(std::vector<uint8_t>& writer, const std::vector<uint8_t>& bytes);
 };
+
+}  // namespace zelua::ui

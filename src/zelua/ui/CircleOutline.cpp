@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace zelua::ui {
+
 void CircleOutline::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     BaseMeshEffect::CopyFrom(original, map);
     vanto::CopyMembers(*this, original, &CircleOutline::effectColor, &CircleOutline::effectDistance,
@@ -35,3 +37,5 @@ void CircleOutline::ModifyMesh(vanto::ui::VertexHelper& vh) {
     vh.Clear();
     vh.AddUIVertexTriangleStream(out);
 }
+
+}  // namespace zelua::ui

@@ -4,6 +4,8 @@
 // `useGraphicAlpha`).
 #include "vanto/ui/MeshEffect.h"
 
+namespace zelua::ui {
+
 class CircleOutline : public vanto::ui::BaseMeshEffect {
 public:
     vanto::Color effectColor{0, 0, 0, 0.5f};
@@ -17,3 +19,5 @@ protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<CircleOutline>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };
+
+}  // namespace zelua::ui

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace zelua::ui {
 // Screw colours of the screw puzzle.
 
 enum class ENailType {
@@ -14,3 +16,5 @@ enum class ENailType {
     Brown = 9,
     DarkBlue = 10,
 };
+
+}  // namespace zelua::ui

@@ -1,5 +1,7 @@
 #include "zelua/ui/MaskHole.h"
 
+namespace zelua::ui {
+
 vanto::Rect MaskHole::ScreenRect() const {
     auto* rt = gameObject() ? gameObject()->rectTransform() : nullptr;
     if (!rt) return {};
@@ -11,3 +13,5 @@ bool MaskHole::IsRaycastLocationValid(vanto::Vector2 screenPoint) const {
     if (!isActiveAndEnabled()) return true;
     return !ScreenRect().Contains(screenPoint);
 }
+
+}  // namespace zelua::ui

@@ -9,6 +9,8 @@
 #include "vanto/core/Object.h"
 #include "vanto/ui/EventSystem.h"
 
+namespace zelua::ui {
+
 class MaskHole : public vanto::Behaviour, public vanto::ui::ICanvasRaycastFilter {
 public:
     // `screenPoint` in the canvas's screen space (an overlay canvas: world units are pixels).
@@ -19,3 +21,5 @@ public:
 protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<MaskHole>(); }
 };
+
+}  // namespace zelua::ui

@@ -2,6 +2,8 @@
 
 #include "zelua/ui/MaskHole.h"
 
+namespace zelua::ui {
+
 namespace {
 
 bool HasActiveMask(const vanto::GameObject* go) {
@@ -53,3 +55,5 @@ vanto::ui::StencilState MaskImage::GetModifiedStencil(const vanto::ui::StencilSt
     st.colorWrite = m->colorWriteMask != ColorWriteMask::None;
     return st;
 }
+
+}  // namespace zelua::ui

@@ -12,6 +12,8 @@
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/Mask.h"
 
+namespace zelua::ui {
+
 // Bits as the usual graphics APIs number them.
 enum class ColorWriteMask { None = 0, Alpha = 1, Blue = 2, Green = 4, Red = 8, All = 15 };
 
@@ -44,3 +46,5 @@ protected:
 private:
     std::shared_ptr<const UIMaterial> maskMaterial_;
 };
+
+}  // namespace zelua::ui

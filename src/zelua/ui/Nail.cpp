@@ -5,6 +5,8 @@
 #include "vanto/physics/Collider2D.h"
 #include "zelua/ui/Wood.h"
 
+namespace zelua::ui {
+
 void Nail::Start() { m_Rect = gameObject()->rectTransform(); }
 
 bool Nail::CheckOverLap() const {
@@ -30,3 +32,5 @@ void Nail::RegisterTemplateFactory() {
             n->m_Type = static_cast<ENailType>(f.GetInt("m_Type", 0));
         });
 }
+
+}  // namespace zelua::ui

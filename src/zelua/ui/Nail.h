@@ -4,6 +4,8 @@
 #include "vanto/physics/Physics2D.h"
 #include "zelua/ui/ENailType.h"
 
+namespace zelua::ui {
+
 class Nail : public vanto::Behaviour {
 public:
     vanto::LayerMask m_CollisionLayer;  // the board layers that can cover this screw
@@ -30,3 +32,5 @@ protected:
         m_Type = o.m_Type;
     }
 };
+
+}  // namespace zelua::ui

@@ -4,6 +4,8 @@
 
 #include "vanto/ui/Graphic.h"
 
+namespace zelua::ui {
+
 void TextGradient::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     BaseMeshEffect::CopyFrom(original, map);
     vanto::CopyMembers(*this, original, &TextGradient::topColor, &TextGradient::bottomColor);
@@ -54,3 +56,5 @@ void TextGradient::ModifyVertices(std::vector<vanto::ui::UIVertex>& vertexList) 
         }
     }
 }
+
+}  // namespace zelua::ui

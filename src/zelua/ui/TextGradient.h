@@ -8,6 +8,8 @@
 
 #include "vanto/ui/MeshEffect.h"
 
+namespace zelua::ui {
+
 class TextGradient : public vanto::ui::BaseMeshEffect {
 public:
     vanto::ui::Color32 topColor{255, 255, 255, 255};
@@ -30,3 +32,5 @@ protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<TextGradient>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };
+
+}  // namespace zelua::ui

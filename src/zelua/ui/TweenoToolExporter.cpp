@@ -1,5 +1,7 @@
 #include "zelua/ui/TweenoToolExporter.h"
 
+namespace zelua::ui {
+
 const std::vector<std::string>& TweenoToolExporter::ScriptCallbackTypes() {
     static const std::vector<std::string> types = [] {
         const char* values[] = {"double", "int",     "float",   "uint",       "long",  "ulong", "string",
@@ -11,3 +13,5 @@ const std::vector<std::string>& TweenoToolExporter::ScriptCallbackTypes() {
     }();
     return types;
 }
+
+}  // namespace zelua::ui

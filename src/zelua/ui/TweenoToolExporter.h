@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+namespace zelua::ui {
+
 class TweenoToolExporter {
 public:
     // Type names as the bridge knows them ("TweenGetter<double>", ..., "TweenSetter<RectOffset>");
     // built once, on first use.
     static const std::vector<std::string>& ScriptCallbackTypes();
 };
+
+}  // namespace zelua::ui

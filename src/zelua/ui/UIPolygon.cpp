@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelua::ui {
+
 void UIPolygon::CopyFrom(const Component& original, const vanto::CopyMap& map) {
     Graphic::CopyFrom(original, map);
     vanto::CopyMembers(*this, original, &UIPolygon::fill, &UIPolygon::thickness, &UIPolygon::sides,
@@ -51,3 +53,5 @@ void UIPolygon::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
         }
     }
 }
+
+}  // namespace zelua::ui

@@ -6,6 +6,8 @@
 
 #include "vanto/ui/Graphic.h"
 
+namespace zelua::ui {
+
 class UIPolygon : public vanto::ui::Graphic {
 public:
     bool fill = true;
@@ -22,3 +24,5 @@ protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<UIPolygon>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };
+
+}  // namespace zelua::ui

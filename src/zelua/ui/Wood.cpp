@@ -7,6 +7,8 @@
 #include "vanto/physics/Rigidbody2D.h"
 #include "zelua/ui/Nail.h"
 
+namespace zelua::ui {
+
 void Wood::Start() {
     auto mask = static_cast<uint32_t>(m_Layer.value);
     for (int i = 0; i < 32; ++i) {
@@ -55,3 +57,5 @@ void Wood::RegisterTemplateFactory() {
                     ctx.Resolve(*ref, vanto::AssetType::Template));
         });
 }
+
+}  // namespace zelua::ui

@@ -7,6 +7,8 @@
 #include "vanto/core/Object.h"
 #include "vanto/physics/Physics2D.h"
 
+namespace zelua::ui {
+
 class Wood : public vanto::Behaviour {
 public:
     vanto::LayerMask m_Layer;  // the board's layer, normally one bit
@@ -29,3 +31,5 @@ protected:
         m_NailPrefab = o.m_NailPrefab;
     }
 };
+
+}  // namespace zelua::ui

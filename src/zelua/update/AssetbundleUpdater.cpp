@@ -18,8 +18,17 @@
 #include "zelua/lua/ZeluaManager.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::config::BuildUtils;
+using zelua::config::CustomDataStructHelper;
+using zelua::config::GameUtility;
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
+using zelua::log::Logger;
+using zelua::lua::ZeluaManager;
 
 // ---- the component ----
 
@@ -212,3 +221,5 @@ void AssetbundleUpdater::UpdateEnd() {
     screen_.SetUpdateNum("100%");
     screen_.SetSliderNormalizedValue(1);
 }
+
+}  // namespace zelua::update

@@ -16,6 +16,8 @@ namespace AssetBundles {
 class Manifest;
 }  // namespace AssetBundles
 
+namespace zelua::update {
+
 class AssetbundleUpdater : public vanto::Behaviour {
   public:
     static inline int MAX_DOWNLOAD_NUM = 5;
@@ -115,3 +117,5 @@ class AssetbundleUpdater : public vanto::Behaviour {
     zelua::update::DownloadQueue downloads_;
     zelua::update::UpdaterScreen screen_;
 };
+
+}  // namespace zelua::update

@@ -21,10 +21,13 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 
+using zelua::config::URLSetting;
+
 namespace zelua::update {
 
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
+using zelua::log::Logger;
 
 namespace {
 

@@ -5,6 +5,10 @@
 #include "vanto/ui/Graphic.h"
 #include "zelua/log/Logger.h"
 
+namespace zelua::update {
+
+using zelua::log::Logger;
+
 namespace {
 
 vanto::GameObject* Node(vanto::GameObject* root, std::string_view path) {
@@ -112,3 +116,5 @@ void NoticeTip::Dispose() {
     go = nullptr;
     MonoSingleton<NoticeTip>::Dispose();
 }
+
+}  // namespace zelua::update

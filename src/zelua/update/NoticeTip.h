@@ -12,7 +12,9 @@ class Text;
 class Button;
 }  // namespace vanto::ui
 
-class NoticeTip : public MonoSingleton<NoticeTip>, public vanto::AsyncOperation {
+namespace zelua::update {
+
+class NoticeTip : public zelua::singleton::MonoSingleton<NoticeTip>, public vanto::AsyncOperation {
   public:
     using Action = std::function<void()>;
 
@@ -52,3 +54,5 @@ class NoticeTip : public MonoSingleton<NoticeTip>, public vanto::AsyncOperation 
     bool isShowing_ = false;
     static inline int lastClickIndex_ = 0;
 };
+
+}  // namespace zelua::update

@@ -12,6 +12,8 @@
 
 namespace zelua::update {
 
+using zelua::log::Logger;
+
 namespace {
 
 std::optional<nlohmann::json> ParseObject(const std::string& text) {

@@ -18,9 +18,15 @@
 #include "zelua/update/ManifestSignature.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::config::BuildUtils;
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using AssetBundles::AssetBundleManager;
 using AssetBundles::AssetBundleUtility;
 using AssetBundles::Manifest;
+using zelua::log::Logger;
 
 namespace {
 
@@ -146,3 +152,5 @@ void AssetbundleUpdater::Update() {
     screen_.SetSliderNormalizedValue(value);
     screen_.SetUpdateNum(vanto::text::FormatNumber(value, "P1"));
 }
+
+}  // namespace zelua::update

@@ -11,7 +11,12 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using GameChannel::ChannelManager;
+using zelua::log::Logger;
 
 vanto::Routine AssetbundleUpdater::DownloadGame() {
     if (vanto::Application::internetReachability() != vanto::NetworkReachability::ReachableViaLocalAreaNetwork) {
@@ -95,3 +100,5 @@ vanto::Routine AssetbundleUpdater::TapTapUpdateGame() {
     GameChannel::AndroidSDKHelper::FuncCall("TapTapUpdateGame", {});
     co_return;
 }
+
+}  // namespace zelua::update

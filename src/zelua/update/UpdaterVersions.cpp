@@ -16,9 +16,17 @@
 #include "zelua/net/SimpleHttp.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
+using zelua::config::BuildUtils;
+using zelua::config::DataUtils;
+using zelua::config::GameUtility;
+using zelua::config::URLSetting;
+
+namespace zelua::update {
+
 using AssetBundles::AssetBundleManager;
 using GameChannel::ChannelManager;
 using NSGameConfig::GameConfig;
+using zelua::log::Logger;
 
 namespace {
 
@@ -44,7 +52,7 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
     Logger::Log("CheckCanHotupdate;" + url);
     auto outcome = std::make_shared<HttpOutcome>();
     auto whitelisted = std::make_shared<bool>(false);
-    SimpleHttp::HttpPost(
+    zelua::net::SimpleHttp::HttpPost(
         url, std::nullopt, std::nullopt,
         [outcome, whitelisted](vanto::WWW* www) {
             std::string failure;
@@ -118,7 +126,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             vanto::text::Fmt("package={0}&app_version={1}&res_version={2}&notice_version={3}",
                              channel->channelName(), channel->appVersion(), clientResVersion, channel->noticeVersion());
         auto outcome = std::make_shared<HttpOutcome>();
-        SimpleHttp::HttpPost(
+        zelua::net::SimpleHttp::HttpPost(
             URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
             [outcome, args](vanto::WWW* www) {
                 std::string failure;
@@ -204,3 +212,5 @@ vanto::Routine AssetbundleUpdater::DownloadServerVersionFile(const char* fileNam
     }
     if (request) request->Dispose();
 }
+
+}  // namespace zelua::update

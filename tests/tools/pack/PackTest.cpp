@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zelua::config::BuildSettings;
+using zelua::crypto::AESTool;
 
 const std::string kFixture = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
 const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";

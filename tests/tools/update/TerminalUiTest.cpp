@@ -20,12 +20,19 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::update::AssetbundleUpdater;
+using zelua::update::NoticeTip;
+
+namespace zelua::update {
+
 // The updater's failed pass without a server: one bundle recorded as failed.
 struct AssetbundleUpdaterTestAccess {
     static void FailDownload(AssetbundleUpdater& updater, const std::string& name, const std::string& error) {
         updater.downloads_.Fail(name, "http://127.0.0.1/AssetBundles/" + name, error);
     }
 };
+
+}  // namespace zelua::update
 
 namespace {
 
@@ -141,7 +148,7 @@ TEST_F(TerminalUiTest, AFailedDownloadPassPrintsWhyUnderItsNotice) {
     NoticeTip* tip = Dialog();
     ASSERT_NE(updater, nullptr);
     ASSERT_NE(tip, nullptr);
-    AssetbundleUpdaterTestAccess::FailDownload(
+    zelua::update::AssetbundleUpdaterTestAccess::FailDownload(
         *updater, "a.assetbundle", "cannot write \"a.assetbundle.tmp-1-0\": No space left on device");
     tip->ShowOneButtonTip("提示", "部分资源下载失败，请重试", "重试", nullptr);
     zelua::player::TerminalUi ui(0, out_);

@@ -8,6 +8,8 @@
 #include "zelua/config/GameConfig.h"
 #include "zelua/config/URLSetting.h"
 
+using zelua::config::URLSetting;
+
 namespace zelua_test {
 
 using NSGameConfig::GameConfig;

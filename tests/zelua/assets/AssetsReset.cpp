@@ -9,7 +9,7 @@ namespace zelua_test {
 
 void ResetAssetsState() {
     NSGameConfig::GameConfig::Reset();
-    URLSetting::Reset();
+    zelua::config::URLSetting::Reset();
     AssetBundles::AssetBundleConfig::PersistentParent.clear();
     AssetBundles::ResetPools();
 }

@@ -16,6 +16,7 @@ namespace zelua_test {
 namespace {
 
 using namespace AssetBundles;
+using zelua::crypto::AESTool;
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> FileBytes(const std::string& path) {

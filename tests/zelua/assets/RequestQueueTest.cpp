@@ -20,10 +20,13 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
 
+using zelua::config::URLSetting;
+
 namespace zelua_test {
 namespace {
 
 using namespace AssetBundles;
+using zelua::crypto::AESTool;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

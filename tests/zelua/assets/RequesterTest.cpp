@@ -18,11 +18,14 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
 
+using zelua::config::URLSetting;
+
 namespace zelua_test {
 namespace {
 
 using namespace AssetBundles;
 using NSGameConfig::GameConfig;
+using zelua::crypto::AESTool;
 namespace fs = std::filesystem;
 
 std::string Scrambled(std::string s) {

@@ -7,6 +7,8 @@
 #include "zelua/channel/AndroidSDKHelper.h"
 #include "zelua/channel/AndroidSDKListener.h"
 
+using zelua::log::Logger;
+
 namespace channel_test {
 namespace {
 

@@ -31,9 +31,9 @@ class ChannelTest : public zelua_test::EngineTest {
         NSGameConfig::GameConfig::Reset();
         GameChannel::ChannelManager::Release();
         App::GameSDKTool::V2URAVozavur::Release();
-        Logger::blogEnabled = true;
+        zelua::log::Logger::blogEnabled = true;
         vanto::Debug::set_logEnabled(true);
-        Logger::platChannel.clear();
+        zelua::log::Logger::platChannel.clear();
         zelua::config::BuildSettings settings;
         settings.set_DefaultProductName("Zelua Default");
         zelua::config::BuildSettings::SetCurrent(settings);
@@ -47,7 +47,7 @@ class ChannelTest : public zelua_test::EngineTest {
         App::GameSDKTool::V2URAVozavur::Release();
         NSGameConfig::GameConfig::Reset();
         zelua::config::BuildSettings::SetCurrent({});
-        Logger::blogEnabled = true;
+        zelua::log::Logger::blogEnabled = true;
         vanto::Debug::set_logEnabled(true);
         vanto::Application::ClearQuitRequest();
         EngineTest::TearDown();

@@ -4,6 +4,8 @@
 #include "vanto/core/Object.h"
 #include "zelua/channel/AndroidSDKListener.h"
 
+using zelua::log::Logger;
+
 namespace channel_test {
 namespace {
 

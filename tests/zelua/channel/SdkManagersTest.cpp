@@ -16,6 +16,7 @@ using App::Crypto::CryptoPrefs;
 using App::GameSDKTool::V2URAVozavur;
 using Json = nlohmann::ordered_json;
 using vanto::android::JavaType;
+using zelua::channel::IOSIAPExample;
 
 // Test cipher settings only; a build gets its own from its settings file.
 constexpr const char* kKey = "Qw3Er5Ty7Ui9Op1As2Df4Gh6Jk8Lz0Xc";

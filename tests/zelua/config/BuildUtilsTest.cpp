@@ -5,6 +5,8 @@
 #include "vanto/core/Log.h"
 #include "zelua/config/BuildUtils.h"
 
+using zelua::config::BuildUtils;
+
 namespace {
 
 struct VersionCase {

@@ -16,6 +16,9 @@
 #include "zelua/config/GameUtility.h"
 #include "zelua/config/PathTools.h"
 
+using zelua::config::DataUtils;
+using zelua::config::GameUtility;
+
 namespace {
 
 namespace fs = std::filesystem;

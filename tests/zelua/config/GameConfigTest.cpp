@@ -7,6 +7,8 @@
 #include "zelua/config/GameConfig.h"
 #include "zelua/config/URLSetting.h"
 
+using zelua::config::URLSetting;
+
 namespace {
 
 using GameChannel::ChannelType;

@@ -16,6 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 using NSGameConfig::GameConfig;
 using NSGameConfig::ServerType;
 using zelua::config::BuildSettings;
+using zelua::crypto::AESTool;
 
 constexpr std::uint8_t kKey = 0x5a;
 

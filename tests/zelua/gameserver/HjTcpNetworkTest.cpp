@@ -6,6 +6,8 @@
 #include "zelua/gameserver/HjTcpNetwork.h"
 #include "zelua/gameserver/StreamBufferPool.h"
 
+using namespace zelua::gameserver;
+
 namespace gstest {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 #include "zelua/gameserver/TestBytes.h"
 
+using namespace zelua::gameserver;
+
 using json = nlohmann::ordered_json;
 using gstest::Bytes;
 using gstest::Hex;

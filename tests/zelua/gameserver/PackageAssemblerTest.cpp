@@ -7,6 +7,8 @@
 #include "zelua/gameserver/PackageAssembler.h"
 #include "zelua/gameserver/TestBytes.h"
 
+using namespace zelua::gameserver;
+
 using gstest::Hex;
 
 namespace {

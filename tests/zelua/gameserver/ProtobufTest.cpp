@@ -9,6 +9,8 @@
 #include "zelua/gameserver/Protobuf.h"
 #include "zelua/gameserver/TestBytes.h"
 
+using namespace zelua::gameserver;
+
 using json = nlohmann::ordered_json;
 using gstest::Hex;
 

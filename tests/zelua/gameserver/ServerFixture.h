@@ -55,12 +55,12 @@ class ServerTest : public zelua_test::EngineTest {
         EngineTest::SetUp();
         engine().virtualClock()->set_frameSeconds(0.02);
         Frames(1);  // the engine's first frame has no fixed step
-        GameServerClock::Reset();
+        zelua::gameserver::GameServerClock::Reset();
     }
     void TearDown() override {
         if (server_) server_->stop();
         server_.reset();
-        GameServerClock::Reset();
+        zelua::gameserver::GameServerClock::Reset();
         EngineTest::TearDown();
     }
 

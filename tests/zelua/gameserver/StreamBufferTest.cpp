@@ -4,7 +4,7 @@
 #include "zelua/gameserver/StreamBufferPool.h"
 #include "zelua/gameserver/TestBytes.h"
 
-using namespace CustomDataStruct;
+using namespace zelua::gameserver::CustomDataStruct;
 using gstest::Hex;
 
 namespace {

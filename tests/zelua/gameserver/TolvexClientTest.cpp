@@ -13,6 +13,8 @@
 #include "zelua/gameserver/TolvexClient.h"
 #include "zelua/gameserver/Transporter.h"
 
+using namespace zelua::gameserver;
+
 namespace gstest {
 namespace {
 

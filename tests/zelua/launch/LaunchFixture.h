@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         GameConfig::Reset();
-        URLSetting::Reset();
+        zelua::config::URLSetting::Reset();
         GameChannel::ChannelManager::Release();
         settingsFile_ = SourceDir() + "/samples/settings/zelua_settings.json";
         auto settings = zelua::config::BuildSettings::LoadFile(settingsFile_);
@@ -103,7 +103,7 @@ protected:
         return tags;
     }
     bool LuaTrue(const char* fn) {
-        auto* lua = ZeluaManager::Instance()->GetLuaEnv();
+        auto* lua = zelua::lua::ZeluaManager::Instance()->GetLuaEnv();
         auto f = vanto::script::GetFunction<bool()>(*lua, fn);
         return f && f();
     }

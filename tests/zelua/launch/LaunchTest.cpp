@@ -1,11 +1,14 @@
 #include <algorithm>
 #include "LaunchFixture.h"
 
+using zelua::launch::GameLaunch;
+
 namespace {
 
 using zelua_test::LaunchTest;
 using zelua_test::ReadFile;
 using zelua_test::WriteFile;
+using zelua::lua::ZeluaManager;
 namespace fs = std::filesystem;
 using NSGameConfig::GameConfig;
 

@@ -5,6 +5,8 @@ namespace {
 
 using zelua_test::LaunchTest;
 using zelua_test::WriteFile;
+using zelua::lua::LuaUpdater;
+using zelua::lua::ZeluaManager;
 
 class LuaHostTest : public LaunchTest {
 protected:

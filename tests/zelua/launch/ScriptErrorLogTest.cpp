@@ -5,6 +5,7 @@ namespace {
 
 using zelua_test::LaunchTest;
 using zelua_test::WriteFile;
+using zelua::lua::ZeluaManager;
 
 TEST_F(LaunchTest, ScriptErrorsNameTheChunkAndLineWithAReadableTraceback) {
     WriteFile(package_ + "/Lua/App/GameMain.lua",

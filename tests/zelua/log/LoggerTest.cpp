@@ -15,6 +15,9 @@
 #include "zelua/log/LoggerHelper.h"
 
 using vanto::LogType;
+using zelua::log::Logger;
+using zelua::log::LoggerHelper;
+using zelua::config::URLSetting;
 
 namespace {
 

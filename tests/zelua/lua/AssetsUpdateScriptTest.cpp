@@ -11,6 +11,8 @@
 #include "zelua/assets/Manifest.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::update::NoticeTip;
+
 namespace {
 
 using BundleScriptTest = zelua_test::ScriptFixture<zelua_test::AssetsTest>;

@@ -7,6 +7,7 @@
 namespace {
 
 using zelua_test::ScriptTest;
+using zelua::lua::Messenger;
 
 TEST_F(ScriptTest, ApplicationTimeAndPreferences) {
     EXPECT_EQ(Eval("return VantoEngine.Application.writablePath"), persistentDir_);

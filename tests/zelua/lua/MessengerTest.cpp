@@ -6,6 +6,9 @@
 namespace {
 
 using zelua::lua::Callback;
+using zelua::lua::MessageName;
+using zelua::lua::Messenger;
+using zelua::lua::ZeluaMessenger;
 
 class MessengerTest : public zelua_test::ScriptTest {
   protected:

@@ -8,6 +8,7 @@
 namespace {
 
 using zelua_test::ScriptTest;
+using zelua::ui::TweenoToolExporter;
 
 class UIScriptTest : public ScriptTest {
   protected:

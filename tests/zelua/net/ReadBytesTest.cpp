@@ -13,6 +13,7 @@ namespace {
 
 using zelua_test::ReadFile;
 using zelua_test::WriteFile;
+using zelua::net::ReadBytes;
 
 std::string Zlib(const std::string& raw) {
     uLongf size = compressBound(raw.size());

@@ -8,6 +8,9 @@
 
 namespace {
 
+using zelua::net::HttpBodyHandler;
+using zelua::net::SimpleHttp;
+
 struct Seen {
     std::string method, body, header, contentType;
 };

@@ -17,6 +17,7 @@ namespace {
 
 using App::UI::LoadUtils;
 using App::UI::ResType;
+using zelua::net::HttpBodyHandler;
 
 class WebUtilsTest : public zelua_test::RuntimeTest {
 protected:

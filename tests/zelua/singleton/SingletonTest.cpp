@@ -9,23 +9,23 @@
 
 namespace sample {
 
-struct Manager : MonoSingleton<Manager> {
+struct Manager : zelua::singleton::MonoSingleton<Manager> {
     static inline int inits = 0;
     static inline int disposes = 0;
     void Init() override { ++inits; }
     void Dispose() override { ++disposes; }
 };
 
-struct Other : MonoSingleton<Other> {};
+struct Other : zelua::singleton::MonoSingleton<Other> {};
 
-struct Plain : Singleton<Plain> {
+struct Plain : zelua::singleton::Singleton<Plain> {
     static inline int inits = 0;
     static inline int disposes = 0;
     void Init() override { ++inits; }
     void Dispose() override { ++disposes; }
 };
 
-struct Spawned : SingletonObject<Spawned> {
+struct Spawned : zelua::singleton::SingletonObject<Spawned> {
     static inline int spawns = 0;
     void Spawn() override { ++spawns; }
 };

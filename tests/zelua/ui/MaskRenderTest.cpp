@@ -15,6 +15,8 @@ using zelua_test::MakeCanvas;
 using zelua_test::MakeChild;
 using zelua_test::PixelAt;
 using zelua_test::Rgba;
+using zelua::ui::MaskHole;
+using zelua::ui::MaskImage;
 
 class MaskRenderTest : public zelua_test::EngineTest {};
 

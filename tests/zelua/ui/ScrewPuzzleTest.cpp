@@ -9,6 +9,8 @@
 namespace {
 
 using namespace vanto;
+using zelua::ui::Nail;
+using zelua::ui::Wood;
 
 class ScrewPuzzleTest : public zelua_test::EngineTest {
 protected:

@@ -16,6 +16,7 @@ namespace {
 using namespace vanto;
 using namespace vanto::ui;
 using namespace App::UI;
+using zelua::ui::TextGradient;
 
 class ScrollUiTest : public zelua_test::EngineTest {
   protected:

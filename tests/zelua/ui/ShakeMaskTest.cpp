@@ -12,6 +12,7 @@ namespace {
 using namespace vanto;
 using App::UI::ScreenShake;
 using App::UI::UIShake;
+using namespace zelua::ui;
 
 class UiTest : public zelua_test::EngineTest {
 protected:

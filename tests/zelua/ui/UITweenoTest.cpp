@@ -9,6 +9,7 @@ namespace {
 
 using namespace vanto;
 using TweenoTool::UITweeno;
+using zelua::ui::TweenoToolExporter;
 
 // Every operation runs at the game's time scale of 1 and of 0: the scaled ones stand still at 0,
 // the delayed call (unscaled) keeps its schedule.

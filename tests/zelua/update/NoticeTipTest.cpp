@@ -8,6 +8,8 @@
 #include "vanto/ui/UIModule.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::update::NoticeTip;
+
 namespace {
 
 const char* const kDialog = zelua_test::kNoticeDialogTemplate;

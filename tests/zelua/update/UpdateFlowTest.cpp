@@ -10,6 +10,8 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/UpdateLists.h"
 
+using zelua::update::AssetbundleUpdater;
+
 namespace zelua_update_test {
 namespace {
 

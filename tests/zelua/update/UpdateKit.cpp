@@ -20,11 +20,17 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/NoticeTip.h"
 
+using zelua::launch::GameLaunch;
+using zelua::update::NoticeTip;
+
 namespace zelua_update_test {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using zelua::crypto::AESTool;
+using zelua::log::Logger;
 
 std::string SourceDir() {
     const char* src = std::getenv("ZELUA_SOURCE_DIR");

@@ -17,7 +17,9 @@
 #include "pack/Pack.h"
 #include "zelua/config/BuildSettings.h"
 
+namespace zelua::launch {
 class GameLaunch;
+}
 
 namespace zelua_update_test {
 
@@ -81,7 +83,7 @@ class FaultServer {
 // Puts the framework's process-wide state back to that of a fresh process.
 void ResetFramework();
 // A scene object with the launch component; the launch starts with the next frame.
-GameLaunch* StartLaunch();
+zelua::launch::GameLaunch* StartLaunch();
 // The notice dialog's state and buttons (false when the button is not there or not shown).
 bool NoticeShowing();
 std::string NoticeTitle();

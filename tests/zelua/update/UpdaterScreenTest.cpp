@@ -12,6 +12,8 @@
 #include "zelua/config/GameConfig.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
+using zelua::update::AssetbundleUpdater;
+
 namespace zelua_update_test {
 namespace {
 

@@ -15,6 +15,9 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/UpdateLists.h"
 
+using zelua::update::AssetbundleUpdater;
+using zelua::config::URLSetting;
+
 namespace zelua_update_test {
 namespace {
 
