@@ -14,7 +14,7 @@ packages=(
   libbox2d-dev libfreetype-dev fonts-noto-cjk fonts-dejavu-core
   libvorbis-dev libmpg123-dev libmp3lame-dev
   nginx
-  libsdl2-dev xvfb xdotool x11-apps libxtst-dev
+  libsdl2-dev libx11-dev libxext-dev xvfb xdotool x11-apps libxtst-dev
   perl util-linux
 )
 

@@ -41,7 +41,10 @@ export DISPLAY=":$(head -n 1 "$WORK/display")"
 export ZELUA_SOURCE_DIR=$PWD
 
 echo "== draw and presentation (display $DISPLAY) =="
-[ -n "${SKIP_DRAW:-}" ] || taskset -c 0 "$BIN/zelua_player_bench" --benchmark_min_time=1
+# Draw and presentation take turns over several repetitions and each is the median of its own, so
+# a change of the machine's load in the middle of the run weighs on both alike.
+[ -n "${SKIP_DRAW:-}" ] || taskset -c 0 "$BIN/zelua_player_bench" --benchmark_min_time=0.4 \
+  --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 echo
 echo "== idle window against headless =="
 "$BIN/zelua_player_bench" idle "$BIN/zelua-player" "$WORK/launch" "$WORK" "$IDLE"

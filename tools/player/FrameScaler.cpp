@@ -260,8 +260,15 @@ void FrameScaler::ScaleRow(const uint8_t* line, uint8_t* out) const {
     const bool bgra = order_ == Order::BGRA;
     int x = 0;
 #ifdef ZELUA_SCALER_X86
-    if (code_ == Code::Avx2)
+    if (code_ == Code::Avx2) {
         x = ScaleRowWide(line, columnIndex_.data(), columnWeights_.data(), dstW_, bgra, out);
+        // The last few pixels as the last eight again: the overlap is written with the same bytes.
+        if (x < dstW_ && dstW_ >= 8) {
+            const int last = dstW_ - 8;
+            ScaleRowWide(line, columnIndex_.data() + last, columnWeights_.data() + last * 8, 8, bgra, out + last * 4);
+            x = dstW_;
+        }
+    }
 #endif
     for (; x < dstW_; ++x) {
         const uint8_t* p = line + columnIndex_[x] * 4;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/FrameScaler.h"
+#include "player/WindowShm.h"
 #include "vanto/core/Application.h"
 #include "vanto/render/UIRenderer.h"
 #include "vanto/script/LuaState.h"
@@ -136,8 +137,12 @@ KeyCode MapKey(SDL_Keycode k) {
 
 struct PlayerWindow::Impl {
     SDL_Window* window = nullptr;
-    // The window's own pixels, shown 1:1; SDL replaces it after a resize.
+    // Under X11 the picture goes to the server in shared images of our own; null where that cannot
+    // be had, and the window's pixels are SDL's window surface instead.
+    std::unique_ptr<ShmPresenter> shm;
+    // SDL's window pixels, shown 1:1; SDL replaces them after a resize.
     SDL_Surface* surface = nullptr;
+    // The size of the picture composed, in output pixels.
     int surfaceW = 0, surfaceH = 0;
     // A 32-bit picture composed first when the window's pixels have another layout.
     SDL_Surface* shadow = nullptr;
@@ -167,6 +172,7 @@ struct PlayerWindow::Impl {
     std::string statsText;
 
     ~Impl() {
+        shm.reset();  // its images belong to the window
         if (shadow) SDL_FreeSurface(shadow);
         if (window) {
             SDL_DestroyWindow(window);
@@ -216,7 +222,16 @@ struct PlayerWindow::Impl {
         return {8, surfaceH - 8 - h, error.width, h};
     }
 
-    void Compose(int from, int to, bool statsShown, bool errorShown);
+    // 32-bit pixels to compose into, `pitch` bytes a row.
+    struct Canvas {
+        uint8_t* pixels = nullptr;
+        int pitch = 0;
+        FrameScaler::Order order = FrameScaler::Order::RGBA;
+    };
+    void Compose(const Canvas& canvas, int from, int to, bool statsShown, bool errorShown);
+    void ComposeSurface(int from, int to, bool statsShown, bool errorShown);
+    bool PresentShm(int from, int to, bool statsShown, bool errorShown);
+    void PresentSurface(int from, int to, bool statsShown, bool errorShown);
 };
 
 namespace {
@@ -255,21 +270,10 @@ bool PixelOrder(const SDL_PixelFormat* f, FrameScaler::Order& order) {
 }  // namespace
 
 // Rows [from, to) of the window: black bars, the scaled frame, the overlays over both.
-void PlayerWindow::Impl::Compose(int from, int to, bool statsShown, bool errorShown) {
-    FrameScaler::Order order = FrameScaler::Order::RGBA;
-    SDL_Surface* target = surface;
-    if (!PixelOrder(surface->format, order)) {
-        if (!shadow || shadow->w != surfaceW || shadow->h != surfaceH) {
-            if (shadow) SDL_FreeSurface(shadow);
-            shadow = SDL_CreateRGBSurfaceWithFormat(0, surfaceW, surfaceH, 32, SDL_PIXELFORMAT_RGBA32);
-            if (!shadow) return;
-        }
-        target = shadow;
-        order = FrameScaler::Order::RGBA;
-    }
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    auto* pixels = static_cast<uint8_t*>(target->pixels);
-    const int pitch = target->pitch;
+void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, bool statsShown, bool errorShown) {
+    uint8_t* const pixels = canvas.pixels;
+    const int pitch = canvas.pitch;
+    const FrameScaler::Order order = canvas.order;
     const Letterbox box = shown ? Letterbox::Fit(shown->width, shown->height, surfaceW, surfaceH) : Letterbox{};
     constexpr uint32_t kBlack = 0xFF000000u;  // opaque black in either byte order
     for (int y = from; y < to; ++y) {
@@ -290,11 +294,69 @@ void PlayerWindow::Impl::Compose(int from, int to, bool statsShown, bool errorSh
     const bool bgra = order == FrameScaler::Order::BGRA;
     if (statsShown) BlendOver(stats, StatsRect(true), pixels, pitch, surfaceW, from, to, bgra);
     if (errorShown) BlendOver(error, ErrorRect(true), pixels, pitch, surfaceW, from, to, bgra);
+}
+
+void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool errorShown) {
+    FrameScaler::Order order = FrameScaler::Order::RGBA;
+    SDL_Surface* target = surface;
+    if (!PixelOrder(surface->format, order)) {
+        if (!shadow || shadow->w != surfaceW || shadow->h != surfaceH) {
+            if (shadow) SDL_FreeSurface(shadow);
+            shadow = SDL_CreateRGBSurfaceWithFormat(0, surfaceW, surfaceH, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!shadow) return;
+        }
+        target = shadow;
+        order = FrameScaler::Order::RGBA;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    Compose({static_cast<uint8_t*>(target->pixels), target->pitch, order}, from, to, statsShown, errorShown);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (target == shadow) {
         SDL_Rect band{0, from, surfaceW, to - from};
         SDL_BlitSurface(shadow, &band, surface, &band);
     }
+}
+
+// Rows [from, to) composed into the buffer the server is done with and put; false when no shared
+// image can be had (the caller falls back to SDL's window surface).
+bool PlayerWindow::Impl::PresentShm(int from, int to, bool statsShown, bool errorShown) {
+    if (surfaceW <= 0 || surfaceH <= 0) return true;  // nothing to show in a window of no size
+    if (from >= to) {
+        if (!needPresent || shm->Repaint()) {
+            needPresent = false;
+            return true;
+        }
+        from = 0;
+        to = surfaceH;
+    }
+    ShmPresenter::Buffer* b = shm->Next(surfaceW, surfaceH);
+    if (!b) return false;
+    // The rows this buffer missed while the other one was shown are brought up to date with it.
+    if (b->staleFrom < b->staleTo) {
+        from = std::min(from, b->staleFrom);
+        to = std::max(to, b->staleTo);
+    }
+    if (needPresent) {
+        from = 0;
+        to = surfaceH;
+    }
+    Compose({b->pixels, b->pitch, b->order}, from, to, statsShown, errorShown);
+    shm->Put(from, to);
+    needPresent = false;
+    return true;
+}
+
+void PlayerWindow::Impl::PresentSurface(int from, int to, bool statsShown, bool errorShown) {
+    if (from < to) {
+        ComposeSurface(from, to, statsShown, errorShown);
+        if (!needPresent) {
+            SDL_Rect band{0, from, surfaceW, to - from};
+            SDL_UpdateWindowSurfaceRects(window, &band, 1);
+            return;
+        }
+    }
+    if (needPresent) SDL_UpdateWindowSurface(window);
+    needPresent = false;
 }
 
 std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::string& error) {
@@ -336,7 +398,9 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    if (!SDL_GetWindowSurface(impl->window)) {
+    std::string why;
+    impl->shm = ShmPresenter::Create(impl->window, why);
+    if (!impl->shm && !SDL_GetWindowSurface(impl->window)) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -595,7 +659,8 @@ void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
 std::string PlayerWindow::presentationName() const {
     const char* driver = SDL_GetCurrentVideoDriver();
     const FrameScaler::Code code = impl_ ? impl_->scaler.code() : FrameScaler::Code::Plain;
-    return std::string(driver ? driver : "?") + " window pixels, scaled on the CPU (" +
+    const char* way = impl_ && impl_->shm ? " shared images, two in turn" : " window surface";
+    return std::string(driver ? driver : "?") + way + ", scaled on the CPU (" +
            (code == FrameScaler::Code::Avx2 ? "AVX2" : "plain") + ")";
 }
 
@@ -643,6 +708,24 @@ void PlayerWindow::UpdateOverlays() {
 // Only the rows that changed are composed and put on screen; a repaint puts the whole picture again.
 void PlayerWindow::Present() {
     Impl& m = *impl_;
+    if (m.shm) {
+        int w = 0, h = 0;
+        m.OutputSize(w, h);
+        if (w != m.surfaceW || h != m.surfaceH) {
+            m.surfaceW = w;
+            m.surfaceH = h;
+            m.Dirty(0, h);
+        }
+        const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
+        if (m.PresentShm(from, to, statsShown_, !errorText_.empty())) {
+            m.dirtyFrom = m.dirtyTo = 0;
+            return;
+        }
+        // No shared image of this size: SDL's window surface from now on, the whole picture again.
+        m.shm.reset();
+        m.surface = nullptr;
+        m.needPresent = true;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(m.window);
     if (!surface) return;
     if (surface != m.surface || surface->w != m.surfaceW || surface->h != m.surfaceH) {
@@ -653,16 +736,7 @@ void PlayerWindow::Present() {
     }
     const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
     m.dirtyFrom = m.dirtyTo = 0;
-    if (from < to) {
-        m.Compose(from, to, statsShown_, !errorText_.empty());
-        if (!m.needPresent) {
-            SDL_Rect band{0, from, m.surfaceW, to - from};
-            SDL_UpdateWindowSurfaceRects(m.window, &band, 1);
-            return;
-        }
-    }
-    if (m.needPresent) SDL_UpdateWindowSurface(m.window);
-    m.needPresent = false;
+    m.PresentSurface(from, to, statsShown_, !errorText_.empty());
 }
 
 }  // namespace zelua::player

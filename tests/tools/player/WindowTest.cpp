@@ -94,7 +94,9 @@ struct Rect {
 
 class WindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { StartServer({}); }
+    // A virtual X server with `extra` arguments, for the whole suite.
+    static void StartServer(std::vector<std::string> extra) {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             if (!OnPath(tool)) missing_ += std::string(missing_.empty() ? "" : ", ") + tool;
         if (!missing_.empty()) return;
@@ -109,9 +111,13 @@ class WindowTest : public ::testing::Test {
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                             "1280x1024x24", "-nolisten", "tcp"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -239,6 +245,8 @@ class WindowTest : public ::testing::Test {
         return WaitFor([&] { return Region(Screen(), r) != before; }, seconds);
     }
 
+    void ExpectTheLaunchScreenAsHeadless();
+
     void CloseWindow() { ASSERT_TRUE(zelua_test::SendWindowClose(display_, std::stoul(windowId_))); }
 
     static inline std::string missing_;
@@ -341,7 +349,8 @@ TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
     EXPECT_EQ(out.find("[game] GameMain.OnApplicationQuit", quit + 1), std::string::npos) << "quit hook ran twice";
 }
 
-TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
+// The window against the headless screenshot of the same screen, scaled to it.
+void WindowTest::ExpectTheLaunchScreenAsHeadless() {
     // An update service that is not there: the launch screen stays on its network notice.
     std::string streaming = Stage("OnlineVomu", "127.0.0.1:9");
     std::string shot = dir_ / "headless.png";
@@ -378,6 +387,21 @@ TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
     CloseWindow();
     ASSERT_TRUE(player_->Wait(30));
     EXPECT_EQ(player_->exitCode(), 0);
+}
+
+TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
+    ExpectTheLaunchScreenAsHeadless();
+}
+
+// A server that cannot share memory with the player (as a remote display): the window falls back
+// to SDL's own window pixels and shows the same picture.
+class WindowWithoutSharedMemoryTest : public WindowTest {
+  protected:
+    static void SetUpTestSuite() { StartServer({"-extension", "MIT-SHM"}); }
+};
+
+TEST_F(WindowWithoutSharedMemoryTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
+    ExpectTheLaunchScreenAsHeadless();
 }
 
 // A game run from its folder: a script error shows over the game until the next successful reload.
