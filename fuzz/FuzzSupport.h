@@ -20,10 +20,10 @@ inline const std::filesystem::path& Scratch() {
         std::filesystem::remove_all(d);
         std::filesystem::create_directories(d / "persistent");
         std::filesystem::create_directories(d / "streaming");
-        vanto::Application::set_persistentDataPath((d / "persistent").string());
-        vanto::Application::set_streamingAssetsPath((d / "streaming").string());
+        vanto::Application::set_writablePath((d / "persistent").string());
+        vanto::Application::set_packagedPath((d / "streaming").string());
         vanto::Application::set_dataPath((d / "data").string());
-        vanto::Application::set_temporaryCachePath((d / "cache").string());
+        vanto::Application::set_cachePath((d / "cache").string());
         vanto::Debug::set_logEnabled(false);
         std::atexit([] {
             std::error_code ec;

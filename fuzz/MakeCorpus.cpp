@@ -20,7 +20,7 @@
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/assets/GameObjectTemplate.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/crypto/AESTool.h"
 

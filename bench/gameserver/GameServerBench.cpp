@@ -301,7 +301,7 @@ struct PacedEngine {
     }
     void frame() {
         engine->RunFrame();
-        clock->WaitForNextFrame(1.0 / 60);
+        clock->WaitNextFrame(1.0 / 60);
     }
 };
 

@@ -76,9 +76,9 @@ struct LaunchScreen {
     LaunchScreen() {
         auto dir = fs::temp_directory_path() / ("zelua-player-bench-" + std::to_string(getpid()));
         fs::create_directories(dir);
-        vanto::Application::set_persistentDataPath((dir / "persistent").string());
-        vanto::Application::set_streamingAssetsPath((dir / "streaming").string());
-        vanto::Application::set_temporaryCachePath((dir / "cache").string());
+        vanto::Application::set_writablePath((dir / "persistent").string());
+        vanto::Application::set_packagedPath((dir / "streaming").string());
+        vanto::Application::set_cachePath((dir / "cache").string());
         engine = std::make_unique<vanto::Engine>();
         vanto::ui::RegisterUIComponents();
         vanto::Screen::SetResolution(kWidth, kHeight);

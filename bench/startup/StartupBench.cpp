@@ -60,8 +60,8 @@ int Run(const std::string& work, int fps) {
     fs::create_directories(work + "/persistent");
     const auto start = Clock::now();
     vanto::Application::Reset();
-    vanto::Application::set_persistentDataPath(work + "/persistent");
-    vanto::Application::set_streamingAssetsPath(work + "/streaming");
+    vanto::Application::set_writablePath(work + "/persistent");
+    vanto::Application::set_packagedPath(work + "/streaming");
     vanto::Application::set_targetFrameRate(fps);
     auto sink = std::make_shared<FirstLineSink>();
     const int sinkId = vanto::Debug::AddSink(sink);

@@ -74,8 +74,8 @@ int Run(const std::string& work, const std::string& hostPort, int fps, bool idle
     }
 
     vanto::Application::Reset();
-    vanto::Application::set_persistentDataPath(work + "/persistent");
-    vanto::Application::set_streamingAssetsPath(work + "/streaming");
+    vanto::Application::set_writablePath(work + "/persistent");
+    vanto::Application::set_packagedPath(work + "/streaming");
     vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
     vanto::Application::set_targetFrameRate(fps);
     vanto::RuntimeOptions options;

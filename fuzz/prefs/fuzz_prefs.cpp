@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "FuzzSupport.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;

@@ -41,10 +41,10 @@ void PrepareApplicationDirs(const TempDir& root, std::string& persistent, std::s
     streaming = root / "streaming";
     fs::create_directories(persistent);
     fs::create_directories(streaming);
-    vanto::Application::set_persistentDataPath(persistent);
-    vanto::Application::set_streamingAssetsPath(streaming);
+    vanto::Application::set_writablePath(persistent);
+    vanto::Application::set_packagedPath(streaming);
     vanto::Application::set_dataPath(root / "data");
-    vanto::Application::set_temporaryCachePath(root / "cache");
+    vanto::Application::set_cachePath(root / "cache");
 }
 
 void EngineTest::SetUp() {

@@ -120,7 +120,7 @@ void DesktopActivity::StartDownload(const std::string& url, const std::string& s
     // The save name is built from the server's version text: it may not leave the data directory.
     std::string relative = saveName;
     while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
-    const std::optional<std::string> path = vanto::path::JoinConfined(vanto::Application::persistentDataPath(), relative);
+    const std::optional<std::string> path = vanto::path::JoinConfined(vanto::Application::writablePath(), relative);
     if (url.empty() || relative.empty() || !path) {
         vanto::Debug::LogError("DesktopActivity: refused package download \"" + url + "\" as \"" + saveName + "\"");
         vanto::MainThread::SendMessage(listener_, "DownloadGameCallback", "1");

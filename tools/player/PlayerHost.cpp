@@ -109,11 +109,11 @@ int RunPlayer(const PlayerOptions& given) {
     std::string persistent = fs::absolute(options.persistentData).lexically_normal().string();
     while (streaming.size() > 1 && streaming.back() == '/') streaming.pop_back();
     while (persistent.size() > 1 && persistent.back() == '/') persistent.pop_back();
-    vanto::Application::set_streamingAssetsPath(streaming);
-    vanto::Application::set_persistentDataPath(persistent);
+    vanto::Application::set_packagedPath(streaming);
+    vanto::Application::set_writablePath(persistent);
     vanto::Application::set_dataPath(fs::path(streaming).parent_path().string());
-    vanto::Application::set_temporaryCachePath(vanto::path::Combine(persistent, "Cache"));
-    if (!options.deviceId.empty()) vanto::SystemInfo::set_deviceUniqueIdentifier(options.deviceId);
+    vanto::Application::set_cachePath(vanto::path::Combine(persistent, "Cache"));
+    if (!options.deviceId.empty()) vanto::SystemInfo::set_deviceIdentifier(options.deviceId);
     vanto::Screen::SetResolution(options.screenWidth, options.screenHeight);
     vanto::Application::set_isBatchMode(!options.window);
 

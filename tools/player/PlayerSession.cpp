@@ -92,7 +92,7 @@ int PlayerSession::Prepare(PlayerOptions& options) {
 void PlayerSession::ReportWritableData() {
     const auto writable = ReadText(AssetBundles::AssetBundleUtility::GetPersistentDataPath(
         BuildUtils::ResVersionFileName));
-    const auto packaged = ReadText(fs::path(vanto::Application::streamingAssetsPath()) / BuildUtils::AssetBundlesName /
+    const auto packaged = ReadText(fs::path(vanto::Application::packagedPath()) / BuildUtils::AssetBundlesName /
                                    BuildUtils::ResVersionFileName);
     if (!writable || !packaged || writable->empty()) return;
     if (BuildUtils::CheckIsNewVersion(*packaged, *writable, false) > 0)

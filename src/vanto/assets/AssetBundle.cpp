@@ -225,12 +225,12 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_pt
     return bundle;
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
-    return std::make_shared<AssetBundleCreateRequest>(LoadFromFile(path));
+std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
+    return std::make_shared<BundleLoadRequest>(LoadFromFile(path));
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
-    return std::make_shared<AssetBundleCreateRequest>(LoadFromMemory(std::move(bytes)));
+std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
+    return std::make_shared<BundleLoadRequest>(LoadFromMemory(std::move(bytes)));
 }
 
 const AssetBundle::TableEntry* AssetBundle::FindEntry(std::string_view name) const {
@@ -296,12 +296,12 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
     return asset;
 }
 
-std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name) {
-    return std::make_shared<AssetBundleRequest>(LoadAsset(name));
+std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view name) {
+    return std::make_shared<AssetLoadRequest>(LoadAsset(name));
 }
 
-std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name, AssetType type) {
-    return std::make_shared<AssetBundleRequest>(LoadAsset(name, type));
+std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view name, AssetType type) {
+    return std::make_shared<AssetLoadRequest>(LoadAsset(name, type));
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
@@ -340,15 +340,15 @@ void AssetBundle::DestroyNow() {
 
 // ---- async operations ----
 
-AssetBundleCreateRequest::AssetBundleCreateRequest(std::shared_ptr<AssetBundle> bundle)
+BundleLoadRequest::BundleLoadRequest(std::shared_ptr<AssetBundle> bundle)
     : bundle_(std::move(bundle)), readyFrame_(CurrentFrame()) {}
-bool AssetBundleCreateRequest::IsDone() const {
+bool BundleLoadRequest::IsDone() const {
     return FrameHasPassed(readyFrame_);
 }
 
-AssetBundleRequest::AssetBundleRequest(std::shared_ptr<Asset> asset)
+AssetLoadRequest::AssetLoadRequest(std::shared_ptr<Asset> asset)
     : asset_(std::move(asset)), readyFrame_(CurrentFrame()) {}
-bool AssetBundleRequest::IsDone() const {
+bool AssetLoadRequest::IsDone() const {
     return FrameHasPassed(readyFrame_);
 }
 

@@ -38,8 +38,8 @@ inline constexpr size_t kBundleHeaderSize = 28;
 // True when `bytes` starts with the plain-bundle signature.
 bool HasPlainBundleSignature(std::span<const uint8_t> bytes);
 
-class AssetBundleCreateRequest;
-class AssetBundleRequest;
+class BundleLoadRequest;
+class AssetLoadRequest;
 
 class AssetBundle : public Object {
   public:
@@ -56,8 +56,8 @@ class AssetBundle : public Object {
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes,
                                                        std::string* reason = nullptr);
     // The same, observed done at the next frame (at once without a running engine).
-    static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
-    static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
+    static std::shared_ptr<BundleLoadRequest> LoadFromFileAsync(const std::string& path);
+    static std::shared_ptr<BundleLoadRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
 
     ~AssetBundle() override;
 
@@ -69,8 +69,8 @@ class AssetBundle : public Object {
     std::shared_ptr<T> LoadAsset(std::string_view name, AssetType type) {
         return std::dynamic_pointer_cast<T>(LoadAsset(name, type));
     }
-    std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name);
-    std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name, AssetType type);
+    std::shared_ptr<AssetLoadRequest> LoadAssetAsync(std::string_view name);
+    std::shared_ptr<AssetLoadRequest> LoadAssetAsync(std::string_view name, AssetType type);
 
     // Assets paths in table order (sorted).
     std::vector<std::string> GetAllAssetNames() const;
@@ -109,9 +109,9 @@ class AssetBundle : public Object {
     std::map<std::string, std::weak_ptr<Asset>, std::less<>> loaded_;
 };
 
-class AssetBundleCreateRequest : public AsyncOperation {
+class BundleLoadRequest : public AsyncOperation {
   public:
-    explicit AssetBundleCreateRequest(std::shared_ptr<AssetBundle> bundle);
+    explicit BundleLoadRequest(std::shared_ptr<AssetBundle> bundle);
     bool IsDone() const override;
     // Null until done, and when the bytes were not a bundle.
     std::shared_ptr<AssetBundle> assetBundle() const { return IsDone() ? bundle_ : nullptr; }
@@ -121,9 +121,9 @@ class AssetBundleCreateRequest : public AsyncOperation {
     int readyFrame_;
 };
 
-class AssetBundleRequest : public AsyncOperation {
+class AssetLoadRequest : public AsyncOperation {
   public:
-    explicit AssetBundleRequest(std::shared_ptr<Asset> asset);
+    explicit AssetLoadRequest(std::shared_ptr<Asset> asset);
     bool IsDone() const override;
     std::shared_ptr<Asset> asset() const { return IsDone() ? asset_ : nullptr; }
 

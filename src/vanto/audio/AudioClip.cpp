@@ -121,7 +121,7 @@ std::shared_ptr<AudioClip> DecodeMpeg(std::span<const uint8_t> bytes, std::strin
     return std::make_shared<AudioClip>("", channels, static_cast<int>(rate), std::move(samples));
 }
 
-bool DownloadHandlerAudioClip::OnComplete(std::vector<uint8_t>& body, std::string& error) {
+bool AudioClipReceiver::OnComplete(std::vector<uint8_t>& body, std::string& error) {
     std::string why;
     clip_ = type_ == AudioType::OGGVORBIS ? DecodeOggVorbis(body, why) : DecodeMpeg(body, why);
     if (!clip_) {

@@ -39,9 +39,9 @@ std::shared_ptr<AudioClip> DecodeMpeg(std::span<const uint8_t> bytes, std::strin
 
 // The body decoded as a sound clip of the given kind; a body that does not decode is a
 // DataProcessingError of the request.
-class DownloadHandlerAudioClip : public DownloadHandler {
+class AudioClipReceiver : public BodyReceiver {
 public:
-    DownloadHandlerAudioClip(std::string url, AudioType type) : url_(std::move(url)), type_(type) {}
+    AudioClipReceiver(std::string url, AudioType type) : url_(std::move(url)), type_(type) {}
     bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
     const std::shared_ptr<AudioClip>& audioClip() const { return clip_; }
     AudioType type() const { return type_; }

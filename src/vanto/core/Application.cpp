@@ -11,10 +11,10 @@ namespace vanto {
 namespace {
 
 struct AppState {
-    std::string persistentDataPath;
-    std::string streamingAssetsPath;
+    std::string writablePath;
+    std::string packagedPath;
     std::string dataPath;
-    std::string temporaryCachePath;
+    std::string cachePath;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool isEditor = false;
     bool isBatchMode = true;
@@ -44,14 +44,14 @@ std::atomic<int> g_exitCode{0};
 
 }  // namespace
 
-const std::string& Application::persistentDataPath() { return S().persistentDataPath; }
-void Application::set_persistentDataPath(std::string p) { S().persistentDataPath = std::move(p); }
-const std::string& Application::streamingAssetsPath() { return S().streamingAssetsPath; }
-void Application::set_streamingAssetsPath(std::string p) { S().streamingAssetsPath = std::move(p); }
+const std::string& Application::writablePath() { return S().writablePath; }
+void Application::set_writablePath(std::string p) { S().writablePath = std::move(p); }
+const std::string& Application::packagedPath() { return S().packagedPath; }
+void Application::set_packagedPath(std::string p) { S().packagedPath = std::move(p); }
 const std::string& Application::dataPath() { return S().dataPath; }
 void Application::set_dataPath(std::string p) { S().dataPath = std::move(p); }
-const std::string& Application::temporaryCachePath() { return S().temporaryCachePath; }
-void Application::set_temporaryCachePath(std::string p) { S().temporaryCachePath = std::move(p); }
+const std::string& Application::cachePath() { return S().cachePath; }
+void Application::set_cachePath(std::string p) { S().cachePath = std::move(p); }
 
 RuntimePlatform Application::platform() { return S().platform; }
 void Application::set_platform(RuntimePlatform p) { S().platform = p; }
@@ -113,8 +113,8 @@ void Screen::set_safeArea(Rect r) { S().safeArea = r; }
 float Screen::dpi() { return S().dpi; }
 void Screen::set_dpi(float dpi) { S().dpi = dpi; }
 
-std::string SystemInfo::deviceUniqueIdentifier() { return S().deviceId; }
-void SystemInfo::set_deviceUniqueIdentifier(std::string id) { S().deviceId = std::move(id); }
+std::string SystemInfo::deviceIdentifier() { return S().deviceId; }
+void SystemInfo::set_deviceIdentifier(std::string id) { S().deviceId = std::move(id); }
 std::string SystemInfo::deviceModel() { return S().deviceModel; }
 void SystemInfo::set_deviceModel(std::string model) { S().deviceModel = std::move(model); }
 std::string SystemInfo::deviceName() {

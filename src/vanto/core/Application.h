@@ -24,16 +24,16 @@ enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwor
 class Application {
 public:
     // The writable data directory.
-    static const std::string& persistentDataPath();
-    static void set_persistentDataPath(std::string path);
+    static const std::string& writablePath();
+    static void set_writablePath(std::string path);
     // The packaged resources directory.
-    static const std::string& streamingAssetsPath();
-    static void set_streamingAssetsPath(std::string path);
+    static const std::string& packagedPath();
+    static void set_packagedPath(std::string path);
     // The application's own data folder (the folder above the packaged resources).
     static const std::string& dataPath();
     static void set_dataPath(std::string path);
-    static const std::string& temporaryCachePath();
-    static void set_temporaryCachePath(std::string path);
+    static const std::string& cachePath();
+    static void set_cachePath(std::string path);
 
     static RuntimePlatform platform();
     static void set_platform(RuntimePlatform p);
@@ -89,8 +89,8 @@ public:
 
 class SystemInfo {
 public:
-    static std::string deviceUniqueIdentifier();
-    static void set_deviceUniqueIdentifier(std::string id);
+    static std::string deviceIdentifier();
+    static void set_deviceIdentifier(std::string id);
     static std::string deviceModel();
     static void set_deviceModel(std::string model);
     static std::string deviceName();

@@ -69,27 +69,27 @@ Engine::Waiter MakeWaiter(Engine::Waiter::Kind kind, std::coroutine_handle<> h) 
 
 }  // namespace
 
-void WaitForNextFrame::await_suspend(std::coroutine_handle<> h) {
+void WaitNextFrame::await_suspend(std::coroutine_handle<> h) {
     Engine::Current()->AddWaiter(MakeWaiter(Engine::Waiter::Kind::NextFrame, h));
 }
 
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) {
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) {
     auto w = MakeWaiter(Engine::Waiter::Kind::Seconds, h);
     w.due = Engine::Current()->time() + seconds;
     Engine::Current()->AddWaiter(std::move(w));
 }
 
-void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) {
+void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) {
     auto w = MakeWaiter(Engine::Waiter::Kind::RealSeconds, h);
     w.due = Engine::Current()->realtimeSinceStartup() + seconds;
     Engine::Current()->AddWaiter(std::move(w));
 }
 
-void WaitForEndOfFrame::await_suspend(std::coroutine_handle<> h) {
+void WaitFrameEnd::await_suspend(std::coroutine_handle<> h) {
     Engine::Current()->AddWaiter(MakeWaiter(Engine::Waiter::Kind::EndOfFrame, h));
 }
 
-void WaitForFixedUpdate::await_suspend(std::coroutine_handle<> h) {
+void WaitFixedStep::await_suspend(std::coroutine_handle<> h) {
     Engine::Current()->AddWaiter(MakeWaiter(Engine::Waiter::Kind::FixedUpdate, h));
 }
 
@@ -119,7 +119,7 @@ double RealClock::Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void RealClock::WaitForNextFrame(double targetFrameSeconds) {
+void RealClock::WaitNextFrame(double targetFrameSeconds) {
     double now = Now();
     double next = lastFrame_ + targetFrameSeconds;
     if (next > now) {
@@ -425,7 +425,7 @@ int Engine::Step(int count) {
     for (int i = 0; i < count; ++i) {
         if (!RunFrame()) break;
         ++run;
-        clock_->WaitForNextFrame(0);
+        clock_->WaitNextFrame(0);
     }
     return run;
 }
@@ -434,7 +434,7 @@ bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
         if (!RunFrame()) return done();
-        clock_->WaitForNextFrame(0);
+        clock_->WaitNextFrame(0);
     }
     return done();
 }
@@ -449,7 +449,7 @@ Engine::RunResult Engine::Run(int maxFrames, double timeoutSeconds, int fpsOverr
         if (timeoutSeconds > 0 && clock_->Now() - start >= timeoutSeconds) return RunResult::Timeout;
         int fps = fpsOverride > 0 ? fpsOverride : Application::targetFrameRate();
         if (fps <= 0) fps = 30;  // the usual mobile default
-        clock_->WaitForNextFrame(1.0 / fps);
+        clock_->WaitNextFrame(1.0 / fps);
     }
 }
 

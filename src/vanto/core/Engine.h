@@ -41,7 +41,7 @@ public:
     // Seconds since an arbitrary start.
     virtual double Now() = 0;
     // Called between frames by Engine::Run; a virtual clock advances here.
-    virtual void WaitForNextFrame(double targetFrameSeconds) = 0;
+    virtual void WaitNextFrame(double targetFrameSeconds) = 0;
 };
 
 // Deterministic time for tests: each frame advances by a fixed step, no sleeping.
@@ -49,7 +49,7 @@ class VirtualClock : public Clock {
 public:
     explicit VirtualClock(double frameSeconds = 1.0 / 30) : step_(frameSeconds) {}
     double Now() override { return now_; }
-    void WaitForNextFrame(double) override { now_ += step_; }
+    void WaitNextFrame(double) override { now_ += step_; }
     void Advance(double seconds) { now_ += seconds; }
     void set_frameSeconds(double s) { step_ = s; }
     double frameSeconds() const { return step_; }
@@ -64,7 +64,7 @@ class RealClock : public Clock {
 public:
     RealClock();
     double Now() override;
-    void WaitForNextFrame(double targetFrameSeconds) override;
+    void WaitNextFrame(double targetFrameSeconds) override;
 
 private:
     std::chrono::steady_clock::time_point start_;

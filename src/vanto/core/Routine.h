@@ -2,8 +2,8 @@
 // Step routines: C++20 coroutines driven by the engine's frame loop.
 //
 //   vanto::Routine Load(Behaviour* self) {
-//       co_await vanto::WaitForNextFrame{};      // resumes in the routine phase of the next frame
-//       co_await vanto::WaitForSeconds{0.5};      // scaled time
+//       co_await vanto::WaitNextFrame{};         // resumes in the routine phase of the next frame
+//       co_await vanto::WaitSeconds{0.5};         // scaled time
 //       co_await someOperation;                   // first frame in which it reports done
 //       co_await OtherRoutine();                  // runs the nested routine to completion
 //   }
@@ -86,35 +86,35 @@ private:
 };
 
 // Waits. Each awaiter registers the suspended coroutine with the running engine.
-struct WaitForNextFrame {
+struct WaitNextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 
-struct WaitForSeconds {
+struct WaitSeconds {
     double seconds;
-    explicit WaitForSeconds(double s) : seconds(s) {}
+    explicit WaitSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
     double seconds;
-    explicit WaitForSecondsRealtime(double s) : seconds(s) {}
+    explicit WaitRealSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 
-struct WaitForEndOfFrame {
+struct WaitFrameEnd {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 
-struct WaitForFixedUpdate {
+struct WaitFixedStep {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}

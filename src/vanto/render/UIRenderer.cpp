@@ -256,7 +256,7 @@ struct Walker {
 
     void VisitGraphic(ui::Graphic* g, const StencilState& base) {
         StencilState st = base;
-        if (auto* mod = CachedCast<ui::IMaterialModifier>(g)) st = mod->GetModifiedStencil(base);
+        if (auto* mod = CachedCast<ui::IStencilModifier>(g)) st = mod->GetModifiedStencil(base);
         visit(g, st);
     }
 
@@ -341,7 +341,7 @@ void UIRenderer::RenderFrameInto(PixelImage& frame, int width, int height, Color
         auto draw = [&](ui::Graphic* g, const StencilState& st) {
             if (st.stencilTest && st.op != ui::StencilOperation::Keep) stencilWritten = true;
             Transform* t = g->transform();
-            DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectTransformUtility::WorldPosition(t),
+            DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectGeometry::WorldPosition(t),
                      t->lossyScale());
         };
         Walker<decltype(draw)>{draw}.Walk(canvas->transform(), 0);
@@ -358,7 +358,7 @@ uint64_t UIRenderer::SceneSignature(int width, int height) {
         Transform* t = g->transform();
         hash.Add(g->GetInstanceID());
         hash.Add(g->rebuildCount());
-        hash.Add(ui::RectTransformUtility::WorldPosition(t));
+        hash.Add(ui::RectGeometry::WorldPosition(t));
         hash.Add(t->lossyScale());
         hash.Add(st.stencilTest);
         hash.Add(st.ref);

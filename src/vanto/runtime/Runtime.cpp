@@ -2,7 +2,7 @@
 
 #include "vanto/base/Path.h"
 #include "vanto/core/Application.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "vanto/web/WebService.h"
 
 namespace vanto {
@@ -25,7 +25,7 @@ Runtime::Runtime(RuntimeOptions options) {
     WebService::SetCurrent(web_.get());
     std::string prefsFile = options.prefsFile;
     if (prefsFile.empty())
-        prefsFile = path::Combine(Application::persistentDataPath(), std::string(PrefsStore::kDefaultFileName));
+        prefsFile = path::Combine(Application::writablePath(), std::string(PrefsStore::kDefaultFileName));
     prefs_ = std::make_unique<PrefsStore>(prefsFile);
     PrefsStore::SetCurrent(prefs_.get());
     EngineOptions eo;

@@ -10,7 +10,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "vanto/script/Bind.h"
 #include "vanto/script/MathBindings.h"
 #include "vanto/scriptengine/ComponentTypes.h"
@@ -18,7 +18,7 @@
 #include "vanto/scriptengine/UIEventProxy.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
-#include "vanto/web/WWW.h"
+#include "vanto/web/WebFetch.h"
 
 namespace vanto::scriptengine {
 
@@ -255,12 +255,10 @@ void BindRuntime(Registry& reg) {
     reg.Class<Application>("VantoEngine.Application")
         .StaticFunction("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); },
                         {"exitCode"})
-        .StaticProperty("writablePath", path(&Application::persistentDataPath))
-        .StaticProperty("packagedPath", path(&Application::streamingAssetsPath))
-        .StaticProperty("persistentDataPath", path(&Application::persistentDataPath))
-        .StaticProperty("streamingAssetsPath", path(&Application::streamingAssetsPath))
+        .StaticProperty("writablePath", path(&Application::writablePath))
+        .StaticProperty("packagedPath", path(&Application::packagedPath))
         .StaticProperty("dataPath", path(&Application::dataPath))
-        .StaticProperty("temporaryCachePath", path(&Application::temporaryCachePath))
+        .StaticProperty("cachePath", path(&Application::cachePath))
         .StaticProperty("platform", &Application::platform)
         .StaticProperty("isEditor", &Application::isEditor)
         .StaticProperty("isBatchMode", &Application::isBatchMode)
@@ -273,37 +271,37 @@ void BindRuntime(Registry& reg) {
         .StaticProperty("isFocused", &Application::isFocused);
 
     reg.Class<SystemInfo>("VantoEngine.SystemInfo")
-        .StaticProperty("deviceUniqueIdentifier", &SystemInfo::deviceUniqueIdentifier)
+        .StaticProperty("deviceIdentifier", &SystemInfo::deviceIdentifier)
         .StaticProperty("deviceModel", &SystemInfo::deviceModel)
         .StaticProperty("deviceName", &SystemInfo::deviceName)
         .StaticProperty("operatingSystem", &SystemInfo::operatingSystem)
         .StaticProperty("systemMemorySize", &SystemInfo::systemMemorySize);
 
-    reg.Class<PlayerPrefs>("VantoEngine.PlayerPrefs")
+    reg.Class<StoredPreferences>("VantoEngine.StoredPreferences")
         .StaticFunction("SetString",
-                        [](const std::string& k, const std::string& v) { PlayerPrefs::SetString(k, v); },
+                        [](const std::string& k, const std::string& v) { StoredPreferences::SetString(k, v); },
                         {"key", "value"})
         .StaticFunction("GetString",
                         [](const std::string& k, std::optional<std::string> d) {
-                            return PlayerPrefs::GetString(k, d.value_or(""));
+                            return StoredPreferences::GetString(k, d.value_or(""));
                         },
                         {"key", "defaultValue"})
-        .StaticFunction("SetInt", &PlayerPrefs::SetInt, {"key", "value"})
+        .StaticFunction("SetInt", &StoredPreferences::SetInt, {"key", "value"})
         .StaticFunction("GetInt",
                         [](const std::string& k, std::optional<int32_t> d) {
-                            return PlayerPrefs::GetInt(k, d.value_or(0));
+                            return StoredPreferences::GetInt(k, d.value_or(0));
                         },
                         {"key", "defaultValue"})
-        .StaticFunction("SetFloat", &PlayerPrefs::SetFloat, {"key", "value"})
+        .StaticFunction("SetFloat", &StoredPreferences::SetFloat, {"key", "value"})
         .StaticFunction("GetFloat",
                         [](const std::string& k, std::optional<float> d) {
-                            return PlayerPrefs::GetFloat(k, d.value_or(0.0f));
+                            return StoredPreferences::GetFloat(k, d.value_or(0.0f));
                         },
                         {"key", "defaultValue"})
-        .StaticFunction("HasKey", &PlayerPrefs::HasKey, {"key"})
-        .StaticFunction("DeleteKey", &PlayerPrefs::DeleteKey, {"key"})
-        .StaticFunction("DeleteAll", &PlayerPrefs::DeleteAll)
-        .StaticFunction("Save", &PlayerPrefs::Save);
+        .StaticFunction("HasKey", &StoredPreferences::HasKey, {"key"})
+        .StaticFunction("DeleteKey", &StoredPreferences::DeleteKey, {"key"})
+        .StaticFunction("DeleteAll", &StoredPreferences::DeleteAll)
+        .StaticFunction("Save", &StoredPreferences::Save);
 
     reg.Enum<LogType>("VantoEngine.LogType")
         .Value("Error", LogType::Error)
@@ -319,14 +317,14 @@ void BindRuntime(Registry& reg) {
         .StaticFunction("LogAssertion", [](const std::string& m) { Debug::LogAssertion(m); }, {"message"})
         .StaticProperty("logEnabled", &Debug::logEnabled, &Debug::set_logEnabled);
 
-    reg.Class<WWW>("VantoEngine.WWW")
-        .Property("url", [](Self<const WWW> w) { return w->url(); })
-        .Property("text", &WWW::text)
-        .Property("bytes", [](Self<const WWW> w) { return w->bytes(); })
-        .Property("error", [](Self<const WWW> w) { return w->error(); })
-        .Property("isDone", &WWW::isDone)
-        .Property("progress", &WWW::progress)
-        .Property("responseCode", [](Self<const WWW> w) { return static_cast<int64_t>(w->responseCode()); });
+    reg.Class<WebFetch>("VantoEngine.WebFetch")
+        .Property("url", [](Self<const WebFetch> w) { return w->url(); })
+        .Property("text", &WebFetch::text)
+        .Property("bytes", [](Self<const WebFetch> w) { return w->bytes(); })
+        .Property("error", [](Self<const WebFetch> w) { return w->error(); })
+        .Property("isDone", &WebFetch::isDone)
+        .Property("progress", &WebFetch::progress)
+        .Property("responseCode", [](Self<const WebFetch> w) { return static_cast<int64_t>(w->responseCode()); });
 }
 
 void BindAssets(Registry& reg) {

@@ -8,7 +8,7 @@
 #include "vanto/scriptengine/EngineBindingParts.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
 #include "vanto/tween/Ease.h"
-#include "vanto/tween/Shortcuts.h"
+#include "vanto/tween/ObjectTweens.h"
 #include "vanto/tween/Tweeno.h"
 
 namespace vanto::scriptengine {
@@ -24,7 +24,7 @@ void BindEnums(Registry& reg) {
     reg.Enum<AutoPlay>("VantoEngine.Tweening.AutoPlay")
         .Value("None", AutoPlay::None)
         .Value("AutoPlaySequences", AutoPlay::AutoPlaySequences)
-        .Value("AutoPlayTweeners", AutoPlay::AutoPlayTweeners)
+        .Value("AutoPlayValueTweens", AutoPlay::AutoPlayValueTweens)
         .Value("All", AutoPlay::All);
     reg.Enum<AxisConstraint>("VantoEngine.Tweening.AxisConstraint")
         .Value("None", AxisConstraint::None)
@@ -72,10 +72,10 @@ void BindEnums(Registry& reg) {
                                                          {"INTERNAL_Custom", Ease::INTERNAL_Custom}};
     auto e = reg.Enum<Ease>("VantoEngine.Tweening.Ease");
     for (auto& [n, v] : eases) e.Value(n, v);
-    reg.Enum<LogBehaviour>("VantoEngine.Tweening.LogBehaviour")
-        .Value("Default", LogBehaviour::Default)
-        .Value("Verbose", LogBehaviour::Verbose)
-        .Value("ErrorsOnly", LogBehaviour::ErrorsOnly);
+    reg.Enum<TweenLogLevel>("VantoEngine.Tweening.TweenLogLevel")
+        .Value("Default", TweenLogLevel::Default)
+        .Value("Verbose", TweenLogLevel::Verbose)
+        .Value("ErrorsOnly", TweenLogLevel::ErrorsOnly);
     reg.Enum<LoopType>("VantoEngine.Tweening.LoopType")
         .Value("Restart", LoopType::Restart)
         .Value("Yoyo", LoopType::Yoyo)
@@ -102,7 +102,7 @@ void BindEnums(Registry& reg) {
         .Value("Numerals", ScrambleMode::Numerals)
         .Value("Custom", ScrambleMode::Custom);
     reg.Enum<TweenType>("VantoEngine.Tweening.TweenType")
-        .Value("Tweener", TweenType::Tweener)
+        .Value("ValueTween", TweenType::ValueTween)
         .Value("Sequence", TweenType::Sequence)
         .Value("Callback", TweenType::Callback);
     reg.Enum<UpdateType>("VantoEngine.Tweening.UpdateType")
@@ -188,7 +188,7 @@ void BindTween(Registry& reg) {
                 },
                 {"isRelative"})
         .Method("SetAs",
-                [](TweenPtr t, const TweenParams& p) {
+                [](TweenPtr t, const TweenSettings& p) {
                     t->SetAs(p);
                     return t;
                 },
@@ -303,8 +303,8 @@ void BindTween(Registry& reg) {
 }
 
 template <class T>
-void BindTweener(Registry& reg, const std::string& name) {
-    using W = Tweener<T>;
+void BindValueTween(Registry& reg, const std::string& name) {
+    using W = ValueTween<T>;
     auto b = reg.Class<W, Tween>(name)
                  .Property("startValue", [](Self<const W> w) { return w->startValue(); })
                  .Property("endValue", [](Self<const W> w) { return w->endValue(); });
@@ -341,7 +341,7 @@ void BindEntry(Registry& reg) {
         .StaticField("defaultLoopType", &Tweeno::defaultLoopType)
         .StaticField("defaultUpdateType", &Tweeno::defaultUpdateType)
         .StaticField("defaultTimeScaleIndependent", &Tweeno::defaultTimeScaleIndependent)
-        .StaticField("logBehaviour", &Tweeno::logBehaviour)
+        .StaticField("logLevel", &Tweeno::logLevel)
         .StaticField("useSafeMode", &Tweeno::useSafeMode)
         .StaticFunction("ResetDefaults", &Tweeno::ResetDefaults);
     // Lua numbers that are integral would match an integer overload first; floats come first so that
@@ -493,8 +493,8 @@ void BindSequenceAndParams(Registry& reg) {
                 {"atPosition", "callback"})
         .Property("itemCount", &Sequence::itemCount);
 
-    using P = std::shared_ptr<TweenParams>;
-    reg.Class<TweenParams>("VantoEngine.Tweening.TweenParams")
+    using P = std::shared_ptr<TweenSettings>;
+    reg.Class<TweenSettings>("VantoEngine.Tweening.TweenSettings")
         .Constructor<>()
         .Method("SetId",
                 [](P p, TweenKey k) {
@@ -595,28 +595,28 @@ void BindSequenceAndParams(Registry& reg) {
 }
 
 void BindExtensions(Registry& reg) {
-    using X = ShortcutExtensions;
-    reg.Class<X>("VantoEngine.Tweening.ShortcutExtensions")
-        .StaticFunction("DOMove", &X::DOMove, {"target", "endValue", "duration"})
-        .StaticFunction("DOMoveX", &X::DOMoveX, {"target", "endValue", "duration"})
-        .StaticFunction("DOMoveY", &X::DOMoveY, {"target", "endValue", "duration"})
-        .StaticFunction("DOLocalMove", &X::DOLocalMove, {"target", "endValue", "duration"})
-        .StaticFunction("DOLocalMoveX", &X::DOLocalMoveX, {"target", "endValue", "duration"})
-        .StaticFunction("DOLocalMoveY", &X::DOLocalMoveY, {"target", "endValue", "duration"})
-        .StaticFunction("DOScale", [](Transform* t, Vector3 v, float d) { return X::DOScale(t, v, d); },
+    using X = ObjectTweens;
+    reg.Class<X>("VantoEngine.Tweening.ObjectTweens")
+        .StaticFunction("TweenMove", &X::TweenMove, {"target", "endValue", "duration"})
+        .StaticFunction("TweenMoveX", &X::TweenMoveX, {"target", "endValue", "duration"})
+        .StaticFunction("TweenMoveY", &X::TweenMoveY, {"target", "endValue", "duration"})
+        .StaticFunction("TweenLocalMove", &X::TweenLocalMove, {"target", "endValue", "duration"})
+        .StaticFunction("TweenLocalMoveX", &X::TweenLocalMoveX, {"target", "endValue", "duration"})
+        .StaticFunction("TweenLocalMoveY", &X::TweenLocalMoveY, {"target", "endValue", "duration"})
+        .StaticFunction("TweenScale", [](Transform* t, Vector3 v, float d) { return X::TweenScale(t, v, d); },
                         {"target", "endValue", "duration"})
-        .StaticFunction("DOScale", [](Transform* t, float v, float d) { return X::DOScale(t, v, d); },
+        .StaticFunction("TweenScale", [](Transform* t, float v, float d) { return X::TweenScale(t, v, d); },
                         {"target", "endValue", "duration"})
-        .StaticFunction("DOLocalRotate", &X::DOLocalRotate, {"target", "endValue", "duration"})
-        .StaticFunction("DOAnchorPos", &X::DOAnchorPos, {"target", "endValue", "duration"})
-        .StaticFunction("DOSizeDelta", &X::DOSizeDelta, {"target", "endValue", "duration"})
+        .StaticFunction("TweenLocalRotate", &X::TweenLocalRotate, {"target", "endValue", "duration"})
+        .StaticFunction("TweenAnchorPos", &X::TweenAnchorPos, {"target", "endValue", "duration"})
+        .StaticFunction("TweenSizeDelta", &X::TweenSizeDelta, {"target", "endValue", "duration"})
         .StaticFunction(
-            "DOKill", [](const Object* o, std::optional<bool> c) { return X::DOKill(o, c.value_or(false)); },
+            "KillTweens", [](const Object* o, std::optional<bool> c) { return X::KillTweens(o, c.value_or(false)); },
             {"target", "complete"})
-        .StaticFunction("DOPause", [](const Object* o) { return X::DOPause(o); }, {"target"})
-        .StaticFunction("DOPlay", [](const Object* o) { return X::DOPlay(o); }, {"target"})
-        .StaticFunction("DOComplete", [](const Object* o) { return X::DOComplete(o); }, {"target"})
-        .StaticFunction("DORestart", [](const Object* o) { return X::DORestart(o); }, {"target"});
+        .StaticFunction("PauseTweens", [](const Object* o) { return X::PauseTweens(o); }, {"target"})
+        .StaticFunction("PlayTweens", [](const Object* o) { return X::PlayTweens(o); }, {"target"})
+        .StaticFunction("CompleteTweens", [](const Object* o) { return X::CompleteTweens(o); }, {"target"})
+        .StaticFunction("RestartTweens", [](const Object* o) { return X::RestartTweens(o); }, {"target"});
 
     reg.Class<VirtualTween>("VantoEngine.Tweening.VirtualTween")
         .StaticFunction("Float", &VirtualTween::Float, {"from", "to", "duration", "onVirtualUpdate"})
@@ -634,16 +634,16 @@ void BindExtensions(Registry& reg) {
                         {"delay", "callback", "ignoreTimeScale"});
 
     // An ease function crosses as an opaque callable that SetEase takes.
-    reg.Class<EaseFactory>("VantoEngine.Tweening.EaseFactory")
+    reg.Class<SteppedEase>("VantoEngine.Tweening.SteppedEase")
         .StaticFunction("StopMotion",
                         [](int fps, std::optional<Ease> e) {
-                            EaseFunction f = EaseFactory::StopMotion(fps, e.value_or(Ease::Unset));
+                            EaseFunction f = SteppedEase::StopMotion(fps, e.value_or(Ease::Unset));
                             return std::function<float(float, float, float, float)>(std::move(f));
                         },
                         {"motionFps", "ease"})
         .StaticFunction("StopMotion",
                         [](int fps, std::function<float(float, float, float, float)> custom) {
-                            EaseFunction f = EaseFactory::StopMotion(fps, EaseFunction(std::move(custom)));
+                            EaseFunction f = SteppedEase::StopMotion(fps, EaseFunction(std::move(custom)));
                             return std::function<float(float, float, float, float)>(std::move(f));
                         },
                         {"motionFps", "customEase"})
@@ -660,17 +660,17 @@ void BindExtensions(Registry& reg) {
 void BindTweening(Registry& reg) {
     BindEnums(reg);
     BindTween(reg);
-    BindTweener<float>(reg, "VantoEngine.Tweening.Tweener.Float");
-    BindTweener<double>(reg, "VantoEngine.Tweening.Tweener.Double");
-    BindTweener<int32_t>(reg, "VantoEngine.Tweening.Tweener.Int32");
-    BindTweener<uint32_t>(reg, "VantoEngine.Tweening.Tweener.UInt32");
-    BindTweener<int64_t>(reg, "VantoEngine.Tweening.Tweener.Int64");
-    BindTweener<uint64_t>(reg, "VantoEngine.Tweening.Tweener.UInt64");
-    BindTweener<Vector2>(reg, "VantoEngine.Tweening.Tweener.Vector2");
-    BindTweener<Vector3>(reg, "VantoEngine.Tweening.Tweener.Vector3");
-    BindTweener<Vector4>(reg, "VantoEngine.Tweening.Tweener.Vector4");
-    BindTweener<Color>(reg, "VantoEngine.Tweening.Tweener.Color");
-    BindTweener<Rect>(reg, "VantoEngine.Tweening.Tweener.Rect");
+    BindValueTween<float>(reg, "VantoEngine.Tweening.ValueTween.Float");
+    BindValueTween<double>(reg, "VantoEngine.Tweening.ValueTween.Double");
+    BindValueTween<int32_t>(reg, "VantoEngine.Tweening.ValueTween.Int32");
+    BindValueTween<uint32_t>(reg, "VantoEngine.Tweening.ValueTween.UInt32");
+    BindValueTween<int64_t>(reg, "VantoEngine.Tweening.ValueTween.Int64");
+    BindValueTween<uint64_t>(reg, "VantoEngine.Tweening.ValueTween.UInt64");
+    BindValueTween<Vector2>(reg, "VantoEngine.Tweening.ValueTween.Vector2");
+    BindValueTween<Vector3>(reg, "VantoEngine.Tweening.ValueTween.Vector3");
+    BindValueTween<Vector4>(reg, "VantoEngine.Tweening.ValueTween.Vector4");
+    BindValueTween<Color>(reg, "VantoEngine.Tweening.ValueTween.Color");
+    BindValueTween<Rect>(reg, "VantoEngine.Tweening.ValueTween.Rect");
     BindSequenceAndParams(reg);
     BindEntry(reg);
     BindExtensions(reg);

@@ -61,16 +61,16 @@ void BindUIControls(Registry& reg) {
                         },
                         {"screenPoint"});
 
-    reg.Class<RectTransformUtility>("VantoEngine.RectTransformUtility")
+    reg.Class<RectGeometry>("VantoEngine.RectGeometry")
         .StaticFunction(
-            "ScreenPointToLocalPointInRectangle",
+            "ScreenToLocalPoint",
             [](const RectTransform* rect, Vector2 screen, const Object* /*camera*/, Vector2& local) {
-                return RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, nullptr, local);
+                return RectGeometry::ScreenToLocalPoint(rect, screen, nullptr, local);
             },
             {"rect", "screenPoint", "cam", "localPoint"})
-        .StaticFunction("RectangleContainsScreenPoint", &RectTransformUtility::RectangleContainsScreenPoint,
+        .StaticFunction("ContainsScreenPoint", &RectGeometry::ContainsScreenPoint,
                         {"rect", "screenPoint"})
-        .StaticFunction("ScreenRect", &RectTransformUtility::ScreenRect, {"rect"});
+        .StaticFunction("ScreenRect", &RectGeometry::ScreenRect, {"rect"});
 
     auto keys = reg.Enum<KeyCode>("VantoEngine.KeyCode");
     keys.Value("None", KeyCode::None)
@@ -145,7 +145,7 @@ void BindUIControls(Registry& reg) {
         .Property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::set_showMaskGraphic)
         .Property("graphic", &Mask::graphic)
         .Method("MaskEnabled", &Mask::MaskEnabled)
-        .Method("IsRaycastLocationValid", &Mask::IsRaycastLocationValid, {"sp"});
+        .Method("IsHitAt", &Mask::IsHitAt, {"sp"});
 
     reg.Class<BaseMeshEffect, Behaviour>("VantoEngine.UI.BaseMeshEffect")
         .Property("graphic", &BaseMeshEffect::graphic)

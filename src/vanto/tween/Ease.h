@@ -48,7 +48,7 @@ public:
 };
 
 // The ease function factory of the script interface.
-class EaseFactory {
+class SteppedEase {
 public:
     // The ease evaluated only `motionFps` times a second: progress moves in steps (stop-motion).
     static EaseFunction StopMotion(int motionFps, Ease ease = Ease::Unset);

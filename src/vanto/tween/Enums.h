@@ -4,7 +4,7 @@
 
 namespace vanto {
 
-enum class AutoPlay { None = 0, AutoPlaySequences = 1, AutoPlayTweeners = 2, All = 3 };
+enum class AutoPlay { None = 0, AutoPlaySequences = 1, AutoPlayValueTweens = 2, All = 3 };
 
 // Bit values, so constraints can be tested as flags.
 enum class AxisConstraint { None = 0, X = 2, Y = 4, Z = 8, W = 16 };
@@ -50,7 +50,7 @@ enum class Ease {
     INTERNAL_Custom = 37,  // a custom function or curve is set
 };
 
-enum class LogBehaviour { Default = 0, Verbose = 1, ErrorsOnly = 2 };
+enum class TweenLogLevel { Default = 0, Verbose = 1, ErrorsOnly = 2 };
 
 enum class LoopType { Restart = 0, Yoyo = 1, Incremental = 2 };
 
@@ -62,7 +62,7 @@ enum class RotateMode { Fast = 0, FastBeyond360 = 1, WorldAxisAdd = 2, LocalAxis
 
 enum class ScrambleMode { None = 0, All = 1, Uppercase = 2, Lowercase = 3, Numerals = 4, Custom = 5 };
 
-enum class TweenType { Tweener = 0, Sequence = 1, Callback = 2 };
+enum class TweenType { ValueTween = 0, Sequence = 1, Callback = 2 };
 
 enum class UpdateType { Normal = 0, Late = 1, Fixed = 2, Manual = 3 };
 

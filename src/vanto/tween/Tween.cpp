@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxLoopsPerStep = 64;
 
 void Warn(const std::string& text) {
-    if (Tweeno::logBehaviour != LogBehaviour::ErrorsOnly) Debug::LogWarning("Tweeno: " + text);
+    if (Tweeno::logLevel != TweenLogLevel::ErrorsOnly) Debug::LogWarning("Tweeno: " + text);
 }
 
 }  // namespace
@@ -48,11 +48,11 @@ bool TweenKey::operator==(const TweenKey& o) const {
     return true;  // both null
 }
 
-// ---- TweenParams ----
+// ---- TweenSettings ----
 
-TweenParams::TweenParams() { Clear(); }
+TweenSettings::TweenSettings() { Clear(); }
 
-TweenParams* TweenParams::Clear() {
+TweenSettings* TweenSettings::Clear() {
     id = {};
     target = {};
     autoKill = Tweeno::defaultAutoKill;
@@ -74,7 +74,7 @@ TweenParams* TweenParams::Clear() {
 Tween::Tween(TweenType type)
     : loopType_(Tweeno::defaultLoopType),
       type_(type),
-      ease_(type == TweenType::Tweener ? Tweeno::defaultEaseType : Ease::Linear),
+      ease_(type == TweenType::ValueTween ? Tweeno::defaultEaseType : Ease::Linear),
       overshoot_(Tweeno::defaultEaseOvershootOrAmplitude),
       period_(Tweeno::defaultEasePeriod),
       autoKill_(Tweeno::defaultAutoKill),
@@ -82,7 +82,7 @@ Tween::Tween(TweenType type)
       isIndependentUpdate_(Tweeno::defaultTimeScaleIndependent) {
     AutoPlay ap = Tweeno::defaultAutoPlay;
     isPlaying_ = ap == AutoPlay::All ||
-                 (type == TweenType::Tweener ? ap == AutoPlay::AutoPlayTweeners : ap == AutoPlay::AutoPlaySequences);
+                 (type == TweenType::ValueTween ? ap == AutoPlay::AutoPlayValueTweens : ap == AutoPlay::AutoPlaySequences);
 }
 
 bool Tween::Locked() const { return !active_ || startupDone_ || parent_; }
@@ -147,7 +147,7 @@ Tween* Tween::SetRelative(bool relative) {
     if (!Locked()) relative_ = relative;
     return this;
 }
-Tween* Tween::SetAs(const TweenParams& p) {
+Tween* Tween::SetAs(const TweenSettings& p) {
     if (!p.id.isNull()) id_ = p.id;
     if (!p.target.isNull()) target_ = p.target;
     autoKill_ = p.autoKill;
@@ -390,7 +390,7 @@ void Tween::Rewind(bool includeDelay) {
         OnRewound();
         isComplete_ = false;
         elapsed_ = 0;
-        if (type_ == TweenType::Tweener) Render(0, 0);
+        if (type_ == TweenType::ValueTween) Render(0, 0);
         if (!active_) return;
     } else {
         elapsed_ = 0;

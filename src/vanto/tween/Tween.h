@@ -65,45 +65,45 @@ private:
 using TweenCallback = std::function<void()>;
 
 // A reusable set of settings applied with `Tween::SetAs`.
-class TweenParams {
+class TweenSettings {
 public:
-    TweenParams();
-    TweenParams* Clear();
-    TweenParams* SetId(TweenKey i) { id = std::move(i); return this; }
-    TweenParams* SetTarget(TweenKey t) { target = std::move(t); return this; }
-    TweenParams* SetAutoKill(bool v = true) { autoKill = v; return this; }
-    TweenParams* SetUpdate(bool independent) { return SetUpdate(UpdateType::Normal, independent); }
-    TweenParams* SetUpdate(UpdateType type, bool independent = false) {
+    TweenSettings();
+    TweenSettings* Clear();
+    TweenSettings* SetId(TweenKey i) { id = std::move(i); return this; }
+    TweenSettings* SetTarget(TweenKey t) { target = std::move(t); return this; }
+    TweenSettings* SetAutoKill(bool v = true) { autoKill = v; return this; }
+    TweenSettings* SetUpdate(bool independent) { return SetUpdate(UpdateType::Normal, independent); }
+    TweenSettings* SetUpdate(UpdateType type, bool independent = false) {
         updateType = type;
         isIndependentUpdate = independent;
         return this;
     }
-    TweenParams* SetLoops(int l, std::optional<LoopType> type = {}) {
+    TweenSettings* SetLoops(int l, std::optional<LoopType> type = {}) {
         loops = l < -1 ? -1 : l == 0 ? 1 : l;
         if (type) loopType = *type;
         return this;
     }
-    TweenParams* SetEase(Ease e, float overshootOrAmplitude = -1, float p = -1) {
+    TweenSettings* SetEase(Ease e, float overshootOrAmplitude = -1, float p = -1) {
         ease = e;
         customEase = {};
         overshoot = overshootOrAmplitude;
         period = p;
         return this;
     }
-    TweenParams* SetEase(EaseFunction f) {
+    TweenSettings* SetEase(EaseFunction f) {
         ease = Ease::INTERNAL_Custom;
         customEase = std::move(f);
         return this;
     }
-    TweenParams* SetDelay(float d) { delay = d; return this; }
-    TweenParams* SetRelative(bool r = true) { relative = r; return this; }
-    TweenParams* OnStart(TweenCallback f) { onStart = std::move(f); return this; }
-    TweenParams* OnPlay(TweenCallback f) { onPlay = std::move(f); return this; }
-    TweenParams* OnRewind(TweenCallback f) { onRewind = std::move(f); return this; }
-    TweenParams* OnUpdate(TweenCallback f) { onUpdate = std::move(f); return this; }
-    TweenParams* OnStepComplete(TweenCallback f) { onStepComplete = std::move(f); return this; }
-    TweenParams* OnComplete(TweenCallback f) { onComplete = std::move(f); return this; }
-    TweenParams* OnKill(TweenCallback f) { onKill = std::move(f); return this; }
+    TweenSettings* SetDelay(float d) { delay = d; return this; }
+    TweenSettings* SetRelative(bool r = true) { relative = r; return this; }
+    TweenSettings* OnStart(TweenCallback f) { onStart = std::move(f); return this; }
+    TweenSettings* OnPlay(TweenCallback f) { onPlay = std::move(f); return this; }
+    TweenSettings* OnRewind(TweenCallback f) { onRewind = std::move(f); return this; }
+    TweenSettings* OnUpdate(TweenCallback f) { onUpdate = std::move(f); return this; }
+    TweenSettings* OnStepComplete(TweenCallback f) { onStepComplete = std::move(f); return this; }
+    TweenSettings* OnComplete(TweenCallback f) { onComplete = std::move(f); return this; }
+    TweenSettings* OnKill(TweenCallback f) { onKill = std::move(f); return this; }
 
     TweenKey id, target;
     bool autoKill;
@@ -145,7 +145,7 @@ public:
     Tween* SetUpdate(UpdateType updateType, bool isIndependentUpdate = false);
     // The end value is an offset from the start value (tweeners).
     Tween* SetRelative(bool relative = true);
-    Tween* SetAs(const TweenParams& params);
+    Tween* SetAs(const TweenSettings& params);
     Tween* SetAs(const Tween& other);
     Tween* OnStart(TweenCallback f);
     Tween* OnPlay(TweenCallback f);
@@ -309,19 +309,19 @@ struct TweenValue<Rect> {
 };
 
 template <class T>
-class Tweener : public Tween {
+class ValueTween : public Tween {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
 
-    Tweener(Getter getter, Setter setter, T endValue, float duration)
-        : Tween(TweenType::Tweener), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {
+    ValueTween(Getter getter, Setter setter, T endValue, float duration)
+        : Tween(TweenType::ValueTween), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {
         duration_ = duration < 0 ? 0 : duration;
     }
     const T& startValue() const { return start_; }
     const T& endValue() const { return end_; }
     // Colours: tween only the alpha channel; red, green and blue are read back at every step.
-    Tweener* SetAlphaOnly(bool alphaOnly = true) {
+    ValueTween* SetAlphaOnly(bool alphaOnly = true) {
         alphaOnly_ = alphaOnly;
         return this;
     }

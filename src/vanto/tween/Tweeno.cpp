@@ -132,13 +132,13 @@ void Tweeno::ResetDefaults() {
     defaultLoopType = LoopType::Restart;
     defaultUpdateType = UpdateType::Normal;
     defaultTimeScaleIndependent = false;
-    logBehaviour = LogBehaviour::Default;
+    logLevel = TweenLogLevel::Default;
     useSafeMode = true;
 }
 
-std::shared_ptr<Tweener<Color>> Tweeno::ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
-                                                float endValue, float duration) {
-    auto t = std::make_shared<Tweener<Color>>(std::move(getter), std::move(setter), Color{0, 0, 0, endValue}, duration);
+std::shared_ptr<ValueTween<Color>> Tweeno::ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
+                                                   float endValue, float duration) {
+    auto t = std::make_shared<ValueTween<Color>>(std::move(getter), std::move(setter), Color{0, 0, 0, endValue}, duration);
     t->SetAlphaOnly(true);
     TweenManager::Register(t);
     return t;

@@ -43,7 +43,7 @@ public:
     static inline LoopType defaultLoopType = LoopType::Restart;
     static inline UpdateType defaultUpdateType = UpdateType::Normal;
     static inline bool defaultTimeScaleIndependent = false;
-    static inline LogBehaviour logBehaviour = LogBehaviour::Default;
+    static inline TweenLogLevel logLevel = TweenLogLevel::Default;
     // Kills tweens whose target is a destroyed engine object before they step.
     static inline bool useSafeMode = true;
     // Sets the defaults back (tests, a restarted script machine).
@@ -51,15 +51,15 @@ public:
 
     // ---- creation ----
     template <class T>
-    static std::shared_ptr<Tweener<T>> To(std::function<T()> getter, std::function<void(T)> setter, T endValue,
-                                          float duration) {
-        auto t = std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), endValue, duration);
+    static std::shared_ptr<ValueTween<T>> To(std::function<T()> getter, std::function<void(T)> setter, T endValue,
+                                             float duration) {
+        auto t = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), endValue, duration);
         TweenManager::Register(t);
         return t;
     }
     // Only the alpha of a colour, to `endValue`.
-    static std::shared_ptr<Tweener<Color>> ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
-                                                   float endValue, float duration);
+    static std::shared_ptr<ValueTween<Color>> ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
+                                                      float endValue, float duration);
     static std::shared_ptr<vanto::Sequence> Sequence();
     // Calls `callback` after `delay` seconds (a sequence holding one interval whose step completion is
     // the call, so loops repeat the call); unscaled time unless `ignoreTimeScale` is false.

@@ -12,9 +12,9 @@
 
 namespace vanto::ui {
 
-// ---- RectTransformUtility ----
+// ---- RectGeometry ----
 
-Vector3 RectTransformUtility::WorldPosition(const Transform* t) {
+Vector3 RectGeometry::WorldPosition(const Transform* t) {
     if (!t) return {};
     const Transform* parent = t->parent();
     if (!parent) return t->localPosition();
@@ -34,7 +34,7 @@ Vector3 RectTransformUtility::WorldPosition(const Transform* t) {
     return {pp.x + local.x * ps.x, pp.y + local.y * ps.y, pp.z + local.z * ps.z};
 }
 
-Rect RectTransformUtility::ScreenRect(const RectTransform* rect) {
+Rect RectGeometry::ScreenRect(const RectTransform* rect) {
     if (!rect) return {};
     Rect r = rect->rect();
     Vector3 p = WorldPosition(rect);
@@ -51,8 +51,8 @@ Rect RectTransformUtility::ScreenRect(const RectTransform* rect) {
     return out;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
-                                                              const void*, Vector2& localPoint) {
+bool RectGeometry::ScreenToLocalPoint(const RectTransform* rect, Vector2 screenPoint,
+                                      const void*, Vector2& localPoint) {
     if (!rect) return false;
     Vector3 p = WorldPosition(rect);
     Vector3 s = rect->lossyScale();
@@ -61,7 +61,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint) {
+bool RectGeometry::ContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint) {
     Rect r = ScreenRect(rect);
     return screenPoint.x >= r.xMin() && screenPoint.x <= r.xMax() && screenPoint.y >= r.yMin() &&
            screenPoint.y <= r.yMax();
@@ -74,10 +74,10 @@ namespace {
 bool PassesFilters(const Graphic* g, Vector2 p) {
     for (Transform* t = g->transform(); t; t = t->parent()) {
         for (Component* c : t->gameObject()->components()) {
-            auto* f = dynamic_cast<ICanvasRaycastFilter*>(c);
+            auto* f = dynamic_cast<IRaycastFilter*>(c);
             if (!f) continue;
             if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
-            if (!f->IsRaycastLocationValid(p)) return false;
+            if (!f->IsHitAt(p)) return false;
         }
     }
     return true;
@@ -141,7 +141,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
     for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
         Graphic* g = order[i].graphic;
         if (!g->raycastTarget()) continue;
-        if (!RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), p)) continue;
+        if (!RectGeometry::ContainsScreenPoint(g->rectTransform(), p)) continue;
         if (!PassesFilters(g, p)) continue;
         out.push_back({g->gameObject(), g, i});
     }
@@ -190,8 +190,8 @@ void EventSystem::PointerDown(Vector2 p) {
     s.drag = Handle<GameObject>(GetEventHandler<IDragHandler>(hit));
     SetSelectedGameObject(SelectableAt(hit));
     Refresh(s);
-    ExecuteOn<IInitializePotentialDragHandler>(
-        s.data.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(s.data); });
+    ExecuteOn<IDragPressHandler>(
+        s.data.pointerDrag, [&](IDragPressHandler& h) { h.OnDragPress(s.data); });
 }
 
 void EventSystem::PointerMove(Vector2 p) {

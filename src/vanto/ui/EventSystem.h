@@ -53,10 +53,10 @@ class IPointerClickHandler {
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
-class IInitializePotentialDragHandler {
+class IDragPressHandler {
   public:
-    virtual ~IInitializePotentialDragHandler() = default;
-    virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
+    virtual ~IDragPressHandler() = default;
+    virtual void OnDragPress(PointerEventData& e) = 0;
 };
 class IBeginDragHandler {
   public:
@@ -81,10 +81,10 @@ class IScrollHandler {
 };
 
 // A component that refines the ray-cast of the graphics on its object and below it.
-class ICanvasRaycastFilter {
+class IRaycastFilter {
   public:
-    virtual ~ICanvasRaycastFilter() = default;
-    virtual bool IsRaycastLocationValid(Vector2 screenPoint) const = 0;
+    virtual ~IRaycastFilter() = default;
+    virtual bool IsHitAt(Vector2 screenPoint) const = 0;
 };
 
 struct RaycastResult {
@@ -122,13 +122,13 @@ GameObject* GetEventHandler(GameObject* go) {
 }
 
 // Screen and rectangle coordinates for overlay canvases (world units are screen pixels).
-class RectTransformUtility {
+class RectGeometry {
   public:
     // The point in the rectangle's local space (pivot at the origin); false when the rectangle has a
     // zero scale.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
-                                                   const void* camera, Vector2& localPoint);
-    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
+    static bool ScreenToLocalPoint(const RectTransform* rect, Vector2 screenPoint,
+                                   const void* camera, Vector2& localPoint);
+    static bool ContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
     // The rectangle in screen pixels.
     static Rect ScreenRect(const RectTransform* rect);
     // Where the transform's pivot lies in world space, placing each rectangle by its anchors within

@@ -74,14 +74,14 @@ class Graphic : public Behaviour {
 
   protected:
     // Default: one quad over the rectangle in the graphic's colour.
-    virtual void OnPopulateMesh(VertexHelper& vh);
+    virtual void OnPopulateMesh(MeshBuilder& vh);
     // Texture coordinates changed under the mesh (a font atlas rebuilt).
     virtual bool MeshOutdated() const { return false; }
     void OnEnable() override { SetAllDirty(); }
     void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
-    friend class CanvasUpdateRegistry;
+    friend class CanvasRebuildQueue;
     void MarkDirty() {
         dirty_ = true;
         DrawChanges::Note();
@@ -96,10 +96,10 @@ class Graphic : public Behaviour {
 };
 
 // The pending-rebuild queue of the canvases.
-class CanvasUpdateRegistry {
+class CanvasRebuildQueue {
   public:
     // Takes the graphic out of the pending rebuild (a later change queues it again).
-    static void UnRegisterCanvasElementForRebuild(Graphic* g);
+    static void Remove(Graphic* g);
 };
 
 // Numbering as the usual engine's text anchors.
@@ -164,7 +164,7 @@ class Text : public Graphic {
     TextureView mainTexture() const override { return FontLibrary::AtlasTexture(); }
 
   protected:
-    void OnPopulateMesh(VertexHelper& vh) override;
+    void OnPopulateMesh(MeshBuilder& vh) override;
     bool MeshOutdated() const override;
     Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Text>(); }
     void CopyFrom(const Component& original, const CopyMap& map) override;
@@ -232,7 +232,7 @@ class Image : public Graphic {
   protected:
     // Simple and tiled: the sprite over the rectangle; sliced: nine patches by the sprite's border;
     // filled: the part given by the fill method, origin and amount (radial fills cut the quads).
-    void OnPopulateMesh(VertexHelper& vh) override;
+    void OnPopulateMesh(MeshBuilder& vh) override;
     Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Image>(); }
     void CopyFrom(const Component& original, const CopyMap& map) override;
 

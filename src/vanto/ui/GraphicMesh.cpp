@@ -34,7 +34,7 @@ void Graphic::Rebuild() {
     builtScale_ = CanvasScale(*this);
     dirty_ = false;
     DrawChanges::Note();
-    VertexHelper vh;
+    MeshBuilder vh;
     OnPopulateMesh(vh);
     if (GameObject* go = gameObject())
         for (BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>()) effect->ModifyMesh(vh);
@@ -42,7 +42,7 @@ void Graphic::Rebuild() {
     ++rebuildCount_;
 }
 
-void Graphic::OnPopulateMesh(VertexHelper& vh) {
+void Graphic::OnPopulateMesh(MeshBuilder& vh) {
     vh.Clear();
     Rect r = RectOf(*this);
     Color32 c = Color32::FromColor(color());
@@ -50,10 +50,10 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
                      {{r.xMin(), r.yMax()}, c, {0, 1}},
                      {{r.xMax(), r.yMax()}, c, {1, 1}},
                      {{r.xMax(), r.yMin()}, c, {1, 0}}};
-    vh.AddUIVertexQuad(q);
+    vh.AddVertexQuad(q);
 }
 
-void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(Graphic* g) {
+void CanvasRebuildQueue::Remove(Graphic* g) {
     // Only the request: a rectangle changed later still shows up at the next pass.
     if (g) g->dirty_ = false;
 }
@@ -152,7 +152,7 @@ bool Text::MeshOutdated() const {
     return generator_.vertexCount() > 0 && generator_.atlasGeneration() != FontLibrary::AtlasGeneration();
 }
 
-void Text::OnPopulateMesh(VertexHelper& vh) {
+void Text::OnPopulateMesh(MeshBuilder& vh) {
     vh.Clear();
     const TextGenerator& gen = cachedTextGenerator();
     const auto& verts = gen.verts();
@@ -171,7 +171,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
             quad[k].position.x += offset.x;
             quad[k].position.y += offset.y;
         }
-        vh.AddUIVertexQuad(quad);
+        vh.AddVertexQuad(quad);
     }
 }
 
@@ -196,10 +196,10 @@ UVRect OuterUV(const Sprite* s) {
     return {r.x / w, r.y / h, (r.x + r.width) / w, (r.y + r.height) / h};
 }
 
-void AddQuad(VertexHelper& vh, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+void AddQuad(MeshBuilder& vh, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
              Color32 c) {
     UIVertex q[4] = {{{x0, y0}, c, {u0, v0}}, {{x0, y1}, c, {u0, v1}}, {{x1, y1}, c, {u1, v1}}, {{x1, y0}, c, {u1, v0}}};
-    vh.AddUIVertexQuad(q);
+    vh.AddVertexQuad(q);
 }
 
 float Lerp(float a, float b, float t) {
@@ -208,7 +208,7 @@ float Lerp(float a, float b, float t) {
 
 }  // namespace
 
-void Image::OnPopulateMesh(VertexHelper& vh) {
+void Image::OnPopulateMesh(MeshBuilder& vh) {
     vh.Clear();
     Rect r = RectOf(*this);
     Color32 c = Color32::FromColor(color());

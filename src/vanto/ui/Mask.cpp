@@ -43,9 +43,9 @@ bool Mask::MaskEnabled() const {
     return isActiveAndEnabled() && graphic() != nullptr;
 }
 
-bool Mask::IsRaycastLocationValid(Vector2 p) const {
+bool Mask::IsHitAt(Vector2 p) const {
     if (!isActiveAndEnabled()) return true;
-    return RectTransformUtility::RectangleContainsScreenPoint(gameObject()->rectTransform(), p);
+    return RectGeometry::ContainsScreenPoint(gameObject()->rectTransform(), p);
 }
 
 int GetStencilDepth(const Transform* t) {

@@ -33,13 +33,13 @@ struct StencilState {
 
 // A graphic component that changes the stencil state it is drawn with (for example an image drawn
 // only outside the masks around it).
-class IMaterialModifier {
+class IStencilModifier {
   public:
-    virtual ~IMaterialModifier() = default;
+    virtual ~IStencilModifier() = default;
     virtual StencilState GetModifiedStencil(const StencilState& base) = 0;
 };
 
-class Mask : public Behaviour, public ICanvasRaycastFilter {
+class Mask : public Behaviour, public IRaycastFilter {
   public:
     bool showMaskGraphic() const { return showMaskGraphic_; }
     void set_showMaskGraphic(bool s) { DrawChanges::Set(showMaskGraphic_, s); }
@@ -47,7 +47,7 @@ class Mask : public Behaviour, public ICanvasRaycastFilter {
     // Active, enabled and with a graphic to give the shape.
     bool MaskEnabled() const;
     // Only points inside the mask's rectangle reach what it masks.
-    bool IsRaycastLocationValid(Vector2 screenPoint) const override;
+    bool IsHitAt(Vector2 screenPoint) const override;
 
   protected:
     Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<Mask>(); }

@@ -18,13 +18,13 @@ bool SamePosition(Vector3 a, Vector3 b) {
     return dx * dx + dy * dy + dz * dz < 1e-10f;
 }
 
-void VertexHelper::AddTriangle(int a, int b, int c) {
+void MeshBuilder::AddTriangle(int a, int b, int c) {
     indices_.push_back(a);
     indices_.push_back(b);
     indices_.push_back(c);
 }
 
-void VertexHelper::AddUIVertexQuad(std::span<const UIVertex> quad) {
+void MeshBuilder::AddVertexQuad(std::span<const UIVertex> quad) {
     if (quad.size() != 4) throw std::invalid_argument("a quad has four vertices");
     int start = currentVertCount();
     for (auto& v : quad) verts_.push_back(v);
@@ -32,13 +32,13 @@ void VertexHelper::AddUIVertexQuad(std::span<const UIVertex> quad) {
     AddTriangle(start + 2, start + 3, start);
 }
 
-void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
+void MeshBuilder::GetTriangleList(std::vector<UIVertex>& stream) const {
     stream.clear();
     stream.reserve(indices_.size());
     for (int i : indices_) stream.push_back(verts_.at(i));
 }
 
-void VertexHelper::AddUIVertexTriangleStream(std::span<const UIVertex> stream) {
+void MeshBuilder::AddTriangleList(std::span<const UIVertex> stream) {
     int start = currentVertCount();
     for (auto& v : stream) verts_.push_back(v);
     for (size_t i = 0; i + 2 < stream.size(); i += 3) {

@@ -1,5 +1,5 @@
 #pragma once
-// UI meshes: vertices with colour and texture coordinates, the helper graphics fill when their mesh is
+// UI meshes: vertices with colour and texture coordinates, the builder graphics fill when their mesh is
 // built, and the texture view a renderer samples.
 #include <cstdint>
 #include <span>
@@ -38,7 +38,7 @@ struct Mesh {
 };
 
 // What a graphic's mesh is built into: vertices and triangles.
-class VertexHelper {
+class MeshBuilder {
   public:
     int currentVertCount() const { return static_cast<int>(verts_.size()); }
     int currentIndexCount() const { return static_cast<int>(indices_.size()); }
@@ -50,13 +50,13 @@ class VertexHelper {
     void AddVert(Vector3 position, Color32 color, Vector2 uv) { verts_.push_back({position, color, uv}); }
     void AddTriangle(int a, int b, int c);
     // Four corners in order; triangles (0, 1, 2) and (2, 3, 0).
-    void AddUIVertexQuad(std::span<const UIVertex> quad);
-    void PopulateUIVertex(UIVertex& v, int i) const { v = verts_.at(i); }
-    void SetUIVertex(const UIVertex& v, int i) { verts_.at(i) = v; }
+    void AddVertexQuad(std::span<const UIVertex> quad);
+    void ReadVertex(UIVertex& v, int i) const { v = verts_.at(i); }
+    void SetVertex(const UIVertex& v, int i) { verts_.at(i) = v; }
     // The mesh as a triangle list: three vertices per triangle, in index order.
-    void GetUIVertexStream(std::vector<UIVertex>& stream) const;
+    void GetTriangleList(std::vector<UIVertex>& stream) const;
     // Appends a triangle list (three vertices per triangle).
-    void AddUIVertexTriangleStream(std::span<const UIVertex> stream);
+    void AddTriangleList(std::span<const UIVertex> stream);
     void FillMesh(Mesh& mesh) const {
         mesh.vertices = verts_;
         mesh.indices = indices_;

@@ -13,7 +13,7 @@ class BaseMeshEffect : public Behaviour {
   public:
     // The graphic on the same object, or null.
     Graphic* graphic() const;
-    virtual void ModifyMesh(VertexHelper& vh) = 0;
+    virtual void ModifyMesh(MeshBuilder& vh) = 0;
     // Active and enabled.
     bool IsActive() const { return isActiveAndEnabled(); }
 

@@ -34,7 +34,7 @@ float ScrollRect::NormalizedPosition(int axis) const {
     RectTransform* c = content();
     RectTransform* v = viewport();
     if (!c || !v) return 0;
-    Rect cr = RectTransformUtility::ScreenRect(c), vr = RectTransformUtility::ScreenRect(v);
+    Rect cr = RectGeometry::ScreenRect(c), vr = RectGeometry::ScreenRect(v);
     float hidden = Size(cr, axis) - Size(vr, axis);
     if (hidden <= 0) return Min(vr, axis) > Min(cr, axis) ? 1.0f : 0.0f;
     return (Min(vr, axis) - Min(cr, axis)) / hidden;
@@ -44,7 +44,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     RectTransform* c = content();
     RectTransform* v = viewport();
     if (!c || !v) return;
-    Rect cr = RectTransformUtility::ScreenRect(c), vr = RectTransformUtility::ScreenRect(v);
+    Rect cr = RectGeometry::ScreenRect(c), vr = RectGeometry::ScreenRect(v);
     float hidden = Size(cr, axis) - Size(vr, axis);
     float desiredMin = Min(vr, axis) - value * hidden;
     float delta = desiredMin - Min(cr, axis);
@@ -61,7 +61,7 @@ void ScrollRect::Clamp() {
     RectTransform* c = content();
     RectTransform* v = viewport();
     if (!c || !v || movementType_ == MovementType::Unrestricted) return;
-    Rect cr = RectTransformUtility::ScreenRect(c), vr = RectTransformUtility::ScreenRect(v);
+    Rect cr = RectGeometry::ScreenRect(c), vr = RectGeometry::ScreenRect(v);
     Vector2 scale = ParentScale(c);
     Vector2 ap = c->anchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {

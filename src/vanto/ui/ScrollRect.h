@@ -9,7 +9,7 @@
 namespace vanto::ui {
 
 class ScrollRect : public Behaviour,
-                   public IInitializePotentialDragHandler,
+                   public IDragPressHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler,
@@ -46,7 +46,7 @@ class ScrollRect : public Behaviour,
     // Raised in the late update of a frame in which the normalised position changed.
     UIEvent<Vector2>& onValueChanged() { return onValueChanged_; }
 
-    void OnInitializePotentialDrag(PointerEventData& e) override {}
+    void OnDragPress(PointerEventData& e) override {}
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

@@ -32,7 +32,7 @@ struct Outcome {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-// The file end of a DownloadHandlerFile. Set up on the main thread before sending; then touched only by
+// The file end of a FileReceiver. Set up on the main thread before sending; then touched only by
 // the transfer thread until the completion is queued, and read on the main thread after delivery.
 struct FileSink {
     std::string path;
@@ -61,7 +61,7 @@ struct FileSink {
     bool Write(const uint8_t* data, size_t n);
     // Unscrambles, hashes and writes one piece of the body.
     bool Store(std::vector<uint8_t>& piece);
-    // The resume record of the answer being written (see DownloadHandlerFile::RecordResumeAt).
+    // The resume record of the answer being written (see FileReceiver::RecordResumeAt).
     void WriteRecord();
     // Writes what is held back and closes the file; false (with `error`) on a write failure.
     bool Finish();

@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "vanto/web/DownloadHandlerFile.h"
+#include "vanto/web/FileReceiver.h"
 #include "vanto/web/WebInternal.h"
 #include "vanto/web/WebService.h"
 
@@ -137,7 +137,7 @@ void WebRequest::set_stallTimeout(double seconds) {
     if (!sent_) stallMs_ = seconds > 0 ? std::max<int64_t>(1, int64_t(seconds * 1000.0 + 0.5)) : 0;
 }
 
-void WebRequest::SetDownloadHandler(std::shared_ptr<DownloadHandler> handler) {
+void WebRequest::SetBodyReceiver(std::shared_ptr<BodyReceiver> handler) {
     if (!sent_) handler_ = std::move(handler);
 }
 
@@ -147,7 +147,7 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     sent_ = true;
     std::string path;
     if (readLocalAtOnce_ && web_detail::LocalPathOf(url_, path)) {
-        auto* file = dynamic_cast<DownloadHandlerFile*>(handler_.get());
+        auto* file = dynamic_cast<FileReceiver*>(handler_.get());
         Complete(web_detail::ReadLocalFile(path, file ? file->sink_.get() : nullptr));
         return self;
     }

@@ -28,9 +28,9 @@ const char* WebRequestResultName(WebRequestResult result);
 // Post-processes a finished body on the main thread (bundle, texture or audio kinds build on this).
 // Runs only for a transfer that succeeded (status below 400). Returning false, or throwing, ends the
 // request as DataProcessingError with `error` (or the exception's message) as its error text.
-class DownloadHandler {
+class BodyReceiver {
   public:
-    virtual ~DownloadHandler() = default;
+    virtual ~BodyReceiver() = default;
     virtual bool OnComplete(std::vector<uint8_t>& body, std::string& error) = 0;
 };
 
@@ -76,8 +76,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     void set_readLocalAtOnce(bool v) {
         if (!sent_) readLocalAtOnce_ = v;
     }
-    void SetDownloadHandler(std::shared_ptr<DownloadHandler> handler);
-    const std::shared_ptr<DownloadHandler>& downloadHandler() const { return handler_; }
+    void SetBodyReceiver(std::shared_ptr<BodyReceiver> handler);
+    const std::shared_ptr<BodyReceiver>& bodyReceiver() const { return handler_; }
 
     // Starts the request on WebService::Current(). Without a service the request ends at once as a
     // ConnectionError. Sending twice does nothing.
@@ -85,7 +85,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     // Ends a running request as ConnectionError "Request aborted" at the next delivery; a request
     // never sent ends at once; a finished one is unchanged.
     void Abort();
-    // Aborts (ending at once) and releases bodies, headers and the download handler.
+    // Aborts (ending at once) and releases bodies, headers and the body receiver.
     void Dispose();
 
     bool IsDone() const override { return done_; }
@@ -119,7 +119,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     int timeout_ = 0;
     int64_t stallMs_ = 0;
     bool readLocalAtOnce_ = false;
-    std::shared_ptr<DownloadHandler> handler_;
+    std::shared_ptr<BodyReceiver> handler_;
 
     bool sent_ = false;
     bool done_ = false;

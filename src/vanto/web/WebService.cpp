@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "vanto/core/Log.h"
-#include "vanto/web/DownloadHandlerFile.h"
+#include "vanto/web/FileReceiver.h"
 #include "vanto/web/WebInternal.h"
 #include "vanto/web/WebRequest.h"
 
@@ -614,7 +614,7 @@ void WebService::Submit(const std::shared_ptr<WebRequest>& request) {
         job->headerLines.push_back(value.empty() ? name + ";"
                                                  : name + ": " + value);  // "Name;" sends it empty
     job->local = LocalPathOfUrl(job->url, job->path);
-    if (auto* file = dynamic_cast<DownloadHandlerFile*>(request->handler_.get())) {
+    if (auto* file = dynamic_cast<FileReceiver*>(request->handler_.get())) {
         job->sink = file->sink_;
         if (job->sink->resumeFrom > 0 && !job->local) {
             job->headerLines.push_back("Range: bytes=" + std::to_string(job->sink->resumeFrom) + "-");

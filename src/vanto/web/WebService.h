@@ -25,7 +25,7 @@ class WebService {
     static WebService* Current();
     static void SetCurrent(WebService* service);
 
-    // Main thread: applies queued progress and completions (download handlers run here).
+    // Main thread: applies queued progress and completions (body receivers run here).
     void DeliverCompletions();
 
     // Finished transfers waiting for the next delivery.

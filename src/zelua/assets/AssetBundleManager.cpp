@@ -111,7 +111,7 @@ vanto::Routine AssetBundleManager::Initialize() {
 
 vanto::Routine AssetBundleManager::Cleanup() {
     Logger::Log("trw;Cleanup;清除AB管理;1");
-    while (IsProsessRunning()) co_await vanto::WaitForNextFrame{};
+    while (IsProsessRunning()) co_await vanto::WaitNextFrame{};
     Logger::Log("trw;Cleanup;清除AB管理;2");
     ClearAssetsCache(true);
     for (auto& [name, bundle] : assetbundlesCaching)

@@ -23,7 +23,7 @@ std::string JoinIfAny(std::string base, std::string_view part) {
 
 std::string AssetBundleUtility::GetStreamingAssetsFilePath(std::string_view assetPath, bool,
                                                            std::string_view sFolderName) {
-    return JoinIfAny(JoinIfAny(vanto::Application::streamingAssetsPath(), sFolderName), assetPath);
+    return JoinIfAny(JoinIfAny(vanto::Application::packagedPath(), sFolderName), assetPath);
 }
 
 std::string AssetBundleUtility::GetStreamingAssetsDataPath(std::string_view assetPath) {
@@ -32,7 +32,7 @@ std::string AssetBundleUtility::GetStreamingAssetsDataPath(std::string_view asse
 
 std::string AssetBundleUtility::GetPersistentDataPath(std::string_view assetPath) {
     std::string dir =
-        JoinIfAny(vanto::Application::persistentDataPath(), AssetBundleConfig::PersistentParent);
+        JoinIfAny(vanto::Application::writablePath(), AssetBundleConfig::PersistentParent);
     dir = JoinIfAny(std::move(dir), AssetBundleConfig::AssetBundlesFolderName);
     return JoinIfAny(std::move(dir), assetPath);
 }

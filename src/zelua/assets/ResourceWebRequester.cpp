@@ -9,10 +9,10 @@
 #include <set>
 
 #include "vanto/assets/AssetBundle.h"
-#include "vanto/assets/DownloadHandlerAssetBundle.h"
+#include "vanto/assets/BundleReceiver.h"
 #include "vanto/base/Path.h"
 #include "vanto/base/Text.h"
-#include "vanto/web/DownloadHandlerFile.h"
+#include "vanto/web/FileReceiver.h"
 #include "vanto/web/WebRequest.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/config/BuildSettings.h"
@@ -250,17 +250,17 @@ void ResourceWebRequester::Start() {
         if (resume && record->length > 0 && offset == record->length) --offset;
         if (!resume) RemovePartial(streamPath_);
         filter_ = filter;
-        uwr = vanto::DownloadHandlerFile::Get(url_, streamPath_, filter_);
-        vanto::DownloadHandlerFile::Of(*uwr)->RecordResumeAt(recordPath);
+        uwr = vanto::FileReceiver::Get(url_, streamPath_, filter_);
+        vanto::FileReceiver::Of(*uwr)->RecordResumeAt(recordPath);
         if (resume) {
-            vanto::DownloadHandlerFile::Of(*uwr)->ResumeFrom(offset, record->validator);
+            vanto::FileReceiver::Of(*uwr)->ResumeFrom(offset, record->validator);
             Logger::Log("trw;ResourceWebRequester;resume;" + assetbundleName_ + ";" +
                         vanto::text::ToText(static_cast<double>(offset)));
         }
         // No overall limit: a large body on a slow line may take long; the stall rule ends a dead one.
     } else {
         if (!crypt && (ab_ || bManifest_))
-            uwr = vanto::DownloadHandlerAssetBundle::GetAssetBundle(url_);
+            uwr = vanto::BundleReceiver::GetAssetBundle(url_);
         else
             uwr = vanto::WebRequest::Get(url_);
         uwr->set_timeout(kTimeoutSeconds);
@@ -343,7 +343,7 @@ std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
         }
         return vanto::AssetBundle::LoadFromFile(*path);
     }
-    return vanto::DownloadHandlerAssetBundle::GetContent(*uwr);
+    return vanto::BundleReceiver::GetContent(*uwr);
 }
 
 std::optional<std::string> ResourceWebRequester::streamedFile() const {
@@ -354,7 +354,7 @@ std::optional<std::string> ResourceWebRequester::streamedFile() const {
 vanto::Hash128 ResourceWebRequester::contentHash() const {
     vanto::Hash128 hash;
     if (!streamedFile()) return hash;
-    const auto digest = vanto::DownloadHandlerFile::Of(*uwr)->sha256();
+    const auto digest = vanto::FileReceiver::Of(*uwr)->sha256();
     std::copy_n(digest.begin(), hash.bytes.size(), hash.bytes.begin());
     return hash;
 }

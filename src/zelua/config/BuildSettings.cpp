@@ -283,7 +283,7 @@ BuildSettings BuildSettings::LoadFile(const std::string& path) {
 }
 
 std::string BuildSettings::DefaultPath() {
-    return vanto::path::Combine(vanto::Application::streamingAssetsPath(), kDefaultRelativePath);
+    return vanto::path::Combine(vanto::Application::packagedPath(), kDefaultRelativePath);
 }
 
 namespace {

@@ -17,11 +17,11 @@ std::string PathTools::dataPath() {
 }
 
 std::string PathTools::persistentPath() {
-    return vanto::Application::persistentDataPath() + "/WebCache";
+    return vanto::Application::writablePath() + "/WebCache";
 }
 
 std::string PathTools::StreamPath() {
-    return vanto::path::Combine(vanto::Application::streamingAssetsPath(), "Cache");
+    return vanto::path::Combine(vanto::Application::packagedPath(), "Cache");
 }
 
 std::string PathTools::GetSuffix(std::string_view url) {

@@ -2,7 +2,7 @@
 
 #include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;
@@ -97,11 +97,11 @@ std::string CryptoPrefs::GetHash(const std::string& key) {
 }
 
 void CryptoPrefs::SetString(const std::string& key, const std::string& val) {
-    if (auto enc = TryEncrypt(val)) vanto::PlayerPrefs::SetString(GetHash(key), std::move(*enc));
+    if (auto enc = TryEncrypt(val)) vanto::StoredPreferences::SetString(GetHash(key), std::move(*enc));
 }
 
 std::string CryptoPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    std::string stored = vanto::PlayerPrefs::GetString(GetHash(key), defaultValue);
+    std::string stored = vanto::StoredPreferences::GetString(GetHash(key), defaultValue);
     if (stored == defaultValue) return stored;
     std::string_view problem;
     auto plain = TryDecrypt(stored, problem);
@@ -130,16 +130,16 @@ float CryptoPrefs::GetFloat(const std::string& key, float defaultValue) {
 }
 
 bool CryptoPrefs::HasKey(const std::string& key) {
-    return vanto::PlayerPrefs::HasKey(GetHash(key));
+    return vanto::StoredPreferences::HasKey(GetHash(key));
 }
 void CryptoPrefs::DeleteKey(const std::string& key) {
-    vanto::PlayerPrefs::DeleteKey(GetHash(key));
+    vanto::StoredPreferences::DeleteKey(GetHash(key));
 }
 void CryptoPrefs::DeleteAll() {
-    vanto::PlayerPrefs::DeleteAll();
+    vanto::StoredPreferences::DeleteAll();
 }
 void CryptoPrefs::Save() {
-    vanto::PlayerPrefs::Save();
+    vanto::StoredPreferences::Save();
 }
 
 }  // namespace App::Crypto

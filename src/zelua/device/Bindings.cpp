@@ -3,7 +3,7 @@
 
 #include "vanto/assets/Texture.h"
 #include "vanto/script/Bind.h"
-#include "vanto/web/WWW.h"
+#include "vanto/web/WebFetch.h"
 #include "zelua/device/CaptureScreenshotMgr.h"
 #include "zelua/device/DeviceUtil.h"
 #include "zelua/device/NotchScreenTool.h"
@@ -23,7 +23,7 @@ void RegisterBindings(vanto::script::Registry& reg) {
         .StaticFunction("UnEscapeURL", &DeviceUtil::UnEscapeURL, {"sCheckWord"})
         .StaticFunction("IsValidIP", &DeviceUtil::IsValidIP, {"ip"})
         .StaticFunction("GetHostEntry", &DeviceUtil::GetHostEntry, {"sAddress"})
-        .StaticFunction("GetNetWorkImage", [](const vanto::WWW* w) { return DeviceUtil::GetNetWorkImage(w); },
+        .StaticFunction("GetNetWorkImage", [](const vanto::WebFetch* w) { return DeviceUtil::GetNetWorkImage(w); },
                         {"tWinfo"})
         .StaticFunction("GetBattery", &DeviceUtil::GetBattery)
         .StaticFunction("GetNetStatus", &DeviceUtil::GetNetStatus)

@@ -46,7 +46,7 @@ void CaptureScreenshotMgr::CaptureScreenshot() {
 }
 
 std::string CaptureScreenshotMgr::StorageRoot() {
-    const std::string& data = vanto::Application::persistentDataPath();
+    const std::string& data = vanto::Application::writablePath();
     size_t at = data.find("Android");
     return at == std::string::npos ? data : data.substr(0, at);
 }
@@ -57,7 +57,7 @@ std::string CaptureScreenshotMgr::StorageFolder() {
 
 vanto::Routine CaptureScreenshotMgr::CutImage(std::string name) {
     int width = vanto::Screen::width(), height = vanto::Screen::height();
-    co_await vanto::WaitForEndOfFrame{};
+    co_await vanto::WaitFrameEnd{};
     // The drawn frame as a 24-bit picture: the alpha channel goes (opaque).
     vanto::PixelImage frame = vanto::render::ReadScreen();
     if (frame.width != width || frame.height != height) frame = vanto::render::UIRenderer::RenderFrame(width, height);

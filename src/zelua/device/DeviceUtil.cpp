@@ -13,7 +13,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/crypto/Crypto.h"
-#include "vanto/web/WWW.h"
+#include "vanto/web/WebFetch.h"
 #include "zelua/channel/AndroidSDKHelper.h"
 
 extern char** environ;
@@ -90,7 +90,7 @@ void Launch(const std::string& program, const std::string& argument) {
 }  // namespace
 
 std::string DeviceUtil::DeviceIdentifier() {
-    return vanto::SystemInfo::deviceUniqueIdentifier();
+    return vanto::SystemInfo::deviceIdentifier();
 }
 std::string DeviceUtil::DeviceModel() {
     return vanto::SystemInfo::deviceModel();
@@ -174,7 +174,7 @@ std::string DeviceUtil::GetHostEntry(const std::string& sAddress) {
     return text;
 }
 
-std::shared_ptr<vanto::Sprite> DeviceUtil::GetNetWorkImage(const vanto::WWW* tWinfo) {
+std::shared_ptr<vanto::Sprite> DeviceUtil::GetNetWorkImage(const vanto::WebFetch* tWinfo) {
     if (!tWinfo || !tWinfo->isDone() || !tWinfo->error().empty()) return nullptr;
     auto texture = vanto::Texture2D::Decode(tWinfo->url(), tWinfo->bytes());
     if (!texture) return nullptr;

@@ -8,7 +8,7 @@
 
 namespace vanto {
 class Sprite;
-class WWW;
+class WebFetch;
 }  // namespace vanto
 
 namespace App::UI {
@@ -36,7 +36,7 @@ class DeviceUtil {
 
     // A sprite over the whole image of a finished request, pivot at the bottom-left corner; null when
     // the request carries no image.
-    static std::shared_ptr<vanto::Sprite> GetNetWorkImage(const vanto::WWW* tWinfo);
+    static std::shared_ptr<vanto::Sprite> GetNetWorkImage(const vanto::WebFetch* tWinfo);
     static std::optional<std::vector<std::int32_t>> GetBattery();
     static std::int32_t GetNetStatus();
     // A headless engine has no display that sleeps, so there is nothing to keep on.

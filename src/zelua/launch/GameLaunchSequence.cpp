@@ -65,7 +65,7 @@ vanto::Routine GameLaunch::LaunchRoutine() {
     Logger::Log("trw;GameLaunch;Start;1111");
     AssetBundleManager::Instance()->CleanABTmp();
     // A write cut short by a kill leaves its temporary file; without this they pile up, one per kill.
-    if (const int removed = GameUtility::RemoveAbandonedTempFiles(vanto::Application::persistentDataPath()))
+    if (const int removed = GameUtility::RemoveAbandonedTempFiles(vanto::Application::writablePath()))
         Logger::Log("trw;GameLaunch;removed {0} temporary files of unfinished writes", removed);
     Logger::ResetTakeTime();
 
@@ -116,7 +116,7 @@ vanto::Routine GameLaunch::LaunchRoutine() {
     Logger::LogTakeTime("ZeluaManager;StartHotfix");
 
     co_await InitLaunchPrefab();
-    co_await vanto::WaitForNextFrame{};
+    co_await vanto::WaitNextFrame{};
     co_await InitNoticeTipPrefab();
     Logger::LogTakeTime("InitPrefab");
 

@@ -1,7 +1,7 @@
 #include "zelua/net/LoadUtils.h"
 
-#include "vanto/assets/DownloadHandlerTexture.h"
 #include "vanto/assets/Texture.h"
+#include "vanto/assets/TextureReceiver.h"
 
 namespace App::UI {
 
@@ -29,7 +29,7 @@ void LoadUtils::LoadFileMustCallBack(const std::string& url, const std::string& 
 }
 
 std::shared_ptr<vanto::Sprite> LoadUtils::InitSprite(const vanto::WebRequest& textureDownload, float nRx) {
-    auto texture = vanto::DownloadHandlerTexture::GetContent(textureDownload);
+    auto texture = vanto::TextureReceiver::GetContent(textureDownload);
     if (!texture) return nullptr;
     vanto::Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     return std::make_shared<vanto::Sprite>(texture->name(), texture, whole, vanto::Vector2{nRx, nRx});

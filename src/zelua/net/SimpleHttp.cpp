@@ -46,13 +46,13 @@ SimpleHttp* SimpleHttp::newInstance() {
 }
 
 SimpleHttp* SimpleHttp::HttpGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
-                                std::function<void(vanto::WWW*)> callback, float timeOut) {
+                                std::function<void(vanto::WebFetch*)> callback, float timeOut) {
     return Send(url, HTTP_TYPE::GET, std::move(formData), std::move(byteData), timeOut,
                 &HttpInfo::callbackDel, std::move(callback));
 }
 
 SimpleHttp* SimpleHttp::HttpPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
-                                 std::function<void(vanto::WWW*)> callback, float timeOut) {
+                                 std::function<void(vanto::WebFetch*)> callback, float timeOut) {
     return Send(url, HTTP_TYPE::POST, std::move(formData), std::move(byteData), timeOut,
                 &HttpInfo::callbackDel, std::move(callback));
 }
@@ -82,17 +82,17 @@ void SimpleHttp::StartHttp(std::shared_ptr<HttpInfo> info) {
 // A plain GET with the same contract as a POST without body: callers expect an answer.
 vanto::Routine SimpleHttp::DoHttpGet(std::shared_ptr<HttpInfo> info) {
     m_info = info;
-    co_await WaitUrlRequest(std::make_unique<vanto::WWW>(info->url));
+    co_await WaitUrlRequest(std::make_unique<vanto::WebFetch>(info->url));
 }
 
 vanto::Routine SimpleHttp::DoHttpPost(std::shared_ptr<HttpInfo> info) {
     m_info = info;
-    std::unique_ptr<vanto::WWW> www;
+    std::unique_ptr<vanto::WebFetch> www;
     if (info->byteData && info->formData) {
-        vanto::WWW::Headers headers(info->formData->begin(), info->formData->end());
-        www = std::make_unique<vanto::WWW>(info->url, *info->byteData, headers);
+        vanto::WebFetch::Headers headers(info->formData->begin(), info->formData->end());
+        www = std::make_unique<vanto::WebFetch>(info->url, *info->byteData, headers);
     } else {
-        www = std::make_unique<vanto::WWW>(info->url);
+        www = std::make_unique<vanto::WebFetch>(info->url);
     }
     co_await WaitUrlRequest(std::move(www));
 }
@@ -115,7 +115,7 @@ vanto::Routine SimpleHttp::DoHttpWebPost(std::shared_ptr<HttpInfo> info) {
     co_await WaitWeb(vanto::WebRequest::Get(info->url));
 }
 
-vanto::Routine SimpleHttp::WaitUrlRequest(std::unique_ptr<vanto::WWW> www) {
+vanto::Routine SimpleHttp::WaitUrlRequest(std::unique_ptr<vanto::WebFetch> www) {
     m_www = std::move(www);
     co_await *m_www;
     Complete();

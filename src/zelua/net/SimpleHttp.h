@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vanto/core/Object.h"
-#include "vanto/web/WWW.h"
+#include "vanto/web/WebFetch.h"
 #include "vanto/web/WebRequest.h"
 
 namespace zelua::net {
@@ -36,7 +36,7 @@ struct HttpInfo {
     std::optional<std::vector<uint8_t>> byteData;
     float timeOut = 10;
     // Called once: with the finished request object, or null on time-out.
-    std::function<void(vanto::WWW*)> callbackDel;
+    std::function<void(vanto::WebFetch*)> callbackDel;
     std::function<void(HttpBodyHandler*)> callbackWebDel;
 };
 
@@ -46,9 +46,9 @@ public:
     using Bytes = std::optional<std::vector<uint8_t>>;
 
     static SimpleHttp* HttpGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
-                               std::function<void(vanto::WWW*)> callback, float timeOut);
+                               std::function<void(vanto::WebFetch*)> callback, float timeOut);
     static SimpleHttp* HttpPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
-                                std::function<void(vanto::WWW*)> callback, float timeOut);
+                                std::function<void(vanto::WebFetch*)> callback, float timeOut);
     static SimpleHttp* HttpWebRequestGet(const std::string& url, std::optional<Fields> formData, Bytes byteData,
                                          std::function<void(HttpBodyHandler*)> callback, float timeOut);
     static SimpleHttp* HttpWebRequestPost(const std::string& url, std::optional<Fields> formData, Bytes byteData,
@@ -70,14 +70,14 @@ private:
     vanto::Routine DoHttpPost(std::shared_ptr<HttpInfo> info);
     vanto::Routine DoHttpWebGet(std::shared_ptr<HttpInfo> info);
     vanto::Routine DoHttpWebPost(std::shared_ptr<HttpInfo> info);
-    vanto::Routine WaitUrlRequest(std::unique_ptr<vanto::WWW> www);
+    vanto::Routine WaitUrlRequest(std::unique_ptr<vanto::WebFetch> www);
     vanto::Routine WaitWeb(std::shared_ptr<vanto::WebRequest> request);
     void Complete();
     void WebComplete();
     void DestroySelfObject();
 
     std::shared_ptr<HttpInfo> m_info;
-    std::unique_ptr<vanto::WWW> m_www;
+    std::unique_ptr<vanto::WebFetch> m_www;
     std::shared_ptr<vanto::WebRequest> m_webrequest;
     float m_during = 0;
 };

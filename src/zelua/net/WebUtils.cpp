@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "vanto/assets/DownloadHandlerAssetBundle.h"
-#include "vanto/assets/DownloadHandlerTexture.h"
+#include "vanto/assets/BundleReceiver.h"
+#include "vanto/assets/TextureReceiver.h"
 #include "vanto/audio/AudioClip.h"
 #include "vanto/base/Text.h"
 #include "vanto/web/WebRequest.h"
@@ -31,32 +31,32 @@ std::shared_ptr<vanto::WebRequest> MakeRequest(const std::string& address, const
         case ResType::AudioClip: {
             // The recognised file type of the address decides the decoder.
             bool ogg = vanto::text::Contains(PathTools::GetSuffix(cacheUrl), "ogg");
-            request->SetDownloadHandler(std::make_shared<vanto::DownloadHandlerAudioClip>(
+            request->SetBodyReceiver(std::make_shared<vanto::AudioClipReceiver>(
                 cacheUrl, ogg ? vanto::AudioType::OGGVORBIS : vanto::AudioType::MPEG));
             break;
         }
         case ResType::Sprite:
-        case ResType::Texture2D: request->SetDownloadHandler(std::make_shared<vanto::DownloadHandlerTexture>()); break;
-        case ResType::None: request->SetDownloadHandler(std::make_shared<vanto::DownloadHandlerAssetBundle>()); break;
+        case ResType::Texture2D: request->SetBodyReceiver(std::make_shared<vanto::TextureReceiver>()); break;
+        case ResType::None: request->SetBodyReceiver(std::make_shared<vanto::BundleReceiver>()); break;
     }
     return request;
 }
 
 std::shared_ptr<vanto::Object> ResultOf(const vanto::WebRequest& request, ResType type) {
-    auto* handler = request.downloadHandler().get();
+    auto* handler = request.bodyReceiver().get();
     switch (type) {
         case ResType::AudioClip:
-            if (auto* h = dynamic_cast<vanto::DownloadHandlerAudioClip*>(handler)) return h->audioClip();
+            if (auto* h = dynamic_cast<vanto::AudioClipReceiver*>(handler)) return h->audioClip();
             return nullptr;
         case ResType::Sprite:
-            if (auto* h = dynamic_cast<vanto::DownloadHandlerTexture*>(handler); h && h->texture())
+            if (auto* h = dynamic_cast<vanto::TextureReceiver*>(handler); h && h->texture())
                 return vanto::Sprite::Create(h->texture());
             return nullptr;
         case ResType::Texture2D:
-            if (auto* h = dynamic_cast<vanto::DownloadHandlerTexture*>(handler)) return h->texture();
+            if (auto* h = dynamic_cast<vanto::TextureReceiver*>(handler)) return h->texture();
             return nullptr;
         case ResType::None:
-            if (auto* h = dynamic_cast<vanto::DownloadHandlerAssetBundle*>(handler)) return h->assetBundle();
+            if (auto* h = dynamic_cast<vanto::BundleReceiver*>(handler)) return h->assetBundle();
             return nullptr;
     }
     return nullptr;

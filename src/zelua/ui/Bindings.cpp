@@ -348,7 +348,7 @@ void BindScrewPuzzle(Registry& reg) {
         .Method("CreateNail", &Wood::CreateNail, {"transform"});
     reg.Class<MaskImage, vanto::ui::Image>("MaskImage").Method("StencilDepth", &MaskImage::StencilDepth);
     reg.Class<MaskHole, vanto::Behaviour>("MaskHole")
-        .Method("IsRaycastLocationValid", &MaskHole::IsRaycastLocationValid, {"screenPoint"})
+        .Method("IsHitAt", &MaskHole::IsHitAt, {"screenPoint"})
         .Method("ScreenRect", &MaskHole::ScreenRect);
     AddComponentFactory<Nail>();
     AddComponentFactory<Wood>();

@@ -12,10 +12,10 @@ void CircleOutline::CopyFrom(const Component& original, const vanto::CopyMap& ma
                        &CircleOutline::circleCount, &CircleOutline::useGraphicAlpha);
 }
 
-void CircleOutline::ModifyMesh(vanto::ui::VertexHelper& vh) {
+void CircleOutline::ModifyMesh(vanto::ui::MeshBuilder& vh) {
     if (!IsActive()) return;
     std::vector<vanto::ui::UIVertex> original;
-    vh.GetUIVertexStream(original);
+    vh.GetTriangleList(original);
     const int count = std::max(1, circleCount);
     const float rx = std::abs(effectDistance.x), ry = std::abs(effectDistance.y);
     const vanto::ui::Color32 shade = vanto::ui::Color32::FromColor(effectColor);
@@ -35,7 +35,7 @@ void CircleOutline::ModifyMesh(vanto::ui::VertexHelper& vh) {
     }
     out.insert(out.end(), original.begin(), original.end());
     vh.Clear();
-    vh.AddUIVertexTriangleStream(out);
+    vh.AddTriangleList(out);
 }
 
 }  // namespace zelua::ui

@@ -13,7 +13,7 @@ public:
     int circleCount = 8;  // at least 1
     bool useGraphicAlpha = true;
 
-    void ModifyMesh(vanto::ui::VertexHelper& vh) override;
+    void ModifyMesh(vanto::ui::MeshBuilder& vh) override;
 
 protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<CircleOutline>(); }

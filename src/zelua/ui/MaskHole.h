@@ -4,17 +4,17 @@
 // and a click outside is caught. Inactive or disabled, every point hits it.
 //
 // It counts as a mask for the stencil depth of MaskImage, and the event system's ray-cast asks it
-// through ICanvasRaycastFilter.
+// through IRaycastFilter.
 #include "vanto/core/Math.h"
 #include "vanto/core/Object.h"
 #include "vanto/ui/EventSystem.h"
 
 namespace zelua::ui {
 
-class MaskHole : public vanto::Behaviour, public vanto::ui::ICanvasRaycastFilter {
+class MaskHole : public vanto::Behaviour, public vanto::ui::IRaycastFilter {
 public:
     // `screenPoint` in the canvas's screen space (an overlay canvas: world units are pixels).
-    bool IsRaycastLocationValid(vanto::Vector2 screenPoint) const override;
+    bool IsHitAt(vanto::Vector2 screenPoint) const override;
     // The rectangle in screen space.
     vanto::Rect ScreenRect() const;
 

@@ -4,7 +4,7 @@
 // draws with a stencil test of reference 2^d − 1, comparison not-equal, operation keep, read mask
 // 2^d − 1, write mask 0 and all colour channels; otherwise with the material it was given.
 //
-// UIMaterial carries the stencil state; the renderer takes it through IMaterialModifier. The masks
+// UIMaterial carries the stencil state; the renderer takes it through IStencilModifier. The masks
 // counted are the active, enabled MaskHole and UI Mask components above the image.
 #include <memory>
 #include <string>
@@ -29,7 +29,7 @@ struct UIMaterial {
     std::shared_ptr<const UIMaterial> base;  // what a stencil material was made from
 };
 
-class MaskImage : public vanto::ui::Image, public vanto::ui::IMaterialModifier {
+class MaskImage : public vanto::ui::Image, public vanto::ui::IStencilModifier {
 public:
     // What the renderer draws with: the stencil of GetModifiedMaterial.
     vanto::ui::StencilState GetModifiedStencil(const vanto::ui::StencilState& base) override;

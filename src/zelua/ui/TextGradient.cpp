@@ -28,13 +28,13 @@ void TextGradient::SetOneColor(const std::optional<std::string>& text, int nType
         bottomColor = vanto::ui::Color32::FromColor(c);
 }
 
-void TextGradient::ModifyMesh(vanto::ui::VertexHelper& vh) {
+void TextGradient::ModifyMesh(vanto::ui::MeshBuilder& vh) {
     if (!IsActive()) return;
     std::vector<vanto::ui::UIVertex> list;
-    vh.GetUIVertexStream(list);
+    vh.GetTriangleList(list);
     ModifyVertices(list);
     vh.Clear();
-    vh.AddUIVertexTriangleStream(list);
+    vh.AddTriangleList(list);
 }
 
 void TextGradient::ModifyVertices(std::vector<vanto::ui::UIVertex>& vertexList) {

@@ -24,7 +24,7 @@ public:
     void SetTopColor(vanto::Color color) { topColor = vanto::ui::Color32::FromColor(color); }
     void SetBottomColor(vanto::Color color) { bottomColor = vanto::ui::Color32::FromColor(color); }
 
-    void ModifyMesh(vanto::ui::VertexHelper& vh) override;
+    void ModifyMesh(vanto::ui::MeshBuilder& vh) override;
     // A triangle list, six vertices per quad, recoloured in place.
     void ModifyVertices(std::vector<vanto::ui::UIVertex>& vertexList);
 

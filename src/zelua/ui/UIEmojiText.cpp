@@ -143,7 +143,7 @@ void UIEmojiText::Start() {
     }
 }
 
-void UIEmojiText::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
+void UIEmojiText::OnPopulateMesh(vanto::ui::MeshBuilder& vh) {
     vanto::ui::Text::OnPopulateMesh(vh);
 
     // Degenerate quads go.
@@ -154,7 +154,7 @@ void UIEmojiText::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
             vanto::ui::SamePosition(all[i + 1].position, all[i + 2].position) ||
             vanto::ui::SamePosition(all[i + 2].position, all[i + 3].position))
             continue;
-        vh.AddUIVertexQuad(std::span<const UIVertex>(all.data() + i, 4));
+        vh.AddVertexQuad(std::span<const UIVertex>(all.data() + i, 4));
     }
     m_CurrentVertCount = vh.currentVertCount();
 
@@ -198,7 +198,7 @@ void UIEmojiText::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
     const float scale = pixelsPerUnit();
     for (EmojiInfo& info : m_EmojiList) {
         if (m_CurrentVertCount >= info.VertexIndex + 4)
-            for (int k = 0; k < 4; ++k) vh.SetUIVertex(UIVertex{}, info.VertexIndex + k);
+            for (int k = 0; k < 4; ++k) vh.SetVertex(UIVertex{}, info.VertexIndex + k);
         vanto::Vector3 sum{};
         for (int k = info.VertexIndex; k < info.VertexIndex + 4; ++k)
             if (k >= 0 && k < static_cast<int>(m_NewUIVertex.size())) sum = sum + m_NewUIVertex[k].position;
@@ -238,7 +238,7 @@ void UIEmojiText::PlaceEmoji(const EmojiInfo& info) {
                                                   name(), info.Url));
         return;
     }
-    vanto::ui::CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(image);
+    vanto::ui::CanvasRebuildQueue::Remove(image);
     irt->SetParent(transform());
     irt->set_localPosition({0, 0, 0});
     irt->set_localEulerAngles({0, 0, 0});
@@ -291,7 +291,7 @@ void UIEmojiText::ParseHyperLinks() {
 
 void UIEmojiText::OnPointerClick(vanto::ui::PointerEventData& eventData) {
     vanto::Vector2 lp;
-    if (!vanto::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), eventData.position,
+    if (!vanto::ui::RectGeometry::ScreenToLocalPoint(rectTransform(), eventData.position,
                                                                             eventData.pressEventCamera, lp))
         return;  // no rectangle, or one scaled to nothing: no point of the text was clicked
     float scale = pixelsPerUnit();

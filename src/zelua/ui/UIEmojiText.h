@@ -95,7 +95,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnPopulateMesh(vanto::ui::VertexHelper& vh) override;
+    void OnPopulateMesh(vanto::ui::MeshBuilder& vh) override;
     // The copy places its own emoji images (Start clears the copied ones) and finds its links again.
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<UIEmojiText>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override;

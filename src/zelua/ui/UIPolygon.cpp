@@ -18,7 +18,7 @@ void UIPolygon::DrawPolygon(int nSides, std::vector<float> distances, float nRot
     SetVerticesDirty();
 }
 
-void UIPolygon::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
+void UIPolygon::OnPopulateMesh(vanto::ui::MeshBuilder& vh) {
     vh.Clear();
     vanto::RectTransform* rt = rectTransform();
     if (!rt) return;
@@ -49,7 +49,7 @@ void UIPolygon::OnPopulateMesh(vanto::ui::VertexHelper& vh) {
             vanto::Vector2 q0 = corner(i, thickness), q1 = corner((i + 1) % n, thickness);
             vanto::ui::UIVertex quad[4] = {{{q0.x, q0.y}, c, uv(q0)}, {{p0.x, p0.y}, c, uv(p0)},
                                            {{p1.x, p1.y}, c, uv(p1)}, {{q1.x, q1.y}, c, uv(q1)}};
-            vh.AddUIVertexQuad(quad);
+            vh.AddVertexQuad(quad);
         }
     }
 }

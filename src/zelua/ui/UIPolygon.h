@@ -20,7 +20,7 @@ public:
     void DrawPolygon(int nSides, std::vector<float> distances = {}, float nRotation = 0);
 
 protected:
-    void OnPopulateMesh(vanto::ui::VertexHelper& vh) override;
+    void OnPopulateMesh(vanto::ui::MeshBuilder& vh) override;
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<UIPolygon>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override;
 };

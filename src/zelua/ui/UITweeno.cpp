@@ -20,7 +20,7 @@ struct Releasable {
 };
 
 template <class T>
-std::shared_ptr<Tweener<T>> ToValue(T start, std::function<void(T)> setter, T to, float duration) {
+std::shared_ptr<ValueTween<T>> ToValue(T start, std::function<void(T)> setter, T to, float duration) {
     return Tweeno::To<T>([start] { return start; },
                          [setter = std::move(setter)](T v) {
                              if (setter) setter(v);
@@ -32,17 +32,17 @@ std::shared_ptr<Tweener<T>> ToValue(T start, std::function<void(T)> setter, T to
 
 std::shared_ptr<Sequence> UITweeno::NewSequence() { return Tweeno::Sequence(); }
 
-std::shared_ptr<Tweener<float>> UITweeno::To(float start, std::function<void(float)> setter, float to, float duration) {
+std::shared_ptr<ValueTween<float>> UITweeno::To(float start, std::function<void(float)> setter, float to, float duration) {
     return ToValue(start, std::move(setter), to, duration);
 }
 
-std::shared_ptr<Tweener<Vector2>> UITweeno::To(Vector2 start, std::function<void(Vector2)> setter, Vector2 to,
-                                               float duration) {
+std::shared_ptr<ValueTween<Vector2>> UITweeno::To(Vector2 start, std::function<void(Vector2)> setter, Vector2 to,
+                                                  float duration) {
     return ToValue(start, std::move(setter), to, duration);
 }
 
-std::shared_ptr<Tweener<Vector3>> UITweeno::To(Vector3 start, std::function<void(Vector3)> setter, Vector3 to,
-                                               float duration) {
+std::shared_ptr<ValueTween<Vector3>> UITweeno::To(Vector3 start, std::function<void(Vector3)> setter, Vector3 to,
+                                                  float duration) {
     return ToValue(start, std::move(setter), to, duration);
 }
 
@@ -71,7 +71,7 @@ void UITweeno::DOFillAmount(Transform* oTran, float pre, float time, float delay
     });
 }
 
-std::shared_ptr<Tweener<Color>> UITweeno::ToAlpha(Transform* oTran, float endValue, float duration, float fromValue) {
+std::shared_ptr<ValueTween<Color>> UITweeno::ToAlpha(Transform* oTran, float endValue, float duration, float fromValue) {
     if (Object::IsNull(oTran)) {
         Debug::Log("oTran Is null");
         return nullptr;

@@ -18,14 +18,14 @@ public:
     static std::shared_ptr<vanto::Sequence> NewSequence();
     // The getter always answers `start` (the engine reads it once, when the tween starts); each step
     // calls `setter` with the current value.
-    static std::shared_ptr<vanto::Tweener<float>> To(float start, std::function<void(float)> setter, float to,
-                                                     float duration);
-    static std::shared_ptr<vanto::Tweener<vanto::Vector2>> To(vanto::Vector2 start,
-                                                              std::function<void(vanto::Vector2)> setter,
-                                                              vanto::Vector2 to, float duration);
-    static std::shared_ptr<vanto::Tweener<vanto::Vector3>> To(vanto::Vector3 start,
-                                                              std::function<void(vanto::Vector3)> setter,
-                                                              vanto::Vector3 to, float duration);
+    static std::shared_ptr<vanto::ValueTween<float>> To(float start, std::function<void(float)> setter, float to,
+                                                        float duration);
+    static std::shared_ptr<vanto::ValueTween<vanto::Vector2>> To(vanto::Vector2 start,
+                                                                 std::function<void(vanto::Vector2)> setter,
+                                                                 vanto::Vector2 to, float duration);
+    static std::shared_ptr<vanto::ValueTween<vanto::Vector3>> To(vanto::Vector3 start,
+                                                                 std::function<void(vanto::Vector3)> setter,
+                                                                 vanto::Vector3 to, float duration);
     static int Pause(const vanto::TweenKey& targetOrId);
     static int Play(const vanto::TweenKey& targetOrId);
     static int Play(const vanto::TweenKey& targetOrId, const vanto::TweenKey& id);
@@ -36,8 +36,8 @@ public:
                              std::function<void()> callback);
     // Fades the graphic of `oTran`'s object; a `fromValue` other than -1 first sets its alpha.
     // Null (and "oTran Is null" in the engine log) for a missing transform; throws for a missing graphic.
-    static std::shared_ptr<vanto::Tweener<vanto::Color>> ToAlpha(vanto::Transform* oTran, float endValue,
-                                                                 float duration, float fromValue);
+    static std::shared_ptr<vanto::ValueTween<vanto::Color>> ToAlpha(vanto::Transform* oTran, float endValue,
+                                                                    float duration, float fromValue);
     // Calls `luaFunction` after `time` seconds of unscaled time, `loops` times (0 counts as once,
     // -1 for ever); with `loops` 0 the function is released after its call.
     static std::shared_ptr<vanto::Sequence> DelayedCall(float time, std::function<void()> luaFunction, int loops);

@@ -153,7 +153,7 @@ vanto::Routine DownloadQueue::FlushStored() {
         for (const std::string& d : folders) sync(d, O_RDONLY | O_DIRECTORY);
         flush->done = true;
     });
-    while (!flush->done) co_await vanto::WaitForNextFrame{};
+    while (!flush->done) co_await vanto::WaitNextFrame{};
     worker.thread.join();
     if (!flush->failure.empty()) Logger::LogError("trw;UpdateFinish;" + flush->failure);
 }

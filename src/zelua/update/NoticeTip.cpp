@@ -108,7 +108,7 @@ void NoticeTip::HideTip() {
 }
 
 vanto::Routine NoticeTip::WaitForResponse() {
-    while (lastClickIndex_ == -1) co_await vanto::WaitForNextFrame{};
+    while (lastClickIndex_ == -1) co_await vanto::WaitNextFrame{};
 }
 
 void NoticeTip::Dispose() {

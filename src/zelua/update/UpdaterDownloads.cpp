@@ -135,7 +135,7 @@ bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
 vanto::Routine AssetbundleUpdater::StartUpdate() {
     while (true) {
         downloads_.StartPass();
-        while (downloads_.downloading()) co_await vanto::WaitForNextFrame{};
+        while (downloads_.downloading()) co_await vanto::WaitNextFrame{};
         if (downloads_.empty()) co_return;
         NoticeTip* tip = NoticeTip::Instance();
         tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);

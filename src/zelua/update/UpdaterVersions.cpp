@@ -36,7 +36,7 @@ struct HttpOutcome {
 };
 
 // Whether the callback got a usable response; the failure text the log lines use otherwise.
-std::optional<std::string> BodyOf(vanto::WWW* www, std::string& failure) {
+std::optional<std::string> BodyOf(vanto::WebFetch* www, std::string& failure) {
     if (!www) failure = "www null";
     else if (!www->error().empty()) failure = www->error();
     else if (www->bytes().empty()) failure = "bytes length 0";
@@ -48,13 +48,13 @@ std::optional<std::string> BodyOf(vanto::WWW* www, std::string& failure) {
 
 vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
     const std::string url = "http://" + GameConfig::sHotUpdateIp() + "/user/hotupdate?sDeviceId=" +
-                            vanto::SystemInfo::deviceUniqueIdentifier();
+                            vanto::SystemInfo::deviceIdentifier();
     Logger::Log("CheckCanHotupdate;" + url);
     auto outcome = std::make_shared<HttpOutcome>();
     auto whitelisted = std::make_shared<bool>(false);
     zelua::net::SimpleHttp::HttpPost(
         url, std::nullopt, std::nullopt,
-        [outcome, whitelisted](vanto::WWW* www) {
+        [outcome, whitelisted](vanto::WebFetch* www) {
             std::string failure;
             if (auto body = BodyOf(www, failure)) {
                 const zelua::update::WhitelistAnswer answer = zelua::update::ReadWhitelistAnswer(*body);
@@ -66,7 +66,7 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
             outcome->done = true;
         },
         10);
-    while (!outcome->done) co_await vanto::WaitForNextFrame{};
+    while (!outcome->done) co_await vanto::WaitNextFrame{};
     m_bWhiteListUpdate = *whitelisted;
 }
 
@@ -128,7 +128,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
         auto outcome = std::make_shared<HttpOutcome>();
         zelua::net::SimpleHttp::HttpPost(
             URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
-            [outcome, args](vanto::WWW* www) {
+            [outcome, args](vanto::WebFetch* www) {
                 std::string failure;
                 if (auto body = BodyOf(www, failure))
                     outcome->urlList = zelua::update::ParseUrlList(*body);
@@ -137,7 +137,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
                 outcome->done = true;
             },
             10);
-        while (!outcome->done) co_await vanto::WaitForNextFrame{};
+        while (!outcome->done) co_await vanto::WaitNextFrame{};
         if (outcome->urlList) {
             urlList = std::move(outcome->urlList);
             break;

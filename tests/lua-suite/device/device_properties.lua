@@ -4,7 +4,7 @@
 return function(T)
     local D = App.UI.DeviceUtil
     T.eq(type(D.DeviceIdentifier), "string", "DeviceIdentifier is a property")
-    T.eq(D.DeviceIdentifier, VantoEngine.SystemInfo.deviceUniqueIdentifier, "the engine's device identifier")
+    T.eq(D.DeviceIdentifier, VantoEngine.SystemInfo.deviceIdentifier, "the engine's device identifier")
     T.eq(D.DeviceModel, VantoEngine.SystemInfo.deviceModel, "DeviceModel is the engine's model")
     T.raises(function() D.DeviceModel = "x" end, "read-only", "setting DeviceModel")
     T.eq(D.GetMD5Hash(""), "d41d8cd98f00b204e9800998ecf8427e", "MD5 of nothing")

@@ -41,7 +41,7 @@ return function(T)
     -- Find the link by clicking along the line, as a player's finger would.
     text.text = 'go to the <a href={shop}>shop</a> now'
     T.frames(3)
-    local area = V.RectTransformUtility.ScreenRect(line.transform)
+    local area = V.RectGeometry.ScreenRect(line.transform)
     local hit
     for y = area.y + area.height - 2, area.y, -4 do
         for x = area.x, area.x + area.width, 4 do

@@ -7,7 +7,7 @@ return function(T)
     local V = VantoEngine
     local function vec(x, y) return V.Vector2.New(x, y) end
     local function centreOf(go)
-        local r = V.RectTransformUtility.ScreenRect(go.transform)
+        local r = V.RectGeometry.ScreenRect(go.transform)
         return vec(r.x + r.width / 2, r.y + r.height / 2)
     end
     local function ui(name, parent, size, ...)

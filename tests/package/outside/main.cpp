@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     fs::path root = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "zelua-outside-game";
     fs::create_directories(root / "persistent");
     fs::create_directories(root / "streaming");
-    vanto::Application::set_persistentDataPath((root / "persistent").string());
-    vanto::Application::set_streamingAssetsPath((root / "streaming").string());
+    vanto::Application::set_writablePath((root / "persistent").string());
+    vanto::Application::set_packagedPath((root / "streaming").string());
 
     vanto::Runtime runtime;
     zelua::launch::InstallFrameworkServices();

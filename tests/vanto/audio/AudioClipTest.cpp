@@ -84,20 +84,20 @@ TEST(AudioClipTest, BytesOfAnotherKindAreRefused) {
 
 class AudioDownloadTest : public zelua_test::RuntimeTest {};
 
-TEST_F(AudioDownloadTest, DownloadHandlerYieldsAClipOrADataProcessingError) {
+TEST_F(AudioDownloadTest, BodyReceiverYieldsAClipOrADataProcessingError) {
     auto ogg = EncodeOgg(kRate / 4, 1);
     std::string good = root_ / "voice.ogg";
     zelua_test::WriteFile(good, std::string(ogg.begin(), ogg.end()));
     std::string bad = root_ / "noise.mp3";
     zelua_test::WriteFile(bad, std::string(3000, 'x'));
 
-    auto okHandler = std::make_shared<vanto::DownloadHandlerAudioClip>("file://" + good, vanto::AudioType::OGGVORBIS);
+    auto okHandler = std::make_shared<vanto::AudioClipReceiver>("file://" + good, vanto::AudioType::OGGVORBIS);
     auto ok = vanto::WebRequest::Get("file://" + good);
-    ok->SetDownloadHandler(okHandler);
+    ok->SetBodyReceiver(okHandler);
     ok->SendWebRequest();
-    auto badHandler = std::make_shared<vanto::DownloadHandlerAudioClip>("file://" + bad, vanto::AudioType::MPEG);
+    auto badHandler = std::make_shared<vanto::AudioClipReceiver>("file://" + bad, vanto::AudioType::MPEG);
     auto fail = vanto::WebRequest::Get("file://" + bad);
-    fail->SetDownloadHandler(badHandler);
+    fail->SetBodyReceiver(badHandler);
     fail->SendWebRequest();
     ASSERT_TRUE(FramesUntil([&] { return ok->IsDone() && fail->IsDone(); }));
     EXPECT_EQ(ok->result(), vanto::WebRequestResult::Success) << ok->error();

@@ -96,11 +96,11 @@ TEST_F(FrameLoopTest, NestedRoutinesRunToCompletionAndPropagateErrors) {
     std::vector<std::string> steps;
     auto child = [&](int id) -> Routine {
         steps.push_back("child" + std::to_string(id) + "@" + std::to_string(Time::frameCount()));
-        co_await WaitForNextFrame{};
+        co_await WaitNextFrame{};
         steps.push_back("child" + std::to_string(id) + "-end@" + std::to_string(Time::frameCount()));
     };
     auto failing = [&]() -> Routine {
-        co_await WaitForNextFrame{};
+        co_await WaitNextFrame{};
         throw std::runtime_error("step failed");
     };
     auto parent = [&]() -> Routine {
@@ -131,7 +131,7 @@ TEST_F(FrameLoopTest, DestroyingTheObjectEndsItsRoutines) {
         Guard g{&cleaned};
         while (true) {
             ++ticks;
-            co_await WaitForNextFrame{};
+            co_await WaitNextFrame{};
         }
     };
     host->StartCoroutine(routine());
@@ -247,11 +247,11 @@ TEST_F(FrameLoopTest, VirtualClockIsDeterministicForTimedWaitsAndFixedSteps) {
     auto* host = GameObject::Create("host")->AddComponent<Host>();
     std::vector<int> resumed;
     auto routine = [&]() -> Routine {
-        co_await WaitForSeconds{0.1};
+        co_await WaitSeconds{0.1};
         resumed.push_back(Time::frameCount());
-        co_await WaitForEndOfFrame{};
+        co_await WaitFrameEnd{};
         resumed.push_back(Time::frameCount());
-        co_await WaitForFixedUpdate{};
+        co_await WaitFixedStep{};
         resumed.push_back(Time::frameCount());
     };
     host->StartCoroutine(routine());

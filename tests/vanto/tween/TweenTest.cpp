@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
-#include "vanto/tween/Shortcuts.h"
+#include "vanto/tween/ObjectTweens.h"
 #include "vanto/tween/Tweeno.h"
 
 namespace {
@@ -25,7 +25,7 @@ protected:
     static void Advance(float seconds, int steps = 1) {
         for (int i = 0; i < steps; ++i) Tweeno::ManualUpdate(seconds, seconds);
     }
-    std::shared_ptr<Tweener<float>> Value(float end, float duration) {
+    std::shared_ptr<ValueTween<float>> Value(float end, float duration) {
         return Tweeno::To<float>([this] { return x; }, [this](float v) { x = v; }, end, duration);
     }
     float x = 0;
@@ -61,7 +61,7 @@ TEST(Ease, CustomCurveAndStopMotion) {
     EaseCurve curve({{0, 0}, {0.5f, 1}, {1, 1}});
     EXPECT_NEAR(curve.Evaluate(0.25f), 0.5f, 1e-6);
     EXPECT_NEAR(curve.Evaluate(0.75f), 1, 1e-6);
-    auto stepped = EaseFactory::StopMotion(4, Ease::Linear);  // four frames a second
+    auto stepped = SteppedEase::StopMotion(4, Ease::Linear);  // four frames a second
     EXPECT_FLOAT_EQ(stepped(0.3f, 1, 0, 0), 0.25f);
     EXPECT_FLOAT_EQ(stepped(0.74f, 1, 0, 0), 0.5f);
     EXPECT_FLOAT_EQ(stepped(1, 1, 0, 0), 1);
@@ -228,14 +228,14 @@ TEST_F(EngineTween, UnscaledTweensRunWhileTimeScaleIsZero) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(EngineTween, ShortcutsFollowTheirTargetAndStopWithIt) {
+TEST_F(EngineTween, ObjectTweensFollowTheirTargetAndStopWithIt) {
     auto* go = GameObject::Create("mover");
-    ShortcutExtensions::DOLocalMove(go->transform(), {3, 0, 0}, 0.1f)->SetEase(Ease::Linear);
+    ObjectTweens::TweenLocalMove(go->transform(), {3, 0, 0}, 0.1f)->SetEase(Ease::Linear);
     Frames(5);
     EXPECT_NEAR(go->transform()->localPosition().x, 3, 1e-5);
     auto* other = GameObject::Create("other");
-    ShortcutExtensions::DOScale(other->transform(), 2.0f, 1);
-    EXPECT_EQ(ShortcutExtensions::DOPause(other->transform()), 1);
+    ObjectTweens::TweenScale(other->transform(), 2.0f, 1);
+    EXPECT_EQ(ObjectTweens::PauseTweens(other->transform()), 1);
     Object::DestroyImmediate(other);
     Frames(1);  // the tween of a destroyed object is killed before it steps
     EXPECT_EQ(Tweeno::TotalActiveTweens(), 0);

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "vanto/crypto/Crypto.h"
-#include "vanto/web/DownloadHandlerFile.h"
-#include "vanto/web/WWW.h"
+#include "vanto/web/FileReceiver.h"
+#include "vanto/web/WebFetch.h"
 #include "vanto/web/WebRequest.h"
 #include "vanto/web/WebService.h"
 
@@ -381,7 +381,7 @@ TEST_F(WebRequestTest, DestroyingTheServiceEndsRequestsInFlight) {
     WebService::SetCurrent(&*service_);
 }
 
-class RecordingHandler : public vanto::DownloadHandler {
+class RecordingHandler : public vanto::BodyReceiver {
   public:
     explicit RecordingHandler(bool succeed) : succeed_(succeed) {}
     bool OnComplete(std::vector<uint8_t>& body, std::string& error) override {
@@ -401,16 +401,16 @@ class RecordingHandler : public vanto::DownloadHandler {
     bool succeed_;
 };
 
-TEST_F(WebRequestTest, DownloadHandlerRunsOnTheMainThreadAfterSuccess) {
+TEST_F(WebRequestTest, BodyReceiverRunsOnTheMainThreadAfterSuccess) {
     auto good = std::make_shared<RecordingHandler>(true);
     auto bad = std::make_shared<RecordingHandler>(false);
     auto skipped = std::make_shared<RecordingHandler>(true);
     auto r1 = WebRequest::Get(Url("/echo"));
-    r1->SetDownloadHandler(good);
+    r1->SetBodyReceiver(good);
     auto r2 = WebRequest::Get(Url("/echo"));
-    r2->SetDownloadHandler(bad);
+    r2->SetBodyReceiver(bad);
     auto r3 = WebRequest::Get(Url("/status/404"));
-    r3->SetDownloadHandler(skipped);
+    r3->SetBodyReceiver(skipped);
     for (auto* r : {&r1, &r2, &r3}) (*r)->SendWebRequest();
     ASSERT_TRUE(RunFrames([&] { return r1->IsDone() && r2->IsDone() && r3->IsDone(); }));
 
@@ -427,11 +427,11 @@ TEST_F(WebRequestTest, DownloadHandlerRunsOnTheMainThreadAfterSuccess) {
 }
 
 TEST_F(WebRequestTest, LegacyRequestObject) {
-    vanto::WWW get(Url("/echo"));
+    vanto::WebFetch get(Url("/echo"));
     std::string body = "payload";
-    vanto::WWW post(Url("/echo"), std::vector<uint8_t>(body.begin(), body.end()), {{"X-Test", "legacy"}});
-    vanto::WWW missing(Url("/status/404"));
-    vanto::WWW refused("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+    vanto::WebFetch post(Url("/echo"), std::vector<uint8_t>(body.begin(), body.end()), {{"X-Test", "legacy"}});
+    vanto::WebFetch missing(Url("/status/404"));
+    vanto::WebFetch refused("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
     EXPECT_FALSE(get.isDone());
     ASSERT_TRUE(
         RunFrames([&] { return get.isDone() && post.isDone() && missing.isDone() && refused.isDone(); }));
@@ -479,7 +479,7 @@ TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
     const fs::path dir = fs::temp_directory_path() / ("vanto-file-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     auto filter = std::make_shared<AddFilter>();
-    auto r = vanto::DownloadHandlerFile::Get(Url("/large"), (dir / "sub/large.bin").string(), filter);
+    auto r = vanto::FileReceiver::Get(Url("/large"), (dir / "sub/large.bin").string(), filter);
     r->SendWebRequest();
     ASSERT_TRUE(WaitDone(r));
     ASSERT_EQ(r->result(), WebRequestResult::Success) << r->error();
@@ -489,20 +489,20 @@ TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
     const std::string written = ReadAll((dir / "sub/large.bin").string());
     EXPECT_TRUE(written == expected);
     EXPECT_EQ(filter->begun, 4u);
-    auto* handler = vanto::DownloadHandlerFile::Of(*r);
+    auto* handler = vanto::FileReceiver::Of(*r);
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->size(), kLargeSize);
     const auto digest = vanto::crypto::Sha256(vanto::crypto::AsBytes(expected));
     EXPECT_TRUE(std::equal(digest.begin(), digest.end(), handler->sha256().begin()));
 
     // An error answer keeps its page in memory and makes no file; a local file can complete at once.
-    auto missing = vanto::DownloadHandlerFile::Get(Url("/status/404"), (dir / "missing.bin").string());
+    auto missing = vanto::FileReceiver::Get(Url("/status/404"), (dir / "missing.bin").string());
     missing->SendWebRequest();
     ASSERT_TRUE(WaitDone(missing));
     EXPECT_EQ(missing->text(), "body of 404");
     EXPECT_FALSE(fs::exists(dir / "missing.bin"));
-    auto local = vanto::DownloadHandlerFile::Get((dir / "sub/large.bin").string(), (dir / "copy.bin").string(),
-                                                 std::make_shared<AddFilter>());
+    auto local = vanto::FileReceiver::Get((dir / "sub/large.bin").string(), (dir / "copy.bin").string(),
+                                          std::make_shared<AddFilter>());
     local->set_readLocalAtOnce(true);
     local->SendWebRequest();
     ASSERT_TRUE(local->IsDone());
@@ -510,7 +510,7 @@ TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
     EXPECT_EQ(fs::file_size(dir / "copy.bin"), kLargeSize);
 
     // Disposed while it runs: the transfer stops and the request is finished at once.
-    auto dropped = vanto::DownloadHandlerFile::Get(Url("/large"), (dir / "dropped.bin").string(), filter);
+    auto dropped = vanto::FileReceiver::Get(Url("/large"), (dir / "dropped.bin").string(), filter);
     dropped->SendWebRequest();
     RunFrames([&] { return dropped->downloadedBytes() > 0; }, 2000ms);
     dropped->Dispose();

@@ -238,7 +238,7 @@ TEST_F(RequestQueueTest, AFreedSlotIsTakenAgainInTheSameFrameAndLocalFilesAreRea
     int queuedAt = -1, resumedAt = -1;
     std::shared_ptr<ResourceWebRequester> local;
     auto routine = [&]() -> vanto::Routine {
-        co_await vanto::WaitForNextFrame{};
+        co_await vanto::WaitNextFrame{};
         local = mgr()->RequestAssetFileAsync("local.bytes", true);
         queuedAt = engine().frameCount();
         co_await local;

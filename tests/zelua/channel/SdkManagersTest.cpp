@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ChannelFixture.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "zelua/channel/CloudClickSDKManager.h"
 #include "zelua/channel/IOSIAPExample.h"
 #include "zelua/channel/IOSSDKManagers.h"
@@ -27,7 +27,7 @@ class SdkManagersTest : public ChannelTest {
     void SetUp() override {
         ChannelTest::SetUp();
         CryptoPrefs::Configure(kKey, kIv);
-        vanto::PlayerPrefs::DeleteAll();
+        vanto::StoredPreferences::DeleteAll();
         activity_->Define("GetOaId", JavaType::String, std::string("oaid-1"));
         for (const char* m :
              {"RNSDKSubmitEvent", "RNSDKShowAIHelpSupport", "RNSDKShowGameUpdateAIHelpSupport"})
@@ -36,7 +36,7 @@ class SdkManagersTest : public ChannelTest {
         manager().set_appVersion("1.0.0");
     }
     void TearDown() override {
-        vanto::PlayerPrefs::DeleteAll();
+        vanto::StoredPreferences::DeleteAll();
         ChannelTest::TearDown();
     }
     V2URAVozavur& reporter() { return *V2URAVozavur::instance(); }

@@ -83,7 +83,7 @@ TEST(BuildSettings, CurrentSettingsFeedTheGameConfiguration) {
 }
 
 TEST(BuildSettings, DefaultPathIsInThePackagedBundleFolder) {
-    vanto::Application::set_streamingAssetsPath("/pkg/res");
+    vanto::Application::set_packagedPath("/pkg/res");
     EXPECT_EQ(BuildSettings::DefaultPath(), "/pkg/res/AssetBundles/zelua_settings.json");
     vanto::Application::Reset();
 }

@@ -325,8 +325,8 @@ class PathToolsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         vanto::Application::Reset();
-        vanto::Application::set_persistentDataPath(dir_.str());
-        vanto::Application::set_streamingAssetsPath(dir_ / "packaged");
+        vanto::Application::set_writablePath(dir_.str());
+        vanto::Application::set_packagedPath(dir_ / "packaged");
     }
     void TearDown() override { vanto::Application::Reset(); }
     TempDir dir_;

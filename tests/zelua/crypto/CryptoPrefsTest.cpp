@@ -10,13 +10,13 @@
 #include "vanto/base/Text.h"
 #include "vanto/core/Log.h"
 #include "vanto/crypto/Crypto.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 
 namespace fs = std::filesystem;
 using App::Crypto::CryptoPrefs;
 using vanto::LogCapture;
 using vanto::LogType;
-using vanto::PlayerPrefs;
+using vanto::StoredPreferences;
 
 namespace {
 
@@ -28,15 +28,15 @@ class CryptoPrefsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         CryptoPrefs::Configure(kKey, kIv);
-        PlayerPrefs::DeleteAll();
+        StoredPreferences::DeleteAll();
     }
     void TearDown() override {
-        PlayerPrefs::DeleteAll();
+        StoredPreferences::DeleteAll();
         CryptoPrefs::Configure(kKey, kIv);
     }
     // What is stored in the engine's preferences for a logical key.
     static std::string Stored(const std::string& key) {
-        return PlayerPrefs::GetString(CryptoPrefs::GetHash(key));
+        return StoredPreferences::GetString(CryptoPrefs::GetHash(key));
     }
 };
 
@@ -78,8 +78,8 @@ TEST_F(CryptoPrefsTest, KeyNamesAreMd5HexOfTheirUtf8) {
     EXPECT_EQ(CryptoPrefs::GetHash("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(CryptoPrefs::GetHash("语言"), "295bb704f5205801d57d672780b94117");
     CryptoPrefs::SetInt("abc", 1);
-    EXPECT_TRUE(PlayerPrefs::HasKey("900150983cd24fb0d6963f7d28e17f72"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("abc"));
+    EXPECT_TRUE(StoredPreferences::HasKey("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_FALSE(StoredPreferences::HasKey("abc"));
 }
 
 TEST_F(CryptoPrefsTest, NumbersAreStoredAsTextAndParsedBack) {
@@ -128,14 +128,14 @@ TEST_F(CryptoPrefsTest, AbsentEntriesGiveTheDefault) {
 TEST_F(CryptoPrefsTest, DeleteKeyAndDeleteAll) {
     CryptoPrefs::SetString("a", "1");
     CryptoPrefs::SetString("b", "2");
-    PlayerPrefs::SetInt("written-without-crypto", 3);
+    StoredPreferences::SetInt("written-without-crypto", 3);
     CryptoPrefs::DeleteKey("a");
     EXPECT_FALSE(CryptoPrefs::HasKey("a"));
     EXPECT_TRUE(CryptoPrefs::HasKey("b"));
 
     CryptoPrefs::DeleteAll();
     EXPECT_FALSE(CryptoPrefs::HasKey("b"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("written-without-crypto"));
+    EXPECT_FALSE(StoredPreferences::HasKey("written-without-crypto"));
 }
 
 TEST_F(CryptoPrefsTest, UndecryptableStoredValueReadsAsTheDefaultWithOneWarning) {
@@ -147,7 +147,7 @@ TEST_F(CryptoPrefsTest, UndecryptableStoredValueReadsAsTheDefaultWithOneWarning)
     };
     for (const auto& raw : damaged) {
         SCOPED_TRACE(raw);
-        PlayerPrefs::SetString(CryptoPrefs::GetHash("k"), raw);
+        StoredPreferences::SetString(CryptoPrefs::GetHash("k"), raw);
         LogCapture log;
         EXPECT_EQ(CryptoPrefs::GetString("k", "dflt"), "dflt");
         EXPECT_EQ(CryptoPrefs::GetInt("k", 5), 5);

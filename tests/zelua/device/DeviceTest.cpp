@@ -5,7 +5,7 @@
 #include "vanto/assets/Texture.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Object.h"
-#include "vanto/web/WWW.h"
+#include "vanto/web/WebFetch.h"
 #include "zelua/device/DeviceUtil.h"
 #include "zelua/device/NotchScreenTool.h"
 #include "zelua/device/UniPasteBoard.h"
@@ -150,7 +150,7 @@ TEST_F(DeviceEngineTest, NotchAndDeviceQueriesAskTheirAndroidMethods) {
 }
 
 TEST_F(DeviceEngineTest, DeviceFactsComeFromTheEngineAndFoldersOpenOnlyInDesktopEditors) {
-    vanto::SystemInfo::set_deviceUniqueIdentifier("device-42");
+    vanto::SystemInfo::set_deviceIdentifier("device-42");
     vanto::SystemInfo::set_deviceModel("Vanto Phone");
     EXPECT_EQ(DeviceUtil::DeviceIdentifier(), "device-42");
     EXPECT_EQ(DeviceUtil::DeviceModel(), "Vanto Phone");
@@ -169,8 +169,8 @@ TEST_F(NetworkImageTest, AFinishedImageRequestBecomesASpriteOverTheWholeImage) {
     const std::string textPath = root_ / "note.txt";
     zelua_test::WriteFile(pngPath, std::string(png.begin(), png.end()));
     zelua_test::WriteFile(textPath, "no image here");
-    vanto::WWW picture("file://" + pngPath);
-    vanto::WWW text("file://" + textPath);
+    vanto::WebFetch picture("file://" + pngPath);
+    vanto::WebFetch text("file://" + textPath);
     ASSERT_TRUE(FramesUntil([&] { return picture.isDone() && text.isDone(); }));
 
     auto sprite = DeviceUtil::GetNetWorkImage(&picture);

@@ -95,7 +95,7 @@ TEST_F(ScreenshotTest, CapturesInOneSecondShareTheNameAndReplaceTheFile) {
 TEST_F(ScreenshotTest, AndroidStorageRootIsThePathBeforeAndroid) {
     std::string data = root_ / "storage/emulated/0/Android/data/com.game/files";
     fs::create_directories(data);
-    vanto::Application::set_persistentDataPath(data);
+    vanto::Application::set_writablePath(data);
     EXPECT_EQ(CaptureScreenshotMgr::StorageRoot(), root_ / "storage/emulated/0/");
     auto* mgr = CaptureScreenshotMgr::GetCapMgr(vanto::GameObject::Create("Shooter")->transform());
     mgr->CaptureScreenshot();

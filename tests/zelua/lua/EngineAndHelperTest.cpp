@@ -17,9 +17,9 @@ TEST_F(ScriptTest, ApplicationTimeAndPreferences) {
     Run("VantoEngine.Time.timeScale = 0.5; VantoEngine.Application.targetFrameRate = 45");
     EXPECT_EQ(vanto::Time::timeScale(), 0.5);
     EXPECT_EQ(vanto::Application::targetFrameRate(), 45);
-    Run("VantoEngine.PlayerPrefs.SetInt('n', 4); VantoEngine.PlayerPrefs.SetString('s', 'x')");
-    EXPECT_EQ(Eval("return VantoEngine.PlayerPrefs.GetInt('n') .. VantoEngine.PlayerPrefs.GetString('s') .. "
-                   "VantoEngine.PlayerPrefs.GetInt('s', -1)"),
+    Run("VantoEngine.StoredPreferences.SetInt('n', 4); VantoEngine.StoredPreferences.SetString('s', 'x')");
+    EXPECT_EQ(Eval("return VantoEngine.StoredPreferences.GetInt('n') .. VantoEngine.StoredPreferences.GetString('s') .. "
+                   "VantoEngine.StoredPreferences.GetInt('s', -1)"),
               "4x-1");
     Run("VantoEngine.Debug.LogWarning('from script')");
     EXPECT_EQ(log_->Count("from script", vanto::LogType::Warning), 1);

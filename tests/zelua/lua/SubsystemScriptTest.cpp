@@ -1,6 +1,6 @@
 // Scripts reach each landed subsystem through its bindings with the results the framework gives C++.
 #include "ScriptFixture.h"
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/config/GameConfig.h"
 #include "zelua/crypto/CryptoPrefs.h"
@@ -17,7 +17,7 @@ class SubsystemScriptTest : public ScriptTest {
         NSGameConfig::GameConfig::Reset();
         LanguageUtil::LanguageManager::tJson.clear();
         LanguageUtil::LanguagePlayerPrefs::Language = LanguageUtil::LanguageType::CN;
-        vanto::PlayerPrefs::DeleteAll();
+        vanto::StoredPreferences::DeleteAll();
         ScriptTest::TearDown();
     }
 };
@@ -66,8 +66,8 @@ TEST_F(SubsystemScriptTest, CryptoPrefsRoundTripFromScripts) {
     EXPECT_EQ(Eval("return App.Crypto.CryptoPrefs.GetString('absent', 'dflt')"), "dflt");
     // Stored under the hashed name, as cipher text, in the engine's preferences.
     EXPECT_EQ(Eval("local P = App.Crypto.CryptoPrefs\n"
-                   "local raw = VantoEngine.PlayerPrefs.GetString(P.GetHash('name'))\n"
-                   "return tostring(VantoEngine.PlayerPrefs.HasKey('name')) .. ',' .. tostring(raw ~= 'Ann' "
+                   "local raw = VantoEngine.StoredPreferences.GetString(P.GetHash('name'))\n"
+                   "return tostring(VantoEngine.StoredPreferences.HasKey('name')) .. ',' .. tostring(raw ~= 'Ann' "
                    "and #raw > 0)"
                    " .. ',' .. P.Decrypt(raw)"),
               "false,true,Ann");

@@ -70,7 +70,7 @@ TEST_F(UIScriptTest, TweeningEngineFromScriptsWithScriptGettersAndSequences) {
     EXPECT_EQ(Eval("return VantoEngine.Tweening.Ease.OutBack .. VantoEngine.Tweening.UpdateType.Manual"),
               "273");
     EXPECT_EQ(
-        Eval("return VantoEngine.Tweening.EaseFactory.Evaluate(VantoEngine.Tweening.Ease.Linear, 1, 4)"),
+        Eval("return VantoEngine.Tweening.SteppedEase.Evaluate(VantoEngine.Tweening.Ease.Linear, 1, 4)"),
         "0.25");
 }
 

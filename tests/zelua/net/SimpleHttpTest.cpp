@@ -72,7 +72,7 @@ TEST_F(SimpleHttpTest, PostSendsBodyAndHeadersOnlyWhenBothAreGiven) {
     for (auto& c : cases) {
         std::string text;
         int calls = 0;
-        SimpleHttp::HttpPost(server_.url("/echo"), c.fields, c.bytes, [&](vanto::WWW* www) {
+        SimpleHttp::HttpPost(server_.url("/echo"), c.fields, c.bytes, [&](vanto::WebFetch* www) {
             ++calls;
             ASSERT_NE(www, nullptr);
             text = www->text();
@@ -125,7 +125,7 @@ TEST_F(SimpleHttpTest, WebRequestsSendFormFieldsOrPlainGets) {
 TEST_F(SimpleHttpTest, GetAnswersLikeAPostWithoutBody) {
     std::string text;
     SimpleHttp::HttpGet(server_.url("/echo"), std::nullopt, std::nullopt,
-                        [&](vanto::WWW* www) { text = www ? www->text() : "null"; }, 10);
+                        [&](vanto::WebFetch* www) { text = www ? www->text() : "null"; }, 10);
     ASSERT_TRUE(FramesUntil([&] { return !text.empty(); }));
     EXPECT_EQ(text, "answer:GET");
 }
@@ -133,7 +133,7 @@ TEST_F(SimpleHttpTest, GetAnswersLikeAPostWithoutBody) {
 TEST_F(SimpleHttpTest, TimeOutCountsGameTimeAndCallsBackOnceWithNull) {
     int calls = 0;
     bool gotNull = false;
-    SimpleHttp::HttpPost(server_.url("/slow"), std::nullopt, std::nullopt, [&](vanto::WWW* www) {
+    SimpleHttp::HttpPost(server_.url("/slow"), std::nullopt, std::nullopt, [&](vanto::WebFetch* www) {
         ++calls;
         gotNull = www == nullptr;
     }, 1.0f);
@@ -155,7 +155,7 @@ TEST_F(SimpleHttpTest, TimeOutCountsGameTimeAndCallsBackOnceWithNull) {
 
 TEST_F(SimpleHttpTest, ThrowingCallbackIsLoggedTwiceAndTheObjectStillGoes) {
     bool called = false;
-    SimpleHttp::HttpPost(server_.url("/echo"), std::nullopt, std::nullopt, [&](vanto::WWW*) {
+    SimpleHttp::HttpPost(server_.url("/echo"), std::nullopt, std::nullopt, [&](vanto::WebFetch*) {
         called = true;
         throw std::runtime_error("script broke");
     }, 10);

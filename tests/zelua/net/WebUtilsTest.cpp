@@ -7,8 +7,8 @@
 #include "support/EngineFixture.h"
 #include "support/HttpServer.h"
 #include "vanto/assets/AssetBundle.h"
-#include "vanto/assets/DownloadHandlerTexture.h"
 #include "vanto/assets/Texture.h"
+#include "vanto/assets/TextureReceiver.h"
 #include "vanto/audio/AudioClip.h"
 #include "zelua/config/PathTools.h"
 #include "zelua/net/LoadUtils.h"
@@ -144,7 +144,7 @@ TEST_F(WebUtilsTest, ConnectionErrorsCallOnlyTheErrorAction) {
 }
 
 TEST_F(WebUtilsTest, InitSpritePivotsAtTheGivenPoint) {
-    auto request = vanto::DownloadHandlerTexture::GetTexture(server_.url("/img/hero.png"));
+    auto request = vanto::TextureReceiver::GetTexture(server_.url("/img/hero.png"));
     request->SendWebRequest();
     ASSERT_TRUE(FramesUntil([&] { return request->IsDone(); }));
     auto corner = LoadUtils::InitSprite(*request, 0);

@@ -31,7 +31,7 @@ class EmojiTextTest : public zelua_test::EngineTest {
     }
     // Screen point of a position in the text's local pixels (scale factor 1).
     Vector2 Screen(UIEmojiText* t, Vector2 local) {
-        Vector3 p = RectTransformUtility::WorldPosition(t->transform());
+        Vector3 p = RectGeometry::WorldPosition(t->transform());
         return {p.x + local.x, p.y + local.y};
     }
     GameObject* canvas_ = nullptr;
@@ -146,7 +146,7 @@ TEST_F(EmojiTextTest, PlaceholderSquareStaysTransparentWhereAPlainTextDrawsIt) {
     PixelImage frame = render::UIRenderer::RenderFrame(400, 200, {0, 0, 0, 0});
     auto centre = [](Text* t) {
         const auto& v = t->cachedTextGenerator().verts();
-        Vector3 p = RectTransformUtility::WorldPosition(t->transform());
+        Vector3 p = RectGeometry::WorldPosition(t->transform());
         return Vector2{p.x + (v[0].position.x + v[2].position.x) / 2, p.y + (v[0].position.y + v[2].position.y) / 2};
     };
     Vector2 pc = centre(plain), ec = centre(emoji);

@@ -265,7 +265,7 @@ TEST_F(GradientTest, RenderedGlyphIsWhiteAtTheTopAndBlackAtTheBottom) {
     PixelImage frame = render::UIRenderer::RenderFrame(200, 200, {0, 0, 0, 0});
     // The glyph quad in screen pixels; look for fully covered pixels in it.
     const auto& v = t->mesh().vertices;
-    Vector3 origin = RectTransformUtility::WorldPosition(t->transform());
+    Vector3 origin = RectGeometry::WorldPosition(t->transform());
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
     for (auto& p : v) {
         x0 = std::min(x0, origin.x + p.position.x);

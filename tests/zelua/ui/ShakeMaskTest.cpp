@@ -153,12 +153,12 @@ TEST_F(UiTest, MaskHoleLetsClicksThroughOnlyInside) {
         Vector2 p;
         bool caught;
     } cases[] = {{{200, 100}, false}, {{151, 76}, false}, {{149, 100}, true}, {{200, 126}, true}, {{0, 0}, true}};
-    for (auto& c : cases) EXPECT_EQ(hole->IsRaycastLocationValid(c.p), c.caught) << c.p.x << "," << c.p.y;
+    for (auto& c : cases) EXPECT_EQ(hole->IsHitAt(c.p), c.caught) << c.p.x << "," << c.p.y;
     hole->set_enabled(false);
-    EXPECT_TRUE(hole->IsRaycastLocationValid({200, 100}));
+    EXPECT_TRUE(hole->IsHitAt({200, 100}));
     hole->set_enabled(true);
     go->SetActive(false);
-    EXPECT_TRUE(hole->IsRaycastLocationValid({200, 100}));
+    EXPECT_TRUE(hole->IsHitAt({200, 100}));
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ TEST(UpdateDriver, Run) {
     if (!*Env("ZELUA_DRIVER_PERSISTENT")) GTEST_SKIP() << "started by InterruptedUpdate only";
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     vanto::Application::Reset();
-    vanto::Application::set_persistentDataPath(Env("ZELUA_DRIVER_PERSISTENT"));
-    vanto::Application::set_streamingAssetsPath(Env("ZELUA_DRIVER_STREAMING"));
+    vanto::Application::set_writablePath(Env("ZELUA_DRIVER_PERSISTENT"));
+    vanto::Application::set_packagedPath(Env("ZELUA_DRIVER_STREAMING"));
     vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
     vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
     vanto::Runtime runtime;

@@ -17,7 +17,7 @@ void UpdateTest::SetUp() {
     server_ = std::make_unique<FaultServer>(serverRoot_);
     zelua::config::BuildSettings::SetCurrent(Settings(server_->hostPort()));
     vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
-    vanto::SystemInfo::set_deviceUniqueIdentifier("device-1");
+    vanto::SystemInfo::set_deviceIdentifier("device-1");
 }
 
 void UpdateTest::TearDown() {

@@ -1,28 +1,28 @@
-#include "vanto/web/WWW.h"
+#include "vanto/web/WebFetch.h"
 
 namespace vanto {
 
-WWW::WWW(std::string url) : request_(WebRequest::Get(std::move(url))) {
+WebFetch::WebFetch(std::string url) : request_(WebRequest::Get(std::move(url))) {
     Start({});
 }
 
-WWW::WWW(std::string url, std::vector<uint8_t> postData, const Headers& headers)
+WebFetch::WebFetch(std::string url, std::vector<uint8_t> postData, const Headers& headers)
     : request_(WebRequest::Create(std::move(url), "POST")) {
     request_->set_uploadData(std::move(postData));
     request_->SetRequestHeader("Content-Type", WebRequest::kFormContentType);
     Start(headers);
 }
 
-WWW::WWW(std::string url, const FormFields& form, const Headers& headers)
+WebFetch::WebFetch(std::string url, const FormFields& form, const Headers& headers)
     : request_(WebRequest::PostForm(std::move(url), form)) {
     Start(headers);
 }
 
-WWW::~WWW() {
+WebFetch::~WebFetch() {
     request_->Dispose();
 }
 
-void WWW::Start(const Headers& headers) {
+void WebFetch::Start(const Headers& headers) {
     for (const auto& [name, value] : headers) request_->SetRequestHeader(name, value);
     request_->SendWebRequest();
 }

@@ -1,4 +1,4 @@
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace fs = std::filesystem;
 using vanto::LogCapture;
 using vanto::LogType;
-using vanto::PlayerPrefs;
+using vanto::StoredPreferences;
 using vanto::PrefsStore;
 
 namespace {
@@ -187,26 +187,26 @@ TEST_F(PrefsTest, AnEarlierDamagedFileIsNotOverwritten) {
 }
 
 TEST_F(PrefsTest, FacadeUsesTheCurrentStoreOrMemory) {
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetString("k", "memory");
-    PlayerPrefs::Save();  // nothing to write to
-    EXPECT_EQ(PlayerPrefs::GetString("k"), "memory");
+    StoredPreferences::DeleteAll();
+    StoredPreferences::SetString("k", "memory");
+    StoredPreferences::Save();  // nothing to write to
+    EXPECT_EQ(StoredPreferences::GetString("k"), "memory");
 
     {
         PrefsStore store(path_);
         PrefsStore::SetCurrent(&store);
-        EXPECT_FALSE(PlayerPrefs::HasKey("k"));
-        PlayerPrefs::SetInt("n", 4);
-        PlayerPrefs::SetFloat("f", 2.5f);
-        PlayerPrefs::Save();
+        EXPECT_FALSE(StoredPreferences::HasKey("k"));
+        StoredPreferences::SetInt("n", 4);
+        StoredPreferences::SetFloat("f", 2.5f);
+        StoredPreferences::Save();
         EXPECT_EQ(PrefsStore(path_).GetFloat("f"), 2.5f);
         EXPECT_EQ(store.GetInt("n"), 4);
     }
     // The store is gone, so the facade is back on its memory.
     EXPECT_EQ(PrefsStore::Current(), nullptr);
-    EXPECT_EQ(PlayerPrefs::GetString("k"), "memory");
-    EXPECT_EQ(PlayerPrefs::GetInt("n", -1), -1);
-    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(StoredPreferences::GetString("k"), "memory");
+    EXPECT_EQ(StoredPreferences::GetInt("n", -1), -1);
+    StoredPreferences::DeleteAll();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "vanto/web/DownloadHandlerFile.h"
+#include "vanto/web/FileReceiver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,31 +241,31 @@ void FileSink::Close() {
 
 }  // namespace web_detail
 
-std::shared_ptr<WebRequest> DownloadHandlerFile::Get(std::string url, std::string path,
-                                                     std::shared_ptr<BodyFilter> filter) {
+std::shared_ptr<WebRequest> FileReceiver::Get(std::string url, std::string path,
+                                              std::shared_ptr<BodyFilter> filter) {
     auto request = WebRequest::Get(std::move(url));
-    request->SetDownloadHandler(std::make_shared<DownloadHandlerFile>(std::move(path), std::move(filter)));
+    request->SetBodyReceiver(std::make_shared<FileReceiver>(std::move(path), std::move(filter)));
     return request;
 }
 
-DownloadHandlerFile* DownloadHandlerFile::Of(const WebRequest& request) {
-    return dynamic_cast<DownloadHandlerFile*>(request.downloadHandler().get());
+FileReceiver* FileReceiver::Of(const WebRequest& request) {
+    return dynamic_cast<FileReceiver*>(request.bodyReceiver().get());
 }
 
-DownloadHandlerFile::DownloadHandlerFile(std::string path, std::shared_ptr<BodyFilter> filter)
+FileReceiver::FileReceiver(std::string path, std::shared_ptr<BodyFilter> filter)
     : sink_(std::make_shared<web_detail::FileSink>()) {
     sink_->path = std::move(path);
     sink_->filter = std::move(filter);
 }
 
-DownloadHandlerFile::~DownloadHandlerFile() = default;
+FileReceiver::~FileReceiver() = default;
 
-void DownloadHandlerFile::ResumeFrom(uint64_t offset, std::string validator) {
+void FileReceiver::ResumeFrom(uint64_t offset, std::string validator) {
     sink_->resumeFrom = offset;
     sink_->ifRange = std::move(validator);
 }
 
-void DownloadHandlerFile::RecordResumeAt(std::string recordPath) {
+void FileReceiver::RecordResumeAt(std::string recordPath) {
     sink_->recordPath = std::move(recordPath);
 }
 
@@ -298,7 +298,7 @@ std::optional<ResumeRecord> ResumeRecord::Read(const std::string& recordPath) {
     return record;
 }
 
-bool DownloadHandlerFile::OnComplete(std::vector<uint8_t>&, std::string& error) {
+bool FileReceiver::OnComplete(std::vector<uint8_t>&, std::string& error) {
     if (!sink_->error.empty()) {
         error = sink_->error;
         return false;
@@ -306,16 +306,16 @@ bool DownloadHandlerFile::OnComplete(std::vector<uint8_t>&, std::string& error) 
     return true;
 }
 
-const std::string& DownloadHandlerFile::path() const {
+const std::string& FileReceiver::path() const {
     return sink_->path;
 }
-uint64_t DownloadHandlerFile::size() const {
+uint64_t FileReceiver::size() const {
     return sink_->size;
 }
-std::array<uint8_t, 32> DownloadHandlerFile::sha256() const {
+std::array<uint8_t, 32> FileReceiver::sha256() const {
     return sink_->digest;
 }
-bool DownloadHandlerFile::resumed() const {
+bool FileReceiver::resumed() const {
     return sink_->resumed;
 }
 

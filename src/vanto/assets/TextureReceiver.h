@@ -9,9 +9,9 @@
 
 namespace vanto {
 
-class DownloadHandlerTexture : public DownloadHandler {
+class TextureReceiver : public BodyReceiver {
 public:
-    explicit DownloadHandlerTexture(std::string name = {}) : name_(std::move(name)) {}
+    explicit TextureReceiver(std::string name = {}) : name_(std::move(name)) {}
     // A GET of `url` with this handler attached (not yet sent).
     static std::shared_ptr<WebRequest> GetTexture(std::string url);
     // The texture of a finished request with this handler, or null.

@@ -10,7 +10,7 @@
 
 namespace vanto {
 
-class DownloadHandlerAssetBundle : public DownloadHandler {
+class BundleReceiver : public BodyReceiver {
   public:
     // A GET of `url` with this handler attached (not yet sent).
     static std::shared_ptr<WebRequest> GetAssetBundle(std::string url);

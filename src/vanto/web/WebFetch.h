@@ -12,18 +12,18 @@
 
 namespace vanto {
 
-class WWW : public AsyncOperation {
+class WebFetch : public AsyncOperation {
   public:
     using Headers = std::map<std::string, std::string>;
 
-    explicit WWW(std::string url);
+    explicit WebFetch(std::string url);
     // POST of `postData`; the content type is form-urlencoded unless `headers` sets one.
-    WWW(std::string url, std::vector<uint8_t> postData, const Headers& headers = {});
+    WebFetch(std::string url, std::vector<uint8_t> postData, const Headers& headers = {});
     // POST of URL-encoded form fields.
-    WWW(std::string url, const FormFields& form, const Headers& headers = {});
-    ~WWW() override;
-    WWW(const WWW&) = delete;
-    WWW& operator=(const WWW&) = delete;
+    WebFetch(std::string url, const FormFields& form, const Headers& headers = {});
+    ~WebFetch() override;
+    WebFetch(const WebFetch&) = delete;
+    WebFetch& operator=(const WebFetch&) = delete;
 
     bool isDone() const { return request_->IsDone(); }
     bool IsDone() const override { return isDone(); }

@@ -1,4 +1,4 @@
-#include "vanto/prefs/PlayerPrefs.h"
+#include "vanto/prefs/StoredPreferences.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -265,34 +265,34 @@ bool PrefsStore::Save() const {
     return true;
 }
 
-void PlayerPrefs::SetString(const std::string& key, std::string value) {
+void StoredPreferences::SetString(const std::string& key, std::string value) {
     FacadeStore().SetString(key, std::move(value));
 }
-std::string PlayerPrefs::GetString(const std::string& key, std::string_view defaultValue) {
+std::string StoredPreferences::GetString(const std::string& key, std::string_view defaultValue) {
     return FacadeStore().GetString(key, defaultValue);
 }
-void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
+void StoredPreferences::SetInt(const std::string& key, int32_t value) {
     FacadeStore().SetInt(key, value);
 }
-int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
+int32_t StoredPreferences::GetInt(const std::string& key, int32_t defaultValue) {
     return FacadeStore().GetInt(key, defaultValue);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void StoredPreferences::SetFloat(const std::string& key, float value) {
     FacadeStore().SetFloat(key, value);
 }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+float StoredPreferences::GetFloat(const std::string& key, float defaultValue) {
     return FacadeStore().GetFloat(key, defaultValue);
 }
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool StoredPreferences::HasKey(const std::string& key) {
     return FacadeStore().HasKey(key);
 }
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void StoredPreferences::DeleteKey(const std::string& key) {
     FacadeStore().DeleteKey(key);
 }
-void PlayerPrefs::DeleteAll() {
+void StoredPreferences::DeleteAll() {
     FacadeStore().DeleteAll();
 }
-void PlayerPrefs::Save() {
+void StoredPreferences::Save() {
     FacadeStore().Save();
 }
 

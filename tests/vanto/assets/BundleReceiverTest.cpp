@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "support/EngineFixture.h"
-#include "vanto/assets/DownloadHandlerAssetBundle.h"
+#include "vanto/assets/BundleReceiver.h"
 #include "vanto/web/WebRequest.h"
 
 namespace {
@@ -19,11 +19,11 @@ TEST_F(BundleDownload, OpensTheBodyAsABundleAndKeepsTheBytes) {
     std::string path = root_ / "cfg.assetbundle";
     ASSERT_TRUE(w.WriteFile(path));
 
-    auto request = DownloadHandlerAssetBundle::GetAssetBundle("file://" + path);
+    auto request = BundleReceiver::GetAssetBundle("file://" + path);
     request->SendWebRequest();
     ASSERT_TRUE(FramesUntil([&] { return request->IsDone(); }));
     EXPECT_EQ(request->result(), WebRequestResult::Success) << request->error();
-    auto bundle = DownloadHandlerAssetBundle::GetContent(*request);
+    auto bundle = BundleReceiver::GetContent(*request);
     ASSERT_TRUE(bundle);
     auto text = bundle->LoadAsset<TextAsset>("Assets/AssetsPackage/Config/a.json", AssetType::Text);
     ASSERT_TRUE(text);
@@ -34,19 +34,19 @@ TEST_F(BundleDownload, OpensTheBodyAsABundleAndKeepsTheBytes) {
 TEST_F(BundleDownload, BytesThatAreNotABundleAreADataProcessingError) {
     std::string path = root_ / "page.html";
     zelua_test::WriteFile(path, "<html>404</html>");
-    auto request = DownloadHandlerAssetBundle::GetAssetBundle("file://" + path);
+    auto request = BundleReceiver::GetAssetBundle("file://" + path);
     request->SendWebRequest();
     ASSERT_TRUE(FramesUntil([&] { return request->IsDone(); }));
     EXPECT_EQ(request->result(), WebRequestResult::DataProcessingError);
     EXPECT_NE(request->error().find("not an asset bundle"), std::string::npos) << request->error();
-    EXPECT_FALSE(DownloadHandlerAssetBundle::GetContent(*request));
+    EXPECT_FALSE(BundleReceiver::GetContent(*request));
 
     // A missing file never reaches the handler: a connection error, no bundle.
-    auto missing = DownloadHandlerAssetBundle::GetAssetBundle("file://" + (root_ / "none.assetbundle"));
+    auto missing = BundleReceiver::GetAssetBundle("file://" + (root_ / "none.assetbundle"));
     missing->SendWebRequest();
     ASSERT_TRUE(FramesUntil([&] { return missing->IsDone(); }));
     EXPECT_NE(missing->result(), WebRequestResult::Success);
-    EXPECT_FALSE(DownloadHandlerAssetBundle::GetContent(*missing));
+    EXPECT_FALSE(BundleReceiver::GetContent(*missing));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "vanto/tween/Shortcuts.h"
+#include "vanto/tween/ObjectTweens.h"
 
 #include "vanto/core/Object.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 // A tween of one property of a live object: reads and writes nothing once the object is gone.
 template <class V, class O, class Get, class Set>
-std::shared_ptr<Tweener<V>> Property(O* o, V end, float duration, Get get, Set set) {
+std::shared_ptr<ValueTween<V>> Property(O* o, V end, float duration, Get get, Set set) {
     Handle<O> h(o);
     auto t = Tweeno::To<V>([h, get]() -> V { return h ? get(*h.get()) : V{}; },
                            [h, set](V v) {
@@ -21,64 +21,64 @@ std::shared_ptr<Tweener<V>> Property(O* o, V end, float duration, Get get, Set s
 
 }  // namespace
 
-std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOMove(Transform* t, Vector3 end, float d) {
+std::shared_ptr<ValueTween<Vector3>> ObjectTweens::TweenMove(Transform* t, Vector3 end, float d) {
     return Property<Vector3>(t, end, d, [](Transform& x) { return x.position(); },
                              [](Transform& x, Vector3 v) { x.set_position(v); });
 }
-std::shared_ptr<Tweener<float>> ShortcutExtensions::DOMoveX(Transform* t, float end, float d) {
+std::shared_ptr<ValueTween<float>> ObjectTweens::TweenMoveX(Transform* t, float end, float d) {
     return Property<float>(t, end, d, [](Transform& x) { return x.position().x; }, [](Transform& x, float v) {
         auto p = x.position();
         p.x = v;
         x.set_position(p);
     });
 }
-std::shared_ptr<Tweener<float>> ShortcutExtensions::DOMoveY(Transform* t, float end, float d) {
+std::shared_ptr<ValueTween<float>> ObjectTweens::TweenMoveY(Transform* t, float end, float d) {
     return Property<float>(t, end, d, [](Transform& x) { return x.position().y; }, [](Transform& x, float v) {
         auto p = x.position();
         p.y = v;
         x.set_position(p);
     });
 }
-std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOLocalMove(Transform* t, Vector3 end, float d) {
+std::shared_ptr<ValueTween<Vector3>> ObjectTweens::TweenLocalMove(Transform* t, Vector3 end, float d) {
     return Property<Vector3>(t, end, d, [](Transform& x) { return x.localPosition(); },
                              [](Transform& x, Vector3 v) { x.set_localPosition(v); });
 }
-std::shared_ptr<Tweener<float>> ShortcutExtensions::DOLocalMoveX(Transform* t, float end, float d) {
+std::shared_ptr<ValueTween<float>> ObjectTweens::TweenLocalMoveX(Transform* t, float end, float d) {
     return Property<float>(t, end, d, [](Transform& x) { return x.localPosition().x; }, [](Transform& x, float v) {
         auto p = x.localPosition();
         p.x = v;
         x.set_localPosition(p);
     });
 }
-std::shared_ptr<Tweener<float>> ShortcutExtensions::DOLocalMoveY(Transform* t, float end, float d) {
+std::shared_ptr<ValueTween<float>> ObjectTweens::TweenLocalMoveY(Transform* t, float end, float d) {
     return Property<float>(t, end, d, [](Transform& x) { return x.localPosition().y; }, [](Transform& x, float v) {
         auto p = x.localPosition();
         p.y = v;
         x.set_localPosition(p);
     });
 }
-std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOScale(Transform* t, Vector3 end, float d) {
+std::shared_ptr<ValueTween<Vector3>> ObjectTweens::TweenScale(Transform* t, Vector3 end, float d) {
     return Property<Vector3>(t, end, d, [](Transform& x) { return x.localScale(); },
                              [](Transform& x, Vector3 v) { x.set_localScale(v); });
 }
-std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOScale(Transform* t, float end, float d) {
-    return DOScale(t, Vector3{end, end, end}, d);
+std::shared_ptr<ValueTween<Vector3>> ObjectTweens::TweenScale(Transform* t, float end, float d) {
+    return TweenScale(t, Vector3{end, end, end}, d);
 }
-std::shared_ptr<Tweener<Vector3>> ShortcutExtensions::DOLocalRotate(Transform* t, Vector3 end, float d) {
+std::shared_ptr<ValueTween<Vector3>> ObjectTweens::TweenLocalRotate(Transform* t, Vector3 end, float d) {
     return Property<Vector3>(t, end, d, [](Transform& x) { return x.localEulerAngles(); },
                              [](Transform& x, Vector3 v) { x.set_localEulerAngles(v); });
 }
-std::shared_ptr<Tweener<Vector2>> ShortcutExtensions::DOAnchorPos(RectTransform* t, Vector2 end, float d) {
+std::shared_ptr<ValueTween<Vector2>> ObjectTweens::TweenAnchorPos(RectTransform* t, Vector2 end, float d) {
     return Property<Vector2>(t, end, d, [](RectTransform& x) { return x.anchoredPosition(); },
                              [](RectTransform& x, Vector2 v) { x.set_anchoredPosition(v); });
 }
-std::shared_ptr<Tweener<Vector2>> ShortcutExtensions::DOSizeDelta(RectTransform* t, Vector2 end, float d) {
+std::shared_ptr<ValueTween<Vector2>> ObjectTweens::TweenSizeDelta(RectTransform* t, Vector2 end, float d) {
     return Property<Vector2>(t, end, d, [](RectTransform& x) { return x.sizeDelta(); },
                              [](RectTransform& x, Vector2 v) { x.set_sizeDelta(v); });
 }
 
-std::shared_ptr<Tweener<float>> VirtualTween::Float(float from, float to, float duration,
-                                                    std::function<void(float)> onUpdate) {
+std::shared_ptr<ValueTween<float>> VirtualTween::Float(float from, float to, float duration,
+                                                       std::function<void(float)> onUpdate) {
     auto value = std::make_shared<float>(from);
     return Tweeno::To<float>([value] { return *value; },
                              [value, onUpdate = std::move(onUpdate)](float v) {
@@ -88,8 +88,8 @@ std::shared_ptr<Tweener<float>> VirtualTween::Float(float from, float to, float 
                              to, duration);
 }
 
-std::shared_ptr<Tweener<Vector3>> VirtualTween::Vector3To(Vector3 from, Vector3 to, float duration,
-                                                          std::function<void(Vector3)> onUpdate) {
+std::shared_ptr<ValueTween<Vector3>> VirtualTween::Vector3To(Vector3 from, Vector3 to, float duration,
+                                                             std::function<void(Vector3)> onUpdate) {
     auto value = std::make_shared<Vector3>(from);
     return Tweeno::To<Vector3>([value] { return *value; },
                                [value, onUpdate = std::move(onUpdate)](Vector3 v) {

@@ -30,7 +30,7 @@ class PrefsStore {
     PrefsStore& operator=(const PrefsStore&) = delete;
     ~PrefsStore();
 
-    // The store the PlayerPrefs facade works on; null means an in-memory one of the facade's own.
+    // The store the StoredPreferences facade works on; null means an in-memory one of the facade's own.
     // The caller keeps ownership; a store that is destroyed while current stops being current.
     static PrefsStore* Current();
     static void SetCurrent(PrefsStore* store);
@@ -61,7 +61,7 @@ class PrefsStore {
 };
 
 // Static facade over PrefsStore::Current().
-class PlayerPrefs {
+class StoredPreferences {
   public:
     static void SetString(const std::string& key, std::string value);
     static std::string GetString(const std::string& key, std::string_view defaultValue = {});

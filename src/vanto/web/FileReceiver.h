@@ -52,16 +52,16 @@ struct ResumeRecord {
     static std::optional<ResumeRecord> Read(const std::string& recordPath);
 };
 
-class DownloadHandlerFile : public DownloadHandler {
+class FileReceiver : public BodyReceiver {
   public:
     // A GET of `url` into `path` (created, or replaced as a whole unless resumed), not yet sent.
     static std::shared_ptr<WebRequest> Get(std::string url, std::string path,
                                            std::shared_ptr<BodyFilter> filter = nullptr);
     // The handler of a request made by Get, or null.
-    static DownloadHandlerFile* Of(const WebRequest& request);
+    static FileReceiver* Of(const WebRequest& request);
 
-    DownloadHandlerFile(std::string path, std::shared_ptr<BodyFilter> filter);
-    ~DownloadHandlerFile() override;
+    FileReceiver(std::string path, std::shared_ptr<BodyFilter> filter);
+    ~FileReceiver() override;
 
     // Before sending: the file's first `offset` bytes are the body's already; ask for the rest while the
     // served file's ETag or Last-Modified is still `validator`.

@@ -1,0 +1,28 @@
+#include "vanto/assets/TextureReceiver.h"
+
+#include "vanto/base/Path.h"
+
+namespace vanto {
+
+std::shared_ptr<WebRequest> TextureReceiver::GetTexture(std::string url) {
+    auto request = WebRequest::Get(url);
+    request->SetBodyReceiver(std::make_shared<TextureReceiver>(path::GetFileNameWithoutExtension(url)));
+    return request;
+}
+
+std::shared_ptr<Texture2D> TextureReceiver::GetContent(const WebRequest& request) {
+    auto* handler = dynamic_cast<TextureReceiver*>(request.bodyReceiver().get());
+    return handler ? handler->texture() : nullptr;
+}
+
+bool TextureReceiver::OnComplete(std::vector<uint8_t>& body, std::string& error) {
+    std::string why;
+    texture_ = Texture2D::Decode(name_, body, &why);
+    if (!texture_) {
+        error = "Failed to decode the texture: " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vanto
