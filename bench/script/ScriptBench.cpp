@@ -29,17 +29,15 @@ struct Mover {
 };
 Mover gMover;
 
-void BindOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Registry::Instance()
-        .Class<Point>("Bench.Point")
+void Bind(Registry& reg) {
+    reg.Class<Point>("Bench.Point")
         .StaticFunction("Add", &Point::Add)
         .Method("Dot", &Point::Dot)
         .Property("x", &Point::get_x);
-    Registry::Instance().Class<Mover>("Bench.Mover").Method("Dot", &Mover::Dot);
+    reg.Class<Mover>("Bench.Mover").Method("Dot", &Mover::Dot);
 }
+
+void BindOnce() { Registry::Instance().Include(&Bind); }
 
 // ---- the raw equivalents, written as one would by hand, each in the form that is fastest for its case:
 // the self check of luaL_checkudata; methods from the method table as __index or, for a class with

@@ -123,11 +123,7 @@ protected:
     void DestroyNow() override { destroyed_ = true; }
 };
 
-void BindOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& reg = Registry::Instance();
+void Bind(Registry& reg) {
     BindMathTypes(reg);
     reg.Class<App::UI::PathTools>("App.UI.PathTools").StaticFunction("GetSuffix", &App::UI::PathTools::GetSuffix);
     reg.Enum<Kind>("Test.Kind").Value("A", Kind::A).Value("B", Kind::B);
@@ -170,6 +166,8 @@ void BindOnce() {
     reg.Class<vanto::Object>("VantoEngine.Object").StaticFunction("IsNull", &IsNullObject);
     reg.Class<Thing, vanto::Object>("Test.Thing");
 }
+
+void BindOnce() { Registry::Instance().Include(&Bind); }
 
 class BridgeTest : public ::testing::Test {
 protected:
