@@ -194,14 +194,7 @@ vanto::Routine LiveReload::Rebuild() {
     co_await mgr->Cleanup();
     if (!StageDevGame(game_, error)) vanto::Debug::LogError("zelua-player: cannot stage the rebuilt game: " + error);
     co_await mgr->Initialize();
-    const std::string names[] = {lua->AssetbundleName(), lua->ConfigAssetbundleName()};
-    for (const std::string& name : names) {
-        mgr->SetAssetBundleResident(name, true);
-        auto loader = mgr->LoadAssetBundleAsync(name, std::nullopt, false);
-        if (!loader) continue;
-        co_await loader;
-        loader->Dispose();
-    }
+    co_await lua->LoadScriptBundles();
     // The restart stops the hotfix first; a game run without the hot update never started one.
     if (vanto::script::LuaState* env = lua->GetLuaEnv(); env && !NSGameConfig::GameConfig::m_bHotUpdate())
         env->DoString("HotfixMain = HotfixMain or {}; HotfixMain.Stop = HotfixMain.Stop or function() end",

@@ -122,6 +122,18 @@ void ZeluaManager::StartGame(vanto::GameObject* gameLaunch) {
     hasGameStart_ = true;
 }
 
+vanto::Routine ZeluaManager::LoadScriptBundles() {
+    AssetBundleManager* mgr = AssetBundleManager::Instance();
+    const std::string names[] = {assetbundleName_, configAssetbundleName_};
+    for (const std::string& name : names) {
+        mgr->SetAssetBundleResident(name, true);
+        auto loader = mgr->LoadAssetBundleAsync(name, std::nullopt, false);
+        if (!loader) continue;
+        co_await loader;
+        loader->Dispose();
+    }
+}
+
 void ZeluaManager::Restart() {
     StopHotfix();
     Dispose();

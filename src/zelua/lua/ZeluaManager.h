@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vanto/core/Object.h"
+#include "vanto/core/Routine.h"
 #include "vanto/script/Event.h"
 #include "zelua/singleton/MonoSingleton.h"
 
@@ -40,6 +41,9 @@ public:
     void StopHotfix();
     void StartGame(vanto::GameObject* gameLaunch);
     void Restart();
+    // Loads the script and configuration bundles as resident ones (after the bundle manager starts
+    // afresh, so a restart finds the new scripts).
+    vanto::Routine LoadScriptBundles();
 
     void LoadScript(const std::string& scriptName);
     void ReloadScript(const std::string& scriptName);

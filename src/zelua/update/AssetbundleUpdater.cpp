@@ -186,14 +186,7 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     co_await mgr->Cleanup();
     co_await mgr->Initialize();
     ZeluaManager* lua = ZeluaManager::Instance();
-    const std::string names[] = {lua->AssetbundleName(), lua->ConfigAssetbundleName()};
-    for (const std::string& name : names) {
-        mgr->SetAssetBundleResident(name, true);
-        auto loader = mgr->LoadAssetBundleAsync(name, std::nullopt, false);
-        if (!loader) continue;
-        co_await loader;
-        loader->Dispose();
-    }
+    co_await lua->LoadScriptBundles();
     lua->Restart();
     lua->StartHotfix(false);
     Logger::Log("trw;UpdateFinish;更新结束");
