@@ -15,7 +15,7 @@ packages=(
   libvorbis-dev libmpg123-dev libmp3lame-dev
   nginx
   libsdl2-dev libx11-dev libxext-dev xvfb xdotool x11-apps libxtst-dev
-  perl util-linux
+  perl util-linux mount
 )
 
 missing=()
