@@ -60,10 +60,12 @@ void DownloadQueue::Reset(std::vector<std::string> names,
     hostManifest_ = std::move(hostManifest);
 }
 
+std::string DownloadQueue::ServerUrlOf(const std::string& name) {
+    return URLSetting::SERVER_RESOURCE_URL().value_or("") + name;
+}
+
 void DownloadQueue::DropEmptyNames() {
-    for (size_t i = needDownloadList_.size(); i-- > 0;)
-        if (needDownloadList_[i].empty())
-            needDownloadList_.erase(needDownloadList_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::erase(needDownloadList_, std::string());
 }
 
 void DownloadQueue::DropAlreadyStored() {
@@ -187,8 +189,7 @@ bool DownloadQueue::Poll(int maxInFlight) {
         needDownloadList_.pop_back();
         auto request = mgr->DownloadAssetBundleAsync(name, false);
         if (!request) {
-            Fail(name, URLSetting::SERVER_RESOURCE_URL().value_or("") + name,
-                 "You should set download url first!!!");
+            Fail(name, ServerUrlOf(name), kNoRequestText);
             break;
         }
         request->StreamToFile();
