@@ -432,13 +432,21 @@ bool BundleWriter::WriteFile(const std::string& path) const {
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = path + ".tmp";
-    auto bytes = ToBytes();
     {
+        // Streamed, so that a bundle of large file sources is never held whole.
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::string failure;
+        try {
+            Write([&](std::span<const uint8_t> piece) {
+                f.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
+            });
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
         f.flush();
-        if (!f) {
-            Debug::LogError("BundleWriter: cannot write " + tmp);
+        if (!f || !failure.empty()) {
+            Debug::LogError("BundleWriter: cannot write " + tmp + (failure.empty() ? "" : ": " + failure));
+            f.close();
             fs::remove(tmp, ec);
             return false;
         }
