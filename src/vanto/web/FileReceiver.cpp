@@ -71,19 +71,12 @@ uint64_t BodyLengthOf(long status, const std::vector<std::pair<std::string, std:
 
 // The first byte position of "Content-Range: bytes A-B/N", or -1.
 int64_t RangeStart(const std::vector<std::pair<std::string, std::string>>& headers) {
-    for (const auto& [name, value] : headers) {
-        if (!HeaderIs(name, "content-range")) continue;
-        if (value.rfind("bytes ", 0) != 0) return -1;
-        int64_t start = 0;
-        size_t i = 6;
-        if (i >= value.size() || value[i] < '0' || value[i] > '9') return -1;
-        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-            if (start > (INT64_MAX - 9) / 10) return -1;
-            start = start * 10 + (value[i] - '0');
-        }
-        return i < value.size() && value[i] == '-' ? start : -1;
-    }
-    return -1;
+    const std::string* range = HeaderValue(headers, "content-range");
+    if (!range || range->rfind("bytes ", 0) != 0) return -1;
+    const size_t dash = range->find('-', 6);
+    if (dash == std::string::npos) return -1;
+    const std::optional<uint64_t> start = ParseCount(std::string_view(*range).substr(6, dash - 6));
+    return start && *start <= uint64_t(INT64_MAX) ? int64_t(*start) : -1;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t n) {
