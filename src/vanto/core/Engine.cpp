@@ -187,6 +187,16 @@ Engine* Engine::Current() { return g_current; }
 
 void Engine::AddService(std::shared_ptr<EngineService> service) { services_.push_back(std::move(service)); }
 
+void Engine::CallServices(void (EngineService::*hook)()) {
+    // By index, holding each service for its call: a hook may add a service (it joins from the next
+    // phase on) or shut the engine down, and copying the list every phase would allocate each frame.
+    const size_t count = services_.size();
+    for (size_t i = 0; i < count && i < services_.size(); ++i) {
+        std::shared_ptr<EngineService> service = services_[i];
+        CallHook(nullptr, "service", [&] { (service.get()->*hook)(); });
+    }
+}
+
 void Engine::CallHook(Behaviour* b, const char* hook, const std::function<void()>& fn) {
     try {
         fn();
@@ -328,8 +338,7 @@ bool Engine::RunFrame() {
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
 
-    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
-        CallHook(nullptr, "service", [&] { s->OnFrameStart(); });
+    CallServices(&EngineService::OnFrameStart);
 
     // 1. main-thread queue
     std::optional<trace::Scope> phase(std::in_place, "main-thread queue", "engine");
@@ -342,13 +351,10 @@ bool Engine::RunFrame() {
     for (auto& t : tasks) CallHook(nullptr, "task", t);
 
     // 2. web request completions
-    phase.reset();
     phase.emplace("web completions", "engine");
-    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
-        CallHook(nullptr, "service", [&] { s->OnWebPhase(); });
+    CallServices(&EngineService::OnWebPhase);
 
     // 3. fixed steps
-    phase.reset();
     phase.emplace("fixed steps", "engine");
     RunPendingStarts();
     fixedAccumulator_ += deltaTime_;
@@ -368,13 +374,11 @@ bool Engine::RunFrame() {
     }
 
     // 4. frame updates
-    phase.reset();
     phase.emplace("updates", "engine");
     RunPendingStarts();
     ForEachBehaviour([&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
 
     // 5. routines whose wait is over
-    phase.reset();
     phase.emplace("routines", "engine");
     RunInvocations();
     double realNow = realtimeSinceStartup();
@@ -391,23 +395,19 @@ bool Engine::RunFrame() {
     });
 
     // 6. late updates
-    phase.reset();
     phase.emplace("late updates", "engine");
     ForEachBehaviour([&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
 
     // 7. end-of-frame routines
-    phase.reset();
     phase.emplace("end-of-frame routines", "engine");
     ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::EndOfFrame; });
 
     // 8. deferred destruction and scene change
-    phase.reset();
     phase.emplace("destruction", "engine");
     ProcessDestroyQueue();
     if (hasPendingScene_) PerformSceneLoad();
     CompactBehaviours();
-    for (auto& s : std::vector<std::shared_ptr<EngineService>>(services_))
-        CallHook(nullptr, "service", [&] { s->OnFrameEnd(); });
+    CallServices(&EngineService::OnFrameEnd);
 
     phase.reset();
     // 9. frame counter

@@ -1,5 +1,5 @@
-// The tweening engine under VantoEngine: its static entry, tweens, tweeners, sequences, parameters, the
-// extension sets, the virtual tween helper, the ease factory and its enumerations. Tweens are shared
+// The tweening engine under VantoEngine: its static entry, tweens, value tweens, sequences, settings,
+// the object tweens, the virtual tween helper, stepped eases and the enumerations. Tweens are shared
 // objects; their fluent setters return the tween itself so that scripts can chain them.
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shortcut tweens of engine objects (the script interface's shortcut extension set) and the virtual
+// Tweens of engine objects (the script interface's ObjectTweens) and the virtual
 // tween helper (tweens of plain values reported to a callback).
 //
 // A shortcut tween has its object as target, so `Tweeno::Kill(transform)` and the `KillTweens` family

@@ -90,10 +90,6 @@ bool Resumable(const std::string& partialPath) {
     return record && UnscrambleFilter(0).RestoreState(record->filterState);
 }
 
-bool EndsWith(const std::string& s, std::string_view end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // A throw-away copy: never read after a crash, so it is not flushed to disk. It replaces an older copy
 // by a rename, so a bundle still loaded from that one keeps reading what it opened.
 bool WriteScratchFile(const std::string& path, const std::vector<std::uint8_t>& body) {
@@ -154,8 +150,8 @@ void ResourceWebRequester::CleanTempFolder() {
             continue;
         }
         const bool keep = fs::is_regular_file(st) &&
-                          ((EndsWith(path, kPartialSuffix) && Resumable(path)) ||
-                           (EndsWith(path, std::string(kPartialSuffix) + kRecordSuffix) &&
+                          ((vanto::text::EndsWith(path, kPartialSuffix) && Resumable(path)) ||
+                           (vanto::text::EndsWith(path, std::string(kPartialSuffix) + kRecordSuffix) &&
                             Resumable(path.substr(0, path.size() - std::strlen(kRecordSuffix)))));
         if (!keep) remove.push_back(it->path());
     }
@@ -184,7 +180,7 @@ void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& na
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const std::string path = it->path().string();
-        if (it->is_regular_file(ec) && EndsWith(path, kPartialSuffix) && !wanted.contains(path) &&
+        if (it->is_regular_file(ec) && vanto::text::EndsWith(path, kPartialSuffix) && !wanted.contains(path) &&
             !Streaming().contains(path))
             stale.push_back(path);
     }

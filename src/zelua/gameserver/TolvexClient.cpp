@@ -26,16 +26,6 @@ json parseObject(const std::string& text) {
     return j;
 }
 
-// Callbacks receive JSON text; the internal forms hand their callbacks the parsed object.
-TolvexClient::TextCallback fromText(TolvexClient::JsonCallback action) {
-    if (!action) return nullptr;
-    return [action = std::move(action)](const std::optional<std::string>& text) {
-        if (!text) return action(nullptr);
-        json data = json::parse(*text, nullptr, false);
-        action(&data);
-    };
-}
-
 }  // namespace
 
 TolvexClient::TolvexClient(const std::string& host, int32_t port, int32_t timeoutMSec) : m_timeoutMSec(timeoutMSec) {
@@ -120,20 +110,6 @@ void TolvexClient::Notify(std::string_view route, const std::string& sMsg) {
 
 void TolvexClient::On(const std::string& eventName, TextCallback action) {
     eventManager->AddOnEvent(eventName, std::move(action));
-}
-
-void TolvexClient::request(std::string_view route, const json& msg, JsonCallback action) {
-    eventManager->AddCallBack(reqId, fromText(std::move(action)));
-    m_protocol->send(route, reqId, msg);
-    reqId += 1;
-}
-
-void TolvexClient::notify(std::string_view route, const json& msg) {
-    m_protocol->send(route, 0, msg);
-}
-
-void TolvexClient::on(const std::string& eventName, JsonCallback action) {
-    eventManager->AddOnEvent(eventName, fromText(std::move(action)));
 }
 
 bool TolvexClient::IsConnect() const {

@@ -28,7 +28,6 @@ class TolvexClient {
   public:
     // A script callback: JSON text, or nothing (the "disconnect" handlers receive no data).
     using TextCallback = EventManager::Callback;
-    using JsonCallback = std::function<void(const nlohmann::ordered_json*)>;
 
     static constexpr std::string_view EVENT_DISCONNECT = "disconnect";
     static constexpr uint32_t m_nNetWorkStateMax = 10;
@@ -59,12 +58,9 @@ class TolvexClient {
     void Dispose();
     SharedEvent<NetWorkState> NetWorkStateChangedEvent;
 
-    // Internal forms over JSON objects.
+    // The internal form over a JSON object.
     bool connect(const nlohmann::ordered_json* user,
                  std::function<void(const nlohmann::ordered_json&)> callback);
-    void request(std::string_view route, const nlohmann::ordered_json& msg, JsonCallback action);
-    void notify(std::string_view route, const nlohmann::ordered_json& msg);
-    void on(const std::string& eventName, JsonCallback action);
 
     // Connection lost (completion or timer thread).
     void OnDisconnect();

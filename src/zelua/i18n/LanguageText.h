@@ -23,7 +23,7 @@ protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<LanguageText>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
         Behaviour::CopyFrom(original, map);
-        nKey = static_cast<const LanguageText&>(original).nKey;
+        vanto::CopyMembers(*this, original, &LanguageText::nKey);
     }
 };
 

@@ -86,18 +86,11 @@ vanto::Routine GameLaunch::LaunchRoutine() {
     ZeluaManager::Instance()->Startup();
     Logger::LogTakeTime("Startup");
 
-    auto* mgr = AssetBundleManager::Instance();
     auto* lua = ZeluaManager::Instance();
-    const std::pair<std::string, const char*> scriptBundles[] = {
-        {lua->AssetbundleName(), "LoadAssetBundleAsync;luaAssetbundleName"},
-        {lua->ConfigAssetbundleName(), "LoadAssetBundleAsync;configAssetbundleName"}};
-    for (const auto& [name, tag] : scriptBundles) {
-        mgr->SetAssetBundleResident(name, true);
-        auto loader = mgr->LoadAssetBundleAsync(name);
-        co_await loader;
-        loader->Dispose();
-        Logger::LogTakeTime(tag);
-    }
+    co_await lua->LoadScriptBundles([](int bundle) {
+        Logger::LogTakeTime(bundle == 0 ? "LoadAssetBundleAsync;luaAssetbundleName"
+                                        : "LoadAssetBundleAsync;configAssetbundleName");
+    });
 
     lua->OnInit();
     Logger::LogTakeTime("OnInit");

@@ -122,15 +122,16 @@ void ZeluaManager::StartGame(vanto::GameObject* gameLaunch) {
     hasGameStart_ = true;
 }
 
-vanto::Routine ZeluaManager::LoadScriptBundles() {
+vanto::Routine ZeluaManager::LoadScriptBundles(std::function<void(int)> loaded) {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
     const std::string names[] = {assetbundleName_, configAssetbundleName_};
-    for (const std::string& name : names) {
-        mgr->SetAssetBundleResident(name, true);
-        auto loader = mgr->LoadAssetBundleAsync(name, std::nullopt, false);
-        if (!loader) continue;
-        co_await loader;
-        loader->Dispose();
+    for (int i = 0; i < 2; ++i) {
+        mgr->SetAssetBundleResident(names[i], true);
+        if (auto loader = mgr->LoadAssetBundleAsync(names[i])) {
+            co_await loader;
+            loader->Dispose();
+        }
+        if (loaded) loaded(i);
     }
 }
 

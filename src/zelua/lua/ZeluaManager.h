@@ -41,9 +41,10 @@ public:
     void StopHotfix();
     void StartGame(vanto::GameObject* gameLaunch);
     void Restart();
-    // Loads the script and configuration bundles as resident ones (after the bundle manager starts
-    // afresh, so a restart finds the new scripts).
-    vanto::Routine LoadScriptBundles();
+    // Loads the script and then the configuration bundle as resident ones (at launch, and after the
+    // bundle manager starts afresh so that a restart finds the new scripts); `loaded` runs after each,
+    // with 0 for the scripts and 1 for the configuration.
+    vanto::Routine LoadScriptBundles(std::function<void(int)> loaded = nullptr);
 
     void LoadScript(const std::string& scriptName);
     void ReloadScript(const std::string& scriptName);

@@ -26,10 +26,7 @@ protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<Nail>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
         Behaviour::CopyFrom(original, map);
-        const auto& o = static_cast<const Nail&>(original);
-        m_CollisionLayer = o.m_CollisionLayer;
-        m_Radius = o.m_Radius;
-        m_Type = o.m_Type;
+        vanto::CopyMembers(*this, original, &Nail::m_CollisionLayer, &Nail::m_Radius, &Nail::m_Type);
     }
 };
 

@@ -18,10 +18,8 @@ protected:
     // A copy takes the shake's settings; it starts still.
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
         Behaviour::CopyFrom(original, map);
-        const auto& o = static_cast<const ShakeOscillator&>(original);
-        nShakeMax = o.nShakeMax;
-        nShakeX = o.nShakeX;
-        nShakeY = o.nShakeY;
+        vanto::CopyMembers(*this, original, &ShakeOscillator::nShakeMax, &ShakeOscillator::nShakeX,
+                           &ShakeOscillator::nShakeY);
     }
     enum class Step { Idle, Moved, Ended };
     // Sets the fields for a shake of `time`; the element starts at the full amplitude.

@@ -26,9 +26,7 @@ protected:
     Component* AddCopyTo(vanto::GameObject& g) const override { return g.AddComponent<Wood>(); }
     void CopyFrom(const Component& original, const vanto::CopyMap& map) override {
         Behaviour::CopyFrom(original, map);
-        const auto& o = static_cast<const Wood&>(original);
-        m_Layer = o.m_Layer;
-        m_NailPrefab = o.m_NailPrefab;
+        vanto::CopyMembers(*this, original, &Wood::m_Layer, &Wood::m_NailPrefab);
     }
 };
 

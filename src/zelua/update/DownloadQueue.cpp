@@ -2,7 +2,6 @@
 #include "zelua/update/DownloadQueue.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "vanto/base/Path.h"
+#include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
@@ -37,21 +37,18 @@ std::optional<vanto::Hash128> StoredBundleHash(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!in || !ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+    if (!in) return std::nullopt;
+    vanto::crypto::Sha256Stream sha;
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0 &&
-            EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount())) != 1)
-            return std::nullopt;
+        if (in.gcount() > 0)
+            sha.Update({reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(in.gcount())});
     }
     if (in.bad()) return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length < 16) return std::nullopt;
+    const auto digest = sha.Final();
     vanto::Hash128 hash;
-    std::copy(digest, digest + 16, hash.bytes.begin());
+    std::copy(digest.begin(), digest.begin() + 16, hash.bytes.begin());
     return hash;
 }
 
@@ -63,10 +60,12 @@ void DownloadQueue::Reset(std::vector<std::string> names,
     hostManifest_ = std::move(hostManifest);
 }
 
+std::string DownloadQueue::ServerUrlOf(const std::string& name) {
+    return URLSetting::SERVER_RESOURCE_URL().value_or("") + name;
+}
+
 void DownloadQueue::DropEmptyNames() {
-    for (size_t i = needDownloadList_.size(); i-- > 0;)
-        if (needDownloadList_[i].empty())
-            needDownloadList_.erase(needDownloadList_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::erase(needDownloadList_, std::string());
 }
 
 void DownloadQueue::DropAlreadyStored() {
@@ -190,8 +189,7 @@ bool DownloadQueue::Poll(int maxInFlight) {
         needDownloadList_.pop_back();
         auto request = mgr->DownloadAssetBundleAsync(name, false);
         if (!request) {
-            Fail(name, URLSetting::SERVER_RESOURCE_URL().value_or("") + name,
-                 "You should set download url first!!!");
+            Fail(name, ServerUrlOf(name), kNoRequestText);
             break;
         }
         request->StreamToFile();

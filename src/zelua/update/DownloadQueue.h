@@ -18,6 +18,11 @@ namespace zelua::update {
 
 class DownloadQueue {
   public:
+    // The failure text of a fetch that could not even be requested (no resource address), and the
+    // address such a fetch is reported under.
+    static constexpr const char* kNoRequestText = "You should set download url first!!!";
+    static std::string ServerUrlOf(const std::string& name);
+
     // Starts over on `names`, checked against `hostManifest` (the publisher's).
     void Reset(std::vector<std::string> names, std::shared_ptr<const AssetBundles::Manifest> hostManifest);
     const std::vector<std::string>& pending() const { return needDownloadList_; }

@@ -28,16 +28,6 @@ using AssetBundles::AssetBundleUtility;
 using AssetBundles::Manifest;
 using zelua::log::Logger;
 
-namespace {
-
-constexpr const char* kNoRequest = "You should set download url first!!!";
-
-std::string ServerUrlOf(const std::string& name) {
-    return URLSetting::SERVER_RESOURCE_URL().value_or("") + name;
-}
-
-}  // namespace
-
 vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     localManifest = AssetBundleManager::Instance()->curManifest();
     hostManifest = std::make_shared<Manifest>();
@@ -59,7 +49,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
     while (true) {
         auto request = mgr->DownloadAssetBundleAsync(downloadManifestUrl, true);
         if (request) co_await request;
-        std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(kNoRequest);
+        std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
         bool unreadable = false;
         if (!failure) {
             std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
@@ -77,7 +67,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                 if (sigRequest) co_await sigRequest;
                 if (!sigRequest || sigRequest->error()) {
                     failure = "manifest signature unavailable: " +
-                              (sigRequest ? *sigRequest->error() : std::string(kNoRequest));
+                              (sigRequest ? *sigRequest->error() : std::string(DownloadQueue::kNoRequestText));
                 } else if (!AssetBundles::ManifestSignature::Verify(bytes, sigRequest->text().value_or(""),
                                                                     verificationKey)) {
                     failure = "manifest signature invalid";
@@ -93,7 +83,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
             }
         }
         const std::string name = request ? request->assetbundleName() : downloadManifestUrl;
-        const std::string url = request ? request->url() : ServerUrlOf(downloadManifestUrl);
+        const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(downloadManifestUrl);
         if (request) request->Dispose();
         // An internal build goes on with an empty comparison; an unreadable manifest there is not a
         // network fault, so it asks nothing of the player.
@@ -109,7 +99,7 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
     while (true) {
         auto request = mgr->DownloadAssetFileAsync(BuildUtils::AssetBundlesSizeFileName, false);
         if (request) co_await request;
-        const std::optional<std::string> error = request ? request->error() : std::optional<std::string>(kNoRequest);
+        const std::optional<std::string> error = request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
         if (!error) {
             text = request->text().value_or("");
             request->Dispose();
@@ -117,7 +107,7 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         }
         co_await ShowNetworkErrorTip();
         const std::string name = request ? request->assetbundleName() : BuildUtils::AssetBundlesSizeFileName;
-        const std::string url = request ? request->url() : ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
+        const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
         if (request) request->Dispose();
     }

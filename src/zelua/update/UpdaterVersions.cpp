@@ -202,10 +202,10 @@ vanto::Routine AssetbundleUpdater::DownloadServerVersionFile(const char* fileNam
     // No request (no resource address known) fails like any other request.
     if (request) co_await request;
     const std::optional<std::string> error =
-        request ? request->error() : std::optional<std::string>("You should set download url first!!!");
+        request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
     if (error) {
         co_await ShowNetworkErrorTip();
-        const std::string url = request ? request->url() : URLSetting::SERVER_RESOURCE_URL().value_or("") + fileName;
+        const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(fileName);
         Logger::LogError(std::string("Download :  ") + fileName + "\n from url : " + url + "\n err : " + *error);
     } else {
         version = vanto::text::ReplaceAll(vanto::text::Trim(request->text().value_or("")), "\r", "");
