@@ -2,14 +2,15 @@
 #include "pack/Pack.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include "pack/ClientConfig.h"
 #include "pack/Files.h"
@@ -18,6 +19,7 @@
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/base/Text.h"
+#include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/crypto/AESTool.h"
 #include "zelua/config/BuildSettings.h"
@@ -173,15 +175,19 @@ struct StreamedBundle {
 };
 
 StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& file, std::optional<std::uint8_t> xorKey) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) Fail("cannot take a SHA-256");
+    std::optional<vanto::crypto::Sha256Stream> sha;
+    try {
+        sha.emplace();
+    } catch (const std::runtime_error&) {
+        Fail("cannot take a SHA-256");
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) Fail("cannot write \"" + file.string() + "\"");
     StreamedBundle r;
     Bytes scrambled;
     try {
         writer.Write([&](std::span<const std::uint8_t> piece) {
-            EVP_DigestUpdate(sha.get(), piece.data(), piece.size());
+            sha->Update(piece);
             r.size += piece.size();
             if (xorKey) {
                 scrambled.assign(piece.begin(), piece.end());
@@ -195,11 +201,14 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
     }
     out.close();
     if (!out) Fail("cannot write \"" + file.string() + "\"");
-    std::uint8_t digest[32];
-    unsigned int len = 0;
-    if (EVP_DigestFinal_ex(sha.get(), digest, &len) != 1 || len != 32) Fail("cannot take a SHA-256");
+    std::array<std::uint8_t, 32> digest{};
+    try {
+        digest = sha->Final();
+    } catch (const std::runtime_error&) {
+        Fail("cannot take a SHA-256");
+    }
     vanto::Hash128 h;
-    std::copy(digest, digest + 16, h.bytes.begin());
+    std::copy(digest.begin(), digest.begin() + 16, h.bytes.begin());
     r.hash = h.ToString();
     return r;
 }

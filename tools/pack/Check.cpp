@@ -21,6 +21,9 @@ namespace zelua::pack {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+// The files every game needs (package paths), and those only a hot-updating game needs.
 const std::vector<std::string>& RequiredFiles() {
     static const std::vector<std::string> files = {"Lua/App/Common/Main.lua", "Lua/App/GameMain.lua",
                                                    "Config/Language.json"};
@@ -32,8 +35,6 @@ const std::vector<std::string>& HotUpdateFiles() {
                                                    "Prefabs/CommonView/NoticeTip.prefab"};
     return files;
 }
-
-namespace {
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -15,8 +15,4 @@ struct CheckOptions {
 // One finding per line, "<package path>[:line[:column]]: <what>", in path order.
 std::vector<std::string> Check(const CheckOptions& options);
 
-// The files every game needs (package paths), and those only a hot-updating game needs.
-const std::vector<std::string>& RequiredFiles();
-const std::vector<std::string>& HotUpdateFiles();
-
 }  // namespace zelua::pack

@@ -217,9 +217,6 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             if (!p.signKeyFile && !(envKey && *envKey))
                 err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";
         }
-    } catch (const PackError& e) {
-        err << "zelua-pack: " << e.what() << "\n";
-        return 1;
     } catch (const std::exception& e) {
         err << "zelua-pack: " << e.what() << "\n";
         return 1;

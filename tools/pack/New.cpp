@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "pack/Files.h"
 #include "pack/NewTemplates.h"
 #include "pack/Pack.h"
 #include "vanto/assets/Texture.h"
@@ -42,14 +42,6 @@ vanto::PixelImage Picture(int width, int height, std::array<uint8_t, 4> top, std
             for (int c = 0; c < 4; ++c)
                 image.rgba.push_back(static_cast<uint8_t>(top[c] + (bottom[c] - top[c]) * y / std::max(1, height - 1)));
     return image;
-}
-
-void Write(const fs::path& path, std::string_view text) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw PackError("cannot write \"" + path.string() + "\"");
 }
 
 }  // namespace
@@ -93,26 +85,25 @@ void NewGame(const std::string& dirText) {
     if (!fs::is_directory(dir, ec)) throw PackError("cannot create \"" + dirText + "\"");
 
     const fs::path pkg = dir / "AssetsPackage";
-    Write(pkg / "Lua/App/Common/Main.lua", templates::kCommonMain);
-    Write(pkg / "Lua/App/GameMain.lua", templates::kGameMain);
-    Write(pkg / "Lua/Zelua/HotfixMain.lua", templates::kHotfixMain);
-    Write(pkg / "Config/Language.json", templates::kLanguage);
-    Write(pkg / "Config/Game.json", templates::kGameConfig);
-    Write(pkg / "Prefabs/SceneLaunch/Launch.prefab", std::string(templates::kLaunchPrefab) + "\n");
-    Write(pkg / "Prefabs/CommonView/NoticeTip.prefab", std::string(templates::kNoticeTipPrefab) + "\n");
-    Write(dir / "DontAB/Tip.json", templates::kTip);
+    WriteText(pkg / "Lua/App/Common/Main.lua", templates::kCommonMain);
+    WriteText(pkg / "Lua/App/GameMain.lua", templates::kGameMain);
+    WriteText(pkg / "Lua/Zelua/HotfixMain.lua", templates::kHotfixMain);
+    WriteText(pkg / "Config/Language.json", templates::kLanguage);
+    WriteText(pkg / "Config/Game.json", templates::kGameConfig);
+    WriteText(pkg / "Prefabs/SceneLaunch/Launch.prefab", std::string(templates::kLaunchPrefab) + "\n");
+    WriteText(pkg / "Prefabs/CommonView/NoticeTip.prefab", std::string(templates::kNoticeTipPrefab) + "\n");
+    WriteText(dir / "DontAB/Tip.json", templates::kTip);
     // The launch screen's pictures, which the updater reads from DontAB/ by these names.
-    auto bytes = [](const std::vector<uint8_t>& v) { return std::string_view(reinterpret_cast<const char*>(v.data()), v.size()); };
-    Write(dir / "DontAB/LoadingBg.jpg", bytes(vanto::EncodeJpeg(Picture(64, 64, {20, 26, 41, 255}, {44, 62, 96, 255}))));
-    Write(dir / "DontAB/logo.png", bytes(vanto::EncodePng(Picture(32, 16, {230, 180, 50, 255}, {200, 130, 30, 255}))));
-    Write(dir / "DontAB/di_denglu_01.png", bytes(vanto::EncodePng(Picture(16, 4, {60, 60, 70, 255}, {60, 60, 70, 255}))));
-    Write(dir / "DontAB/di_denglu_02.png", bytes(vanto::EncodePng(Picture(16, 4, {90, 200, 120, 255}, {60, 170, 90, 255}))));
-    Write(dir / "README.md", templates::kReadme);
-    Write(dir / ".gitignore", ".zelua/\nmanifest_sign_key.pem\n");
+    WriteBytes(dir / "DontAB/LoadingBg.jpg", vanto::EncodeJpeg(Picture(64, 64, {20, 26, 41, 255}, {44, 62, 96, 255})));
+    WriteBytes(dir / "DontAB/logo.png", vanto::EncodePng(Picture(32, 16, {230, 180, 50, 255}, {200, 130, 30, 255})));
+    WriteBytes(dir / "DontAB/di_denglu_01.png", vanto::EncodePng(Picture(16, 4, {60, 60, 70, 255}, {60, 60, 70, 255})));
+    WriteBytes(dir / "DontAB/di_denglu_02.png", vanto::EncodePng(Picture(16, 4, {90, 200, 120, 255}, {60, 170, 90, 255})));
+    WriteText(dir / "README.md", templates::kReadme);
+    WriteText(dir / ".gitignore", ".zelua/\nmanifest_sign_key.pem\n");
     const std::string publicKey = KeyGen((dir / "manifest_sign_key.pem").string());
     std::string name = fs::absolute(dir).lexically_normal().filename().string();
     if (name.empty()) name = fs::absolute(dir).lexically_normal().parent_path().filename().string();
-    Write(dir / "zelua_settings.json", DevelopmentSettingsText(name.empty() ? "My Game" : name,
+    WriteText(dir / "zelua_settings.json", DevelopmentSettingsText(name.empty() ? "My Game" : name,
                                                                "127.0.0.1:8000", publicKey));
 }
 

@@ -9,21 +9,12 @@ extern "C" {
 #include <unistd.h>
 
 #include "vanto/script/LuaState.h"
+#include "vanto/script/Stack.h"
 #include "zelua/lua/ZeluaManager.h"
 
 using zelua::lua::ZeluaManager;
 
 namespace zelua::player {
-
-namespace {
-
-int Traceback(lua_State* L) {
-    const char* msg = lua_tostring(L, 1);
-    luaL_traceback(L, L, msg ? msg : "(error object is not a string)", 1);
-    return 1;
-}
-
-}  // namespace
 
 std::string LuaConsole::Evaluate(const std::string& line) {
     ZeluaManager* lua = ZeluaManager::Peek();
@@ -31,7 +22,7 @@ std::string LuaConsole::Evaluate(const std::string& line) {
     if (!env || !env->alive()) return "(no Lua machine yet)";
     lua_State* L = env->L();
     const int top = lua_gettop(L);
-    lua_pushcfunction(L, Traceback);
+    lua_pushcfunction(L, vanto::script::detail::MessageHandler);
     // An expression first, so that "Game.frames" prints its value; else the line as a statement.
     const std::string asExpression = "return " + line;
     if (luaL_loadbuffer(L, asExpression.data(), asExpression.size(), "=console") != LUA_OK) {

@@ -7,6 +7,7 @@
 #include "pack/Commands.h"
 #include "pack/New.h"
 #include "pack/Pack.h"
+#include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
 
 namespace zelua::player {
@@ -24,12 +25,7 @@ std::string TempWorkDir(const std::string& absolute) {
     const char* tmp = std::getenv("TMPDIR");
     const auto digest = vanto::crypto::Sha256(
         std::span(reinterpret_cast<const std::uint8_t*>(absolute.data()), absolute.size()));
-    std::string hex;
-    static const char* digits = "0123456789abcdef";
-    for (size_t i = 0; i < 8; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 15];
-    }
+    const std::string hex = vanto::text::HexLower(std::span<const std::uint8_t>(digest.data(), 8));
     return (fs::path(tmp && *tmp ? tmp : "/tmp") / ("zelua-dev-" + hex)).string();
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 #include "vanto/base/Text.h"
 #include "vanto/core/Log.h"
 #include "vanto/script/LuaState.h"
+#include "vanto/script/Stack.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
@@ -27,12 +28,6 @@ using zelua::lua::LuaUpdater;
 using zelua::lua::ZeluaManager;
 
 namespace {
-
-int Traceback(lua_State* L) {
-    const char* msg = lua_tostring(L, 1);
-    luaL_traceback(L, L, msg ? msg : "(error object is not a string)", 1);
-    return 1;
-}
 
 bool ReadFile(const fs::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -96,7 +91,7 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
         Logger::LogError("script reload failed: " + moduleName + ": " + why + "\nthe old code keeps running");
         return false;
     };
-    lua_pushcfunction(L, Traceback);
+    lua_pushcfunction(L, vanto::script::detail::MessageHandler);
     if (luaL_loadbuffer(L, text.data(), text.size(), at.c_str()) != LUA_OK)
         return fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "cannot be compiled");
     // As require runs a module: its name and where it came from.
@@ -115,7 +110,7 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
     if (LuaUpdater* updater = ZeluaManager::Peek()->luaUpdaterComponent()) updater->Restart(*env);
     vanto::Debug::Log("zelua-player: reloaded " + moduleName + " from " + packagePath);
 
-    lua_pushcfunction(L, Traceback);
+    lua_pushcfunction(L, vanto::script::detail::MessageHandler);
     lua_getglobal(L, "GameMain");
     if (lua_istable(L, -1)) {
         lua_getfield(L, -1, "OnReload");

@@ -12,9 +12,9 @@
 #include "vanto/render/UIRenderer.h"
 #include "vanto/runtime/Runtime.h"
 #include "vanto/ui/EventSystem.h"
-#include <fstream>
 #include "player/DesktopActivity.h"
 #include "player/PlayerSession.h"
+#include "player/Screenshots.h"
 #include "player/TerminalUi.h"
 #include "player/Window.h"
 #include "vanto/android/Activity.h"
@@ -28,21 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the rendered screen as PNG; false (with a message on standard error) when it cannot.
-bool WriteScreenshot(const std::string& path) {
-    vanto::PixelImage frame = vanto::render::ReadScreen();
-    std::vector<uint8_t> png = vanto::EncodePng(frame);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !out) {
-        std::fprintf(stderr, "zelua-player: cannot write the screenshot %s\n", path.c_str());
-        return false;
-    }
-    std::printf("zelua-player: screenshot of frame %d written to %s\n", vanto::Time::frameCount() + 1, path.c_str());
-    std::fflush(stdout);
-    return true;
-}
-
 // Takes the screenshot at the end of the chosen frame (after every update, as a frame is drawn).
 class ScreenshotAtFrame : public vanto::Behaviour {
   public:
@@ -54,7 +39,10 @@ class ScreenshotAtFrame : public vanto::Behaviour {
     void LateUpdate() override {
         if (!taken && vanto::Time::frameCount() + 1 == frame) {
             taken = true;
-            WriteScreenshot(path);
+            if (!WriteScreenshot(path)) return;
+            std::printf("zelua-player: screenshot of frame %d written to %s\n", vanto::Time::frameCount() + 1,
+                        path.c_str());
+            std::fflush(stdout);
         }
     }
 };
@@ -94,7 +82,7 @@ private:
 int RunPlayer(const PlayerOptions& given) {
     // Before anything else runs: a window that cannot open ends the run at once.
     if (given.window && !DisplayAvailable())
-        return Fail(2, "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return Fail(2, kNoDisplayMessage);
     PlayerOptions options = given;
     PlayerSession session;
     if (int code = session.Prepare(options)) return code;

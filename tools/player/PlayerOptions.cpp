@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "player/ConsoleLog.h"
 #include "vanto/base/Text.h"
 
 namespace zelua::player {
@@ -156,8 +157,7 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             ok = value(i, a, out.profileFile);
         } else if (a == "--log-level") {
             ok = value(i, a, out.logLevel);
-            if (ok && out.logLevel != "error" && out.logLevel != "warning" && out.logLevel != "info" &&
-                out.logLevel != "debug") {
+            if (ok && !ParseLogLevel(out.logLevel)) {
                 error = "--log-level takes error, warning, info or debug, not '" + out.logLevel + "'";
                 ok = false;
             }

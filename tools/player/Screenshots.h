@@ -6,6 +6,9 @@
 
 namespace zelua::player {
 
+// Writes the rendered screen as PNG; false (with a message on standard error) when it cannot.
+bool WriteScreenshot(const std::string& path);
+
 class ScreenshotEvery : public vanto::Behaviour {
 public:
     int every = 0;

@@ -154,6 +154,7 @@ struct PlayerWindow::Impl {
     // Window rows to compose again, [dirtyFrom, dirtyTo); a repaint alone puts the picture again.
     int dirtyFrom = 0, dirtyTo = 0;
     bool needPresent = true;
+    std::string shmRefused;  // why shared images were not used, for the presentation's name
 
     vanto::render::FrameChanges changes;
     vanto::PixelImage frame;  // kept so that each redraw reuses its storage
@@ -361,7 +362,7 @@ void PlayerWindow::Impl::PresentSurface(int from, int to, bool statsShown, bool 
 
 std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::string& error) {
     if (!DisplayAvailable()) {
-        error = "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set";
+        error = kNoDisplayMessage;
         return nullptr;
     }
     // Composed and non-Latin text arrives through the X input method, which needs a UTF-8 character
@@ -398,8 +399,7 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    std::string why;
-    impl->shm = ShmPresenter::Create(impl->window, why);
+    impl->shm = ShmPresenter::Create(impl->window, impl->shmRefused);
     if (!impl->shm && !SDL_GetWindowSurface(impl->window)) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
@@ -418,11 +418,8 @@ void PlayerWindow::OnShutdown() {
 
 void PlayerWindow::SetErrorOverlay(const std::string& text) {
     if (text == errorText_) return;
-    if (impl_) {
-        SDL_Rect was = impl_->ErrorRect(!errorText_.empty());
-        impl_->Dirty(was.y, was.y + was.h);
-        impl_->errorDirty = true;
-    }
+    // UpdateOverlays() dirties the old box's rows before it draws the new one.
+    if (impl_) impl_->errorDirty = true;
     errorText_ = text;
 }
 
@@ -637,29 +634,35 @@ void PlayerWindow::OnFrameEnd() {
     // The canvases' late update has built every mesh by now, so an unchanged frame costs a comparison.
     if (m.changes.Changed(gw, gh)) {
         vanto::render::UIRenderer::RenderFrameInto(m.frame, gw, gh);
-        PresentFrame(m.frame);
+        ShowFrame(m.frame);
     }
+    // A new frame and a changed overlay go out in one put: two would scale the frame twice, and with
+    // two shared images in turn the second would start from the other image's stale rows.
+    UpdateOverlays();
+    if (m.needPresent || m.dirtyFrom < m.dirtyTo) Present();
     // The frame's own work, drawing included; the pacing sleep is not part of it.
     const auto now = Clock::now();
     m.lastFrameMs = std::chrono::duration<double, std::milli>(now - m.frameStart).count();
     m.sumFrameMs += m.lastFrameMs;
     ++m.framesInWindow;
-    UpdateOverlays();
-    if (m.needPresent || m.dirtyFrom < m.dirtyTo) Present();
 }
 
-void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
+void PlayerWindow::ShowFrame(const vanto::PixelImage& frame) {
     Impl& m = *impl_;
     m.shown = &frame;
     m.Dirty(0, std::numeric_limits<int>::max());
-    ++uploads_;
+}
+
+void PlayerWindow::PresentFrame(const vanto::PixelImage& frame) {
+    ShowFrame(frame);
     Present();
 }
 
 std::string PlayerWindow::presentationName() const {
     const char* driver = SDL_GetCurrentVideoDriver();
     const FrameScaler::Code code = impl_ ? impl_->scaler.code() : FrameScaler::Code::Plain;
-    const char* way = impl_ && impl_->shm ? " shared images, two in turn" : " window surface";
+    std::string way = impl_ && impl_->shm ? " shared images, two in turn" : " window surface";
+    if (impl_ && !impl_->shm && !impl_->shmRefused.empty()) way += " (shared images refused: " + impl_->shmRefused + ")";
     return std::string(driver ? driver : "?") + way + ", scaled on the CPU (" +
            (code == FrameScaler::Code::Avx2 ? "AVX2" : "plain") + ")";
 }

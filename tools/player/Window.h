@@ -18,6 +18,8 @@ namespace zelua::player {
 
 // True when the environment names a desktop to open a window on (DISPLAY or WAYLAND_DISPLAY).
 bool DisplayAvailable();
+inline constexpr const char* kNoDisplayMessage =
+    "--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set";
 
 // Where the game's screen lies in a window, in window pixels: scaled to fit, aspect kept, centred.
 struct Letterbox {
@@ -49,11 +51,7 @@ class PlayerWindow : public vanto::EngineService {
     void ClearErrorOverlay() { SetErrorOverlay(""); }
 
     // F3: frame time, frames per second and Lua memory in the top-left corner.
-    bool statsOverlayShown() const { return statsShown_; }
     void SetStatsOverlayShown(bool shown);
-
-    // Frames drawn and presented so far (unchanged frames are not counted).
-    int framesUploaded() const { return uploads_; }
 
     // Engine hooks: input before the frame, presentation after it, SDL shut down with the engine.
     void OnFrameStart() override;
@@ -71,12 +69,12 @@ class PlayerWindow : public vanto::EngineService {
   private:
     explicit PlayerWindow(std::unique_ptr<Impl> impl);
     void HandleEvents();
+    void ShowFrame(const vanto::PixelImage& frame);  // `frame` on screen from the next Present()
     void Present();
     void UpdateOverlays();
 
     std::unique_ptr<Impl> impl_;
     bool statsShown_ = false;
-    int uploads_ = 0;
     std::string errorText_;
 };
 

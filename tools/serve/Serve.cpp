@@ -336,12 +336,8 @@ void ServeFile(const fs::path& realRoot, const httplib::Request& req, httplib::R
     std::error_code ec;
     const fs::path real = fs::canonical(realRoot / rel, ec);
     const fs::path inside = ec ? fs::path() : real.lexically_relative(realRoot);
-    if (ec || inside.empty() || *inside.begin() == ".." || !fs::is_regular_file(real, ec)) {
-        res.status = 404;
-        return;
-    }
     struct stat st{};
-    if (::stat(real.c_str(), &st) != 0) {
+    if (ec || inside.empty() || *inside.begin() == ".." || ::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         res.status = 404;
         return;
     }
@@ -376,8 +372,9 @@ void ServeFile(const fs::path& realRoot, const httplib::Request& req, httplib::R
                                                 std::to_string(range->last) + "/" + std::to_string(size));
         }
     }
+    const std::string contentType = ContentType(real);
     if (length == 0) {
-        res.set_content("", ContentType(real));
+        res.set_content("", contentType);
         return;
     }
     auto in = std::make_shared<std::ifstream>(real, std::ios::binary);
@@ -386,7 +383,7 @@ void ServeFile(const fs::path& realRoot, const httplib::Request& req, httplib::R
         return;
     }
     res.set_content_provider(
-        static_cast<size_t>(length), ContentType(real),
+        static_cast<size_t>(length), contentType,
         [in, first](size_t offset, size_t want, httplib::DataSink& sink) {
             char buffer[64 * 1024];
             in->seekg(static_cast<std::streamoff>(first + offset));
