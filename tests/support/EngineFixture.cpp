@@ -35,6 +35,12 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 void PrepareApplicationDirs(const TempDir& root, std::string& persistent, std::string& streaming) {
     vanto::Application::Reset();
     persistent = root / "persistent";

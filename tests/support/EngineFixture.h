@@ -31,6 +31,8 @@ void WriteFile(const std::string& path, const std::string& content);
 // Points the application's writable and packaged directories into `root` (a fresh process state).
 void PrepareApplicationDirs(const TempDir& root, std::string& persistent, std::string& streaming);
 std::string ReadFile(const std::string& path);
+// How many times `part` occurs in `text`, occurrences not overlapping.
+size_t Count(const std::string& text, const std::string& part);
 
 class EngineTest : public ::testing::Test {
 protected:

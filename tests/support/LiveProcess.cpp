@@ -80,6 +80,10 @@ void LiveProcess::Write(const std::string& input) {
     }
 }
 
+void LiveProcess::Signal(int signal) {
+    if (pid_ > 0 && exitCode_ < 0) kill(pid_, signal);
+}
+
 int LiveProcess::Wait(double timeoutSeconds) {
     if (exitCode_ >= 0 || pid_ <= 0) return exitCode_;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

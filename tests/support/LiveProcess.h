@@ -19,6 +19,8 @@ public:
     // the time ran out or the program ended first.
     size_t WaitFor(const std::string& text, double timeoutSeconds, size_t from = 0);
     void Write(const std::string& input);
+    // Sends `signal` to a program still running, e.g. SIGTERM to see it end cleanly through Wait.
+    void Signal(int signal);
     // Waits for the end (killing the program at the time limit); the exit code, 128 + signal if killed.
     int Wait(double timeoutSeconds);
 

@@ -71,65 +71,6 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return result;
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
-    int outPipe[2];
-    if (pipe(outPipe) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(outPipe[1], 1);
-        close(outPipe[0]);
-        int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) dup2(devnull, 0);
-        ExecOrExit(program, args);
-    }
-    close(outPipe[1]);
-    out_ = outPipe[0];
-}
-
-ChildProcess::~ChildProcess() {
-    Stop();
-}
-
-std::string ChildProcess::WaitForLine(const std::string& fragment, double timeoutSeconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    for (;;) {
-        for (size_t end; (end = buffered_.find('\n')) != std::string::npos;) {
-            std::string line = buffered_.substr(0, end);
-            buffered_.erase(0, end + 1);
-            if (line.find(fragment) != std::string::npos) return line;
-        }
-        int ms = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (ms <= 0 || out_ < 0) return "";
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return "";
-        char buf[4096];
-        ssize_t n = read(out_, buf, sizeof buf);
-        if (n <= 0) return "";
-        buffered_.append(buf, static_cast<size_t>(n));
-    }
-}
-
-int ChildProcess::Stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            break;
-        }
-        usleep(10000);
-    }
-    pid_ = -1;
-    if (out_ >= 0) close(out_);
-    out_ = -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
 LoggedProcess LoggedProcess::Start(const std::vector<std::string>& argv, const std::string& outFile,
                                    const std::map<std::string, std::optional<std::string>>& env) {
     LoggedProcess p;

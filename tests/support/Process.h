@@ -22,25 +22,6 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          double timeoutSeconds = 60);
 
-// A program left running while the test talks to it; stopped (SIGTERM, then SIGKILL) when it goes.
-class ChildProcess {
-  public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    // The first line of standard output containing `fragment`, or "" when none came in time.
-    std::string WaitForLine(const std::string& fragment, double timeoutSeconds = 20);
-    // Ends the program and returns its exit code.
-    int Stop();
-
-  private:
-    int pid_ = -1;
-    int out_ = -1;
-    std::string buffered_;
-};
-
 // A program started in the background with its output (both streams) in a file and extra
 // environment (a name without a value is removed); stopped by its id (SIGKILL) when it goes.
 // Used by benchmarks as well, so it leans on nothing of the test framework.

@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zelua_test::LiveProcess;
+using zelua_test::Count;
 using zelua_test::ReadFile;
 using zelua_test::RunProcess;
 using zelua_test::WriteFile;
@@ -22,12 +23,6 @@ using zelua_test::WriteFile;
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kPack = ZELUA_PACK_PATH;
 const std::string kServe = ZELUA_SERVE_PATH;
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 class DevLoopTest : public ::testing::Test {
 protected:

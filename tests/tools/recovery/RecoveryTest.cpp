@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zelua_test::Count;
 using zelua_test::ReadFile;
 using zelua_test::RunProcess;
 using zelua_test::WriteFile;
@@ -24,12 +25,6 @@ const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kSamples = ZELUA_SAMPLES_DIR;
 const std::string kSettings = kSamples + "/settings/zelua_settings.json";
 constexpr const char* kChannel = "OnlineVomu";
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
 
 class RecoveryTest : public ::testing::Test {
   protected:

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <thread>
 
 #include "support/EngineFixture.h"
-#include "support/Process.h"
+#include "support/LiveProcess.h"
 
 namespace {
 
@@ -62,10 +63,14 @@ class ServeProgramTest : public ::testing::Test {
     void StartServer(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {root_.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        server_ = std::make_unique<zelua_test::ChildProcess>(ZELUA_SERVE_PATH, args);
-        const std::string line = server_->WaitForLine("serving ");
+        server_ = std::make_unique<zelua_test::LiveProcess>(ZELUA_SERVE_PATH, args);
+        const size_t start = server_->WaitFor("serving ", 20);
+        ASSERT_NE(start, std::string::npos) << "zelua-serve did not start: " << server_->out() << server_->err();
+        const size_t end = server_->WaitFor("\n", 20, start);
+        ASSERT_NE(end, std::string::npos) << server_->out();
+        const std::string line = server_->out().substr(start, end - start);
         const size_t at = line.rfind(':');
-        ASSERT_NE(at, std::string::npos) << "zelua-serve did not start";
+        ASSERT_NE(at, std::string::npos) << line;
         port_ = std::stoi(line.substr(at + 1));
     }
     httplib::Result Get(const std::string& path, const httplib::Headers& headers = {}) {
@@ -77,7 +82,7 @@ class ServeProgramTest : public ::testing::Test {
 
     zelua_test::TempDir dir_;
     fs::path root_;
-    std::unique_ptr<zelua_test::ChildProcess> server_;
+    std::unique_ptr<zelua_test::LiveProcess> server_;
     int port_ = 0;
 };
 
@@ -201,7 +206,8 @@ TEST_F(ServeProgramTest, SlowAndIdleConnectionsAreDroppedAndStarveNoOne) {
     auto res = Get("/AssetBundles/a.txt");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(server_->Stop(), 0);
+    server_->Signal(SIGTERM);
+    EXPECT_EQ(server_->Wait(10), 0) << server_->err();
 }
 
 }  // namespace

@@ -24,6 +24,30 @@ class LuaApiReferenceTest : public zelua_test::ScriptTest {};
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// How the annotation files write a key: plain Lua names bare, anything else as ["n"].
+std::string LuaKey(const std::string& n) {
+    static const std::set<std::string> kKeywords = {"and",   "break", "do",     "else",     "elseif", "end",
+                                                    "false", "for",   "function", "goto",   "if",     "in",
+                                                    "local", "nil",   "not",    "or",       "repeat", "return",
+                                                    "then",  "true",  "until",  "while"};
+    bool plain = !n.empty() && !std::isdigit(static_cast<unsigned char>(n[0])) && !kKeywords.count(n);
+    for (char c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') plain = false;
+    return plain ? n : "[\"" + n + "\"]";
+}
+
+// The text from `head` (a whole name: a line end or a space follows it) through the next `next`, so a
+// check sees only that type's own lines; empty when the head is missing.
+std::string Block(const std::string& all, const std::string& head, const std::string& next) {
+    for (size_t at = all.find(head); at != std::string::npos; at = all.find(head, at + 1)) {
+        const size_t after = at + head.size();
+        if (after < all.size() && all[after] != '\n' && all[after] != ' ') continue;
+        const size_t end = all.find(next, after);
+        return all.substr(at, end == std::string::npos ? std::string::npos : end + next.size() - at);
+    }
+    return "";
+}
+
 TEST_F(LuaApiReferenceTest, AnnotationFilesParseAndNameEveryBoundTypeAndMember) {
     const auto files = Registry::Instance().LuaAnnotationFiles();
     ASSERT_GT(files.size(), 1u);
@@ -38,17 +62,20 @@ TEST_F(LuaApiReferenceTest, AnnotationFilesParseAndNameEveryBoundTypeAndMember) 
     for (const auto& c : Registry::Instance().Types()) {
         if (c->isEnum) {
             EXPECT_TRUE(Has(all, "---@enum " + c->fullName + "\n")) << c->fullName;
+            const std::string block = Block(all, "---@enum " + c->fullName, "\n}\n");
             for (const auto& [value, number] : c->enumValues)
-                EXPECT_TRUE(Has(all, " = " + std::to_string(number) + ",\n")) << c->fullName << "." << value;
+                EXPECT_TRUE(Has(block, "\n    " + LuaKey(value) + " = " + std::to_string(number) + ",\n"))
+                    << c->fullName << "." << value;
             continue;
         }
         EXPECT_TRUE(Has(all, "---@class " + c->fullName)) << c->fullName;
+        const std::string block = Block(all, "---@class " + c->fullName, "---@class ");
         for (const auto& m : c->members) {
             ++members;
             const bool stub = Has(all, "function " + c->fullName + (m->kind == MemberInfo::Kind::Method ? ":" : ".") +
                                            m->name + "(") ||
                               Has(all, c->fullName + "[\"" + m->name + "\"] = function(");
-            const bool field = Has(all, "---@field " + m->name + " ");
+            const bool field = Has(block, "\n---@field " + m->name + " ");
             EXPECT_TRUE(m->overloads.empty() ? field : stub) << m->fullName;
         }
     }

@@ -1,10 +1,7 @@
 // The player killed (SIGKILL) in the middle of a large bundle's transfer: the next launch continues the
 // bundle with a range request from what had arrived, and stores exactly what the publisher built.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -20,11 +17,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kPlayer = ZELUA_PLAYER_PATH;
-
-std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
-}
 
 uintmax_t SizeOf(const std::string& path) {
     std::error_code ec;
@@ -61,30 +53,18 @@ TEST(ResumeAcrossLaunches, APlayerKilledMidTransferResumesTheBundleAtItsNextLaun
                                         "--auto-click", "0", "--timeout", "120"};
 
     // First launch: killed once half a megabyte of the bundle is on disk.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        std::vector<char*> argv{const_cast<char*>(kPlayer.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(kPlayer.c_str(), argv.data());
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
+    std::vector<std::string> argv{kPlayer};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto first = zelua_test::LoggedProcess::Start(argv, dir / "first-launch.log");
+    ASSERT_GT(first.pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (SizeOf(partial) < (512u << 10) && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+    while (SizeOf(partial) < (512u << 10) && std::chrono::steady_clock::now() < deadline && first.Running())
         std::this_thread::sleep_for(2ms);
-    }
     const bool reached = SizeOf(partial) >= (512u << 10);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(reached) << "the transfer of " << big << " never got going";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    first.Stop();
+    ASSERT_TRUE(reached) << "the transfer of " << big << " never got going\n"
+                         << zelua_test::ReadFile(dir / "first-launch.log");
+    ASSERT_EQ(first.exitCode(), 128 + SIGKILL) << "the first launch ended before the kill";
     const uintmax_t arrived = SizeOf(partial);
     ASSERT_LT(arrived, SizeOf(dir / ("build-v2/" + big)));
     EXPECT_FALSE(fs::exists(stored)) << "a partial bundle reached the bundles directory";

@@ -32,11 +32,6 @@ namespace {
 using zelua::crypto::AESTool;
 using zelua::log::Logger;
 
-std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
-}
-
 void Write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -50,6 +45,11 @@ std::string Read(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string SourceDir() {
+    const char* src = std::getenv("ZELUA_SOURCE_DIR");
+    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
+}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     const std::string s = Read(path);

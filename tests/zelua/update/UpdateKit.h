@@ -25,6 +25,9 @@ namespace zelua_update_test {
 
 inline constexpr std::uint8_t kKeyByte = 0x5a;
 
+// The source tree (samples, settings): ZELUA_SOURCE_DIR when set, else the configured one.
+std::string SourceDir();
+
 // The sample game's package with `tag` in its main script and configuration, plus `dataBundles` files
 // of `dataBytes` bytes under Data/ (one bundle each; contents depend on `tag`). Returns the folder
 // holding AssetsPackage and rules.json.
