@@ -64,12 +64,23 @@ class ServerTest : public zelua_test::EngineTest {
         EngineTest::TearDown();
     }
 
-    void StartServer(const json& config) {
+    // The tests read the server's per-package log and use the packet port's test commands.
+    static gameserver_tool::ServerOptions TestOptions() {
+        gameserver_tool::ServerOptions o;
+        o.logPackets = true;
+        o.testCommands = true;
+        o.threads = 2;
+        return o;
+    }
+    void StartServer(const json& config, gameserver_tool::ServerOptions options = TestOptions()) {
         server_ =
-            std::make_unique<gameserver_tool::GameServer>(config.dump(), [this](const std::string& line) {
-                std::lock_guard g(serverLogLock_);
-                serverLog_.push_back(line);
-            });
+            std::make_unique<gameserver_tool::GameServer>(
+                config.dump(),
+                [this](const std::string& line) {
+                    std::lock_guard g(serverLogLock_);
+                    serverLog_.push_back(line);
+                },
+                options);
         server_->start();
     }
     int ServerLogCount(const std::string& fragment) {
