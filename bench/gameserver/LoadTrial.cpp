@@ -4,6 +4,7 @@
 // (an echoed request counts as its answer). load.sh runs both and prints the ratios.
 //   zelua_gameserver_load echo PORT_FILE
 //   zelua_gameserver_load load PORT SESSIONS RATE SECONDS PUSH_EVERY SERVER_PID
+//   zelua_gameserver_load hostile PORT PACKET_PORT SERVER_PID HANDSHAKE_SECONDS
 #include <asio.hpp>
 
 #include <sys/resource.h>
@@ -357,15 +358,100 @@ int Load(int port, int sessions, double rate, double seconds, double pushEvery, 
     return 0;
 }
 
+// The server's memory while clients misbehave: one that sends requests and never reads; many that
+// declare large packages and send only part of them; many that connect and never handshake. Prints one
+// line per case: name, server RSS before, at its peak during the case, and after it (KiB).
+int Hostile(int port, int packetPort, int serverPid, double handshakeSeconds) {
+    RaiseDescriptorLimit();
+    asio::io_context io(1);
+    tcp::endpoint messages(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+    tcp::endpoint packets(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(packetPort));
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    auto report = [&](const char* name, long before, long peak) {
+        settle();
+        std::printf("%s %ld %ld %ld\n", name, before, peak, RssKiB(serverPid));
+        std::fflush(stdout);
+    };
+    const std::string handshake = Package(1, R"({"sys":{"type":"load-trial"},"user":{}})");
+    {
+        long before = RssKiB(serverPid), peak = before;
+        tcp::socket s(io);
+        s.connect(messages);
+        s.non_blocking(true);
+        std::string burst = handshake;
+        for (int i = 0; i < 64; ++i)
+            burst += Message(0, static_cast<uint32_t>(i + 1), "bench.echo", "\"" + std::string(16000, 'x') + "\"");
+        auto end = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < end) {
+            std::error_code ec;
+            s.write_some(asio::buffer(burst), ec);
+            if (ec && ec != asio::error::would_block) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            peak = std::max(peak, RssKiB(serverPid));
+        }
+        report("never-reads", before, peak);
+    }
+    {
+        long before = RssKiB(serverPid), peak = before;
+        std::vector<std::unique_ptr<tcp::socket>> held;
+        std::string part = Package(4, std::string(256 * 1024, 'y'));
+        part[1] = '\x0f';  // declares 1 MiB, sends a quarter of it
+        part[2] = part[3] = '\0';
+        for (int i = 0; i < 2000; ++i) {
+            auto s = std::make_unique<tcp::socket>(io);
+            std::error_code ec;
+            s->connect(messages, ec);
+            if (ec) break;
+            asio::write(*s, asio::buffer(handshake + part), ec);
+            held.push_back(std::move(s));
+            if (i % 100 == 0) peak = std::max(peak, RssKiB(serverPid));
+        }
+        settle();
+        peak = std::max(peak, RssKiB(serverPid));
+        held.clear();
+        report("partial-packages", before, peak);
+    }
+    {
+        long before = RssKiB(serverPid), peak = before;
+        std::vector<std::unique_ptr<tcp::socket>> held;
+        for (int i = 0; i < 5000; ++i) {
+            auto s = std::make_unique<tcp::socket>(io);
+            std::error_code ec;
+            s->connect(i % 2 ? messages : packets, ec);
+            if (ec) break;
+            held.push_back(std::move(s));
+        }
+        settle();
+        peak = std::max(peak, RssKiB(serverPid));
+        // The message-port half is dropped once the handshake time is over.
+        std::this_thread::sleep_for(std::chrono::duration<double>(handshakeSeconds + 0.5));
+        size_t closed = 0;
+        for (size_t i = 1; i < held.size(); i += 2) {
+            held[i]->non_blocking(true);
+            char c;
+            std::error_code ec;
+            held[i]->read_some(asio::buffer(&c, 1), ec);
+            if (ec == asio::error::eof || ec == asio::error::connection_reset) ++closed;
+        }
+        std::printf("no-handshake-closed %zu of %zu\n", closed, held.size() / 2);
+        held.clear();
+        report("idle-connections", before, peak);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "hostile")
+        return Hostile(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]));
     if (argc == 3 && std::string(argv[1]) == "echo") return Echo(argv[2]);
     if (argc == 8 && std::string(argv[1]) == "load")
         return Load(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), std::atof(argv[5]),
                     std::atof(argv[6]), std::atoi(argv[7]));
     std::fprintf(stderr,
                  "usage: zelua_gameserver_load echo PORT_FILE\n"
-                 "       zelua_gameserver_load load PORT SESSIONS RATE SECONDS PUSH_EVERY SERVER_PID\n");
+                 "       zelua_gameserver_load load PORT SESSIONS RATE SECONDS PUSH_EVERY SERVER_PID\n"
+                 "       zelua_gameserver_load hostile PORT PACKET_PORT SERVER_PID HANDSHAKE_SECONDS\n");
     return 2;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # zelua-gameserver under many sessions against a one-thread TCP echo server fed the same packages: each
 # session sends RATE requests a second and every 5 s a notify the server answers with a push. Prints
-# requests/s, latency, cores used and memory per idle session of both, and the ratios.
+# requests/s, latency, cores used and memory per idle session of both, and the ratios; then the server's
+# memory while hostile clients connect (one that never reads, many half-sent packages, many that never
+# handshake).
 #   bench/gameserver/load.sh [BUILD_DIR] [SESSIONS] [RATE] [SECONDS]
 # BUILD_DIR is a release build configured with -DZELUA_BUILD_BENCH=ON (default build/release).
 set -euo pipefail
@@ -47,3 +49,13 @@ printf 'answered: %s of %s (echo %s of %s)\n' "$g_ans" "$g_sent" "$e_ans" "$e_se
 printf 'p99 ratio gameserver/echo %.2f (target: gameserver p99 < 50 ms: %s); memory per idle session %.2f KiB (target <= 10)\n' \
   "$(echo "$g_p99 / ($e_p99 + 0.001)" | bc -l)" "$(echo "$g_p99 < 50" | bc -l | sed 's/1/met/;s/0/missed/')" \
   "$(per_session "$g_rss0" "$g_rss1")"
+
+# Hostile clients against a fresh server with its default limits (the handshake time shortened).
+"$BUILD/bin/zelua-gameserver" --config "$WORK/config.json" --handshake-timeout 2 > "$WORK/hostile.log" 2>&1 &
+server=$!; pids+=("$server")
+for _ in $(seq 100); do grep -q 'packets on' "$WORK/hostile.log" && break; sleep 0.1; done
+mport=$(sed -n 's/.*messages on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$WORK/hostile.log")
+pport=$(sed -n 's/.*packets on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$WORK/hostile.log")
+echo "server memory under hostile clients (KiB: before, peak, after):"
+"$BUILD/bin/zelua_gameserver_load" hostile "$mport" "$pport" "$server" 2 | sed 's/^/  /'
+echo "  sessions dropped for a limit: $(grep -c 'dropped:' "$WORK/hostile.log" || true)"
