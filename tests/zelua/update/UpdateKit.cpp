@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/HttpServer.h"
 #include "vanto/android/Activity.h"
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Controls.h"
@@ -189,9 +190,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
         }
         res.set_content(Read(file), "application/octet-stream");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = zelua_test::ServeOnLoopback(server_, thread_);
 }
 
 FaultServer::~FaultServer() {
