@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace zelua_test {
@@ -36,6 +37,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 size_t Count(const std::string& text, const std::string& part) {
+    if (part.empty()) throw std::invalid_argument("Count: an empty text occurs everywhere");
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;

@@ -3,10 +3,30 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 namespace zelua_test {
+
+// Binds `server` to an ephemeral loopback port, serves it on `thread` and waits until it answers; the
+// port. Throws when it cannot bind or does not start within ten seconds, so a test fails instead of
+// waiting for ever.
+inline int ServeOnLoopback(httplib::Server& server, std::thread& thread) {
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw std::runtime_error("the test server cannot bind a loopback port");
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            server.stop();
+            thread.join();
+            throw std::runtime_error("the test server did not start within 10 s");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return port;
+}
 
 class LoopbackServer {
 public:
@@ -14,11 +34,7 @@ public:
     LoopbackServer() { server_.set_keep_alive_max_count(1); }
     ~LoopbackServer() { Stop(); }
     httplib::Server& server() { return server_; }
-    void Start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    void Start() { port_ = ServeOnLoopback(server_, thread_); }
     void Stop() {
         if (thread_.joinable()) {
             server_.stop();

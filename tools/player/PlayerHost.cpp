@@ -135,6 +135,7 @@ int RunPlayer(const PlayerOptions& given) {
         std::string error;
         window = PlayerWindow::Open(wo, error);
         if (!window) return Fail(2, error);
+        vanto::Debug::Log("window: presenting through " + window->presentationName());
     }
 
     zelua::launch::InstallFrameworkServices();

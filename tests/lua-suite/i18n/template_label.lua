@@ -1,6 +1,5 @@
 -- A label copied from a template that names its language key: the copy localizes when asked.
 return function(T)
-    T.requires(VantoEngine.Object.Instantiate, "VantoEngine.Object.Instantiate")
     local V, LU = VantoEngine, LanguageUtil
     LU.LanguageManager.instance:InitJson(ZeluaManager.Instance:GetLanguageConfig())
     LU.LanguagePlayerPrefs.Language = LU.LanguageType.EN

@@ -2,7 +2,6 @@
 -- across texts, and a link raising its target when the player clicks it.
 -- expect-log: Click: href=shop, text=shop
 return function(T)
-    T.requires(VantoEngine.Object.Instantiate, "UI building by code (VantoEngine.Object.Instantiate)")
     local V = VantoEngine
     local root = V.GameObject.New("ChatCanvas", V.RectTransform, V.Canvas)
     local line = V.GameObject.New("ChatLine", V.RectTransform, App.UI.UIEmojiText)

@@ -3,7 +3,6 @@
 -- the pager snaps to the nearest page and reports the change.
 -- expect-log: 页码不存在
 return function(T)
-    T.requires(VantoEngine.Object.Instantiate, "UI building by code (VantoEngine.Object.Instantiate)")
     local V = VantoEngine
     local function vec(x, y) return V.Vector2.New(x, y) end
     local function centreOf(go)

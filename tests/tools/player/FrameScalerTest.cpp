@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,18 +47,40 @@ constexpr Size kSizes[] = {{1080, 2400, 414, 921}, {540, 1200, 414, 921}, {1081,
                            {100, 50, 333, 171},    {640, 480, 37, 29},    {1, 1, 5, 3},
                            {7, 5, 2, 9},           {37, 3, 36, 3}};
 
-TEST(FrameScalerTest, VectorCodeAndBandsGiveThePlainCodesBytes) {
+Picture RandomPicture(const Size& s, std::mt19937& random) {
+    Picture src(s.srcW, s.srcH);
+    for (auto& b : src.rgba) b = static_cast<uint8_t>(random());
+    return src;
+}
+
+std::string Describe(const Size& s, FrameScaler::Order order) {
+    return testing::PrintToString(s.srcW) + "x" + testing::PrintToString(s.srcH) + " to " +
+           testing::PrintToString(s.dstW) + "x" + testing::PrintToString(s.dstH) +
+           (order == FrameScaler::Order::BGRA ? " BGRA" : " RGBA");
+}
+
+TEST(FrameScalerTest, VectorCodeGivesThePlainCodesBytes) {
+    if (VectorCodes().empty()) GTEST_SKIP() << "this processor has no vector code to compare";
     std::mt19937 random(7);
     for (const Size& s : kSizes) {
-        Picture src(s.srcW, s.srcH);
-        for (auto& b : src.rgba) b = static_cast<uint8_t>(random());
+        const Picture src = RandomPicture(s, random);
         for (auto order : {FrameScaler::Order::RGBA, FrameScaler::Order::BGRA}) {
-            SCOPED_TRACE(testing::Message() << s.srcW << "x" << s.srcH << " to " << s.dstW << "x" << s.dstH
-                                            << (order == FrameScaler::Order::BGRA ? " BGRA" : " RGBA"));
+            SCOPED_TRACE(Describe(s, order));
             const Picture plain = Scaled(src, s.dstW, s.dstH, order, FrameScaler::Code::Plain);
             for (auto code : VectorCodes())
                 EXPECT_EQ(Scaled(src, s.dstW, s.dstH, order, code).rgba, plain.rgba) << "code " << int(code);
-            // A band of rows alone: the same rows, and nothing else written.
+        }
+    }
+}
+
+// A band of rows alone: the same rows as a whole scale, and nothing else written.
+TEST(FrameScalerTest, ABandGivesTheSameRowsAsAWholeScale) {
+    std::mt19937 random(7);
+    for (const Size& s : kSizes) {
+        const Picture src = RandomPicture(s, random);
+        for (auto order : {FrameScaler::Order::RGBA, FrameScaler::Order::BGRA}) {
+            SCOPED_TRACE(Describe(s, order));
+            const Picture plain = Scaled(src, s.dstW, s.dstH, order, FrameScaler::Code::Plain);
             const int y0 = s.dstH / 3, y1 = s.dstH - s.dstH / 4;
             const Picture band = Scaled(src, s.dstW, s.dstH, order, FrameScaler::Fastest(), y0, y1);
             const size_t row = static_cast<size_t>(s.dstW) * 4;

@@ -245,7 +245,8 @@ class WindowTest : public ::testing::Test {
         return WaitFor([&] { return Region(Screen(), r) != before; }, seconds);
     }
 
-    void ExpectTheLaunchScreenAsHeadless();
+    // `presenting`: how the player's log must say the window presents.
+    void ExpectTheLaunchScreenAsHeadless(const std::string& presenting);
 
     void CloseWindow() { ASSERT_TRUE(zelua_test::SendWindowClose(display_, std::stoul(windowId_))); }
 
@@ -350,7 +351,7 @@ TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
 }
 
 // The window against the headless screenshot of the same screen, scaled to it.
-void WindowTest::ExpectTheLaunchScreenAsHeadless() {
+void WindowTest::ExpectTheLaunchScreenAsHeadless(const std::string& presenting) {
     // An update service that is not there: the launch screen stays on its network notice.
     std::string streaming = Stage("OnlineVomu", "127.0.0.1:9");
     std::string shot = dir_ / "headless.png";
@@ -384,13 +385,15 @@ void WindowTest::ExpectTheLaunchScreenAsHeadless() {
     };
     double last = 255;
     EXPECT_TRUE(WaitFor([&] { return (last = difference()) < 6; }, 60)) << "mean difference " << last;
+    EXPECT_NE(ReadFile(log_).find(presenting), std::string::npos) << "not presented the expected way\n"
+                                                                  << ReadFile(log_);
     CloseWindow();
     ASSERT_TRUE(player_->Wait(30));
     EXPECT_EQ(player_->exitCode(), 0);
 }
 
 TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
-    ExpectTheLaunchScreenAsHeadless();
+    ExpectTheLaunchScreenAsHeadless("window: presenting through x11 shared images");
 }
 
 // A server that cannot share memory with the player (as a remote display): the window falls back
@@ -401,7 +404,7 @@ class WindowWithoutSharedMemoryTest : public WindowTest {
 };
 
 TEST_F(WindowWithoutSharedMemoryTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
-    ExpectTheLaunchScreenAsHeadless();
+    ExpectTheLaunchScreenAsHeadless("window: presenting through x11 window surface (shared images refused: ");
 }
 
 // A game run from its folder: a script error shows over the game until the next successful reload.

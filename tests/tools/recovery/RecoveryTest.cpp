@@ -100,6 +100,7 @@ TEST_F(RecoveryTest, ADamagedStoredManifestOrPathMapIsSetAsideAndTheUpdateRepair
         EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.out;
         // (The log capture echoes each error line once more behind its own prefix.)
         EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;GameLaunch;stored file "), 1u) << what << "\n" << run.out;
+        ASSERT_TRUE(fs::exists(damaged + ".corrupt")) << what << ": not set aside\n" << run.out;
         EXPECT_EQ(ReadFile(damaged + ".corrupt"), cut) << what;
         // The update ran again, found the bundles already stored and fetched only what was set aside.
         EXPECT_NE(run.out.find("--mbe:needUpdateGame:True"), std::string::npos) << what << "\n" << run.out;
@@ -146,6 +147,8 @@ class DiskFullTest : public RecoveryTest {
 TEST_F(DiskFullTest, TheReasonReachesThePromptAndFollowsTheFailureTextInTheLog) {
     // The writable directory on a 2 MB file system of its own, in a mount namespace that ends with the
     // player.
+    ASSERT_TRUE(fs::exists(kPlayer)) << kPlayer;
+    if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no unshare here to mount a small file system";
     fs::create_directories(persistent_);
     const std::string script = "mount -t tmpfs -o size=2m tmpfs \"$1\" || exit 90; shift; exec \"$@\"";
     std::vector<std::string> args = {"--mount"};
@@ -153,7 +156,9 @@ TEST_F(DiskFullTest, TheReasonReachesThePromptAndFollowsTheFailureTextInTheLog) 
     args.insert(args.end(), {"sh", "-c", script, "sh", persistent_, kPlayer, "--streaming-assets", streaming_,
                              "--persistent-data", persistent_, "--auto-click", "0", "--fps", "120", "--timeout", "8"});
     auto run = RunProcess("/usr/bin/unshare", args, 40);
-    if (run.exitCode == 90 || run.exitCode == 127 || run.err.find("unshare") != std::string::npos)
+    // Only the mount (90) or the namespace (unshare's own complaint) being refused is a reason to skip; a
+    // player that does not start is a failure.
+    if (run.exitCode == 90 || run.err.find("unshare: ") != std::string::npos)
         GTEST_SKIP() << "no file system of limited size can be mounted here: " << run.err;
     EXPECT_EQ(run.exitCode, 3) << "the retry prompt repeats until the time-out\n" << run.out;
     const std::string prompt = "== 提示 ==\n部分资源下载失败，请重试\n  (";

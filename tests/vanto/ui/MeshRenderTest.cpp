@@ -271,6 +271,29 @@ TEST_F(RenderTest, FrameChangesSeesEveryKindOfChangeAndSkipsUnchangedFrames) {
     EXPECT_FALSE(changes.Changed(220, 100));
 }
 
+// An image that draws whatever pixels it points at and tells nobody when they move, as a texture whose
+// pixels are swapped in place would.
+struct QuietImage : Image {
+    TextureView view;
+    TextureView mainTexture() const override { return view; }
+};
+
+// The change count cannot see such a swap; the digest taken every few unchanged frames does.
+TEST_F(RenderTest, FrameChangesTakesTheDigestEveryFewUnchangedFrames) {
+    const std::vector<uint8_t> red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+    auto* quiet = zelua_test::MakeChild(canvas_, "Quiet", {40, 40})->AddComponent<QuietImage>();
+    quiet->view = {1, 1, 4, red.data()};
+    render::FrameChanges changes(3);
+    ASSERT_TRUE(changes.Changed(200, 100));
+    EXPECT_FALSE(changes.Changed(200, 100));
+    quiet->view.data = blue.data();
+    EXPECT_FALSE(changes.Changed(200, 100)) << "the digest was taken before its turn";
+    EXPECT_TRUE(changes.Changed(200, 100)) << "the third unchanged frame did not take the digest";
+    EXPECT_FALSE(changes.Changed(200, 100));
+    EXPECT_FALSE(changes.Changed(200, 100));
+    EXPECT_FALSE(changes.Changed(200, 100)) << "an unchanged digest counts as a change";
+}
+
 struct Recorder : Behaviour, IBeginDragHandler, IDragHandler, IEndDragHandler, IPointerClickHandler {
     std::vector<std::string> events;
     void OnBeginDrag(PointerEventData&) override { events.push_back("begin"); }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/HttpServer.h"
 #include "AssetsFixture.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/Object.h"
@@ -92,9 +93,7 @@ class LoopbackServer {
                     return true;
                 });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        port_ = zelua_test::ServeOnLoopback(server_, thread_);
     }
     ~LoopbackServer() {
         server_.stop();
@@ -161,6 +160,23 @@ class RequestQueueTest : public AssetsTest {
 
     LoopbackServer server_;
 };
+
+// Without a resource server address neither download form makes a request: each gives null and says why.
+TEST_F(RequestQueueTest, DownloadsWithoutAServerAddressGiveNullAndSayWhy) {
+    for (const char* address : {"", "unset"}) {
+        SCOPED_TRACE(address);
+        if (std::string(address).empty())
+            URLSetting::set_SERVER_RESOURCE_URL(std::string());
+        else
+            URLSetting::set_SERVER_RESOURCE_URL(std::nullopt);
+        const int before = log_->Count("ERROR;qxgame;Log=You should set download url first!!!");
+        EXPECT_EQ(mgr()->DownloadAssetFileAsync("f0.bytes"), nullptr);
+        EXPECT_EQ(mgr()->DownloadAssetBundleAsync("b.assetbundle"), nullptr);
+        EXPECT_EQ(log_->Count("ERROR;qxgame;Log=You should set download url first!!!"), before + 2);
+        EXPECT_EQ(mgr()->GetAssetBundleAsyncCreater("f0.bytes"), nullptr);
+        EXPECT_TRUE(mgr()->webRequesterQueue.empty());
+    }
+}
 
 TEST_F(RequestQueueTest, SevenRequestsRunFiveAtOnceInQueueOrder) {
     std::vector<std::shared_ptr<ResourceWebRequester>> requests;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/HttpServer.h"
 #include "AssetsFixture.h"
 #include "vanto/android/TestActivity.h"
 #include "vanto/assets/AssetBundle.h"
@@ -127,9 +128,7 @@ class VersionServer {
             res.status = status;
             res.set_content(body, "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = zelua_test::ServeOnLoopback(server_, thread_);
     }
     ~VersionServer() {
         server_.stop();

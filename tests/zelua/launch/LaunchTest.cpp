@@ -1,4 +1,8 @@
 #include <algorithm>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "LaunchFixture.h"
 
 using zelua::launch::GameLaunch;
@@ -31,6 +35,24 @@ TEST_F(LaunchTest, HotUpdateOffRunsEveryStepAndStartsTheGame) {
     auto* mgr = AssetBundles::AssetBundleManager::Instance();
     EXPECT_TRUE(mgr->IsAssetBundleResident(ZeluaManager::Instance()->AssetbundleName()));
     EXPECT_TRUE(mgr->IsAssetBundleResident(ZeluaManager::Instance()->ConfigAssetbundleName()));
+}
+
+// Writes cut short by a kill leave "<file>.tmp-<pid>-<n>" files; each start removes those of writers that
+// are gone, and only those.
+TEST_F(LaunchTest, EachStartRemovesTheTemporaryFilesOfWritersThatAreGone) {
+    Stage("CloseHotUpdate", "1.0.0", "1.0.0");
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string abandoned = persistentDir_ + "/AssetBundles/res_version.bytes.tmp-" + std::to_string(dead) + "-0";
+    const std::string underWay = persistentDir_ + "/AssetBundles/app_version.bytes.tmp-" + std::to_string(getpid()) + "-7";
+    WriteFile(abandoned, "1.0.");
+    WriteFile(underWay, "1.0.");
+    Launch();
+    EXPECT_TRUE(log_->Contains("trw;StartGame;3"));
+    EXPECT_FALSE(fs::exists(abandoned)) << "the abandoned write was not removed at start";
+    EXPECT_TRUE(fs::exists(underWay)) << "a write of a running process was removed";
+    EXPECT_EQ(log_->Count("removed 1 temporary files of unfinished writes"), 1);
 }
 
 TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajorStep) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/HttpServer.h"
 #include "support/EngineFixture.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
@@ -169,9 +170,7 @@ public:
             res.set_content("ok", "text/plain");
         });
         server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = zelua_test::ServeOnLoopback(server_, thread_);
     }
     ~ReportServer() {
         hold_ = false;

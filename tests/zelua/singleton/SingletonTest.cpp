@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "support/EngineFixture.h"
@@ -108,18 +110,21 @@ TEST_F(SingletonTest, PlainSingletonReleaseDropsWithoutDispose) {
 
 TEST_F(SingletonTest, SingletonObjectRequestedFromAnotherThreadIsCreatedOnTheMainThread) {
     sample::Spawned::spawns = 0;
-    sample::Spawned* fromWorker = nullptr;
+    std::atomic<sample::Spawned*> fromWorker{nullptr};
     std::thread worker([&] { fromWorker = sample::Spawned::Ins(); });
     // The worker waits until a frame runs the creation.
-    while (!fromWorker) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fromWorker && std::chrono::steady_clock::now() < deadline) {
         Frames(1);
         std::this_thread::yield();
     }
     worker.join();
+    sample::Spawned* got = fromWorker;
+    ASSERT_NE(got, nullptr) << "no frame created the object the worker asked for";
     EXPECT_EQ(sample::Spawned::spawns, 1);
-    EXPECT_EQ(sample::Spawned::Ins(), fromWorker);
-    EXPECT_EQ(fromWorker->gameObject()->name(), "Spawned");
-    EXPECT_TRUE(fromWorker->gameObject()->persistent());
+    EXPECT_EQ(sample::Spawned::Ins(), got);
+    EXPECT_EQ(got->gameObject()->name(), "Spawned");
+    EXPECT_TRUE(got->gameObject()->persistent());
 }
 
 }  // namespace

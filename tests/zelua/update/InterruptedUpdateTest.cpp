@@ -71,9 +71,10 @@ class InterruptedUpdate : public ::testing::Test {
         zelua::config::BuildSettings::SetCurrent({});
     }
 
-    // Runs the driver; kills it when `killAt` is seen in its output (the `nth` occurrence). Returns
-    // whether the driver ran to its end on its own.
-    bool RunDriver(const std::string& killAt, int nth) {
+    enum class Run { Finished, Killed, Failed };
+    // Runs the driver; kills it when `killAt` is seen in its output (the `nth` occurrence). Failed: it
+    // ended on its own without reaching the game (before its kill point, when it had one).
+    Run RunDriver(const std::string& killAt, int nth) {
         int pipefd[2];
         EXPECT_EQ(pipe(pipefd), 0);
         const pid_t pid = fork();
@@ -110,8 +111,8 @@ class InterruptedUpdate : public ::testing::Test {
         close(pipefd[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (killed) EXPECT_TRUE(WIFSIGNALED(status));
-        return !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (killed) return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? Run::Killed : Run::Failed;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Run::Finished : Run::Failed;
     }
 
     std::string Stored(const std::string& name) const { return persistent_ + "/AssetBundles/" + name; }
@@ -151,10 +152,10 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
                             {"Finish downloading file", 1},  {"trw;Cleanup;", 1}};
     for (const Point& p : points) {
         const std::string where = std::string(p.line) + " #" + std::to_string(p.nth);
-        EXPECT_FALSE(RunDriver(p.line, p.nth)) << where << ": the driver was to be killed";
+        EXPECT_EQ(RunDriver(p.line, p.nth), Run::Killed) << where << ": the driver was to be killed there";
         ExpectConsistent(where);
     }
-    ASSERT_TRUE(RunDriver("", 0));
+    ASSERT_EQ(RunDriver("", 0), Run::Finished);
     ExpectConsistent("end");
     EXPECT_EQ(zelua_test::ReadFile(Stored("res_version.bytes")), "1.0.1");
     ASSERT_TRUE(fs::exists(Stored("AssetBundles")));
@@ -170,7 +171,7 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
     EXPECT_LE(downloads_, changed);
     // A further launch finds nothing to update.
     const int manifestRequests = server_->CountRequests("/AssetBundles/AssetBundles");
-    ASSERT_TRUE(RunDriver("", 0));
+    ASSERT_EQ(RunDriver("", 0), Run::Finished);
     EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), manifestRequests);
 }
 

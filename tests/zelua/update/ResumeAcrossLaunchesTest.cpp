@@ -82,6 +82,11 @@ TEST(ResumeAcrossLaunches, APlayerKilledMidTransferResumesTheBundleAtItsNextLaun
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0], "");
     EXPECT_EQ(ranges[1], "bytes=" + std::to_string(arrived) + "-");
+    // The resume is conditional on the bundle being the one the first launch began: without If-Range a
+    // republished file would be glued onto the old part.
+    const std::vector<std::string> etags = server.ETagsSent("/AssetBundles/" + big);
+    ASSERT_EQ(etags.size(), 2u);
+    EXPECT_EQ(server.IfRangeHeaders("/AssetBundles/" + big), (std::vector<std::string>{"", etags[0]}));
     EXPECT_EQ(ReadBytes(stored), PlainBundle(dir / "build-v2", big));
     EXPECT_EQ(zelua_test::ReadFile(persistent + "/AssetBundles/res_version.bytes"), "1.0.1");
     EXPECT_NE(run.out.find("GameMain.Start: app 1.0.0, resources 1.0.1"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/HttpServer.h"
 #include "vanto/android/Activity.h"
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Controls.h"
@@ -125,6 +126,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
             requests_.push_back(req.path);
             targets_.push_back(req.target);
             ranges_.emplace_back(req.path, req.get_header_value("Range"));
+            ifRanges_.emplace_back(req.path, req.get_header_value("If-Range"));
             auto it = faults_.find(req.path);
             if (it != faults_.end() && it->second.times != 0) {
                 fault = it->second;
@@ -159,6 +161,10 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
         const std::string etag = "\"" + std::to_string(fs::file_size(file)) + "-" +
                                  std::to_string(fs::last_write_time(file).time_since_epoch().count()) + "\"";
         res.set_header("ETag", etag);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            etags_.emplace_back(req.path, etag);
+        }
         if (req.has_header("If-Range") && req.get_header_value("If-Range") != etag)
             const_cast<httplib::Request&>(req).ranges.clear();
         if (faulty && fault.stallAfter > 0) {
@@ -189,9 +195,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
         }
         res.set_content(Read(file), "application/octet-stream");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = zelua_test::ServeOnLoopback(server_, thread_);
 }
 
 FaultServer::~FaultServer() {
@@ -204,12 +208,28 @@ void FaultServer::SetFault(const std::string& path, Fault fault) {
     faults_[path] = std::move(fault);
 }
 
+namespace {
+std::vector<std::string> Of(const std::vector<std::pair<std::string, std::string>>& seen, const std::string& path) {
+    std::vector<std::string> out;
+    for (const auto& [p, value] : seen)
+        if (p == path) out.push_back(value);
+    return out;
+}
+}  // namespace
+
 std::vector<std::string> FaultServer::RangeHeaders(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> out;
-    for (const auto& [p, range] : ranges_)
-        if (p == path) out.push_back(range);
-    return out;
+    return Of(ranges_, path);
+}
+
+std::vector<std::string> FaultServer::IfRangeHeaders(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Of(ifRanges_, path);
+}
+
+std::vector<std::string> FaultServer::ETagsSent(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Of(etags_, path);
 }
 
 void FaultServer::ClearFaults() {

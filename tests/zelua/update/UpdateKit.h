@@ -68,6 +68,9 @@ class FaultServer {
     int CountRequests(const std::string& path) const;
     // The Range header of every request of `path` ("" where there was none), in arrival order.
     std::vector<std::string> RangeHeaders(const std::string& path) const;
+    // The same for If-Range, and the ETag each answer carried ("" for none).
+    std::vector<std::string> IfRangeHeaders(const std::string& path) const;
+    std::vector<std::string> ETagsSent(const std::string& path) const;
     void set_whitelisted(bool v) { whitelisted_ = v; }
 
   private:
@@ -80,6 +83,8 @@ class FaultServer {
     std::vector<std::string> requests_;
     std::vector<std::string> targets_;
     std::vector<std::pair<std::string, std::string>> ranges_;
+    std::vector<std::pair<std::string, std::string>> ifRanges_;
+    std::vector<std::pair<std::string, std::string>> etags_;
     std::atomic<bool> whitelisted_{false};
 };
 
