@@ -45,7 +45,7 @@ TEST_F(PlayerTest, HelpDescribesEveryOption) {
     for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
                             "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help",
                             "--dev", "--channel", "--update-host", "--fresh", "--strict", "--log-level", "--profile",
-                            "--console", "--screenshot-every"})
+                            "--console", "--screenshot-every", "--audio-out"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
