@@ -258,23 +258,30 @@ TEST_F(SoundMixTest, AClipEndsOnItsOwnAndALoopWrapsItsPosition) {
 TEST_F(SoundMixTest, ASourceSwitchedOffOrDestroyedGoesSilent) {
     auto* a = Source("a");
     auto* b = Source("b");
+    auto* c = Source("c");
     a->set_clip(Level(0.1f, 40000));
     b->set_clip(Level(0.2f, 40000));
+    c->set_clip(Level(0.05f, 40000));
     a->set_loop(true);
     Frames(1);
     a->Play();
     b->Play();
+    c->Play();
     b->PlayOnce(Level(0.3f, 40000));
     Frames(1);
     int64_t off = service_->now();
     a->set_enabled(false);
+    c->gameObject()->SetActive(false);
     vanto::Object::Destroy(b->gameObject());
     b = nullptr;
     EXPECT_FALSE(a->isPlaying());
+    EXPECT_FALSE(c->isPlaying());
+    c->Play();
+    EXPECT_FALSE(c->isPlaying());
     Frames(2);
     auto mix = Mixed();
     ASSERT_GT(mix.size(), size_t(off + kFrameSamples + 10));
-    EXPECT_NEAR(mix[off - 1], Pcm(0.6f), 1);
+    EXPECT_NEAR(mix[off - 1], Pcm(0.65f), 1);
     // Switched off at once; destroyed at the end of the frame, so silent from the next one on.
     EXPECT_NEAR(mix[off], Pcm(0.5f), 1);
     EXPECT_NEAR(mix[off + kFrameSamples - 1], Pcm(0.5f), 1);
