@@ -321,6 +321,8 @@ void AudioService::Stop(VoiceRef r) {
     c.kind = MixCommand::Kind::Stop;
     c.voice = static_cast<uint8_t>(r.index);
     Send(c);
+    // A long clip (music) is not held until the voice is reused.
+    retired_.emplace_back(sentSeq_, std::move(v->pcm));
 }
 
 void AudioService::Pause(VoiceRef r) {
