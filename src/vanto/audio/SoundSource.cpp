@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vanto/assets/GameObjectTemplate.h"
+#include "vanto/core/Log.h"
+
 namespace vanto {
 
 namespace {
@@ -146,6 +149,22 @@ void SoundSource::CopyFrom(const Component& original, const CopyMap& map) {
     pitch_ = o.pitch_;
     loop_ = o.loop_;
     playOnStart_ = o.playOnStart_;
+}
+
+void RegisterAudioComponents() {
+    ComponentRegistry::Register("SoundSource", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+        auto* s = go.AddComponent<SoundSource>();
+        if (auto ref = f.GetReference("clip")) {
+            auto clip = std::dynamic_pointer_cast<AudioClip>(ctx.Resolve(*ref, AssetType::AudioClip));
+            if (!clip)
+                Debug::LogWarning("Template " + ctx.templateName + ": sound \"" + *ref + "\" is not there; the source has no clip");
+            s->set_clip(std::move(clip));
+        }
+        s->set_volume(f.GetFloat("volume", 1));
+        s->set_pitch(f.GetFloat("pitch", 1));
+        s->set_loop(f.GetBool("loop", false));
+        s->set_playOnStart(f.GetBool("playOnStart", false));
+    });
 }
 
 }  // namespace vanto

@@ -72,4 +72,8 @@ private:
     std::vector<Effect> effects_;
 };
 
+// Lets object templates carry sound sources: {"type": "SoundSource", "clip": {"$ref": "Sounds/a.ogg"},
+// "volume": 1, "pitch": 1, "loop": false, "playOnStart": false}.
+void RegisterAudioComponents();
+
 }  // namespace vanto

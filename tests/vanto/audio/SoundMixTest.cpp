@@ -6,6 +6,7 @@
 #include "support/AudioFixtures.h"
 #include "support/EngineFixture.h"
 #include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/audio/AudioService.h"
 #include "vanto/audio/Mixer.h"
 #include "vanto/audio/SoundSource.h"
@@ -333,6 +334,40 @@ TEST_F(SoundMixTest, BundleAssetsOfTypeAudioClipDecodeToClips) {
     EXPECT_NEAR(clip->length(), 0.25, 0.01);
     EXPECT_EQ(bundle->LoadAsset("Sounds/broken.ogg"), nullptr);
     EXPECT_EQ(log_->Count("cannot load Sounds/broken.ogg (AudioClip)", vanto::LogType::Error), 1);
+}
+
+// A template carries a source with its clip and settings; one that plays on start is heard from the
+// frame its copy starts in. A clip that is not there leaves a source without one, and says so.
+TEST_F(SoundMixTest, ATemplatesSourcePlaysOnStartWithItsSettings) {
+    vanto::RegisterAudioComponents();
+    auto tmpl = vanto::GameObjectTemplate::Parse("Jingle.prefab", R"({"name": "Jingle", "components": [
+        {"type": "SoundSource", "clip": {"$ref": "Sounds/jingle.ogg"}, "volume": 0.5, "loop": true,
+         "playOnStart": true}],
+      "children": [{"name": "Mute", "components": [{"type": "SoundSource", "clip": {"$ref": "Sounds/none.ogg"}}]}]})");
+    ASSERT_NE(tmpl, nullptr);
+    auto clip = Level(0.4f, 500);
+    vanto::AssetResolver resolve = [&](const std::string& path, vanto::AssetType type) -> std::shared_ptr<vanto::Asset> {
+        return path == "Sounds/jingle.ogg" && type == vanto::AssetType::AudioClip ? clip : nullptr;
+    };
+    Frames(1);
+    vanto::GameObject* go = tmpl->Instantiate(nullptr, resolve);
+    ASSERT_NE(go, nullptr);
+    auto* s = go->GetComponent<SoundSource>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->clip(), clip);
+    EXPECT_FLOAT_EQ(s->volume(), 0.5f);
+    EXPECT_TRUE(s->loop());
+    EXPECT_EQ(go->transform()->Find("Mute")->gameObject()->GetComponent<SoundSource>()->clip(), nullptr);
+    EXPECT_EQ(log_->Count("sound \"Sounds/none.ogg\" is not there", vanto::LogType::Warning), 1);
+    Frames(1);  // its first frame: Start plays it
+    EXPECT_TRUE(s->isPlaying());
+    int64_t at = service_->now();
+    Frames(1);
+    auto mix = Mixed();
+    ASSERT_GT(mix.size(), size_t(at + 1200));
+    EXPECT_EQ(mix[at - 1], 0);
+    EXPECT_NEAR(mix[at], Pcm(0.2f), 1);
+    EXPECT_NEAR(mix[at + 1200], Pcm(0.2f), 1);  // past the clip's end: looping
 }
 
 }  // namespace
