@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "vanto/audio/AudioService.h"
@@ -120,6 +121,8 @@ int RunPlayer(const PlayerOptions& given) {
 
     session.InstallConsole(options);
     session.ReportWritableData();
+    if (!options.audioOut.empty() && !std::ofstream(options.audioOut, std::ios::binary | std::ios::trunc))
+        return Fail(2, "cannot write the sound mix to " + options.audioOut);
     if (!options.logFile.empty()) {
         auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
         if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);

@@ -80,6 +80,7 @@ TEST_F(PlayerTest, BadArgumentsExitWithTwo) {
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--channel", "Official"},
         {"--dev", dir_ / "game", "--streaming-assets", streaming_},
         {"--dev", dir_ / "missing"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--audio-out", dir_ / "no/such/dir/mix.wav"},
     };
     for (auto& args : cases) {
         auto r = RunProcess(kPlayer, args);
