@@ -134,6 +134,25 @@ void SoundSource::OnDisable() {
     if (voice_ || !effects_.empty()) Stop();
 }
 
+void SoundSource::OnApplicationPause(bool pause) {
+    auto* s = pause ? ServiceIfSounding() : Service();
+    if (!s) return;
+    if (pause) {
+        auto hold = [&](audio::VoiceRef v) {
+            if (s->IsSounding(v) && !s->IsPaused(v)) {
+                s->Pause(v);
+                heldForPause_.push_back(v);
+            }
+        };
+        hold(voice_);
+        for (auto& e : effects_) hold(e.voice);
+        return;
+    }
+    // Only what the pause held: a clip the script paused stays paused.
+    for (auto v : heldForPause_) s->Resume(v);
+    heldForPause_.clear();
+}
+
 void SoundSource::OnComponentDestroyed() {
     if (voice_ || !effects_.empty()) Stop();
     Behaviour::OnComponentDestroyed();

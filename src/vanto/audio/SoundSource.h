@@ -1,6 +1,7 @@
 #pragma once
 // A scene object's sound: one clip it plays (looping or not, paused and resumed, moved to a time) and
-// any number of one-time effects laid over it. Its volume and pitch apply to all of them.
+// any number of one-time effects laid over it. Its volume and pitch apply to all of them. While the
+// application is paused (in the background) everything it plays is held, and goes on afterwards.
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
 protected:
     void Start() override;
     void OnDisable() override;
+    void OnApplicationPause(bool pause) override;
     void OnComponentDestroyed() override;
     Component* AddCopyTo(GameObject& target) const override;
     void CopyFrom(const Component& original, const CopyMap& map) override;
@@ -70,6 +72,7 @@ private:
     double startAt_ = 0;  // seconds: where the next Play begins
     audio::VoiceRef voice_;
     std::vector<Effect> effects_;
+    std::vector<audio::VoiceRef> heldForPause_;  // what the application's pause holds
 };
 
 // Lets object templates carry sound sources: {"type": "SoundSource", "clip": {"$ref": "Sounds/a.ogg"},

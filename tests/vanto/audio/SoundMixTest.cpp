@@ -26,12 +26,17 @@ std::shared_ptr<AudioClip> Level(float level, int frames) {
     return std::make_shared<AudioClip>("level", 1, kRate, std::vector<float>(frames, level));
 }
 
-// A mono clip counting up: sample i is (i + 1) / 1000, so a sample of the mix tells where in the clip it is.
-std::shared_ptr<AudioClip> Ramp(int frames, int rate = kRate) {
+// A mono clip counting up: sample i is (i + 1) / step, so a sample of the mix tells where in the clip
+// it is (keep frames below step: past full scale the mix saturates and tells nothing).
+std::shared_ptr<AudioClip> Ramp(int frames, int rate = kRate, float step = 1000) {
     std::vector<float> s(frames);
-    for (int i = 0; i < frames; ++i) s[i] = static_cast<float>(i + 1) / 1000;
+    for (int i = 0; i < frames; ++i) s[i] = static_cast<float>(i + 1) / step;
     return std::make_shared<AudioClip>("ramp", 1, rate, std::move(s));
 }
+
+// Sample i of a ramp as the mix has it at full volume; neighbours differ by two steps of 16 bits.
+constexpr float kLongStep = 16384;
+int16_t LongRampAt(int64_t i) { return vanto::audio::ToPcm16(static_cast<float>(i + 1) / kLongStep); }
 
 int16_t Pcm(float v) { return vanto::audio::ToPcm16(v); }
 
@@ -120,11 +125,11 @@ TEST_F(SoundMixTest, ASoundStartsAtItsFramesSampleAtItsVolumeForItsLength) {
         {"at pitch 2 a clip plays twice as fast",
          [](SoundMixTest& t) {
              auto* s = t.Source();
-             s->set_clip(Ramp(3000));
+             s->set_clip(Ramp(3000, kRate, 4000));
              s->set_pitch(2);
              s->Play();
          },
-         [](int k) { return k < 1500 ? (2 * k + 1) / 1000.0f : 0.0f; }},
+         [](int k) { return k < 1500 ? (2 * k + 1) / 4000.0f : 0.0f; }},
         {"a one-time effect over the clip, at the source's volume times its own",
          [](SoundMixTest& t) {
              auto* s = t.Source();
@@ -193,7 +198,7 @@ TEST_F(SoundMixTest, TwoLoudSourcesAddUpAndSaturate) {
 // The main thread knows where a source is without asking the mixer, and the mix agrees.
 TEST_F(SoundMixTest, PauseResumeSeekAndStopInTheMixAndInThePosition) {
     auto* s = Source();
-    s->set_clip(Ramp(20000));
+    s->set_clip(Ramp(15000, kRate, kLongStep));
     Frames(2);
     s->Play();
     int64_t start = service_->now();
@@ -220,15 +225,15 @@ TEST_F(SoundMixTest, PauseResumeSeekAndStopInTheMixAndInThePosition) {
     Frames(2);
     auto mix = Mixed();
     ASSERT_GE(mix.size(), size_t(stopped + 100));
-    auto clipSample = [](int64_t i) { return Pcm((i + 1) / 1000.0f); };
     EXPECT_EQ(mix[start - 1], 0);
-    EXPECT_NEAR(mix[start], clipSample(0), 1);
-    EXPECT_NEAR(mix[paused - 1], clipSample(paused - 1 - start), 1);
+    EXPECT_EQ(mix[start], LongRampAt(0));
+    EXPECT_EQ(mix[paused - 1], LongRampAt(paused - 1 - start));
     EXPECT_EQ(mix[paused], 0);
     EXPECT_EQ(mix[resumed - 1], 0);
-    EXPECT_NEAR(mix[resumed], clipSample(paused - start), 1);  // on from where it was paused
-    EXPECT_NEAR(mix[sought], clipSample(4410), 1);
-    EXPECT_NEAR(mix[stopped - 1], clipSample(4410 + stopped - 1 - sought), 1);
+    EXPECT_EQ(mix[resumed], LongRampAt(paused - start));  // on from where it was paused
+    EXPECT_EQ(mix[sought - 1], LongRampAt(paused - start + sought - 1 - resumed));
+    EXPECT_EQ(mix[sought], LongRampAt(4410));
+    EXPECT_EQ(mix[stopped - 1], LongRampAt(4410 + stopped - 1 - sought));
     EXPECT_EQ(mix[stopped], 0);
 }
 
@@ -368,6 +373,38 @@ TEST_F(SoundMixTest, ATemplatesSourcePlaysOnStartWithItsSettings) {
     EXPECT_EQ(mix[at - 1], 0);
     EXPECT_NEAR(mix[at], Pcm(0.2f), 1);
     EXPECT_NEAR(mix[at + 1200], Pcm(0.2f), 1);  // past the clip's end: looping
+}
+
+// In the background the game is silent; back in front, what played goes on and what the script had
+// paused stays paused.
+TEST_F(SoundMixTest, TheApplicationsPauseHoldsWhatPlaysUntilItComesBack) {
+    auto* music = Source("music");
+    auto* held = Source("held");
+    music->set_clip(Ramp(15000, kRate, kLongStep));
+    held->set_clip(Level(0.3f, 20000));
+    Frames(2);
+    music->Play();
+    held->Play();
+    held->Pause();
+    Frames(1);
+    engine().SetApplicationPause(true);
+    int64_t away = service_->now();
+    double at = music->position();
+    EXPECT_FALSE(music->isPlaying());
+    Frames(3);
+    EXPECT_NEAR(music->position(), at, 1e-9);
+    engine().SetApplicationPause(false);
+    int64_t back = service_->now();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(held->isPaused());
+    Frames(1);
+    auto mix = Mixed();
+    ASSERT_GT(mix.size(), size_t(back + 10));
+    const int64_t start = kFrameSamples;  // played in frame 3
+    EXPECT_EQ(mix[away - 1], LongRampAt(away - 1 - start));
+    EXPECT_EQ(mix[away], 0);
+    EXPECT_EQ(mix[back - 1], 0);
+    EXPECT_EQ(mix[back], LongRampAt(away - start));
 }
 
 }  // namespace
