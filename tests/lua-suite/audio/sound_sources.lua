@@ -115,6 +115,20 @@ return function(T)
     src:PlayOnce(downloaded)
     T.eq(src.effectCount, 1, "the downloaded clip as an effect")
 
+    -- A copy keeps the settings; one that plays on start does so in its first frame.
+    src.volume = 0.3
+    src.loop = true
+    src.playOnStart = true
+    local copy = V.Object.Instantiate(speaker):GetComponent(V.SoundSource)
+    T.eq(copy.clip, blip, "the copy's clip")
+    T.near(copy.volume, 0.3, "the copy's volume", 1e-6)
+    T.eq(copy.loop, true, "the copy loops")
+    T.eq(copy.isPlaying, false, "the copy before its first frame")
+    T.frames(1)
+    T.check(copy.isPlaying, "the copy plays on start")
+    V.Object.Destroy(copy.gameObject)
+    src.playOnStart = false
+
     -- Switched off, or destroyed: silent.
     src.clip = tone
     src.loop = true
