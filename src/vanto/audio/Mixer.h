@@ -63,9 +63,9 @@ private:
 
 class Mixer {
 public:
-    // `stamped`: commands take effect at their own sample, and Render never runs past the samples the
-    // main thread has published (headless, so that the mix is exact); otherwise each command applies
-    // at the start of the block that finds it (a device, which runs ahead on its own clock).
+    // `stamped`: commands take effect at their own sample (headless, where the caller renders no
+    // further than the main thread has published, so the mix is exact); otherwise each command applies
+    // at the start of the block that finds it (a device, which runs on its own clock).
     Mixer(int sampleRate, bool stamped, int64_t startSample);
 
     int sampleRate() const { return rate_; }
