@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -159,6 +160,15 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
         if (vanto::DetectImageFormat(ReadHead(file, 8)) == vanto::ImageFormat::Unknown)
             Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
         a.type = vanto::AssetType::Texture;
+    } else if (ext == ".ogg" || ext == ".mp3") {
+        // By the first bytes only: an Ogg page, an ID3 tag, or an MPEG audio frame header.
+        Bytes head = ReadHead(file, 4);
+        bool ogg = head.size() == 4 && std::memcmp(head.data(), "OggS", 4) == 0;
+        bool mpeg = head.size() >= 3 && ((std::memcmp(head.data(), "ID3", 3) == 0) ||
+                                         (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0));
+        if (!(ext == ".ogg" ? ogg : mpeg))
+            Fail("sound \"" + packagePath + "\" is not " + (ext == ".ogg" ? "Ogg Vorbis" : "MPEG audio"));
+        a.type = vanto::AssetType::AudioClip;
     } else {
         a.type = vanto::AssetType::Text;
     }

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "vanto/audio/AudioService.h"
 #include "vanto/base/Path.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
@@ -12,6 +14,7 @@
 #include "vanto/render/UIRenderer.h"
 #include "vanto/runtime/Runtime.h"
 #include "vanto/ui/EventSystem.h"
+#include "player/AudioDevice.h"
 #include "player/DesktopActivity.h"
 #include "player/PlayerSession.h"
 #include "player/Screenshots.h"
@@ -118,6 +121,8 @@ int RunPlayer(const PlayerOptions& given) {
 
     session.InstallConsole(options);
     session.ReportWritableData();
+    if (!options.audioOut.empty() && !std::ofstream(options.audioOut, std::ios::binary | std::ios::trunc))
+        return Fail(2, "cannot write the sound mix to " + options.audioOut);
     if (!options.logFile.empty()) {
         auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
         if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);
@@ -144,6 +149,13 @@ int RunPlayer(const PlayerOptions& given) {
     ro.firstScene = "Launch";
     vanto::Runtime runtime(std::move(ro));
     zelua::launch::RegisterLaunchScene(runtime.engine(), "Launch");
+    // Sound from the first frame on, so that the written mix starts with the run.
+    if (window || !options.audioOut.empty()) {
+        vanto::audio::AudioService::Options ao;
+        ao.wavPath = options.audioOut;
+        if (window) ao.device = MakeSdlAudioDevice();
+        vanto::audio::AudioService::Install(runtime.engine(), std::move(ao));
+    }
     auto activity = std::make_shared<DesktopActivity>();
     vanto::android::AndroidPlayer::set_currentActivity(activity);
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
@@ -168,6 +180,11 @@ int RunPlayer(const PlayerOptions& given) {
         go->AddComponent<ClickWhenClickable>()->point = {options.click->first, options.click->second};
     }
     auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
+    if (auto* sound = runtime.engine().GetService<vanto::audio::AudioService>(); sound && !options.audioOut.empty()) {
+        sound->Close();
+        std::printf("zelua-player: sound mix of %.3f s written to %s\n", sound->time(), options.audioOut.c_str());
+        std::fflush(stdout);
+    }
     if (!options.screenshotFile.empty()) {
         if (options.screenshotFrame == 0)
             WriteScreenshot(options.screenshotFile);

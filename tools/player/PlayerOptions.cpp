@@ -42,6 +42,9 @@ std::string PlayerUsage() {
            "  --click X,Y              click the screen point (pixels from the bottom left) once, as soon\n"
            "                           as something there takes clicks\n"
            "  --log FILE               also append every engine-log line to FILE\n"
+           "  --audio-out FILE         write the game's sound mix to FILE as a WAV file (16-bit stereo,\n"
+           "                           44100 Hz, from the first frame on); headless the mix is made\n"
+           "                           all the same, in a window it is what went to the sound device\n"
            "  --screenshot FILE        write the rendered screen as PNG to FILE (when the run ends, or\n"
            "                           at --screenshot-frame)\n"
            "  --screenshot-frame N     take the screenshot at the end of frame N (1-based)\n"
@@ -101,6 +104,8 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             ok = value(i, a, out.deviceId);
         } else if (a == "--log") {
             ok = value(i, a, out.logFile);
+        } else if (a == "--audio-out") {
+            ok = value(i, a, out.audioOut);
         } else if (a == "--screenshot") {
             ok = value(i, a, out.screenshotFile);
         } else if (a == "--screenshot-frame") {

@@ -17,6 +17,7 @@ struct PlayerOptions {
     std::optional<int> autoClick;
     std::optional<std::pair<float, float>> click;  // --click X,Y: screen pixels from the bottom left
     std::string logFile;
+    std::string audioOut;        // --audio-out FILE.wav: also write the sound mix there
     std::string screenshotFile;  // empty: no screenshot
     int screenshotFrame = 0;     // 0: when the run ends; N: at the end of frame N (1-based)
     std::string outputPath;      // --lua-annotations DIR, --lua-api-doc FILE

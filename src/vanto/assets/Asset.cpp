@@ -1,5 +1,7 @@
 #include "vanto/assets/Asset.h"
 
+#include <atomic>
+
 namespace vanto {
 
 const char* AssetTypeName(AssetType type) {
@@ -14,19 +16,29 @@ const char* AssetTypeName(AssetType type) {
             return "Sprite";
         case AssetType::Manifest:
             return "Manifest";
+        case AssetType::AudioClip:
+            return "AudioClip";
     }
     return "Unknown";
 }
 
 std::optional<AssetType> ParseAssetType(std::string_view name) {
-    for (uint8_t v = 1; v <= 5; ++v)
-        if (name == AssetTypeName(AssetType(v))) return AssetType(v);
+    for (int v = 1; v < 256; ++v)
+        if (IsKnownAssetType(uint8_t(v)) && name == AssetTypeName(AssetType(v))) return AssetType(v);
     return std::nullopt;
 }
 
 bool IsKnownAssetType(uint8_t value) {
-    return value >= 1 && value <= 5;
+    return (value >= 1 && value <= 5) || value == uint8_t(AssetType::AudioClip);
 }
+
+namespace {
+std::atomic<AssetDecoder> gDecoders[256];
+}
+
+void RegisterAssetDecoder(AssetType type, AssetDecoder decoder) { gDecoders[uint8_t(type)].store(decoder); }
+
+AssetDecoder FindAssetDecoder(AssetType type) { return gDecoders[uint8_t(type)].load(); }
 
 void Asset::DestroyNow() {
     if (destroyed_) return;

@@ -19,12 +19,20 @@ enum class AssetType : uint8_t {
     Texture = 3,   // Texture2D: PNG or JPEG bytes
     Sprite = 4,    // Sprite: a texture with a rectangle, border and pivot
     Manifest = 5,  // AssetBundleManifest: the bundles of one build
+    AudioClip = 9,  // AudioClip: Ogg Vorbis or MPEG audio bytes, decoded when loaded
 };
 
 const char* AssetTypeName(AssetType type);
-// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest".
+// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest", "AudioClip".
 std::optional<AssetType> ParseAssetType(std::string_view name);
 bool IsKnownAssetType(uint8_t value);
+
+class Asset;
+// Makes the asset of a type whose decoder lives in a module above this one (sound clips); null with
+// `error` set when the bytes do not decode.
+using AssetDecoder = std::shared_ptr<Asset> (*)(std::string name, std::vector<uint8_t>& bytes, std::string& error);
+void RegisterAssetDecoder(AssetType type, AssetDecoder decoder);
+AssetDecoder FindAssetDecoder(AssetType type);
 
 class Asset : public Object {
   public:

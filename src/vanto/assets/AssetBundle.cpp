@@ -289,6 +289,12 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
         case AssetType::Manifest:
             asset = AssetBundleManifest::Decode(std::string(entry.path), bytes, &error);
             break;
+        default:
+            if (auto decode = FindAssetDecoder(entry.type))
+                asset = decode(std::string(entry.path), bytes, error);
+            else
+                error = "this program cannot decode that type";
+            break;
     }
     if (!asset)
         Debug::LogError("AssetBundle: " + name() + ": cannot load " + std::string(entry.path) + " (" +

@@ -12,7 +12,20 @@
 namespace vanto {
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> samples)
-    : Object(std::move(name)), channels_(channels), frequency_(frequency), data_(std::move(samples)) {}
+    : Asset(std::move(name), AssetType::AudioClip), channels_(channels), frequency_(frequency),
+      frames_(channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0) {
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->samples = std::move(samples);
+    pcm->channels = channels;
+    pcm->frequency = frequency;
+    pcm->frames = frames_;
+    pcm_ = std::move(pcm);
+}
+
+const std::vector<float>& AudioClip::data() const {
+    static const std::vector<float> none;
+    return pcm_ ? pcm_->samples : none;
+}
 
 namespace {
 
@@ -119,6 +132,20 @@ std::shared_ptr<AudioClip> DecodeMpeg(std::span<const uint8_t> bytes, std::strin
         return nullptr;
     }
     return std::make_shared<AudioClip>("", channels, static_cast<int>(rate), std::move(samples));
+}
+
+std::shared_ptr<AudioClip> DecodeAudioFile(std::span<const uint8_t> bytes, std::string& error) {
+    bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    return ogg ? DecodeOggVorbis(bytes, error) : DecodeMpeg(bytes, error);
+}
+
+void RegisterAudioClipAssets() {
+    RegisterAssetDecoder(AssetType::AudioClip,
+                         [](std::string name, std::vector<uint8_t>& bytes, std::string& error) -> std::shared_ptr<Asset> {
+                             auto clip = DecodeAudioFile(bytes, error);
+                             if (clip) clip->set_name(std::move(name));
+                             return clip;
+                         });
 }
 
 bool AudioClipReceiver::OnComplete(std::vector<uint8_t>& body, std::string& error) {

@@ -1,5 +1,6 @@
 #include "vanto/runtime/Runtime.h"
 
+#include "vanto/audio/AudioClip.h"
 #include "vanto/base/Path.h"
 #include "vanto/core/Application.h"
 #include "vanto/prefs/StoredPreferences.h"
@@ -21,6 +22,7 @@ private:
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options) {
+    RegisterAudioClipAssets();
     web_ = std::make_unique<WebService>();
     WebService::SetCurrent(web_.get());
     std::string prefsFile = options.prefsFile;

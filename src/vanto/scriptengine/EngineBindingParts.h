@@ -8,5 +8,6 @@ void BindAssetTypes(script::Registry& reg);  // assets, bundles, manifests
 void BindTweening(script::Registry& reg);    // the tweening engine
 void BindPhysics2D(script::Registry& reg);   // bodies, colliders, layer masks, overlap queries
 void BindUIControls(script::Registry& reg);  // scroll views, input fields, masks, pointer events
+void BindAudio(script::Registry& reg);       // sound clips, sources, the sound output
 
 }  // namespace vanto::scriptengine

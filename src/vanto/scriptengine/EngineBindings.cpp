@@ -449,6 +449,7 @@ void RegisterEngineBindings(Registry& reg) {
     BindUIControls(reg);
     BindTweening(reg);
     BindPhysics2D(reg);
+    BindAudio(reg);
 }
 
 }  // namespace vanto::scriptengine

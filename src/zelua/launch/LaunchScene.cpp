@@ -3,6 +3,7 @@
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/assets/Texture.h"
+#include "vanto/audio/SoundSource.h"
 #include "vanto/core/Engine.h"
 #include "vanto/script/Registry.h"
 #include "vanto/ui/Graphic.h"
@@ -38,6 +39,7 @@ void InstallFrameworkServices() {
     RegisterAllBindings();
     vanto::script::Registry::Instance().Include(RegisterLaunchBindings);
     vanto::ui::RegisterUIComponents();
+    vanto::RegisterAudioComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
 }
 

@@ -45,7 +45,7 @@ TEST_F(PlayerTest, HelpDescribesEveryOption) {
     for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
                             "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help",
                             "--dev", "--channel", "--update-host", "--fresh", "--strict", "--log-level", "--profile",
-                            "--console", "--screenshot-every"})
+                            "--console", "--screenshot-every", "--audio-out"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -80,6 +80,7 @@ TEST_F(PlayerTest, BadArgumentsExitWithTwo) {
         {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--channel", "Official"},
         {"--dev", dir_ / "game", "--streaming-assets", streaming_},
         {"--dev", dir_ / "missing"},
+        {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--audio-out", dir_ / "no/such/dir/mix.wav"},
     };
     for (auto& args : cases) {
         auto r = RunProcess(kPlayer, args);

@@ -20,6 +20,7 @@
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "vanto/assets/Texture.h"
+#include "vanto/audio/WavFile.h"
 
 namespace zelua_test {
 bool SendWindowClose(const std::string& display, unsigned long window);
@@ -169,12 +170,16 @@ class WindowTest : public ::testing::Test {
         return {{"DISPLAY", display_}, {"WAYLAND_DISPLAY", std::nullopt}, {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
     }
 
-    void StartPlayer(const std::string& streaming, const std::string& name) {
+    void StartPlayer(const std::string& streaming, const std::string& name, const std::vector<std::string>& more = {},
+                     const std::map<std::string, std::optional<std::string>>& moreEnv = {}) {
         log_ = dir_ / (name + ".log");
-        player_ = std::make_unique<Child>(Child::Start({kPlayer, "--streaming-assets", streaming, "--persistent-data",
-                                                        dir_ / (name + "-data"), "--window", "--resolution", "540x1200",
-                                                        "--fps", "30", "--timeout", "120"},
-                                                       log_, Env()));
+        std::vector<std::string> args = {kPlayer, "--streaming-assets", streaming, "--persistent-data",
+                                         dir_ / (name + "-data"), "--window", "--resolution", "540x1200",
+                                         "--fps", "30", "--timeout", "120"};
+        args.insert(args.end(), more.begin(), more.end());
+        auto env = Env();
+        for (const auto& [k, v] : moreEnv) env[k] = v;
+        player_ = std::make_unique<Child>(Child::Start(args, log_, env));
         ASSERT_TRUE(WaitFor([&] { return FindWindow(); }, 60))
             << "no window on " << display_ << ": " << Xdo({"search", "--classname", "zelua-player"}).err << " player "
             << (player_->Wait(0) ? "exited " + std::to_string(player_->exitCode()) : std::string("running")) << "\n"
@@ -348,6 +353,44 @@ TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
     auto quit = out.find("[game] GameMain.OnApplicationQuit");
     ASSERT_NE(quit, std::string::npos) << out;
     EXPECT_EQ(out.find("[game] GameMain.OnApplicationQuit", quit + 1), std::string::npos) << "quit hook ran twice";
+}
+
+// The click of the sample's button in a window goes to the sound device (SDL's dummy driver stands in
+// for one, pulling at the device's pace) and is written as it went out; with no usable device the log
+// has one warning and the game plays on, its mix made as headless.
+TEST_F(WindowTest, TheClickSoundGoesToTheSoundDeviceOrTheGameRunsSilent) {
+    std::string streaming = Stage("CloseHotUpdate");
+    for (std::string driver : {"dummy", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        std::string wav = dir_ / (driver + ".wav");
+        ASSERT_NO_FATAL_FAILURE(StartPlayer(streaming, driver, {"--audio-out", wav}, {{"SDL_AUDIODRIVER", driver}}));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                auto [x, y] = ToScreen(140, 200);
+                auto p = Screen().At(x, y);
+                return p[2] > 150 && p[0] < 120;
+            },
+            60))
+            << ReadFile(log_);
+        auto [bx, by] = ToScreen(270, 220);
+        Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("[game] click sound at") != std::string::npos; }, 30))
+            << ReadFile(log_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the click's 90 ms go out
+        CloseWindow();
+        ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
+        EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+        std::string out = ReadFile(log_);
+        EXPECT_EQ(zelua_test::Count(out, "audio: no sound device"), driver == "dummy" ? 0u : 1u) << out;
+        std::string error;
+        auto mix = vanto::audio::ReadWav(wav, error);
+        ASSERT_TRUE(mix) << error;
+        int peak = 0;
+        for (int16_t v : mix->samples) peak = std::max(peak, std::abs(int(v)));
+        // The blip peaks near 0.52 of full scale at the source's volume.
+        EXPECT_GT(peak, 12000) << "no click in the mix of " << mix->frames() << " frames";
+        EXPECT_LT(peak, 20000);
+    }
 }
 
 // The window against the headless screenshot of the same screen, scaled to it.

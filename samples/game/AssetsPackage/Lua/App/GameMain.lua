@@ -1,6 +1,7 @@
 -- The game's main script.
 local cjson = require("cjson")
 local StartScreen = require("App.StartScreen")
+local ClickSound = require("App.ClickSound")
 require("App.PlayScreen")
 
 GameMain = GameMain or {}
@@ -52,6 +53,7 @@ function GameMain.Start()
     Game.Log("config: " .. config.title .. " (build " .. config.build .. ")")
     Game.Log("language: " .. languageText(1))
     Game.Log("hot update " .. (NSGameConfig.GameConfig.m_bHotUpdate and "on" or "off") .. " for this build")
+    ClickSound.Load()
     -- Headless, the start screen (built by script) is shown, and the sample ends on its own once its
     -- server session is over and the start button was pressed, or after a few seconds without a press.
     -- In a window the play screen stays until the window closes or the back key (Escape) is pressed.
@@ -60,6 +62,7 @@ function GameMain.Start()
         local screenUntil = VantoEngine.Time.realtimeSinceStartup + 3
         StartScreen.Show(config.title, function()
             Game.Log("start button clicked")
+            ClickSound.Play()
             pressed = true
         end)
         Game.Log("start screen shown")

@@ -49,6 +49,7 @@ function PlayScreen.Show(title)
     button:AddComponent(UI.Button).onClick:AddListener(function()
         clicks = clicks + 1
         caption.text = "Clicks: " .. clicks
+        require("App.ClickSound").Play()
     end)
 
     local list = node("List", root, 900, 800, 0, 150)
