@@ -684,6 +684,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return WaitWritable();
             return Close();
         }
+        if (fileLeft_ > 0 && !corked_) {
+            // Full segments while the file streams; the last one goes out when the cork comes off.
+            const int on = 1;
+            ::setsockopt(Fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+            corked_ = true;
+        }
         while (fileLeft_ > 0) {
             const ssize_t n =
                 ::sendfile(Fd(), file_, &fileOffset_, static_cast<size_t>(std::min<uint64_t>(fileLeft_, 1 << 24)));
@@ -697,6 +703,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return Close();  // the file got shorter, or the connection broke
         }
         CloseFile();
+        if (corked_) {
+            const int off = 0;
+            ::setsockopt(Fd(), IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+            corked_ = false;
+        }
         if (shortFile_) return Close();
         if (refused_) {
             // Stop reading requests, but take what the client still sends for a while.
@@ -726,7 +737,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     int file_ = -1;
     off_t fileOffset_ = 0;
     uint64_t fileLeft_ = 0;
-    bool closeAfter_ = false, refused_ = false, shortFile_ = false, http10_ = false;
+    bool closeAfter_ = false, refused_ = false, shortFile_ = false, http10_ = false, corked_ = false;
     size_t lingered_ = 0;
 };
 
@@ -828,7 +839,7 @@ Server::Server(ServeOptions options) : impl_(std::make_unique<Impl>()) {
     if (ec) throw std::runtime_error("cannot serve \"" + o.root + "\": " + ec.message());
     d.shared.tree = std::make_unique<Tree>(realRoot);
     int threads = o.threads;
-    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     // Each connection may hold a file open beside its socket.
     rlimit files{};
     size_t cap = std::max<size_t>(o.maxConnections, 1);

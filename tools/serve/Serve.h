@@ -32,7 +32,7 @@ struct ServeOptions {
     size_t maxConnections = 2048;
     // However steadily the client takes it, an answer is abandoned after this long.
     int answerTimeoutMs = 120000;
-    // Event loops, each on a thread of its own; 0: one per core, at most four.
+    // Event loops, each on a thread of its own; 0: one per core, at most eight.
     int threads = 0;
 };
 
