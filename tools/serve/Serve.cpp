@@ -340,11 +340,19 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Clock::time_point until = Clock::time_point::max();
         switch (phase_) {
             case Phase::Waiting:
-                // The last answer may be out of this process and still queued in the kernel for the
-                // client: it is bound by the same overall time.
-                if (answerDue_ && now >= *answerDue_) {
-                    if (Queued()) return Abort();
+                // The last answer may be out of this process but still queued in the kernel for the
+                // client: it is under the answer's limits until the client has taken it all, and the
+                // idle time starts then.
+                if (answerDue_) {
+                    const int queued = Queued();
+                    if (queued > 0) {
+                        if (queued != lastQueued_) lastQueued_ = queued, lastProgress_ = now;
+                        if (now >= *answerDue_ || now >= lastProgress_ + milliseconds(o.writeTimeoutMs))
+                            return Abort();
+                        return;
+                    }
                     answerDue_.reset();
+                    lastProgress_ = now;
                 }
                 until = lastProgress_ + milliseconds(o.idleTimeoutMs);
                 break;
@@ -363,7 +371,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             static constexpr std::string_view kTimedOut =
                 "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             ::send(Fd(), kTimedOut.data(), kTimedOut.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        } else if (phase_ == Phase::Answering || Queued()) {
+        } else if (phase_ == Phase::Answering || Queued() > 0) {
             return Abort();
         }
         Close();
@@ -391,14 +399,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     int Fd() { return socket_.native_handle(); }
 
     // Bytes sent that the client has not acknowledged yet.
-    bool Queued() {
+    int Queued() {
         int queued = 0;
-        return ::ioctl(Fd(), SIOCOUTQ, &queued) == 0 && queued > 0;
+        return ::ioctl(Fd(), SIOCOUTQ, &queued) == 0 ? queued : 0;
     }
 
     void Enter(Phase p) {
         phase_ = p;
         phaseStart_ = lastProgress_ = Clock::now();
+        lastQueued_ = -1;
     }
 
     void CloseFile() {
@@ -729,6 +738,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Phase phase_ = Phase::Waiting;
     Clock::time_point phaseStart_, lastProgress_;
     std::optional<Clock::time_point> answerDue_;
+    int lastQueued_ = -1;
     std::string in_;
     size_t scanned_ = 0;
     bool readDry_ = false;

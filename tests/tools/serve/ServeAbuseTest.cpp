@@ -168,6 +168,34 @@ TEST_F(ServeAbuseTest, AnAnswerTakenTooSlowlyIsCutOffAtTheAnswerTimeout) {
     ExpectPromptFetch(1.0);
 }
 
+// The limits on slow clients leave alone one that is slow but steady: the end of its answer, already
+// handed to the kernel, takes it longer than the idle time.
+TEST_F(ServeAbuseTest, ASlowButSteadyClientGetsItsWholeAnswer) {
+    StartServer({"--idle-timeout", "1"});
+    const int fd = Connect(port_, 4096);
+    ASSERT_GE(fd, 0);
+    clients_.push_back(fd);
+    ASSERT_TRUE(SendAll(fd, "GET /AssetBundles/large.bin HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const auto start = Clock::now();
+    std::string head;
+    size_t body = 0;
+    char buf[4096];
+    while (body < (size_t{1} << 20) && SecondsSince(start) < 8) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN)) break;
+        if (n > 0 && head.find("\r\n\r\n") == std::string::npos) {
+            head.append(buf, static_cast<size_t>(n));
+            const size_t end = head.find("\r\n\r\n");
+            if (end != std::string::npos) body = head.size() - end - 4;
+        } else if (n > 0) {
+            body += static_cast<size_t>(n);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // at most 400 KiB/s
+    }
+    EXPECT_GE(SecondsSince(start), 2.0) << "the client was meant to be slower than the idle time";
+    EXPECT_EQ(body, size_t{1} << 20) << "cut off after " << SecondsSince(start) << " s";
+}
+
 TEST_F(ServeAbuseTest, RequestHeadsAreCappedInSizeAndHeaderCount) {
     StartServer({});
     auto headers = [](int count, size_t valueBytes) {
