@@ -235,7 +235,7 @@ int ParseHead(std::string_view head, Request& r) {
 
 long OpenBeneath(int dirFd, const char* path) {
     open_how how{};
-    how.flags = O_RDONLY | O_CLOEXEC;
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;  // a FIFO in the tree must not stop the loop
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     return ::syscall(SYS_openat2, dirFd, path, &how, sizeof how);
 }
@@ -266,7 +266,7 @@ class Tree {
             const fs::path real = fs::canonical(realRoot_ / rel, ec);
             const fs::path inside = ec ? fs::path() : real.lexically_relative(realRoot_);
             if (ec || inside.empty() || *inside.begin() == "..") return -1;
-            fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) return -1;
         }
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -459,15 +459,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     // Answers the next complete request in what was read, or waits for more of it.
     void Process() {
-        while (!in_.empty() && (in_[0] == '\r' || in_[0] == '\n') && scanned_ == 0) in_.erase(0, 1);
-        if (in_.empty()) {
-            if (phase_ != Phase::Waiting) Enter(Phase::Waiting);
-            if (in_.capacity() > 4096) std::string().swap(in_);
-            return readDry_ ? WaitReadable() : OnReadable();
-        }
-        if (phase_ == Phase::Waiting) {
+        if (!in_.empty() && phase_ == Phase::Waiting) {
+            // The head's time starts with its first byte, even a stray line break.
             Enter(Phase::Head);
             scanned_ = 0;
+        }
+        if (scanned_ == 0) in_.erase(0, std::min(in_.find_first_not_of("\r\n"), in_.size()));
+        if (in_.empty()) {
+            if (in_.capacity() > 4096) std::string().swap(in_);
+            return readDry_ ? WaitReadable() : OnReadable();
         }
         size_t end = std::string::npos, bodyAt = 0;
         for (size_t i = scanned_ > 3 ? scanned_ - 3 : 0; i < in_.size() && i <= kMaxHeadBytes; ++i) {
@@ -498,10 +498,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // Refuses what was sent and closes after a short linger.
     void Refuse(int status) {
         in_.clear();
+        scanned_ = 0;
         http10_ = false;
         StartAnswer(status, {}, "", true);
         out_ += "\r\n";
-        refused_ = true;
+        lingerAfter_ = true;
         Write();
     }
 
@@ -511,7 +512,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         closeAfter_ = http10_ ? !HasToken(r.connection, "keep-alive") : HasToken(r.connection, "close");
         // Bodies are not expected here: whatever one holds is not read, and the connection ends with
         // the answer.
-        if (!r.transferEncoding.empty() || (!r.contentLength.empty() && r.contentLength != "0")) closeAfter_ = true;
+        const bool body = !r.transferEncoding.empty() || (!r.contentLength.empty() && r.contentLength != "0");
+        if (body) closeAfter_ = true;
         const bool head = r.method == "HEAD";
         std::string_view target = r.target;
         if (target.substr(0, 7) == "http://") {
@@ -557,6 +559,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
         if (o.log) o.log(std::string(r.method) + " " + logged + " " + std::to_string(status) + " " + std::to_string(bodyBytes));
         in_.erase(0, consumed);  // the request's views point into it until here
+        if (body) in_.clear(), lingerAfter_ = true;
         Write();
     }
 
@@ -564,7 +567,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void StartAnswer(int status, std::string_view extra, std::string_view contentType, bool close,
                      uint64_t length = 0) {
         closeAfter_ = close;
-        refused_ = false;
+        lingerAfter_ = false;
         loop_.UpdateDate();
         Enter(Phase::Answering);
         answerDue_ = phaseStart_ + milliseconds(loop_.shared.options.answerTimeoutMs);
@@ -718,7 +721,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             corked_ = false;
         }
         if (shortFile_) return Close();
-        if (refused_) {
+        if (lingerAfter_) {
             // Stop reading requests, but take what the client still sends for a while.
             ::shutdown(Fd(), SHUT_WR);
             lingered_ = 0;
@@ -747,7 +750,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     int file_ = -1;
     off_t fileOffset_ = 0;
     uint64_t fileLeft_ = 0;
-    bool closeAfter_ = false, refused_ = false, shortFile_ = false, http10_ = false, corked_ = false;
+    bool closeAfter_ = false, lingerAfter_ = false, shortFile_ = false, http10_ = false, corked_ = false;
     size_t lingered_ = 0;
 };
 

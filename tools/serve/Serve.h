@@ -45,9 +45,9 @@ class Server {
     Server& operator=(const Server&) = delete;
 
     int port() const;
-    // Serves on a thread of its own until Stop (or destruction).
+    // Serves on threads of its own until Stop (or destruction).
     void Start();
-    // Serves on the calling thread until Stop is called from another one.
+    // Serves on the calling thread (and the other loops' threads) until Stop is called from another one.
     void Run();
     void Stop();
 

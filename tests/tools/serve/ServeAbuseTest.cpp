@@ -168,6 +168,23 @@ TEST_F(ServeAbuseTest, AnAnswerTakenTooSlowlyIsCutOffAtTheAnswerTimeout) {
     ExpectPromptFetch(1.0);
 }
 
+// Blank lines before a request are allowed, but they count against the head's time like any byte.
+TEST_F(ServeAbuseTest, LineBreaksTrickledBeforeARequestAreCutOffAtTheHeaderTimeout) {
+    StartServer({"--header-timeout", "1", "--idle-timeout", "5"});
+    const int fd = Connect(port_);
+    ASSERT_GE(fd, 0);
+    clients_.push_back(fd);
+    const auto start = Clock::now();
+    bool closed = false;
+    while (!closed && SecondsSince(start) < 4) {
+        pollfd p{fd, POLLIN, 0};
+        // Anything the server sends here is its time-out answer or its close.
+        closed = ::send(fd, "\r\n", 2, MSG_NOSIGNAL) != 2 || ::poll(&p, 1, 200) > 0;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(SecondsSince(start), 2.5);
+}
+
 // The limits on slow clients leave alone one that is slow but steady: the end of its answer, already
 // handed to the kernel, takes it longer than the idle time.
 TEST_F(ServeAbuseTest, ASlowButSteadyClientGetsItsWholeAnswer) {
