@@ -130,8 +130,13 @@ for abuse in "trickle 700" "slowread 600" "flood 100"; do
     fi
     # shellcheck disable=SC2086
     read -r mode count idle p50 max failed before during after flooded < <("$BUILD/bin/zelua_serve_abuse" "$port" "$pid" $abuse 20)
-    printf '%-11s %-8s x%-4d: p50 %8.3f ms, max %8.3f ms, failed %d; idle p50 %.3f ms; p50 ratio %.1f' \
-      "$server" "$mode" "$count" "$p50" "$max" "$failed" "$idle" "$(ratio "$p50" "$idle")"
+    if [ "$(echo "$p50 < 0" | bc -l)" = 1 ]; then
+      printf '%-11s %-8s x%-4d: no fetch answered within the abuse, failed %d; idle p50 %.3f ms' \
+        "$server" "$mode" "$count" "$failed" "$idle"
+    else
+      printf '%-11s %-8s x%-4d: p50 %8.3f ms, max %8.3f ms, failed %d; idle p50 %.3f ms; p50 ratio %.1f' \
+        "$server" "$mode" "$count" "$p50" "$max" "$failed" "$idle" "$(ratio "$p50" "$idle")"
+    fi
     if [ "$server" = zelua-serve ]; then
       printf '; RSS %.1f -> %.1f -> %.1f MB' "$(echo "$before / 1024" | bc -l)" "$(echo "$during / 1024" | bc -l)" \
         "$(echo "$after / 1024" | bc -l)"
