@@ -732,8 +732,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Enter(Phase::Waiting);
         out_.clear();
         if (out_.capacity() > kInlineBytes * 2) std::string().swap(out_);
-        if (!in_.empty()) return Process();  // a request sent before this answer was out
-        OnReadable();
+        // The next request is taken up from the loop, not from here: a client that keeps requests
+        // coming must not deepen the stack with each answer.
+        asio::post(loop_.context, [self = shared_from_this()] {
+            if (self->phase_ == Phase::Closed) return;
+            if (!self->in_.empty()) return self->Process();  // a request sent before this answer was out
+            self->OnReadable();
+        });
     }
 
     Loop& loop_;

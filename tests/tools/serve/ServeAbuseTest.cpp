@@ -185,6 +185,28 @@ TEST_F(ServeAbuseTest, LineBreaksTrickledBeforeARequestAreCutOffAtTheHeaderTimeo
     EXPECT_LT(SecondsSince(start), 2.5);
 }
 
+// Requests sent far ahead of their answers are answered one after the other, however many there are.
+TEST_F(ServeAbuseTest, ThousandsOfRequestsSentAheadAreAllAnswered) {
+    StartServer({});
+    const int fd = Connect(port_);
+    ASSERT_GE(fd, 0);
+    clients_.push_back(fd);
+    const int count = 20000;
+    std::thread reader;
+    std::string got;
+    reader = std::thread([&] { got = ReadUntilClosed(fd, 20); });
+    std::string requests;
+    for (int i = 0; i < count; ++i) requests += "GET /AssetBundles/missing HTTP/1.1\r\n\r\n";
+    requests += "GET /AssetBundles/small.bin HTTP/1.1\r\nConnection: close\r\n\r\n";
+    EXPECT_TRUE(SendAll(fd, requests));
+    reader.join();
+    size_t answers = 0;
+    for (size_t at = 0; (at = got.find("HTTP/1.1 404 ", at)) != std::string::npos; ++at) ++answers;
+    EXPECT_EQ(answers, static_cast<size_t>(count));
+    EXPECT_EQ(got.substr(got.size() - 1024), std::string(1024, 's'));
+    ExpectPromptFetch(1.0);
+}
+
 // The limits on slow clients leave alone one that is slow but steady: the end of its answer, already
 // handed to the kernel, takes it longer than the idle time.
 TEST_F(ServeAbuseTest, ASlowButSteadyClientGetsItsWholeAnswer) {
