@@ -10,7 +10,8 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # The test binaries of threaded code (web transfer thread, log queue, game-server client, packet
-# connection) carry the label "threads".
+# connection, the local HTTP server's event loops) carry the label "threads".
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target vanto_web_tests zelua_log_tests zelua_gameserver_tests
+cmake --build --preset tsan -j "$jobs" --target vanto_web_tests zelua_log_tests zelua_gameserver_tests \
+  zelua_serve_tests zelua-serve
 ctest --preset tsan -j "$jobs"
