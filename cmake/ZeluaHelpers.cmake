@@ -80,6 +80,10 @@ function(zelua_test)
   if(T_LABELS)
     list(GET T_LABELS 0 labels)
   endif()
+  # The ThreadSanitizer step builds every binary labelled "threads" through one target (threads_tests).
+  if(labels STREQUAL "threads")
+    set_property(GLOBAL APPEND PROPERTY ZELUA_THREADS_TESTS ${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELUA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${labels}")
 endfunction()

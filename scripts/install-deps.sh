@@ -13,7 +13,7 @@ packages=(
   protobuf-compiler libprotobuf-dev
   libbox2d-dev libfreetype-dev fonts-noto-cjk fonts-dejavu-core
   libvorbis-dev libmpg123-dev libmp3lame-dev
-  nginx
+  nginx wrk
   libsdl2-dev libx11-dev libxext-dev xvfb xdotool x11-apps libxtst-dev
   perl util-linux mount
 )

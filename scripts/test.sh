@@ -10,8 +10,8 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # The test binaries of threaded code (web transfer thread, log queue, game-server client, packet
-# connection, the mixing thread) carry the label "threads".
+# connection, the mixing thread, the local HTTP server's event loops) carry the label "threads"; the
+# target threads_tests builds them all.
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target vanto_web_tests zelua_log_tests zelua_gameserver_tests \
-  zelua_gameserver_tool_tests vanto_audio_tests
+cmake --build --preset tsan -j "$jobs" --target threads_tests
 ctest --preset tsan -j "$jobs"

@@ -3,7 +3,7 @@
 // hot-update whitelist query "/user/hotupdate?sDeviceId=<id>" from a whitelist file (one device
 // identifier per line; "#" starts a comment). The file is read at every query, so edits apply at once.
 // Only files whose real path lies under the root are served; ranges are answered ("If-Range" against
-// the file's "ETag" or "Last-Modified").
+// the file's "ETag" or "Last-Modified"). A request's head is capped at 16 KiB and 100 header lines.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -17,16 +17,23 @@ struct ServeOptions {
     std::string root;
     int port = 0;  // 0: any free port
     std::optional<std::string> whitelistFile;
-    // One line per request ("GET /path?query 200 1234"); called on the server's threads.
+    // One line per request ("GET /path?query 200 1234") as its answer starts; called on the server's
+    // threads, which it holds up while it runs.
     std::function<void(const std::string&)> log;
     // A request's line and headers must all arrive within this time, however slowly they trickle.
     int headerTimeoutMs = 10000;
     // A connection that sends nothing (between requests, or mid-request) for this long is closed.
     int idleTimeoutMs = 5000;
-    // An answer the client does not take for this long is abandoned.
+    // An answer the client takes nothing of for this long is abandoned.
     int writeTimeoutMs = 30000;
-    // Connections served at once, each on a thread of its own; more wait for a free one.
-    size_t maxConnections = 512;
+    // Connections open at once. A new one past it takes the place of the connection that has waited
+    // longest for a request (idle, or trickling its headers); when every one is being answered, the
+    // new one is closed.
+    size_t maxConnections = 2048;
+    // However steadily the client takes it, an answer is abandoned after this long.
+    int answerTimeoutMs = 120000;
+    // Event loops, each on a thread of its own; 0: one per core, at most eight.
+    int threads = 0;
 };
 
 class Server {
@@ -38,9 +45,9 @@ class Server {
     Server& operator=(const Server&) = delete;
 
     int port() const;
-    // Serves on a thread of its own until Stop (or destruction).
+    // Serves on threads of its own until Stop (or destruction).
     void Start();
-    // Serves on the calling thread until Stop is called from another one.
+    // Serves on the calling thread (and the other loops' threads) until Stop is called from another one.
     void Run();
     void Stop();
 
