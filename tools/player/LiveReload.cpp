@@ -97,6 +97,7 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
     // As require runs a module: its name and where it came from.
     lua_pushstring(L, moduleName.c_str());
     lua_pushstring(L, chunkName.c_str());
+    vanto::script::LuaState::Call call(L);
     if (lua_pcall(L, 2, 1, top + 1) != LUA_OK) return fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
     if (!lua_isnil(L, -1)) {
         lua_getglobal(L, "package");
