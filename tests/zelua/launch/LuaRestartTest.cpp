@@ -7,6 +7,7 @@
 
 namespace {
 
+using NSGameConfig::GameConfig;
 using zelua_test::LaunchTest;
 using zelua_test::WriteFile;
 using zelua::lua::ZeluaManager;
@@ -102,6 +103,17 @@ TEST_F(LuaRestartTest, ARestartAskedByARunningScriptWaitsForTheNextFrameAndStart
     EXPECT_EQ(Machine(), third);
     EXPECT_FALSE(lua()->HasGameStart());
     EXPECT_EQ(log_->Count("game start"), 3);
+
+    // With the hot update the fresh machine runs the hotfix entry before the game, as the launch does.
+    lua()->StartGame(lua()->gameLaunchObject());
+    GameConfig::m_eServerType = NSGameConfig::ServerType::nOnline;  // a build with the hot update
+    GameConfig::set_m_bHotUpdate(true);
+    ASSERT_TRUE(GameConfig::m_bHotUpdate());
+    Define("ZeluaManager.Instance:Restart()");
+    Frames(1);
+    EXPECT_TRUE(LuaTrue("WasHotfixed"));
+    EXPECT_TRUE(LuaTrue("WasStarted"));
+    EXPECT_EQ(log_->Count("game start"), 5);
     EXPECT_EQ(log_->Count("zeLua exception"), 0);
     EXPECT_EQ(log_->Count("", vanto::LogType::Exception), 0);
 }
