@@ -150,7 +150,8 @@ void ZeluaManager::Restart() {
         return;
     }
     restartPending_ = false;
-    // A game built without the hot update never started the hotfix entry: nothing to stop.
+    // Only a hotfix entry this machine started has anything to stop (a build without the hot update
+    // never starts one, and its machine has no HotfixMain).
     if (hotfixStarted_) StopHotfix();
     Dispose();
     InitLuaEnv();

@@ -1,5 +1,5 @@
 -- A game that builds its screens (from a template and by code, one kept across scene loads, one hung
--- under the launch screen, a web request under way) and restarts Lua twenty times: each restart
+-- under a framework object, a web request under way) and restarts Lua twenty times: each restart
 -- takes the old machine's objects with it, so every start finds the scene as the first one did.
 return function(T)
     local V = VantoEngine
@@ -21,7 +21,11 @@ return function(T)
     V.Object.DontDestroyOnLoad(V.GameObject.New("GameState"))
     local boot = V.GameObject.Find("Boot")
     V.GameObject.New("GameHelper").transform:SetParent(boot.transform)
-    SimpleHttp.HttpGet(T.config.http .. "/text", nil, nil, function() end, 5)
+    -- A request's helper object goes once it is answered: counted after that, so the counts do not
+    -- depend on how fast the server is.
+    local answered = false
+    SimpleHttp.HttpGet(T.config.http .. "/text", nil, nil, function() answered = true end, 5)
+    T.waitFor(function() return answered end, "the answer")
     T.frames(1)
 
     local objects = #V.Object.FindObjectsOfType(V.GameObject, true)
@@ -38,6 +42,7 @@ return function(T)
     end
     T.check(boot == V.GameObject.Find("Boot"), "the framework's own objects stay")
     if run <= 20 then
+        SimpleHttp.HttpGet(T.config.http .. "/text", nil, nil, function() end, 5)  -- under way at the restart
         ZeluaManager.Instance:Restart()
         T.waitFor(function() return false end, "restart " .. run, 60)
     end
