@@ -33,7 +33,12 @@ std::string LuaConsole::Evaluate(const std::string& line) {
             return error;
         }
     }
-    if (lua_pcall(L, 0, LUA_MULTRET, top + 1) != LUA_OK) {
+    int status;
+    {
+        vanto::script::LuaState::Call call(L);
+        status = lua_pcall(L, 0, LUA_MULTRET, top + 1);
+    }
+    if (status != LUA_OK) {
         std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
         lua_settop(L, top);
         return error;

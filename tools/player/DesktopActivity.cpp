@@ -126,6 +126,7 @@ void DesktopActivity::StartDownload(const std::string& url, const std::string& s
         vanto::MainThread::SendMessage(listener_, "DownloadGameCallback", "1");
         return;
     }
+    vanto::ObjectCreator::Framework platform;  // the download outlives a Lua restart
     auto* watcher = vanto::GameObject::Create("DesktopPackageDownload")->AddComponent<PackageDownload>();
     vanto::Object::DontDestroyOnLoad(watcher->gameObject());
     watcher->request = vanto::WebRequest::Get(url);

@@ -50,6 +50,12 @@ bool IsLoaded(lua_State* L, const std::string& module) {
     return loaded;
 }
 
+// A protected call that counts as the machine running (objects it makes are the scripts').
+int Run(lua_State* L, int nargs, int nresults, int handler) {
+    vanto::script::LuaState::Call call(L);
+    return lua_pcall(L, nargs, nresults, handler);
+}
+
 }  // namespace
 
 std::string LiveReload::ModuleOf(const std::string& packagePath) {
@@ -97,7 +103,7 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
     // As require runs a module: its name and where it came from.
     lua_pushstring(L, moduleName.c_str());
     lua_pushstring(L, chunkName.c_str());
-    if (lua_pcall(L, 2, 1, top + 1) != LUA_OK) return fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
+    if (Run(L, 2, 1, top + 1) != LUA_OK) return fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
     if (!lua_isnil(L, -1)) {
         lua_getglobal(L, "package");
         lua_getfield(L, -1, "loaded");
@@ -116,7 +122,7 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
         lua_getfield(L, -1, "OnReload");
         if (lua_isfunction(L, -1)) {
             lua_pushstring(L, moduleName.c_str());
-            if (lua_pcall(L, 1, 0, top + 1) != LUA_OK) {
+            if (Run(L, 1, 0, top + 1) != LUA_OK) {
                 Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}",
                                                   "GameMain.OnReload: " +
                                                       std::string(lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"),

@@ -544,6 +544,20 @@ std::vector<GameObject*> Engine::AllObjects() const {
     return out;
 }
 
+int Engine::DestroyObjectsMadeBy(int creator) {
+    if (creator == 0) return 0;
+    int trees = 0;
+    for (auto& go : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+        if (go->IsDestroyed() || go->creator_ != creator) continue;
+        // One of the same maker's children goes with its parent.
+        Transform* parent = go->transform()->parent();
+        if (parent && parent->gameObject()->creator_ == creator) continue;
+        go->DestroyNow();
+        ++trees;
+    }
+    return trees;
+}
+
 void Engine::RegisterObject(std::shared_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
 
 void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }

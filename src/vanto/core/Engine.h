@@ -133,6 +133,9 @@ public:
     // All live root objects (persistent ones included), in creation order.
     std::vector<GameObject*> RootObjects() const;
     std::vector<GameObject*> AllObjects() const;
+    // Destroys at once every live scene object made under the ObjectCreator mark `creator` (not 0),
+    // with its children; returns how many trees went.
+    int DestroyObjectsMadeBy(int creator);
     template <class T>
     T* FindObjectOfType() const {
         for (auto* go : AllObjects())

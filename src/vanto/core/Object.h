@@ -266,6 +266,29 @@ private:
     std::map<std::string, std::function<void(const std::string&)>, std::less<>> messages_;
 };
 
+// Whose scene objects are being made: 0 for the engine and the framework, otherwise the mark of the
+// script machine that is running (set by the Lua bridge), so that a machine's objects can go with it.
+class ObjectCreator {
+public:
+    static int Current() { return current_; }
+    static void Set(int creator) { current_ = creator; }
+    // Objects made in this scope are the framework's own, even when a script asked for them (a manager
+    // made on first use, a helper object shared by every caller).
+    class Framework {
+    public:
+        Framework() : previous_(current_) { current_ = 0; }
+        ~Framework() { current_ = previous_; }
+        Framework(const Framework&) = delete;
+        Framework& operator=(const Framework&) = delete;
+
+    private:
+        int previous_;
+    };
+
+private:
+    static inline thread_local int current_ = 0;
+};
+
 class GameObject : public Object {
 public:
     // Creates a scene object in the active scene, with a plain transform or a UI rectangle.
@@ -294,6 +317,8 @@ public:
     void set_tag(std::string t) { tag_ = std::move(t); }
     std::string sceneName() const;
     bool persistent() const;
+    // The ObjectCreator mark current when the object was made.
+    int creator() const { return creator_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -341,6 +366,7 @@ private:
     int layer_ = 0;
     std::string tag_ = "Untagged";
     int sceneId_ = 0;
+    int creator_ = ObjectCreator::Current();
 };
 
 // Object.Instantiate's redirection: an object of the copied tree stands for its copy, any other for

@@ -58,7 +58,11 @@ int MessageHandler(lua_State* L) {
 }
 
 void ProtectedCall(lua_State* L, int nargs, int nresults, int handlerIdx) {
-    int status = lua_pcall(L, nargs, nresults, handlerIdx);
+    int status;
+    {
+        LuaState::Call call(L);
+        status = lua_pcall(L, nargs, nresults, handlerIdx);
+    }
     if (status == LUA_OK) return;
     size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);

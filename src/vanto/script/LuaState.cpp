@@ -4,6 +4,7 @@ extern "C" {
 #include <lua-cjson.h>
 }
 
+#include "vanto/core/Object.h"
 #include "vanto/script/Internal.h"
 
 namespace vanto::script {
@@ -78,7 +79,23 @@ void ReleaseDropped(StateLife& life) {
 
 }  // namespace
 
-LuaState::LuaState() {
+namespace {
+int g_lastCreatorId = 0;
+}  // namespace
+
+LuaState::Call::Call(lua_State* L) : state_(LuaState::From(L)), previousCreator_(vanto::ObjectCreator::Current()) {
+    if (!state_) return;
+    ++state_->callDepth_;
+    vanto::ObjectCreator::Set(state_->creatorId_);
+}
+
+LuaState::Call::~Call() {
+    if (!state_) return;
+    --state_->callDepth_;
+    vanto::ObjectCreator::Set(previousCreator_);
+}
+
+LuaState::LuaState() : creatorId_(++g_lastCreatorId) {
     L_ = luaL_newstate();
     if (!L_) throw std::bad_alloc();
     *static_cast<LuaState**>(lua_getextraspace(L_)) = this;

@@ -47,8 +47,26 @@ public:
 
     lua_State* L() const { return L_; }
     bool alive() const { return L_ != nullptr; }
-    // Closes the machine. Callbacks made from it become logged no-ops.
+    // Closes the machine. Callbacks made from it become logged no-ops. Never while it runs a call.
     void Dispose();
+
+    // Set for as long as C++ has entered the machine (a chunk, a callback, a coroutine inside either):
+    // the machine counts as running, and scene objects made meanwhile are marked as its own.
+    class Call {
+    public:
+        explicit Call(lua_State* L);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        LuaState* state_;
+        int previousCreator_;
+    };
+    // True while any call into the machine has not returned yet.
+    bool running() const { return callDepth_ > 0; }
+    // The mark of the scene objects this machine's scripts made (never 0, unique in the process).
+    int creatorId() const { return creatorId_; }
 
     // Runs a text chunk. `chunkName` as Lua takes it ("@file.lua" for a file, "chunk" for a string).
     void DoString(std::string_view code, const std::string& chunkName = "chunk");
@@ -85,6 +103,8 @@ private:
     std::vector<ModuleLoader> loaders_;
     std::vector<std::unique_ptr<ModuleOpener>> openers_;
     size_t installed_ = 0;
+    int callDepth_ = 0;
+    int creatorId_;
 };
 
 }  // namespace vanto::script

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "vanto/core/Engine.h"
+
 namespace vanto::scriptengine {
 
 using script::ClassInfo;
@@ -81,6 +83,25 @@ std::vector<Component*> GetComponentsByType(const GameObject* go, const script::
     if (!go) return out;
     for (Component* c : go->components())
         if (IsOfClass(c, want)) out.push_back(c);
+    return out;
+}
+
+std::vector<Object*> FindObjectsByType(const script::TypeRef& type, bool includeInactive) {
+    if (!type) throw std::invalid_argument("type expected, got nil");
+    const bool objects = type->cls == script::ClassSlot<GameObject>::info;
+    const ClassInfo* want = objects ? nullptr : WantedClass(type);
+    std::vector<Object*> out;
+    Engine* engine = Engine::Current();
+    if (!engine) return out;
+    for (GameObject* go : engine->AllObjects()) {
+        if (go->IsPendingDestroy() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (objects) {
+            out.push_back(go);
+            continue;
+        }
+        for (Component* c : go->components())
+            if (!c->IsPendingDestroy() && IsOfClass(c, want)) out.push_back(c);
+    }
     return out;
 }
 

@@ -28,6 +28,9 @@ Component* GetComponentByType(const GameObject* go, const script::TypeRef& type)
 std::vector<Component*> GetComponentsByType(const GameObject* go, const script::TypeRef& type);
 Component* GetComponentInChildrenByType(const GameObject* go, const script::TypeRef& type,
                                         bool includeInactive);
+// Every live scene object (for the scene-object type) or component of the type in the loaded scenes, in
+// creation order; inactive ones only with `includeInactive`.
+std::vector<Object*> FindObjectsByType(const script::TypeRef& type, bool includeInactive);
 // Every such component of the object and its children, depth first in sibling order.
 std::vector<Component*> GetComponentsInChildrenByType(const GameObject* go, const script::TypeRef& type,
                                                       bool includeInactive);

@@ -84,7 +84,13 @@ void BindObjects(Registry& reg) {
                             return InstantiateObject(original, parent.value_or(nullptr), stays.value_or(false));
                         },
                         {"original", "parent", "worldPositionStays"})
-        .ResultOfTypeArgument("Instantiate", 0);
+        .StaticFunction("FindObjectsOfType",
+                        [](TypeRef type, std::optional<bool> includeInactive) {
+                            return FindObjectsByType(type, includeInactive.value_or(false));
+                        },
+                        {"type", "includeInactive"})
+        .ResultOfTypeArgument("Instantiate", 0)
+        .ResultOfTypeArgument("FindObjectsOfType", 0);
 
     reg.Class<GameObject, Object>("VantoEngine.GameObject")
         .StaticFunction("New",

@@ -273,6 +273,9 @@ void ResourceWebRequester::Update() {
     isOver = failed || (uwr && uwr->IsDone());
     if (!isOver) return;
     if (auto err = error()) Logger::LogError("{0}:{1}", url_, *err);
+    // Every encrypted-mode body gets its decoded copy, a failed one too; a bundle streamed to its
+    // file was unscrambled on the way in and needs none.
+    if (bCrypt() && !stream_ && uwr) WriteTempCopy();
     if (stream_ && !streamPath_.empty()) {
         Streaming().erase(streamPath_);
         if (failed)
@@ -328,18 +331,20 @@ std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
     if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_);
     if (bCrypt()) {
         const std::optional<std::string> path = TempCopyPath();
-        if (!path) return nullptr;
-        // The decoded copy exists only where a bundle is loaded from it.
-        if (!copyWritten_) {
-            std::vector<std::uint8_t> body = uwr->data();
-            if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength()))
-                AESTool::DeCryByte(body);
-            if (!WriteScratchFile(*path, body)) return nullptr;
-            copyWritten_ = true;
-        }
+        if (!path || !WriteTempCopy()) return nullptr;
         return vanto::AssetBundle::LoadFromFile(*path);
     }
     return vanto::BundleReceiver::GetContent(*uwr);
+}
+
+bool ResourceWebRequester::WriteTempCopy() const {
+    if (copyWritten_) return true;
+    const std::optional<std::string> path = TempCopyPath();
+    if (!path || !uwr) return false;
+    std::vector<std::uint8_t> body = uwr->data();
+    if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength())) AESTool::DeCryByte(body);
+    copyWritten_ = WriteScratchFile(*path, body);
+    return copyWritten_;
 }
 
 std::optional<std::string> ResourceWebRequester::streamedFile() const {

@@ -99,8 +99,10 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     std::string streamPath_;
     std::shared_ptr<vanto::BodyFilter> filter_;
     bool keptPartial_ = false;
-    // The decoded copy of an encrypted body, written the first time a bundle is loaded from it.
+    // The decoded copy of an encrypted body is written when the request ends.
     mutable bool copyWritten_ = false;
+    // The body, decoded, in the temporary folder (once per request); false when it cannot be written.
+    bool WriteTempCopy() const;
 };
 
 }  // namespace AssetBundles

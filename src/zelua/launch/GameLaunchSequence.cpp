@@ -160,9 +160,13 @@ vanto::Routine GameLaunch::InitAppVersion() {
     if (request) co_await request;
     std::string streamingAppVersion = RequireText(request, BuildUtils::AppVersionFileName);
     std::string copyPath = PersistentCopy(BuildUtils::AppVersionFileName);
-    std::optional<std::string> persistentAppVersion = zelua::launch::ReadStoredVersion(copyPath);
+    std::optional<std::string> read;
+    std::optional<std::string> persistentAppVersion = zelua::launch::ReadStoredVersion(copyPath, &read);
     Logger::Log("trw;streamingAppVersion = {0}, persistentAppVersion = {1}", streamingAppVersion,
-                persistentAppVersion ? vanto::text::FormatArg(*persistentAppVersion) : vanto::text::FormatArg(nullptr));
+                read ? vanto::text::FormatArg(*read) : vanto::text::FormatArg(nullptr));
+    // A copy that is no version has been set aside; the comparison still reports why it cannot be used.
+    if (read && !read->empty() && !persistentAppVersion)
+        BuildUtils::CheckIsNewVersion(*read, streamingAppVersion, false);
     const std::string bundlesDir = AssetBundles::AssetBundleUtility::GetPersistentDataPath("");
     const std::string discarded = bundlesDir + ".discarded";
     GameUtility::SafeDeleteDir(discarded);  // what a wipe cut short by a kill left

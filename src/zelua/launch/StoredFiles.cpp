@@ -58,9 +58,10 @@ void SetAsideStoredFile(const std::string& path, const std::string& why) {
                      why, aside);
 }
 
-std::optional<std::string> ReadStoredVersion(const std::string& path) {
+std::optional<std::string> ReadStoredVersion(const std::string& path, std::optional<std::string>* asRead) {
     if (!Exists(path)) return std::nullopt;
     std::optional<std::string> text = GameUtility::SafeReadAllText(path);
+    if (asRead) *asRead = text;
     if (!text) {
         SetAsideStoredFile(path, "it cannot be read");
         return std::nullopt;

@@ -14,7 +14,8 @@ void SetAsideStoredFile(const std::string& path, const std::string& why);
 
 // The stored copy of a version file: its text; nothing when it is absent, or when it cannot be read or
 // holds something other than a version (then it is set aside). An empty copy is returned as it is.
-std::optional<std::string> ReadStoredVersion(const std::string& path);
+// `asRead`, when given, receives the text that was read, one set aside included.
+std::optional<std::string> ReadStoredVersion(const std::string& path, std::optional<std::string>* asRead = nullptr);
 
 // Checks that the stored manifest and path map open. When either does not, the damaged one is set
 // aside and the stored manifest goes too (a healthy one is removed): the comparison must then run

@@ -33,6 +33,7 @@ vanto::Handle<MessengerHelper>& HelperHandle() {
 // The helper of the running engine; a new engine (a test, a restarted player) gets its own.
 void EnsureHelper() {
     if (HelperHandle() || !vanto::Engine::Current()) return;
+    vanto::ObjectCreator::Framework framework;  // shared by every script machine
     auto* go = vanto::GameObject::Create("MessengerHelper");
     HelperHandle() = go->AddComponent<MessengerHelper>();
 }

@@ -9,6 +9,7 @@
 #include "vanto/script/LuaState.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 #include "zelua/lua/LuaUpdater.h"
 
@@ -21,6 +22,7 @@ ZeluaManager::ZeluaManager() = default;
 ZeluaManager::~ZeluaManager() = default;
 
 void ZeluaManager::Init() {
+    if (AtSafePoint(&ZeluaManager::Init)) return;
     MonoSingleton<ZeluaManager>::Init();
     assetbundleName_ =
         AssetBundles::AssetBundleUtility::AssetBundlePathToAssetBundleName(luaAssetbundleAssetName).value_or("");
@@ -33,6 +35,7 @@ void ZeluaManager::Init() {
 void ZeluaManager::InitLuaEnv() {
     luaEnv = std::make_unique<vanto::script::LuaState>();
     hasGameStart_ = false;
+    hotfixStarted_ = false;
     luaEnv->AddModuleLoader([this](std::string& name) { return CustomLoader(name); });
     luaEnv->AddBuiltin("cjson", [](vanto::script::LuaState& state) {
         Logger::Log("trw;Loadcjson;s");
@@ -110,6 +113,7 @@ void ZeluaManager::StartHotfix(bool restart) {
         LoadScript(hotfixMainScriptName);
     }
     SafeDoString("HotfixMain.Start()");
+    hotfixStarted_ = true;
 }
 
 void ZeluaManager::StopHotfix() { SafeDoString("HotfixMain.Stop()"); }
@@ -136,10 +140,38 @@ vanto::Routine ZeluaManager::LoadScriptBundles(std::function<void(int)> loaded) 
 }
 
 void ZeluaManager::Restart() {
-    StopHotfix();
+    if (luaEnv && luaEnv->running()) {
+        // Closing the machine under the running script would pull its stack away.
+        if (restartPending_) return;
+        restartPending_ = true;
+        vanto::MainThread::Post([self = vanto::Handle<ZeluaManager>(this)] {
+            if (ZeluaManager* m = self.get()) m->RunRequestedRestart();
+        });
+        return;
+    }
+    restartPending_ = false;
+    // Only a hotfix entry this machine started has anything to stop (a build without the hot update
+    // never starts one, and its machine has no HotfixMain).
+    if (hotfixStarted_) StopHotfix();
     Dispose();
     InitLuaEnv();
     OnInit();
+}
+
+bool ZeluaManager::AtSafePoint(void (ZeluaManager::*action)()) {
+    if (!luaEnv || !luaEnv->running()) return false;
+    vanto::MainThread::Post([self = vanto::Handle<ZeluaManager>(this), action] {
+        if (ZeluaManager* m = self.get()) (m->*action)();
+    });
+    return true;
+}
+
+void ZeluaManager::RunRequestedRestart() {
+    if (!restartPending_) return;  // the framework restarted the machine in the meantime
+    const bool gameStarted = hasGameStart_;
+    Restart();
+    if (NSGameConfig::GameConfig::m_bHotUpdate()) StartHotfix(false);
+    if (gameStarted) StartGame(oGameLaunch.get());
 }
 
 void ZeluaManager::StartGameLanguage(const std::string& sJson) {
@@ -172,14 +204,20 @@ void ZeluaManager::DestroyGameLaunch() {
 bool ZeluaManager::IsIosPlatform() { return vanto::Application::platform() == vanto::RuntimePlatform::IPhonePlayer; }
 
 void ZeluaManager::Dispose() {
+    if (AtSafePoint(&ZeluaManager::Dispose)) return;
     if (luaUpdater && !luaUpdater->IsDestroyed()) luaUpdater->OnDispose();
     if (!luaEnv) return;
+    const int creator = luaEnv->creatorId();
+    vanto::Engine* engine = vanto::Engine::Current();
+    // The scripts' objects go first, while the machine can still answer their destruction hooks.
+    if (engine) engine->DestroyObjectsMadeBy(creator);
     try {
         luaEnv->Dispose();
         luaEnv.reset();
     } catch (const std::exception& e) {
         Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.what(), ""));
     }
+    if (engine) engine->DestroyObjectsMadeBy(creator);  // any made by those hooks
 }
 
 void ZeluaManager::Update() {

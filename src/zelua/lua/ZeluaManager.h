@@ -40,7 +40,12 @@ public:
     void StartHotfix(bool restart = false);
     void StopHotfix();
     void StartGame(vanto::GameObject* gameLaunch);
+    // Replaces the machine with a fresh one; the scene objects the old one's scripts made go with it.
+    // Asked while the machine runs a call (a script asking, directly or through the framework), the
+    // restart waits for the start of the next frame, when no script is running, and then starts the
+    // game again as the launch does: the hotfix entry with the hot update, the game when it had started.
     void Restart();
+    bool restartPending() const { return restartPending_; }
     // Loads the script and then the configuration bundle as resident ones (at launch, and after the
     // bundle manager starts afresh so that a restart finds the new scripts); `loaded` runs after each,
     // with 0 for the scripts and 1 for the configuration.
@@ -87,6 +92,9 @@ protected:
 
 private:
     void InitLuaEnv();
+    void RunRequestedRestart();
+    // True when the machine is running a call: `action` then runs at the start of the next frame.
+    bool AtSafePoint(void (ZeluaManager::*action)());
     // The text asset mapped from `assetPath`, asking `source` first; a miss is logged as a `what` not
     // loaded, with the advice to preload the `bundleKind` bundle.
     std::optional<std::string> LookupText(const std::string& assetPath, const char* what,
@@ -96,6 +104,8 @@ private:
     LuaUpdater* luaUpdater = nullptr;
     vanto::Handle<vanto::GameObject> oGameLaunch;
     bool hasGameStart_ = false;
+    bool hotfixStarted_ = false;
+    bool restartPending_ = false;
     std::string assetbundleName_;
     std::string configAssetbundleName_;
 };

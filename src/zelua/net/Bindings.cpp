@@ -3,6 +3,7 @@
 
 #include "vanto/assets/Texture.h"
 #include "vanto/script/Bind.h"
+#include "vanto/ui/Graphic.h"
 #include "zelua/net/LoadUtils.h"
 #include "zelua/net/ReadBytes.h"
 #include "zelua/net/SimpleHttp.h"
@@ -103,6 +104,19 @@ void RegisterBindings(vanto::script::Registry& reg) {
                                                             std::move(endWrite), std::move(error));
                         },
                         {"url", "_suffix", "bDownUrl", "endAction", "proAction", "endWrite", "errorAction"})
+        .StaticFunction("InitSprite",
+                        [](HttpBodyHandler* downloadHandler, float nRx) -> std::shared_ptr<vanto::Sprite> {
+                            if (!downloadHandler || !downloadHandler->request())
+                                throw std::invalid_argument("the download handler is null");
+                            return LoadUtils::InitSprite(*downloadHandler->request(), nRx);
+                        },
+                        {"downloadHandler", "nRx"})
+        .StaticFunction("SetChildImage",
+                        [](vanto::ui::Image* image, const std::string& url, const std::string& name) {
+                            if (!image) throw std::invalid_argument("the image is null");
+                            LoadUtils::SetChildImage(*image, url, name);
+                        },
+                        {"image", "url", "name"})
         .StaticFunction("Decompress", &LoadUtils::Decompress, {"url", "fileDir"});
 
     reg.Class<ReadBytes>("ReadBytes")

@@ -10,6 +10,9 @@
 namespace vanto {
 class Sprite;
 class WebRequest;
+namespace ui {
+class Image;
+}
 }
 
 namespace App::UI {
@@ -28,6 +31,10 @@ public:
                                      std::function<void()> endWrite, std::function<void()> errorAction);
     // A sprite over the whole texture of a texture download, pivot at (nRx, nRx); null without a texture.
     static std::shared_ptr<vanto::Sprite> InitSprite(const vanto::WebRequest& textureDownload, float nRx);
+    // Sets `image` to the sprite called `name` among the sprites at `url` of the built-in resources
+    // (the packaged resources directory): a picture file, or the pictures below a folder, each a sprite
+    // named after its file without the extension; the last of several with the name wins.
+    static void SetChildImage(vanto::ui::Image& image, const std::string& url, const std::string& name);
 
     // Unpacks the cached copy of a zip archive (the web cache file of `url`) into `fileDir`; false when
     // there is no cached copy or it is no readable archive. Entries wrapped in a folder named after the

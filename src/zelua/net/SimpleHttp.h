@@ -23,6 +23,8 @@ public:
     explicit HttpBodyHandler(const vanto::WebRequest* request) : request_(request) {}
     std::string text() const { return request_ ? request_->text() : std::string(); }
     const std::vector<uint8_t>& data() const;
+    // The request behind the body (a texture download's carries its texture), or null.
+    const vanto::WebRequest* request() const { return request_; }
 
 private:
     const vanto::WebRequest* request_;

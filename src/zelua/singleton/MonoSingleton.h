@@ -20,6 +20,8 @@ public:
         T* found = engine->FindObjectOfType<T>();
         mInstance = found;
         if (found) return found;
+        // Managers stay when the script machine that first asked for one is replaced.
+        vanto::ObjectCreator::Framework framework;
         vanto::GameObject* go = vanto::GameObject::Create(zelua::SimpleTypeName<T>());
         T* created = go->template AddComponent<T>();  // its creation step registers and initialises it
         mInstance = created;

@@ -56,6 +56,7 @@ private:
         return m;
     }
     static T* Create() {
+        vanto::ObjectCreator::Framework framework;  // outlives the script machine that asked first
         vanto::GameObject* go = vanto::GameObject::Create(zelua::SimpleTypeName<T>());
         T* t = go->template AddComponent<T>();
         _instance = t;

@@ -153,10 +153,12 @@ int main(int argc, char** argv) {
                                             (fs::path(suite) / "game" / "rules.json").string(), "--settings",
                                             settings})))
         return 1;
-    if (!step("zelua-pack stage",
-              zelua_test::RunProcess(pack, {"stage", bundles, streaming, "--channel", d.channel, "--app-version",
-                                            "1.0.0", "--res-version", "1.0.0", "--settings", settings})))
-        return 1;
+    std::vector<std::string> stage = {"stage", bundles, streaming, "--channel", d.channel, "--app-version",
+                                      "1.0.0", "--res-version", "1.0.0", "--settings", settings};
+    // The game's built-in files beside its bundles (pictures scripts read from the package).
+    if (fs::is_directory(fs::path(suite) / "game" / "DontAB"))
+        stage.insert(stage.end(), {"--dont-ab", (fs::path(suite) / "game" / "DontAB").string()});
+    if (!step("zelua-pack stage", zelua_test::RunProcess(pack, stage))) return 1;
 
     auto run = zelua_test::RunProcess(player,
                                       {"--streaming-assets", streaming, "--persistent-data",

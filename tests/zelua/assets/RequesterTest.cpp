@@ -34,7 +34,7 @@ std::string Scrambled(std::string s) {
     return s;
 }
 
-TEST_F(AssetsTest, EncryptedModeWritesDecodedCopiesWhereABundleIsLoadedAndKeepsBytesAsReceived) {
+TEST_F(AssetsTest, EncryptedModeWritesADecodedCopyOfEveryRequestAndKeepsBytesAsReceived) {
     ASSERT_TRUE(GameConfig::m_bCrypt());
     const std::string sig = AESTool::GetCommonHead();
     struct Case {
@@ -53,13 +53,18 @@ TEST_F(AssetsTest, EncryptedModeWritesDecodedCopiesWhereABundleIsLoadedAndKeepsB
         WriteFile(streamingDir_ + "/AssetBundles/" + c.name, c.body);
         requests.push_back(mgr()->RequestAssetFileAsync(c.name));
     }
+    // A failed request leaves its copy too (of the empty body).
+    auto failed = mgr()->RequestAssetFileAsync("missing.bytes");
     ASSERT_TRUE(Until([&] { return !mgr()->IsProsessRunning(); }));
-    // A body nobody loads a bundle from gets no copy; the first load writes it.
-    EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/ABTmp"));
+    ASSERT_TRUE(failed->error());
+    EXPECT_TRUE(fs::is_regular_file(persistentDir_ + "/AssetBundles/ABTmp/missing.bytes"));
+    EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/missing.bytes"), "");
+    failed->Dispose();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(requests[i]->assetbundle(), nullptr);  // none of them is a bundle
+        // Written when the request ended, before anything asks for a bundle.
         EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/" + cases[i].name), cases[i].copy);
+        EXPECT_EQ(requests[i]->assetbundle(), nullptr);  // none of them is a bundle
         const auto* bytes = requests[i]->bytes();
         ASSERT_NE(bytes, nullptr);
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), cases[i].body);

@@ -80,8 +80,16 @@ TEST_F(LaunchTest, ApplicationUpgradesClearTheWritableBundlesOnlyForAMinorOrMajo
         EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles.discarded")) << c.stored;
         EXPECT_EQ(CopyOf("app_version.bytes"), c.packaged);
         EXPECT_EQ(GameChannel::ChannelManager::instance()->appVersion(), c.packaged);
+        // The copy as it was read, and for one that is no version the comparison's error, once.
+        EXPECT_EQ(log_->Count("trw;streamingAppVersion = " + c.packaged + ", persistentAppVersion = " + c.stored), 1)
+            << LogText();
+        EXPECT_EQ(log_->Count("ERROR;qxgame;Log=parse version error. clientversion: " + c.stored + " serverversion: " +
+                              c.packaged + "\n"),
+                  c.stored == "1.2.a" ? 1 : 0)
+            << LogText();
         vanto::Object::DestroyImmediate(launch->gameObject());
     }
+    EXPECT_TRUE(fs::is_regular_file(persistentDir_ + "/AssetBundles/app_version.bytes.corrupt"));
 }
 
 TEST_F(LaunchTest, ResourceVersionKeepsANewerCopy) {

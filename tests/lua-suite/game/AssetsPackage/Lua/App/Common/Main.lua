@@ -136,6 +136,11 @@ function T.tick()
     if coroutine.status(runner) == "dead" then finish(true) end
 end
 
-function Update(deltaTime, unscaledDeltaTime) T.tick() end
+-- T.onUpdate, when a scenario sets it, runs straight from the Update hook (outside the scenario's
+-- coroutine).
+function Update(deltaTime, unscaledDeltaTime)
+    if T.onUpdate then T.onUpdate(deltaTime, unscaledDeltaTime) end
+    T.tick()
+end
 function LateUpdate() end
 function FixedUpdate(fixedDeltaTime) end
