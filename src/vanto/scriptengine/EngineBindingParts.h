@@ -8,5 +8,6 @@ void BindAssetTypes(script::Registry& reg);  // assets, bundles, manifests
 void BindTweening(script::Registry& reg);    // the tweening engine
 void BindPhysics2D(script::Registry& reg);   // bodies, colliders, layer masks, overlap queries
 void BindUIControls(script::Registry& reg);  // scroll views, input fields, masks, pointer events
+void BindLayoutAndInput(script::Registry& reg);  // group fades, layout, pointer and touch input
 
 }  // namespace vanto::scriptengine

@@ -99,6 +99,9 @@ Vector2 ScrollRect::BoundsCorrection() const {
             if (Max(cr, axis) > Max(vr, axis)) shift[axis] = Max(vr, axis) - Max(cr, axis);
         }
     }
+    // Rounding in the screen-space round trip is no overshoot.
+    for (float& v : shift)
+        if (std::abs(v) < 1e-3f) v = 0;
     return {shift[0], shift[1]};
 }
 
