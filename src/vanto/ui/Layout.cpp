@@ -45,9 +45,11 @@ LayoutSizes TextSizes(Text* text, int axis) {
     float size = 0;
     if (axis == 0) {
         float lo = 0, hi = 0;
+        bool any = false;
         for (const UICharInfo& c : gen.characters()) {
-            lo = std::min(lo, c.cursorPos.x);
-            hi = std::max(hi, c.cursorPos.x + c.charWidth);
+            lo = any ? std::min(lo, c.cursorPos.x) : c.cursorPos.x;
+            hi = any ? std::max(hi, c.cursorPos.x + c.charWidth) : c.cursorPos.x + c.charWidth;
+            any = true;
         }
         size = hi - lo;
     } else {

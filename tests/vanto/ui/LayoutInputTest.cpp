@@ -213,6 +213,39 @@ TEST_F(LayoutInputTest, AGridFillsRowsFromTheTopLeft) {
     EXPECT_EQ(g->Columns(7), 2);
 }
 
+TEST_F(LayoutInputTest, ElementsWithoutLayoutSizesAskForTheirContent) {
+    // A label fitted to its text on both axes, and a picture in a stack at its sprite's size.
+    GameObject* label = MakeChild(canvas_, "Label", {10, 10});
+    auto* text = label->AddComponent<Text>();
+    text->set_fontSize(20);
+    auto* fit = label->AddComponent<SizeFitter>();
+    fit->set_horizontalFit(SizeFitter::Fit::PreferredSize);
+    fit->set_verticalFit(SizeFitter::Fit::PreferredSize);
+    text->set_text("Shop");
+    Frames(1);
+    const Rect shortText = label->rectTransform()->rect();
+    EXPECT_GT(shortText.width, 20);
+    EXPECT_GT(shortText.height, 15);
+    text->set_text("Shop and more");
+    Frames(1);
+    EXPECT_GT(label->rectTransform()->rect().width, shortText.width * 2);
+    EXPECT_FLOAT_EQ(label->rectTransform()->rect().height, shortText.height);
+    text->set_text("Shop\nand more");
+    Frames(1);
+    EXPECT_NEAR(label->rectTransform()->rect().height, shortText.height * 2, 2);
+
+    GameObject* bar = MakeChild(canvas_, "Bar", {200, 40});
+    auto* stack = bar->AddComponent<HorizontalLayout>();
+    stack->set_expandChildWidth(false);
+    GameObject* icon = MakeChild(bar, "Icon", {1, 1});
+    icon->AddComponent<Image>()->set_sprite(zelua_test::SolidSprite(255, 0, 0, 24, 16));
+    GameObject* plain = MakeChild(bar, "Plain", {1, 1});
+    Frames(1);
+    EXPECT_FLOAT_EQ(icon->rectTransform()->rect().width, 24);
+    EXPECT_FLOAT_EQ(plain->rectTransform()->rect().width, 0);  // asks for nothing
+    EXPECT_FLOAT_EQ(LayoutSystem::SizesOf(bar->rectTransform(), 0).preferred, 24);
+}
+
 TEST_F(LayoutInputTest, TemplatesCarryLayoutsFitsAndFades) {
     RegisterUIComponents();
     const char* kList = R"({"name": "List", "rect": {"sizeDelta": [100, 0]},
