@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "vanto/core/Engine.h"
 
@@ -26,21 +29,76 @@ float RectSize(const RectTransform* rt, int axis) {
     return axis == 0 ? r.width : r.height;
 }
 
-template <class T>
-T* Enabled(const GameObject* go) {
-    for (T* c : go->GetComponents<T>())
-        if (c->isActiveAndEnabled()) return c;
-    return nullptr;
+// The components of an object that layout reads, found in one pass. A pass asks this of every element
+// several times, so each component's kind is remembered per dynamic type instead of cast anew.
+struct Parts {
+    LayoutGroup* group = nullptr;
+    Text* text = nullptr;
+    Image* image = nullptr;
+    LayoutSize* size = nullptr;
+};
+
+Parts PartsOf(const GameObject* go) {
+    enum Kind : uint8_t { kNone, kGroup, kText, kImage, kSize };
+    struct Known {
+        const std::type_info* type;
+        Kind kind;
+    };
+    static thread_local std::vector<Known> known;
+    Parts parts;
+    for (Component* c : go->components()) {
+        const std::type_info* type = &typeid(*c);
+        Kind kind = kNone;
+        bool found = false;
+        for (const Known& k : known)
+            if (k.type == type) {
+                kind = k.kind;
+                found = true;
+                break;
+            }
+        if (!found) {
+            kind = dynamic_cast<LayoutGroup*>(c) ? kGroup
+                   : dynamic_cast<Text*>(c)      ? kText
+                   : dynamic_cast<Image*>(c)     ? kImage
+                   : dynamic_cast<LayoutSize*>(c) ? kSize
+                                                  : kNone;
+            known.push_back({type, kind});
+        }
+        if (kind == kNone || c->IsDestroyed() || !static_cast<Behaviour*>(c)->isActiveAndEnabled()) continue;
+        switch (kind) {
+            case kGroup: if (!parts.group) parts.group = static_cast<LayoutGroup*>(c); break;
+            case kText: if (!parts.text) parts.text = static_cast<Text*>(c); break;
+            case kImage: if (!parts.image) parts.image = static_cast<Image*>(c); break;
+            case kSize: if (!parts.size) parts.size = static_cast<LayoutSize*>(c); break;
+            case kNone: break;
+        }
+    }
+    return parts;
 }
+
+// Measured text sizes by text and axis: a layout pass runs whenever anything in the UI moved, and
+// laying a text out again each time would cost more than all the rest of the pass.
+struct MeasuredText {
+    std::string text;
+    TextGenerationSettings settings;
+    float size = 0;
+};
 
 // A text's size in UI units: unwrapped width, and height when wrapped at the current width.
 LayoutSizes TextSizes(Text* text, int axis) {
     static thread_local TextGenerator gen;
+    static thread_local std::unordered_map<int64_t, MeasuredText> measured;
     const float ppu = text->pixelsPerUnit();
     Rect r = text->rectTransform()->rect();
     TextGenerationSettings s = text->GetGenerationSettings({axis == 0 ? 1e6f : r.width, 1e6f});
     s.horizontalWrap = axis == 1;
     s.alignment = static_cast<int>(TextAnchor::UpperLeft);
+    s.pivot = {0.5f, 0.5f};
+    s.color = Color::white();
+    const int64_t key = int64_t(text->GetInstanceID()) * 2 + axis;
+    if (auto it = measured.find(key); it != measured.end() && it->second.text == text->text() && it->second.settings == s)
+        return {0, it->second.size / ppu, 0};
+    if (measured.size() > 4096) measured.clear();  // texts come and go; the cache only needs the live ones
     if (!gen.Populate(text->text(), s)) return {};
     float size = 0;
     if (axis == 0) {
@@ -55,15 +113,15 @@ LayoutSizes TextSizes(Text* text, int axis) {
     } else {
         for (const UILineInfo& l : gen.lines()) size += static_cast<float>(l.height);
     }
+    measured[key] = {text->text(), s, size};
     return {0, size / ppu, 0};
 }
 
-LayoutSizes ContentSizes(const RectTransform* rt, int axis) {
-    GameObject* go = rt->gameObject();
-    if (auto* group = Enabled<LayoutGroup>(go)) return group->GroupSizes(axis);
-    if (auto* text = Enabled<Text>(go)) return TextSizes(text, axis);
-    if (auto* image = Enabled<Image>(go); image && image->sprite()) {
-        Rect sr = image->sprite()->rect();
+LayoutSizes ContentSizes(const Parts& parts, int axis) {
+    if (parts.group) return parts.group->GroupSizes(axis);
+    if (parts.text) return TextSizes(parts.text, axis);
+    if (parts.image && parts.image->sprite()) {
+        Rect sr = parts.image->sprite()->rect();
         return {0, axis == 0 ? sr.width : sr.height, 0};
     }
     return {};
@@ -109,7 +167,7 @@ std::vector<RectTransform*> LayoutGroup::Elements() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
         if (!t->isRect() || !t->gameObject()->activeSelf() || t->gameObject()->IsPendingDestroy()) continue;
-        if (auto* ls = Enabled<LayoutSize>(t->gameObject()); ls && ls->ignoreLayout()) continue;
+        if (LayoutSize* ls = PartsOf(t->gameObject()).size; ls && ls->ignoreLayout()) continue;
         out.push_back(static_cast<RectTransform*>(t));
     }
     return out;
@@ -158,11 +216,9 @@ LayoutSizes StackLayout::ChildSizes(RectTransform* child, int axis) const {
     return s;
 }
 
-LayoutSizes StackLayout::GroupSizes(int axis) const {
+LayoutSizes StackLayout::Total(const std::vector<LayoutSizes>& children, int axis) const {
     LayoutSizes total;
-    auto elements = Elements();
-    for (RectTransform* c : elements) {
-        LayoutSizes s = ChildSizes(c, axis);
+    for (const LayoutSizes& s : children) {
         if (axis == main_) {
             total.min += s.min;
             total.preferred += s.preferred;
@@ -173,14 +229,20 @@ LayoutSizes StackLayout::GroupSizes(int axis) const {
             total.flexible = std::max(total.flexible, s.flexible);
         }
     }
-    if (axis == main_ && elements.size() > 1) {
-        float gaps = spacing_ * static_cast<float>(elements.size() - 1);
+    if (axis == main_ && children.size() > 1) {
+        float gaps = spacing_ * static_cast<float>(children.size() - 1);
         total.min += gaps;
         total.preferred += gaps;
     }
     total.min += Padding(axis);
     total.preferred += Padding(axis);
     return total;
+}
+
+LayoutSizes StackLayout::GroupSizes(int axis) const {
+    std::vector<LayoutSizes> sizes;
+    for (RectTransform* c : Elements()) sizes.push_back(ChildSizes(c, axis));
+    return Total(sizes, axis);
 }
 
 void StackLayout::ApplyLayout() {
@@ -190,9 +252,13 @@ void StackLayout::ApplyLayout() {
     // Widths first: a text's height depends on the width it wraps at.
     for (int axis = 0; axis < 2; ++axis) {
         const float size = RectSize(rt, axis), inner = size - Padding(axis);
+        std::vector<LayoutSizes> sizes;
+        sizes.reserve(elements.size());
+        for (RectTransform* c : elements) sizes.push_back(ChildSizes(c, axis));
         if (axis != main_) {
-            for (RectTransform* c : elements) {
-                LayoutSizes s = ChildSizes(c, axis);
+            for (size_t i = 0; i < elements.size(); ++i) {
+                RectTransform* c = elements[i];
+                const LayoutSizes& s = sizes[i];
                 float len = RectSize(c, axis);
                 if (control_[axis])
                     len = std::max(s.min, s.flexible > 0 ? inner : std::min(inner, s.preferred));
@@ -200,7 +266,7 @@ void StackLayout::ApplyLayout() {
             }
             continue;
         }
-        LayoutSizes total = GroupSizes(axis);
+        const LayoutSizes total = Total(sizes, axis);
         float towardPreferred = 1, perFlexible = 0, pos = PaddingStart(axis);
         if (size < total.preferred) {
             float range = total.preferred - total.min;
@@ -210,8 +276,9 @@ void StackLayout::ApplyLayout() {
         } else {
             pos += (size - total.preferred) * AlignmentAlong(axis);
         }
-        for (RectTransform* c : elements) {
-            LayoutSizes s = ChildSizes(c, axis);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            RectTransform* c = elements[i];
+            const LayoutSizes& s = sizes[i];
             float slot = s.min + (s.preferred - s.min) * towardPreferred + s.flexible * perFlexible;
             float len = control_[axis] ? slot : RectSize(c, axis);
             PlaceAlong(c, axis, pos + (slot - len) * AlignmentAlong(axis), len);
@@ -312,8 +379,9 @@ void SizeFitter::CopyFrom(const Component& original, const CopyMap& map) {
 
 LayoutSizes LayoutSystem::SizesOf(const RectTransform* rect, int axis) {
     if (!rect) return {};
-    LayoutSizes s = ContentSizes(rect, axis);
-    if (auto* ls = Enabled<LayoutSize>(rect->gameObject())) {
+    const Parts parts = PartsOf(rect->gameObject());
+    LayoutSizes s = ContentSizes(parts, axis);
+    if (LayoutSize* ls = parts.size) {
         float min = axis == 0 ? ls->minWidth() : ls->minHeight();
         float preferred = axis == 0 ? ls->preferredWidth() : ls->preferredHeight();
         float flexible = axis == 0 ? ls->flexibleWidth() : ls->flexibleHeight();

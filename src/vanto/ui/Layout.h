@@ -131,6 +131,8 @@ class StackLayout : public LayoutGroup {
 
   private:
     LayoutSizes ChildSizes(RectTransform* child, int axis) const;
+    // The group's sizes on an axis from its children's.
+    LayoutSizes Total(const std::vector<LayoutSizes>& children, int axis) const;
     int main_;
     float spacing_ = 0;
     bool control_[2] = {true, true};
