@@ -68,6 +68,28 @@ bool RectGeometry::ContainsScreenPoint(const RectTransform* rect, Vector2 screen
            screenPoint.y <= r.yMax();
 }
 
+namespace {
+
+// The pointer as Input reports it.
+struct PointerInput {
+    const Engine* engine = nullptr;
+    Vector2 position;
+    bool held[3] = {false, false, false};
+    int downFrame[3] = {-1, -1, -1};
+    int upFrame[3] = {-1, -1, -1};
+    Vector2 wheel;
+    int wheelFrame = -1;
+};
+PointerInput& PI() {
+    static PointerInput s;
+    if (s.engine != Engine::Current()) s = PointerInput{Engine::Current()};
+    return s;
+}
+bool ValidButton(int b) {
+    return b >= 0 && b < 3;
+}
+}  // namespace
+
 // ---- ray-cast ----
 
 namespace {
@@ -221,6 +243,7 @@ void EventSystem::Reset() {
     s.threshold = threshold;
     s.engine = Engine::Current();
     StoreTouches({});
+    PI() = PointerInput{Engine::Current()};
 }
 
 void EventSystem::PointerDown(Vector2 p) {
@@ -396,25 +419,6 @@ void Input::SetTouches(std::vector<Touch> touches) {
     StoreTouches(std::move(touches));
 }
 
-namespace {
-struct PointerInput {
-    const Engine* engine = nullptr;
-    Vector2 position;
-    bool held[3] = {false, false, false};
-    int downFrame[3] = {-1, -1, -1};
-    int upFrame[3] = {-1, -1, -1};
-    Vector2 wheel;
-    int wheelFrame = -1;
-};
-PointerInput& PI() {
-    static PointerInput s;
-    if (s.engine != Engine::Current()) s = PointerInput{Engine::Current()};
-    return s;
-}
-bool ValidButton(int b) {
-    return b >= 0 && b < 3;
-}
-}  // namespace
 
 Vector2 Input::pointerPosition() {
     return PI().position;
