@@ -383,6 +383,16 @@ TEST_F(WindowTest, TheBallFollowsThePointerTheListSpringsBackAndTheDialogFades) 
         EXPECT_TRUE(WaitFor([&] { return yellow(pixel(gx, gy)); }, 30)) << "no ball at " << gx << "," << gy;
     }
     EXPECT_FALSE(yellow(pixel(50, 1110))) << "the ball did not leave its first place";
+    // The wheel resizes it: five steps away from the user make it half as big again (60 pixels).
+    ASSERT_FALSE(yellow(pixel(220 + 25, 990))) << "the ball is bigger than it should be";
+    for (int i = 0; i < 5; ++i) Xdo({"click", "4"});
+    EXPECT_TRUE(WaitFor([&] { return yellow(pixel(220 + 25, 990)); }, 30)) << "the wheel did not resize the ball";
+    // The secondary button held turns it blue, released yellow again.
+    auto blue = [](const std::array<int, 3>& p) { return p[2] > 200 && p[0] < 120; };
+    Xdo({"mousedown", "3"});
+    EXPECT_TRUE(WaitFor([&] { return blue(pixel(220, 990)); }, 30)) << "the right button did not show";
+    Xdo({"mouseup", "3"});
+    EXPECT_TRUE(WaitFor([&] { return yellow(pixel(220, 990)); }, 30));
     auto [ox, oy] = ToScreen(270, 220);
     Xdo({"mousemove", std::to_string(ox), std::to_string(oy)});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

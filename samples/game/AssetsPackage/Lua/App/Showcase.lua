@@ -1,6 +1,7 @@
 -- The bottom of the play screen: a pad where a ball follows the pointer (for games that draw their
--- own world: it grows while a button is held and the wheel resizes it), and a reward dialog that fades
--- out with its text and icon when its button is pressed, and fades back in a moment later.
+-- own world: it grows while the primary button is held, turns blue while the secondary one is, and
+-- the wheel resizes it), and a reward dialog that fades out with its text and icon when its button
+-- is pressed, and fades back in a moment later.
 Showcase = Showcase or {}
 
 local E = VantoEngine
@@ -47,6 +48,12 @@ function Showcase.Update()
     Showcase.ballScale = scale
     local grow = Input.GetPointerButton(0) and 1.25 or 1
     Showcase.ball.transform.localScale = E.Vector3.New(scale * grow, scale * grow, 1)
+    -- Blue while the secondary button is held.
+    local held = Input.GetPointerButton(1)
+    if held ~= Showcase.ballHeld then
+        Showcase.ballHeld = held
+        Showcase.ball:GetComponent(UI.Image).color = held and E.Color.New(0.3, 0.5, 0.95, 1) or E.Color.New(0.95, 0.75, 0.2, 1)
+    end
 
     local fade = Showcase.fade
     if Showcase.fading == -1 then
