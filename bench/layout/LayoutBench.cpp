@@ -61,7 +61,7 @@ struct ListScene {
             list->SetPadding(20, 20, 10, 10);
             list->set_spacing(20);
             list->set_expandChildHeight(false);
-            content->AddComponent<SizeFitter>()->set_verticalFit(SizeFitter::Fit::PreferredSize);
+            content->AddComponent<SizeFitter>()->set_heightFit(SizeFitter::Fit::Preferred);
         }
         for (int i = 0; i < kRows; ++i) {
             GameObject* row = Node(content, "Row" + std::to_string(i), {860, 100}, {0, -60.0f - 120.0f * i});

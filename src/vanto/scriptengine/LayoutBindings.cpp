@@ -30,7 +30,7 @@ void BindLayoutAndInput(Registry& reg) {
         .Property("preferredHeight", &LayoutSize::preferredHeight, &LayoutSize::set_preferredHeight)
         .Property("flexibleWidth", &LayoutSize::flexibleWidth, &LayoutSize::set_flexibleWidth)
         .Property("flexibleHeight", &LayoutSize::flexibleHeight, &LayoutSize::set_flexibleHeight)
-        .Property("ignoreLayout", &LayoutSize::ignoreLayout, &LayoutSize::set_ignoreLayout);
+        .Property("excluded", &LayoutSize::excluded, &LayoutSize::set_excluded);
 
     using G = LayoutGroup;
     reg.Class<G, Behaviour>("VantoEngine.UI.LayoutGroup")
@@ -39,7 +39,7 @@ void BindLayoutAndInput(Registry& reg) {
         .Property("paddingTop", &G::paddingTop, &G::set_paddingTop)
         .Property("paddingBottom", &G::paddingBottom, &G::set_paddingBottom)
         .Method("SetPadding", &G::SetPadding, {"left", "right", "top", "bottom"})
-        .Property("childAlignment", &G::childAlignment, &G::set_childAlignment);
+        .Property("alignment", &G::alignment, &G::set_alignment);
 
     using St = StackLayout;
     reg.Class<St, G>("VantoEngine.UI.StackLayout")
@@ -51,23 +51,23 @@ void BindLayoutAndInput(Registry& reg) {
     reg.Class<VerticalLayout, St>("VantoEngine.UI.VerticalLayout");
     reg.Class<HorizontalLayout, St>("VantoEngine.UI.HorizontalLayout");
 
-    reg.Enum<GridLayout::Constraint>("VantoEngine.UI.GridLayout.Constraint")
-        .Value("Flexible", GridLayout::Constraint::Flexible)
-        .Value("FixedColumnCount", GridLayout::Constraint::FixedColumnCount)
-        .Value("FixedRowCount", GridLayout::Constraint::FixedRowCount);
+    reg.Enum<GridLayout::Fill>("VantoEngine.UI.GridLayout.Fill")
+        .Value("ToWidth", GridLayout::Fill::ToWidth)
+        .Value("Columns", GridLayout::Fill::Columns)
+        .Value("Rows", GridLayout::Fill::Rows);
     reg.Class<GridLayout, G>("VantoEngine.UI.GridLayout")
         .Property("cellSize", &GridLayout::cellSize, &GridLayout::set_cellSize)
         .Property("spacing", &GridLayout::spacing, &GridLayout::set_spacing)
-        .Property("constraint", &GridLayout::constraint, &GridLayout::set_constraint)
-        .Property("constraintCount", &GridLayout::constraintCount, &GridLayout::set_constraintCount);
+        .Property("fill", &GridLayout::fill, &GridLayout::set_fill)
+        .Property("count", &GridLayout::count, &GridLayout::set_count);
 
     reg.Enum<SizeFitter::Fit>("VantoEngine.UI.SizeFitter.Fit")
-        .Value("Unconstrained", SizeFitter::Fit::Unconstrained)
-        .Value("MinSize", SizeFitter::Fit::MinSize)
-        .Value("PreferredSize", SizeFitter::Fit::PreferredSize);
+        .Value("Off", SizeFitter::Fit::Off)
+        .Value("Minimum", SizeFitter::Fit::Minimum)
+        .Value("Preferred", SizeFitter::Fit::Preferred);
     reg.Class<SizeFitter, Behaviour>("VantoEngine.UI.SizeFitter")
-        .Property("horizontalFit", &SizeFitter::horizontalFit, &SizeFitter::set_horizontalFit)
-        .Property("verticalFit", &SizeFitter::verticalFit, &SizeFitter::set_verticalFit);
+        .Property("widthFit", &SizeFitter::widthFit, &SizeFitter::set_widthFit)
+        .Property("heightFit", &SizeFitter::heightFit, &SizeFitter::set_heightFit);
 
     reg.Class<LayoutSystem>("VantoEngine.UI.LayoutSystem")
         .StaticFunction("Rebuild", &LayoutSystem::Rebuild)

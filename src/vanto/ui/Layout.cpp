@@ -141,7 +141,7 @@ void LayoutSize::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
     const auto& o = static_cast<const LayoutSize&>(original);
     std::copy(std::begin(o.v_), std::end(o.v_), v_);
-    ignoreLayout_ = o.ignoreLayout_;
+    excluded_ = o.excluded_;
 }
 
 // ---- LayoutController ----
@@ -167,7 +167,7 @@ std::vector<RectTransform*> LayoutGroup::Elements() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
         if (!t->isRect() || !t->gameObject()->activeSelf() || t->gameObject()->IsPendingDestroy()) continue;
-        if (LayoutSize* ls = PartsOf(t->gameObject()).size; ls && ls->ignoreLayout()) continue;
+        if (LayoutSize* ls = PartsOf(t->gameObject()).size; ls && ls->excluded()) continue;
         out.push_back(static_cast<RectTransform*>(t));
     }
     return out;
@@ -299,10 +299,10 @@ void StackLayout::CopyFrom(const Component& original, const CopyMap& map) {
 
 int GridLayout::Columns(int n) const {
     n = std::max(n, 1);
-    switch (constraint_) {
-        case Constraint::FixedColumnCount: return count_;
-        case Constraint::FixedRowCount: return (n + count_ - 1) / count_;
-        case Constraint::Flexible: break;
+    switch (fill_) {
+        case Fill::Columns: return count_;
+        case Fill::Rows: return (n + count_ - 1) / count_;
+        case Fill::ToWidth: break;
     }
     auto* rt = gameObject()->rectTransform();
     float width = rt ? RectSize(rt, 0) - Padding(0) : 0;
@@ -317,7 +317,7 @@ LayoutSizes GridLayout::GroupSizes(int axis) const {
         return cells > 0 ? cell * cells + gap * (cells - 1) + Padding(axis) : Padding(axis);
     };
     if (axis == 0) {
-        if (constraint_ == Constraint::Flexible) {
+        if (fill_ == Fill::ToWidth) {
             // Asks for a square-ish block, and needs one column at least.
             int preferred = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
             return {extent(n > 0 ? 1 : 0), extent(preferred), 0};
@@ -327,7 +327,7 @@ LayoutSizes GridLayout::GroupSizes(int axis) const {
     }
     int cols = Columns(n);
     int rows = n > 0 ? (n + cols - 1) / cols : 0;
-    if (constraint_ == Constraint::FixedRowCount && n > 0) rows = count_;
+    if (fill_ == Fill::Rows && n > 0) rows = count_;
     return {extent(rows), extent(rows), 0};
 }
 
@@ -338,7 +338,7 @@ void GridLayout::ApplyLayout() {
     const int n = static_cast<int>(elements.size());
     if (n == 0) return;
     const int cols = Columns(n);
-    const int rows = constraint_ == Constraint::FixedRowCount ? count_ : (n + cols - 1) / cols;
+    const int rows = fill_ == Fill::Rows ? count_ : (n + cols - 1) / cols;
     const Vector2 block{cellSize_.x * cols + spacing_.x * (cols - 1), cellSize_.y * rows + spacing_.y * (rows - 1)};
     const float startX = PaddingStart(0) + (RectSize(rt, 0) - Padding(0) - block.x) * AlignmentAlong(0);
     const float startY = PaddingStart(1) + (RectSize(rt, 1) - Padding(1) - block.y) * AlignmentAlong(1);
@@ -351,7 +351,7 @@ void GridLayout::ApplyLayout() {
 
 void GridLayout::CopyFrom(const Component& original, const CopyMap& map) {
     LayoutGroup::CopyFrom(original, map);
-    CopyMembers(*this, original, &GridLayout::cellSize_, &GridLayout::spacing_, &GridLayout::constraint_,
+    CopyMembers(*this, original, &GridLayout::cellSize_, &GridLayout::spacing_, &GridLayout::fill_,
                 &GridLayout::count_);
 }
 
@@ -361,10 +361,10 @@ void SizeFitter::ApplyLayout() {
     auto* rt = gameObject()->rectTransform();
     if (!rt) return;
     for (int axis = 0; axis < 2; ++axis) {
-        if (fit_[axis] == Fit::Unconstrained) continue;
+        if (fit_[axis] == Fit::Off) continue;
         LayoutSizes s = LayoutSystem::SizesOf(rt, axis);
         rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
-                                      fit_[axis] == Fit::MinSize ? s.min : s.preferred);
+                                      fit_[axis] == Fit::Minimum ? s.min : s.preferred);
     }
 }
 

@@ -41,8 +41,8 @@ class LayoutSize : public Behaviour {
     float flexibleHeight() const { return v_[5]; }
     void set_flexibleHeight(float v) { Set(5, v); }
     // Left out of its parent's layout (and placed by hand).
-    bool ignoreLayout() const { return ignoreLayout_; }
-    void set_ignoreLayout(bool i) { DrawChanges::Set(ignoreLayout_, i); }
+    bool excluded() const { return excluded_; }
+    void set_excluded(bool i) { DrawChanges::Set(excluded_, i); }
 
   protected:
     void OnEnable() override { DrawChanges::Note(); }
@@ -53,7 +53,7 @@ class LayoutSize : public Behaviour {
   private:
     void Set(int i, float v) { DrawChanges::Set(v_[i], v); }
     float v_[6] = {-1, -1, -1, -1, -1, -1};
-    bool ignoreLayout_ = false;
+    bool excluded_ = false;
 };
 
 // The layout components' common part: they register themselves with the layout pass.
@@ -82,8 +82,8 @@ class LayoutGroup : public LayoutController {
     void set_paddingBottom(int v) { DrawChanges::Set(pad_[3], v); }
     void SetPadding(int left, int right, int top, int bottom);
     // Where the children sit when they do not fill the space.
-    TextAnchor childAlignment() const { return alignment_; }
-    void set_childAlignment(TextAnchor a) { DrawChanges::Set(alignment_, a); }
+    TextAnchor alignment() const { return alignment_; }
+    void set_alignment(TextAnchor a) { DrawChanges::Set(alignment_, a); }
 
     // The sizes the group asks for on an axis (0 horizontal, 1 vertical), padding included.
     virtual LayoutSizes GroupSizes(int axis) const = 0;
@@ -158,16 +158,16 @@ class HorizontalLayout : public StackLayout {
 // Cells of one size in rows, filled from the top left, row by row.
 class GridLayout : public LayoutGroup {
   public:
-    // Flexible: as many columns as fit the width; otherwise a fixed count of columns or of rows.
-    enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    // ToWidth: as many columns as fit the width; Columns, Rows: `count` columns, or `count` rows.
+    enum class Fill { ToWidth = 0, Columns = 1, Rows = 2 };
     Vector2 cellSize() const { return cellSize_; }
     void set_cellSize(Vector2 v) { DrawChanges::Set(cellSize_, v); }
     Vector2 spacing() const { return spacing_; }
     void set_spacing(Vector2 v) { DrawChanges::Set(spacing_, v); }
-    Constraint constraint() const { return constraint_; }
-    void set_constraint(Constraint c) { DrawChanges::Set(constraint_, c); }
-    int constraintCount() const { return count_; }
-    void set_constraintCount(int n) { DrawChanges::Set(count_, n < 1 ? 1 : n); }
+    Fill fill() const { return fill_; }
+    void set_fill(Fill f) { DrawChanges::Set(fill_, f); }
+    int count() const { return count_; }
+    void set_count(int n) { DrawChanges::Set(count_, n < 1 ? 1 : n); }
 
     LayoutSizes GroupSizes(int axis) const override;
     void ApplyLayout() override;
@@ -181,18 +181,18 @@ class GridLayout : public LayoutGroup {
   private:
     Vector2 cellSize_{100, 100};
     Vector2 spacing_{0, 0};
-    Constraint constraint_ = Constraint::Flexible;
+    Fill fill_ = Fill::ToWidth;
     int count_ = 2;
 };
 
 // Sizes its own object to its content on each axis where a fit is chosen, with the current anchors.
 class SizeFitter : public LayoutController {
   public:
-    enum class Fit { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
-    Fit horizontalFit() const { return fit_[0]; }
-    void set_horizontalFit(Fit f) { DrawChanges::Set(fit_[0], f); }
-    Fit verticalFit() const { return fit_[1]; }
-    void set_verticalFit(Fit f) { DrawChanges::Set(fit_[1], f); }
+    enum class Fit { Off = 0, Minimum = 1, Preferred = 2 };
+    Fit widthFit() const { return fit_[0]; }
+    void set_widthFit(Fit f) { DrawChanges::Set(fit_[0], f); }
+    Fit heightFit() const { return fit_[1]; }
+    void set_heightFit(Fit f) { DrawChanges::Set(fit_[1], f); }
 
     void ApplyLayout() override;
     int order() const override { return 0; }
@@ -202,7 +202,7 @@ class SizeFitter : public LayoutController {
     void CopyFrom(const Component& original, const CopyMap& map) override;
 
   private:
-    Fit fit_[2] = {Fit::Unconstrained, Fit::Unconstrained};
+    Fit fit_[2] = {Fit::Off, Fit::Off};
 };
 
 class LayoutSystem {

@@ -135,14 +135,14 @@ void RegisterUIComponents() {
         if (f.Has("preferredHeight")) l->set_preferredHeight(f.GetFloat("preferredHeight", -1));
         if (f.Has("flexibleWidth")) l->set_flexibleWidth(f.GetFloat("flexibleWidth", -1));
         if (f.Has("flexibleHeight")) l->set_flexibleHeight(f.GetFloat("flexibleHeight", -1));
-        if (f.Has("ignoreLayout")) l->set_ignoreLayout(f.GetBool("ignoreLayout"));
+        if (f.Has("excluded")) l->set_excluded(f.GetBool("excluded"));
     });
     auto fillGroup = [](LayoutGroup& g, const TemplateFields& f, const TemplateContext& ctx) {
         if (f.Has("padding")) {
             Vector4 p = f.GetVector4("padding");  // left, right, top, bottom
             g.SetPadding(int(p.x), int(p.y), int(p.z), int(p.w));
         }
-        g.set_childAlignment(NamedEnum(f, "childAlignment", TextAnchor::UpperLeft,
+        g.set_alignment(NamedEnum(f, "alignment", TextAnchor::UpperLeft,
                                        {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                         "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
                                        ctx));
@@ -169,16 +169,13 @@ void RegisterUIComponents() {
         fillGroup(*g, f, ctx);
         if (f.Has("cellSize")) g->set_cellSize(f.GetVector2("cellSize", {100, 100}));
         if (f.Has("spacing")) g->set_spacing(f.GetVector2("spacing"));
-        g->set_constraint(NamedEnum(f, "constraint", GridLayout::Constraint::Flexible,
-                                    {"Flexible", "FixedColumnCount", "FixedRowCount"}, ctx));
-        if (f.Has("constraintCount")) g->set_constraintCount(f.GetInt("constraintCount", 2));
+        g->set_fill(NamedEnum(f, "fill", GridLayout::Fill::ToWidth, {"ToWidth", "Columns", "Rows"}, ctx));
+        if (f.Has("count")) g->set_count(f.GetInt("count", 2));
     });
     ComponentRegistry::Register("SizeFitter", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
         auto* s = go.AddComponent<SizeFitter>();
-        s->set_horizontalFit(NamedEnum(f, "horizontalFit", SizeFitter::Fit::Unconstrained,
-                                       {"Unconstrained", "MinSize", "PreferredSize"}, ctx));
-        s->set_verticalFit(NamedEnum(f, "verticalFit", SizeFitter::Fit::Unconstrained,
-                                     {"Unconstrained", "MinSize", "PreferredSize"}, ctx));
+        s->set_widthFit(NamedEnum(f, "widthFit", SizeFitter::Fit::Off, {"Off", "Minimum", "Preferred"}, ctx));
+        s->set_heightFit(NamedEnum(f, "heightFit", SizeFitter::Fit::Off, {"Off", "Minimum", "Preferred"}, ctx));
     });
 }
 

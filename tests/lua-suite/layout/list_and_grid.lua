@@ -26,7 +26,7 @@ return function(T)
     list.spacing = 4
     list.expandChildHeight = false
     local fit = content:AddComponent(UI.SizeFitter)
-    fit.verticalFit = UI.SizeFitter.Fit.PreferredSize
+    fit.heightFit = UI.SizeFitter.Fit.Preferred
     local scroll = view:GetComponent(UI.ScrollRect)
     scroll.content = content.transform
     scroll.horizontal = false
@@ -83,5 +83,5 @@ return function(T)
     T.near(fourth.x - area.x, 10, "the fourth cell starts the second row")
     T.near(area.y + area.height - (fourth.y + fourth.height), 10 + 65, "below the first")
     T.near(shelf.transform:Find("Note").sizeDelta.x, 50, "an element that ignores layout keeps its size")
-    T.eq(shelf:GetComponent(UI.GridLayout).constraint, UI.GridLayout.Constraint.FixedColumnCount, "the constraint")
+    T.eq(shelf:GetComponent(UI.GridLayout).fill, UI.GridLayout.Fill.Columns, "the template's fill")
 end

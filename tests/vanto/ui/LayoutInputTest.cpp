@@ -114,7 +114,7 @@ TEST_F(LayoutInputTest, AVerticalListStacksRowsAndItsFitterGrowsWithThem) {
     list->SetPadding(5, 5, 4, 6);
     list->set_spacing(2);
     list->set_expandChildHeight(false);
-    content->AddComponent<SizeFitter>()->set_verticalFit(SizeFitter::Fit::PreferredSize);
+    content->AddComponent<SizeFitter>()->set_heightFit(SizeFitter::Fit::Preferred);
 
     for (int i = 0; i < 3; ++i) Row(content, "Row" + std::to_string(i), 20);
     Frames(1);
@@ -134,7 +134,7 @@ TEST_F(LayoutInputTest, AVerticalListStacksRowsAndItsFitterGrowsWithThem) {
     Row(content, "Row3", 30);
     Row(content, "Hidden", 30)->SetActive(false);
     GameObject* free = Row(content, "Free", 30);
-    free->GetComponent<LayoutSize>()->set_ignoreLayout(true);
+    free->GetComponent<LayoutSize>()->set_excluded(true);
     free->rectTransform()->set_anchoredPosition({1, 2});
     Frames(1);
     EXPECT_FLOAT_EQ(content->rectTransform()->rect().height, 74 + 2 + 30);
@@ -179,7 +179,7 @@ TEST_F(LayoutInputTest, AHorizontalStackSharesSpaceByFlexibleSizesAndAligns) {
     bar->rectTransform()->set_sizeDelta({200, 40});
     la->set_flexibleWidth(0);
     lb->set_flexibleWidth(0);
-    stack->set_childAlignment(TextAnchor::MiddleCenter);
+    stack->set_alignment(TextAnchor::MiddleCenter);
     LayoutSystem::Rebuild();
     Rect bar_ = ScreenRectOf(bar);
     EXPECT_FLOAT_EQ(ScreenRectOf(a).xMin() - bar_.xMin(), 60);
@@ -192,8 +192,8 @@ TEST_F(LayoutInputTest, AGridFillsRowsFromTheTopLeft) {
     g->set_cellSize({30, 20});
     g->set_spacing({5, 4});
     g->SetPadding(2, 0, 3, 0);
-    g->set_constraint(GridLayout::Constraint::FixedColumnCount);
-    g->set_constraintCount(3);
+    g->set_fill(GridLayout::Fill::Columns);
+    g->set_count(3);
     for (int i = 0; i < 7; ++i) MakeChild(grid, "Cell" + std::to_string(i), {1, 1});
     LayoutSystem::Rebuild();
     Rect area = ScreenRectOf(grid);
@@ -205,8 +205,8 @@ TEST_F(LayoutInputTest, AGridFillsRowsFromTheTopLeft) {
     }
     // Three rows: 3 + 3 × 20 + 2 × 4.
     EXPECT_FLOAT_EQ(LayoutSystem::SizesOf(grid->rectTransform(), 1).preferred, 71);
-    // Flexible: as many columns as the width holds.
-    g->set_constraint(GridLayout::Constraint::Flexible);
+    // As many columns as the width holds.
+    g->set_fill(GridLayout::Fill::ToWidth);
     grid->rectTransform()->set_sizeDelta({110, 100});
     EXPECT_EQ(g->Columns(7), 3);
     grid->rectTransform()->set_sizeDelta({80, 100});
@@ -219,8 +219,8 @@ TEST_F(LayoutInputTest, ElementsWithoutLayoutSizesAskForTheirContent) {
     auto* text = label->AddComponent<Text>();
     text->set_fontSize(20);
     auto* fit = label->AddComponent<SizeFitter>();
-    fit->set_horizontalFit(SizeFitter::Fit::PreferredSize);
-    fit->set_verticalFit(SizeFitter::Fit::PreferredSize);
+    fit->set_widthFit(SizeFitter::Fit::Preferred);
+    fit->set_heightFit(SizeFitter::Fit::Preferred);
     text->set_text("Shop");
     Frames(1);
     const Rect shortText = label->rectTransform()->rect();
@@ -250,7 +250,7 @@ TEST_F(LayoutInputTest, TemplatesCarryLayoutsFitsAndFades) {
     RegisterUIComponents();
     const char* kList = R"({"name": "List", "rect": {"sizeDelta": [100, 0]},
       "components": [{"type": "VerticalLayout", "padding": [0, 0, 10, 0], "spacing": 5, "expandChildHeight": false},
-                     {"type": "SizeFitter", "verticalFit": "PreferredSize"},
+                     {"type": "SizeFitter", "heightFit": "Preferred"},
                      {"type": "GroupFade", "alpha": 0.5, "blocksClicks": false}],
       "children": [{"name": "A", "components": [{"type": "LayoutSize", "preferredHeight": 30}]},
                    {"name": "B", "components": [{"type": "LayoutSize", "preferredHeight": 40}]}]})";
@@ -387,7 +387,7 @@ TEST_F(ScrollTest, APositionSetPastTheEndIsCorrectedToTheEnd) {
 TEST_F(ScrollTest, ContentLaidOutByAListScrollsToItsNewEnd) {
     auto* list = content_->AddComponent<VerticalLayout>();
     list->set_expandChildHeight(false);
-    content_->AddComponent<SizeFitter>()->set_verticalFit(SizeFitter::Fit::PreferredSize);
+    content_->AddComponent<SizeFitter>()->set_heightFit(SizeFitter::Fit::Preferred);
     for (int i = 0; i < 10; ++i) Row(content_, "Row" + std::to_string(i), 30);
     scroll_->set_movementType(ScrollRect::MovementType::Clamped);
     LayoutSystem::Rebuild();

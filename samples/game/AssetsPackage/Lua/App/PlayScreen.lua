@@ -65,7 +65,7 @@ function PlayScreen.Show(title)
     rowsLayout:SetPadding(20, 20, 10, 10)
     rowsLayout.spacing = 20
     rowsLayout.expandChildHeight = false
-    content:AddComponent(UI.SizeFitter).verticalFit = UI.SizeFitter.Fit.PreferredSize
+    content:AddComponent(UI.SizeFitter).heightFit = UI.SizeFitter.Fit.Preferred
     local scroll = list:AddComponent(UI.ScrollRect)
     scroll.content = content.transform
     scroll.horizontal = false
