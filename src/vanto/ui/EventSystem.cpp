@@ -419,7 +419,6 @@ void Input::SetTouches(std::vector<Touch> touches) {
     StoreTouches(std::move(touches));
 }
 
-
 Vector2 Input::pointerPosition() {
     return PI().position;
 }
