@@ -306,6 +306,7 @@ int GridLayout::Columns(int n) const {
     }
     auto* rt = gameObject()->rectTransform();
     float width = rt ? RectSize(rt, 0) - Padding(0) : 0;
+    if (cellSize_.x + spacing_.x <= 0) return n;  // cells take no room: one row holds them all
     int fit = static_cast<int>(std::floor((width + spacing_.x + 0.001f) / (cellSize_.x + spacing_.x)));
     return std::clamp(fit, 1, n);
 }
