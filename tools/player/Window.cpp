@@ -439,6 +439,13 @@ void PlayerWindow::OnFrameStart() {
     HandleEvents();
 }
 
+namespace {
+// The input state's number for a mouse button the UI does not use (the left one drives the pointer).
+int SecondaryButton(uint8_t sdlButton) {
+    return sdlButton == SDL_BUTTON_RIGHT ? 1 : sdlButton == SDL_BUTTON_MIDDLE ? 2 : 0;
+}
+}  // namespace
+
 void PlayerWindow::HandleEvents() {
     Impl& m = *impl_;
     vanto::Engine* engine = vanto::Engine::Current();
@@ -501,7 +508,12 @@ void PlayerWindow::HandleEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN: {
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (int b = SecondaryButton(e.button.button); b > 0) {
+                    Input::SetPointerButton(b, true);
+                    break;
+                }
+                if (e.button.button != SDL_BUTTON_LEFT) break;
                 if (m.pointerFinger >= 0) break;
                 vanto::Vector2 p;
                 if (!toGame(e.button.x, e.button.y, true, p)) break;  // on the letterbox bars
@@ -518,7 +530,12 @@ void PlayerWindow::HandleEvents() {
                 break;
             }
             case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (int b = SecondaryButton(e.button.button); b > 0) {
+                    Input::SetPointerButton(b, false);
+                    break;
+                }
+                if (e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
                 vanto::Vector2 p;
                 toGame(e.button.x, e.button.y, true, p);
                 m.mouseDown = false;

@@ -10,6 +10,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/ui/EventSystem.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/GroupFade.h"
 #include "vanto/ui/UIDrawOrder.h"
 
 namespace vanto::render {
@@ -254,13 +255,14 @@ template <class Visit>
 struct Walker {
     Visit& visit;
 
-    void VisitGraphic(ui::Graphic* g, const StencilState& base) {
+    void VisitGraphic(ui::Graphic* g, const StencilState& base, float alpha) {
         StencilState st = base;
         if (auto* mod = CachedCast<ui::IStencilModifier>(g)) st = mod->GetModifiedStencil(base);
-        visit(g, st);
+        visit(g, st, alpha);
     }
 
-    void Walk(Transform* t, int depth) {
+    // `alpha` is the product of the group fades above `t`.
+    void Walk(Transform* t, int depth, float alpha = 1) {
         GameObject* go = t->gameObject();
         if (!go->activeSelf() || go->IsPendingDestroy()) return;
         ui::Mask* mask = nullptr;
@@ -268,20 +270,23 @@ struct Walker {
         for (Component* c : go->components()) {
             if (auto* m = CachedCast<ui::Mask>(c); m && m->MaskEnabled()) mask = m;
             if (auto* g = CachedCast<ui::Graphic>(c)) graphics.push_back(g);
+            if (auto* f = CachedCast<ui::GroupFade>(c); f && f->isActiveAndEnabled()) alpha *= f->alpha();
         }
+        // A fully faded branch draws nothing, its masks included.
+        if (alpha <= 0) return;
         if (mask) {
             StencilState write = StencilState::MaskWrite(depth);
             write.colorWrite = mask->showMaskGraphic();
             for (ui::Graphic* g : graphics)
-                if (g->isActiveAndEnabled()) VisitGraphic(g, write);
-            for (Transform* child : t->children()) Walk(child, depth + 1);
+                if (g->isActiveAndEnabled()) VisitGraphic(g, write, alpha);
+            for (Transform* child : t->children()) Walk(child, depth + 1, alpha);
             for (ui::Graphic* g : graphics)
-                if (g->isActiveAndEnabled()) VisitGraphic(g, StencilState::MaskClear(depth));
+                if (g->isActiveAndEnabled()) VisitGraphic(g, StencilState::MaskClear(depth), alpha);
             return;
         }
         for (ui::Graphic* g : graphics)
-            if (g->isActiveAndEnabled()) VisitGraphic(g, StencilState::Masked(depth));
-        for (Transform* child : t->children()) Walk(child, depth);
+            if (g->isActiveAndEnabled()) VisitGraphic(g, StencilState::Masked(depth), alpha);
+        for (Transform* child : t->children()) Walk(child, depth, alpha);
     }
 };
 
@@ -297,15 +302,16 @@ struct Hasher {
 }  // namespace
 
 void UIRenderer::DrawMesh(Target& target, const ui::Mesh& mesh, const TextureView& texture,
-                          const StencilState& stencil, Vector3 origin, Vector3 scale) {
+                          const StencilState& stencil, Vector3 origin, Vector3 scale, float alpha) {
     const float h = static_cast<float>(target.frame->height);
+    const float alphaScale = alpha / 255.0f;
     auto toScreen = [&](const ui::UIVertex& v) {
         float x = origin.x + v.position.x * scale.x, y = origin.y + v.position.y * scale.y;
-        return ScreenVertex{x, h - y, {v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a / 255.0f},
+        return ScreenVertex{x, h - y, {v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a * alphaScale},
                             v.uv0.x, v.uv0.y};
     };
     const auto& vs = mesh.vertices;
-    const bool untextured = texture.empty();
+    const bool untextured = texture.empty() && alpha >= 1;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         int n = static_cast<int>(vs.size());
@@ -338,11 +344,11 @@ void UIRenderer::RenderFrameInto(PixelImage& frame, int width, int height, Color
         if (stencilWritten) std::fill(stencil.begin(), stencil.end(), uint8_t(0));
         stencilWritten = false;
         Target target{&frame, &stencil};
-        auto draw = [&](ui::Graphic* g, const StencilState& st) {
+        auto draw = [&](ui::Graphic* g, const StencilState& st, float alpha) {
             if (st.stencilTest && st.op != ui::StencilOperation::Keep) stencilWritten = true;
             Transform* t = g->transform();
             DrawMesh(target, g->mesh(), g->mainTexture(), st, ui::RectGeometry::WorldPosition(t),
-                     t->lossyScale());
+                     t->lossyScale(), alpha);
         };
         Walker<decltype(draw)>{draw}.Walk(canvas->transform(), 0);
     }
@@ -354,9 +360,10 @@ uint64_t UIRenderer::SceneSignature(int width, int height) {
     hash.Add(width);
     hash.Add(height);
     hash.Add(ui::FontLibrary::AtlasGeneration());
-    auto visit = [&](ui::Graphic* g, const StencilState& st) {
+    auto visit = [&](ui::Graphic* g, const StencilState& st, float alpha) {
         Transform* t = g->transform();
         hash.Add(g->GetInstanceID());
+        hash.Add(alpha);
         hash.Add(g->rebuildCount());
         hash.Add(ui::RectGeometry::WorldPosition(t));
         hash.Add(t->lossyScale());

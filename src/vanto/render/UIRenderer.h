@@ -23,13 +23,14 @@ class UIRenderer {
     // rebuild), places, stencil states and textures. An unchanged digest means an unchanged frame,
     // so a presenter can skip drawing it. Rebuilds dirty graphics first, as drawing does.
     static uint64_t SceneSignature(int width, int height);
-    // Draws one triangle list into `frame` (used for every graphic; exposed for tests of the rasteriser).
+    // Draws one triangle list into `frame` (used for every graphic; exposed for tests of the rasteriser),
+    // its vertex alphas multiplied by `alpha` (the group fades above the graphic).
     struct Target {
         PixelImage* frame;
         std::vector<uint8_t>* stencil;
     };
     static void DrawMesh(Target& target, const ui::Mesh& mesh, const ui::TextureView& texture,
-                         const ui::StencilState& stencil, Vector3 origin, Vector3 scale);
+                         const ui::StencilState& stencil, Vector3 origin, Vector3 scale, float alpha = 1);
 };
 
 // Tells a presenter whether a frame must be drawn: only when the UI's change count, the font atlas or

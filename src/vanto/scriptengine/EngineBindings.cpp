@@ -453,6 +453,7 @@ void RegisterEngineBindings(Registry& reg) {
     BindAssets(reg);
     BindUI(reg);
     BindUIControls(reg);
+    BindLayoutAndInput(reg);
     BindTweening(reg);
     BindPhysics2D(reg);
     BindAudio(reg);

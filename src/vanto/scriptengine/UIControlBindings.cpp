@@ -95,12 +95,6 @@ void BindUIControls(Registry& reg) {
     static const std::string kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int i = 0; i < 12; ++i) keys.Value(kFunctionKeys[i], static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i));
 
-    reg.Class<Input>("VantoEngine.Input")
-        .StaticProperty("touchCount", &Input::touchCount)
-        .StaticFunction("GetKey", &Input::GetKey, {"key"})
-        .StaticFunction("GetKeyDown", &Input::GetKeyDown, {"key"})
-        .StaticFunction("GetKeyUp", &Input::GetKeyUp, {"key"});
-
     reg.Enum<ScrollRect::MovementType>("VantoEngine.UI.ScrollRect.MovementType")
         .Value("Unrestricted", ScrollRect::MovementType::Unrestricted)
         .Value("Elastic", ScrollRect::MovementType::Elastic)
@@ -120,6 +114,11 @@ void BindUIControls(Registry& reg) {
                   &S::set_verticalNormalizedPosition)
         .Property("dragging", &S::dragging)
         .Property("scrollSensitivity", &S::scrollSensitivity, &S::set_scrollSensitivity)
+        .Property("elasticity", &S::elasticity, &S::set_elasticity)
+        .Property("inertia", &S::inertia, &S::set_inertia)
+        .Property("decelerationRate", &S::decelerationRate, &S::set_decelerationRate)
+        .Property("velocity", &S::velocity, &S::set_velocity)
+        .Method("StopMovement", &S::StopMovement)
         .Property("onValueChanged", [](Self<S> s) { return ProxyOf(s.p, &S::onValueChanged); });
 
     BindUIEvent<InputField, std::string>(reg, "VantoEngine.UI.InputField.OnChangeEvent");

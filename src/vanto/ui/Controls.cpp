@@ -1,12 +1,14 @@
 #include "vanto/ui/Controls.h"
 
+#include "vanto/ui/GroupFade.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vanto::ui {
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && isActiveAndEnabled() && !IsDestroyed();
+    return interactable_ && isActiveAndEnabled() && !IsDestroyed() && GroupFade::InteractableAt(transform());
 }
 
 bool Button::Click() {

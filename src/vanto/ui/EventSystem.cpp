@@ -7,6 +7,7 @@
 
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/GroupFade.h"
 #include "vanto/ui/InputField.h"
 #include "vanto/ui/UIDrawOrder.h"
 
@@ -67,6 +68,28 @@ bool RectGeometry::ContainsScreenPoint(const RectTransform* rect, Vector2 screen
            screenPoint.y <= r.yMax();
 }
 
+namespace {
+
+// The pointer as Input reports it.
+struct PointerInput {
+    const Engine* engine = nullptr;
+    Vector2 position;
+    bool held[3] = {false, false, false};
+    int downFrame[3] = {-1, -1, -1};
+    int upFrame[3] = {-1, -1, -1};
+    Vector2 wheel;
+    int wheelFrame = -1;
+};
+PointerInput& PI() {
+    static PointerInput s;
+    if (s.engine != Engine::Current()) s = PointerInput{Engine::Current()};
+    return s;
+}
+bool ValidButton(int b) {
+    return b >= 0 && b < 3;
+}
+}  // namespace
+
 // ---- ray-cast ----
 
 namespace {
@@ -103,9 +126,47 @@ PointerState& P() {
     return s;
 }
 
+// The touches as last set, with the frame each one last changed in.
+struct TouchState {
+    const Engine* engine = nullptr;
+    std::vector<Touch> touches;
+    std::vector<int> frames;
+};
+
+TouchState& TS() {
+    static TouchState s;
+    if (s.engine != Engine::Current()) s = TouchState{Engine::Current(), {}, {}};
+    return s;
+}
+
+// Drops touches that ended in an earlier frame and lets the others that have not changed since then
+// stand still.
 std::vector<Touch>& Touches() {
-    static std::vector<Touch> touches;
-    return touches;
+    TouchState& s = TS();
+    const int now = Time::frameCount();
+    size_t keep = 0;
+    for (size_t i = 0; i < s.touches.size(); ++i) {
+        Touch t = s.touches[i];
+        int frame = s.frames[i];
+        if (frame < now) {
+            if (t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled) continue;
+            t.phase = Touch::Phase::Stationary;
+            t.deltaPosition = {};
+            frame = now;
+        }
+        s.touches[keep] = t;
+        s.frames[keep] = frame;
+        ++keep;
+    }
+    s.touches.resize(keep);
+    s.frames.resize(keep);
+    return s.touches;
+}
+
+void StoreTouches(std::vector<Touch> touches) {
+    TouchState& s = TS();
+    s.touches = std::move(touches);
+    s.frames.assign(s.touches.size(), Time::frameCount());
 }
 
 void Refresh(PointerState& s) {
@@ -128,8 +189,22 @@ GameObject* SelectableAt(GameObject* go) {
     return nullptr;
 }
 
+// The event system's pointer is touch 0; other fingers (set by the window) stay as they are.
 void SetTouch(Vector2 position, Vector2 delta, Touch::Phase phase) {
-    Touches() = {Touch{0, position, delta, phase}};
+    std::vector<Touch> touches = Touches();
+    auto it = std::find_if(touches.begin(), touches.end(), [](const Touch& t) { return t.fingerId == 0; });
+    Touch t{0, position, delta, phase};
+    if (it == touches.end()) {
+        touches.insert(touches.begin(), t);
+    } else {
+        // Moves within one frame add up; a touch that began this frame stays Began until it ends.
+        if (phase == Touch::Phase::Moved) {
+            t.deltaPosition = it->deltaPosition + delta;
+            if (it->phase == Touch::Phase::Began) t.phase = Touch::Phase::Began;
+        }
+        *it = t;
+    }
+    StoreTouches(std::move(touches));
 }
 
 }  // namespace
@@ -143,6 +218,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
         if (!g->raycastTarget()) continue;
         if (!RectGeometry::ContainsScreenPoint(g->rectTransform(), p)) continue;
         if (!PassesFilters(g, p)) continue;
+        if (!GroupFade::BlocksClicksAt(g->transform())) continue;
         out.push_back({g->gameObject(), g, i});
     }
     return out;
@@ -166,7 +242,8 @@ void EventSystem::Reset() {
     s = PointerState{};
     s.threshold = threshold;
     s.engine = Engine::Current();
-    Touches().clear();
+    StoreTouches({});
+    PI() = PointerInput{Engine::Current()};
 }
 
 void EventSystem::PointerDown(Vector2 p) {
@@ -177,6 +254,8 @@ void EventSystem::PointerDown(Vector2 p) {
     s.data.pressPosition = p;
     s.last = p;
     s.pressed = true;
+    Input::SetPointerPosition(p);
+    Input::SetPointerButton(0, true);
     SetTouch(p, {}, Touch::Phase::Began);
     GameObject* hit = TopHit(p);
     s.enter = Handle<GameObject>(hit);
@@ -199,6 +278,7 @@ void EventSystem::PointerMove(Vector2 p) {
     s.data.delta = p - s.last;
     s.data.position = p;
     s.last = p;
+    Input::SetPointerPosition(p);
     if (!s.pressed) return;
     SetTouch(p, s.data.delta, Touch::Phase::Moved);
     Refresh(s);
@@ -227,6 +307,8 @@ void EventSystem::PointerUp(Vector2 p) {
     s.data.delta = p - s.last;
     s.data.position = p;
     s.last = p;
+    Input::SetPointerPosition(p);
+    Input::SetPointerButton(0, false);
     SetTouch(p, s.data.delta, Touch::Phase::Ended);
     Refresh(s);
     ExecuteOn<IPointerUpHandler>(s.data.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
@@ -244,10 +326,11 @@ void EventSystem::PointerUp(Vector2 p) {
     s.press.reset();
     s.drag.reset();
     s.rawPress.reset();
-    Touches().clear();
 }
 
 void EventSystem::Scroll(Vector2 p, Vector2 delta) {
+    Input::SetPointerPosition(p);
+    Input::AddWheelDelta(delta);
     PointerEventData e;
     e.position = p;
     e.scrollDelta = delta;
@@ -333,7 +416,50 @@ Touch Input::GetTouch(int index) {
 }
 
 void Input::SetTouches(std::vector<Touch> touches) {
-    Touches() = std::move(touches);
+    StoreTouches(std::move(touches));
+}
+
+Vector2 Input::pointerPosition() {
+    return PI().position;
+}
+
+bool Input::GetPointerButton(int b) {
+    if (!ValidButton(b)) return false;
+    const PointerInput& s = PI();
+    return s.held[b] || s.downFrame[b] == Time::frameCount();
+}
+
+bool Input::GetPointerButtonDown(int b) {
+    return ValidButton(b) && PI().downFrame[b] == Time::frameCount();
+}
+
+bool Input::GetPointerButtonUp(int b) {
+    return ValidButton(b) && PI().upFrame[b] == Time::frameCount();
+}
+
+Vector2 Input::wheelDelta() {
+    const PointerInput& s = PI();
+    return s.wheelFrame == Time::frameCount() ? s.wheel : Vector2{};
+}
+
+void Input::SetPointerPosition(Vector2 p) {
+    PI().position = p;
+}
+
+void Input::SetPointerButton(int b, bool down) {
+    if (!ValidButton(b)) return;
+    PointerInput& s = PI();
+    if (s.held[b] == down) return;
+    s.held[b] = down;
+    (down ? s.downFrame[b] : s.upFrame[b]) = Time::frameCount();
+}
+
+void Input::AddWheelDelta(Vector2 steps) {
+    PointerInput& s = PI();
+    const int now = Time::frameCount();
+    if (s.wheelFrame != now) s.wheel = {};
+    s.wheel = s.wheel + steps;
+    s.wheelFrame = now;
 }
 
 namespace {

@@ -203,12 +203,33 @@ struct Touch {
     Phase phase = Phase::Began;
 };
 
+// Input state for games that read it directly, outside the UI's events. Each frame's changes (a
+// button pressed or released, a touch begun or ended, the wheel turned) read as such for the rest of
+// that frame. The event system's pointer feeds button 0, the pointer position and touch 0, so the
+// window, the player's clicks and scripted pointer calls all show here.
 class Input {
   public:
+    // Touches in finger order. A touch that ended shows with phase Ended for the rest of its frame;
+    // one that did not move since an earlier frame reads as Stationary.
     static int touchCount();
     // Throws std::out_of_range for an index past touchCount.
     static Touch GetTouch(int index);
     static void SetTouches(std::vector<Touch> touches);
+
+    // Where the pointer (the mouse, or the finger driving the pointer) was last seen, in screen pixels
+    // from the bottom left, pressed or not.
+    static Vector2 pointerPosition();
+    // Pointer buttons: 0 the primary (left) button, 1 the secondary (right), 2 the middle one. Held
+    // now, or went down or up in this frame.
+    static bool GetPointerButton(int button);
+    static bool GetPointerButtonDown(int button);
+    static bool GetPointerButtonUp(int button);
+    // Wheel steps turned in this frame (x right, y away from the user).
+    static Vector2 wheelDelta();
+
+    static void SetPointerPosition(Vector2 screenPoint);
+    static void SetPointerButton(int button, bool down);
+    static void AddWheelDelta(Vector2 steps);
 
     // Key state: held now, went down or up in this frame.
     static bool GetKey(KeyCode key);

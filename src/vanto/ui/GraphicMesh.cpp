@@ -5,6 +5,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/Layout.h"
 #include "vanto/ui/MeshEffect.h"
 
 namespace vanto::ui {
@@ -113,6 +114,8 @@ void Canvas::ForceUpdateCanvases() {
         if (go->activeInHierarchy())
             for (Canvas* c : go->GetComponents<Canvas>())
                 if (c->isActiveAndEnabled()) c->DriveRootRect();
+    // Layout sets rectangles, so it goes before the meshes that are built over them.
+    LayoutSystem::Update();
     for (GameObject* go : objects) {
         if (!go->activeInHierarchy() || go->IsPendingDestroy()) continue;
         for (Graphic* g : go->GetComponents<Graphic>())

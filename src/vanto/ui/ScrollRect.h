@@ -1,7 +1,13 @@
 #pragma once
 // A scroll view: its content moves inside the viewport when dragged, along the enabled axes. Positions
-// are normalised: 0 shows the content's left (bottom) edge, 1 its right (top) edge. The reference
-// view has no inertia and no elastic overshoot: Elastic moves like Clamped.
+// are normalised: 0 shows the content's left (bottom) edge, 1 its right (top) edge.
+//
+// Clamped keeps the content within its bounds at all times. Elastic lets a drag pull it past them with
+// growing resistance and springs it back (in about `elasticity` seconds) once released. With inertia
+// the content goes on moving after a drag at the speed it was let go with, slowing by the deceleration
+// rate (the part of the speed left after one second). A content put out of bounds by a script (a
+// position past the end) is brought back in the late update: at once when Clamped, sprung back when
+// Elastic.
 #include "vanto/core/Object.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/EventSystem.h"
@@ -28,6 +34,16 @@ class ScrollRect : public Behaviour,
     void set_vertical(bool v) { vertical_ = v; }
     MovementType movementType() const { return movementType_; }
     void set_movementType(MovementType m) { movementType_ = m; }
+    float elasticity() const { return elasticity_; }
+    void set_elasticity(float s) { elasticity_ = s < 0 ? 0 : s; }
+    bool inertia() const { return inertia_; }
+    void set_inertia(bool i) { inertia_ = i; }
+    float decelerationRate() const { return decelerationRate_; }
+    void set_decelerationRate(float r) { decelerationRate_ = r < 0 ? 0 : r > 1 ? 1 : r; }
+    // Content units per second along each axis (the inertia's speed, or the spring's).
+    Vector2 velocity() const { return velocity_; }
+    void set_velocity(Vector2 v) { velocity_ = v; }
+    void StopMovement() { velocity_ = {}; }
 
     Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
     void set_normalizedPosition(Vector2 v) {
@@ -63,6 +79,10 @@ class ScrollRect : public Behaviour,
     float NormalizedPosition(int axis) const;
     void SetNormalizedPosition(float v, int axis);
     void Clamp();
+    // The move (in screen units) that would bring the content back within its bounds on each axis.
+    Vector2 BoundsCorrection() const;
+    // A drag's position with the elastic pull past the bounds.
+    Vector2 Stretched(Vector2 anchored);
 
     Handle<RectTransform> content_;
     Handle<RectTransform> viewport_;
@@ -71,6 +91,12 @@ class ScrollRect : public Behaviour,
     MovementType movementType_ = MovementType::Elastic;
     bool dragging_ = false;
     float scrollSensitivity_ = 40;
+    float elasticity_ = 0.1f;
+    bool inertia_ = true;
+    float decelerationRate_ = 0.135f;
+    Vector2 velocity_;
+    Vector2 previousPosition_;
+    bool havePrevious_ = false;
     Vector2 pointerStart_;
     Vector2 contentStart_;
     Vector2 lastNormalized_{-1, -1};

@@ -6,6 +6,8 @@
 #include "vanto/core/Log.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/GroupFade.h"
+#include "vanto/ui/Layout.h"
 #include "vanto/ui/Mask.h"
 #include "vanto/ui/ScrollRect.h"
 
@@ -115,7 +117,66 @@ void RegisterUIComponents() {
             if (f.Has("vertical")) s->set_vertical(f.GetBool("vertical", true));
             s->set_movementType(NamedEnum(f, "movementType", ScrollRect::MovementType::Elastic,
                                           {"Unrestricted", "Elastic", "Clamped"}, ctx));
+            if (f.Has("elasticity")) s->set_elasticity(f.GetFloat("elasticity", 0.1f));
+            if (f.Has("inertia")) s->set_inertia(f.GetBool("inertia", true));
+            if (f.Has("decelerationRate")) s->set_decelerationRate(f.GetFloat("decelerationRate", 0.135f));
         });
+    ComponentRegistry::Register("GroupFade", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
+        auto* g = go.AddComponent<GroupFade>();
+        if (f.Has("alpha")) g->set_alpha(f.GetFloat("alpha", 1));
+        if (f.Has("interactable")) g->set_interactable(f.GetBool("interactable", true));
+        if (f.Has("blocksClicks")) g->set_blocksClicks(f.GetBool("blocksClicks", true));
+    });
+    ComponentRegistry::Register("LayoutSize", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
+        auto* l = go.AddComponent<LayoutSize>();
+        if (f.Has("minWidth")) l->set_minWidth(f.GetFloat("minWidth", -1));
+        if (f.Has("minHeight")) l->set_minHeight(f.GetFloat("minHeight", -1));
+        if (f.Has("preferredWidth")) l->set_preferredWidth(f.GetFloat("preferredWidth", -1));
+        if (f.Has("preferredHeight")) l->set_preferredHeight(f.GetFloat("preferredHeight", -1));
+        if (f.Has("flexibleWidth")) l->set_flexibleWidth(f.GetFloat("flexibleWidth", -1));
+        if (f.Has("flexibleHeight")) l->set_flexibleHeight(f.GetFloat("flexibleHeight", -1));
+        if (f.Has("excluded")) l->set_excluded(f.GetBool("excluded"));
+    });
+    auto fillGroup = [](LayoutGroup& g, const TemplateFields& f, const TemplateContext& ctx) {
+        if (f.Has("padding")) {
+            Vector4 p = f.GetVector4("padding");  // left, right, top, bottom
+            g.SetPadding(int(p.x), int(p.y), int(p.z), int(p.w));
+        }
+        g.set_alignment(NamedEnum(f, "alignment", TextAnchor::UpperLeft,
+                                       {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                        "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
+                                       ctx));
+    };
+    auto fillStack = [fillGroup](StackLayout& s, const TemplateFields& f, const TemplateContext& ctx) {
+        fillGroup(s, f, ctx);
+        if (f.Has("spacing")) s.set_spacing(f.GetFloat("spacing"));
+        if (f.Has("controlChildWidth")) s.set_controlChildWidth(f.GetBool("controlChildWidth", true));
+        if (f.Has("controlChildHeight")) s.set_controlChildHeight(f.GetBool("controlChildHeight", true));
+        if (f.Has("expandChildWidth")) s.set_expandChildWidth(f.GetBool("expandChildWidth", true));
+        if (f.Has("expandChildHeight")) s.set_expandChildHeight(f.GetBool("expandChildHeight", true));
+    };
+    ComponentRegistry::Register("VerticalLayout", [fillStack](GameObject& go, const TemplateFields& f,
+                                                              const TemplateContext& ctx) {
+        fillStack(*go.AddComponent<VerticalLayout>(), f, ctx);
+    });
+    ComponentRegistry::Register("HorizontalLayout", [fillStack](GameObject& go, const TemplateFields& f,
+                                                                const TemplateContext& ctx) {
+        fillStack(*go.AddComponent<HorizontalLayout>(), f, ctx);
+    });
+    ComponentRegistry::Register("GridLayout", [fillGroup](GameObject& go, const TemplateFields& f,
+                                                          const TemplateContext& ctx) {
+        auto* g = go.AddComponent<GridLayout>();
+        fillGroup(*g, f, ctx);
+        if (f.Has("cellSize")) g->set_cellSize(f.GetVector2("cellSize", {100, 100}));
+        if (f.Has("spacing")) g->set_spacing(f.GetVector2("spacing"));
+        g->set_fill(NamedEnum(f, "fill", GridLayout::Fill::ToWidth, {"ToWidth", "Columns", "Rows"}, ctx));
+        if (f.Has("count")) g->set_count(f.GetInt("count", 2));
+    });
+    ComponentRegistry::Register("SizeFitter", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+        auto* s = go.AddComponent<SizeFitter>();
+        s->set_widthFit(NamedEnum(f, "widthFit", SizeFitter::Fit::Off, {"Off", "Minimum", "Preferred"}, ctx));
+        s->set_heightFit(NamedEnum(f, "heightFit", SizeFitter::Fit::Off, {"Off", "Minimum", "Preferred"}, ctx));
+    });
 }
 
 }  // namespace vanto::ui

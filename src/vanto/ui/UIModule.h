@@ -1,7 +1,8 @@
 #pragma once
 // Registers the UI component factories with the template registry, under the type names "Canvas",
-// "Text", "Image", "Button" and "Slider". Safe to call more than once; call it before instantiating
-// templates that carry UI components.
+// "Text", "Image", "Button", "Slider", "Mask", "ScrollRect", "GroupFade", "LayoutSize",
+// "VerticalLayout", "HorizontalLayout", "GridLayout" and "SizeFitter". Safe to call more than once;
+// call it before instantiating templates that carry UI components. docs/pack.md lists every field.
 //
 // Template fields (all optional):
 //   Canvas: scaleFactor, renderMode (int), sortingOrder

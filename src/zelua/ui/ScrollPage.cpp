@@ -91,6 +91,8 @@ void ScrollPage::OnEndDrag(vanto::ui::PointerEventData&) {
 void ScrollPage::Update() {
     vanto::ui::ScrollRect* view = View();
     if (isDrag || stopMove || !view) return;
+    // The easing alone moves the pager; the view's own inertia would carry it past the page.
+    view->StopMovement();
     startTime += static_cast<float>(vanto::Time::deltaTime());
     float t = startTime * smooting;
     float pos = view->horizontalNormalizedPosition();

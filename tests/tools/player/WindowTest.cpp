@@ -393,6 +393,72 @@ TEST_F(WindowTest, TheClickSoundGoesToTheSoundDeviceOrTheGameRunsSilent) {
     }
 }
 
+// The bottom of the play screen: a pad where a ball follows the pointer, and a reward dialog that
+// fades out with its children when claimed and comes back. The list above springs back when pulled
+// past its top.
+constexpr Rect kListTop{60, 335, 420, 120};
+
+TEST_F(WindowTest, TheBallFollowsThePointerTheListSpringsBackAndTheDialogFades) {
+    std::string streaming = Stage("CloseHotUpdate");
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(streaming, "showcase"));
+    auto yellow = [](const std::array<int, 3>& p) { return p[0] > 200 && p[1] > 150 && p[2] < 110; };
+    auto pixel = [&](int gx, int gy) {
+        auto [x, y] = ToScreen(gx, gy);
+        return Screen().At(x, y);
+    };
+    // The ball starts in the middle of the pad (game pixels 10..260 by 965..1175).
+    ASSERT_TRUE(WaitFor([&] { return yellow(pixel(135, 1070)); }, 60)) << ReadFile(log_);
+
+    // Pulled down at its top, the list stretches while held and springs back once let go.
+    std::string rest;
+    ASSERT_TRUE(WaitFor([&] { std::string now = Region(Screen(), kListTop); return std::exchange(rest, now) == now; }, 30));
+    auto [lx, ly] = ToScreen(270, 400);
+    auto [lx2, ly2] = ToScreen(270, 600);
+    Xdo({"mousemove", std::to_string(lx), std::to_string(ly), "mousedown", "1"});
+    for (int i = 1; i <= 4; ++i) Xdo({"mousemove", std::to_string(lx), std::to_string(ly + (ly2 - ly) * i / 4)});
+    EXPECT_TRUE(RegionChanges(kListTop, rest, 30)) << "the list did not stretch past its top";
+    Xdo({"mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return Region(Screen(), kListTop) == rest; }, 30)) << "the list did not spring back";
+
+    // The ball goes where the pointer goes over the pad, and stays when the pointer leaves it.
+    for (auto [gx, gy] : {std::pair{50, 1110}, std::pair{220, 990}}) {
+        auto [x, y] = ToScreen(gx, gy);
+        Xdo({"mousemove", std::to_string(x), std::to_string(y)});
+        EXPECT_TRUE(WaitFor([&] { return yellow(pixel(gx, gy)); }, 30)) << "no ball at " << gx << "," << gy;
+    }
+    EXPECT_FALSE(yellow(pixel(50, 1110))) << "the ball did not leave its first place";
+    // The wheel resizes it: five steps away from the user make it half as big again (60 pixels).
+    ASSERT_FALSE(yellow(pixel(220 + 25, 990))) << "the ball is bigger than it should be";
+    for (int i = 0; i < 5; ++i) Xdo({"click", "4"});
+    EXPECT_TRUE(WaitFor([&] { return yellow(pixel(220 + 25, 990)); }, 30)) << "the wheel did not resize the ball";
+    // The secondary button held turns it blue, released yellow again.
+    auto blue = [](const std::array<int, 3>& p) { return p[2] > 200 && p[0] < 120; };
+    Xdo({"mousedown", "3"});
+    EXPECT_TRUE(WaitFor([&] { return blue(pixel(220, 990)); }, 30)) << "the right button did not show";
+    Xdo({"mouseup", "3"});
+    EXPECT_TRUE(WaitFor([&] { return yellow(pixel(220, 990)); }, 30));
+    auto [ox, oy] = ToScreen(270, 220);
+    Xdo({"mousemove", std::to_string(ox), std::to_string(oy)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(yellow(pixel(220, 990))) << "the ball followed the pointer off the pad";
+
+    // Claimed, the dialog fades out with its title and icon, leaving the background, then comes back.
+    auto light = [](const std::array<int, 3>& p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; };
+    ASSERT_TRUE(light(pixel(285, 970)));
+    const auto icon = pixel(405, 1060);
+    auto [cx, cy] = ToScreen(405, 1135);
+    Xdo({"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { auto p = pixel(285, 970), q = pixel(405, 1060); return p[0] < 60 && q[0] < 60; }, 30))
+        << "the dialog and its icon did not fade out (icon was " << icon[0] << "," << icon[1] << "," << icon[2] << ")\n"
+        << ReadFile(log_);
+    EXPECT_TRUE(WaitFor([&] { return light(pixel(285, 970)); }, 30)) << "the dialog did not come back";
+    EXPECT_NE(ReadFile(log_).find("[game] the reward dialog is back"), std::string::npos);
+
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
+    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+}
+
 // The window against the headless screenshot of the same screen, scaled to it.
 void WindowTest::ExpectTheLaunchScreenAsHeadless(const std::string& presenting) {
     // An update service that is not there: the launch screen stays on its network notice.

@@ -345,6 +345,7 @@ TEST_F(RenderTest, ScrollViewNormalisedPositionsAndDrag) {
     EventSystem::Drag({100, 50}, {50, 50}, 5);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.7f, 1e-5);
     // Clamped at the end.
+    scroll->set_movementType(ScrollRect::MovementType::Clamped);
     EventSystem::Drag({150, 50}, {10, 50}, 5);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1.0f, 1e-5);
 }

@@ -1,5 +1,6 @@
 -- A small screen to play with in a window: a button that counts its clicks, a list to drag or scroll
--- with the wheel, and a name field cut to ten narrow (five wide) characters.
+-- with the wheel, a name field cut to ten narrow (five wide) characters, and the showcase below them.
+require("App.Showcase")
 PlayScreen = PlayScreen or {}
 
 local E = VantoEngine
@@ -55,14 +56,24 @@ function PlayScreen.Show(title)
     local list = node("List", root, 900, 800, 0, 150)
     image(list, 0.15, 0.17, 0.22)
     list:AddComponent(UI.Mask)
-    local rows = 20
-    local content = node("Content", list, 900, rows * 120, 0, -(rows * 120 - 800) / 2)
+    -- The rows stack themselves and the content grows to hold them; the list springs back at its
+    -- ends and glides on after a flick.
+    local content = node("Content", list, 0, 0)
+    content.transform.anchorMin = E.Vector2.New(0, 1)
+    content.transform.anchorMax = E.Vector2.New(1, 1)
+    content.transform.pivot = E.Vector2.New(0.5, 1)
+    local rowsLayout = content:AddComponent(UI.VerticalLayout)
+    rowsLayout:SetPadding(20, 20, 10, 10)
+    rowsLayout.spacing = 20
+    rowsLayout.expandChildHeight = false
+    content:AddComponent(UI.SizeFitter).heightFit = UI.SizeFitter.Fit.Preferred
     local scroll = list:AddComponent(UI.ScrollRect)
     scroll.content = content.transform
     scroll.horizontal = false
-    scroll.movementType = UI.ScrollRect.MovementType.Clamped
+    local rows = 20
     for i = 1, rows do
-        local row = node("Row" .. i, content, 860, 100, 0, rows * 60 - 60 - (i - 1) * 120)
+        local row = node("Row" .. i, content, 860, 100)
+        row:AddComponent(UI.LayoutSize).preferredHeight = 100
         local shade = i % 2 == 0 and 0.30 or 0.38
         image(row, shade, shade * 0.9 + 0.1 * (i / rows), 0.45)
         label(node("Text", row, 800, 100), "Row " .. i, 44)
@@ -78,11 +89,13 @@ function PlayScreen.Show(title)
     input.onEndEdit:AddListener(function(text) Game.Log("name entered: " .. text) end)
 
     label(node("Hint", root, 1000, 100, 0, -650), "F3: statistics    Esc: quit", 36, 0.7, 0.75, 0.8)
+    Showcase.Build(root, {node = node, image = image, label = label})
     PlayScreen.root = root
 end
 
 -- The back key leaves the game, as on a phone.
 function PlayScreen.Update()
+    if PlayScreen.root then Showcase.Update() end
     if PlayScreen.root and E.Input.GetKeyDown(E.KeyCode.Escape) then
         Game.Log("back key: quitting")
         E.Application.Quit()
