@@ -134,7 +134,9 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
 void LiveReload::Update() {
     if (!watcher_) return;
     std::vector<FileWatcher::Change> changes = watcher_->Poll();
-    if (watcher_->TakeOverflow()) rebuildWanted_ = true;
+    const bool overflowed = watcher_->TakeOverflow();
+    if (overflowed) rebuildWanted_ = true;
+    if ((overflowed || !changes.empty()) && onFolderChanged) onFolderChanged();
     ZeluaManager* lua = ZeluaManager::Peek();
     AssetBundleManager* mgr = AssetBundleManager::Peek();
     vanto::script::LuaState* env = RunningMachine();

@@ -184,6 +184,32 @@ TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRun
     }
 }
 
+TEST_F(DevLoopTest, TheChecksFindingsArePrintedOnceAtTheStartAndStrictEndsTheRunOnThemBeforeTheGame) {
+    // A language row copied and not renumbered.
+    const std::string language = Lua("Config/Language.json");
+    auto table = nlohmann::json::parse(ReadFile(language));
+    table["tData"].push_back(table["tData"][0]);
+    WriteFile(language, table.dump());
+    const std::string duplicate = "Config/Language.json: row 3: id 1 is used twice";
+
+    auto strict = RunProcess(kPlayer, {"--dev", game_, "--strict", "--fps", "120", "--timeout", "60"}, 90);
+    EXPECT_EQ(strict.exitCode, 4) << strict.out << strict.err;
+    EXPECT_EQ(Count(strict.err, duplicate), 1u) << strict.err;
+    EXPECT_EQ(strict.out.find("[game]"), std::string::npos) << "the game started\n" << strict.out;
+
+    // Without --strict the game runs; a compile error the check found is not told again when the game
+    // requires the module.
+    WriteScript("Lua/App/Broken.lua", "local price = (\n");
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n    Game.Log('started')\n"
+                                        "    require('App.Broken')\nend\n");
+    auto run = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "30"}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[game] started"), std::string::npos) << run.out;
+    const std::string both = run.err + run.out;
+    EXPECT_EQ(Count(both, duplicate), 1u) << both;
+    EXPECT_EQ(Count(both, "Broken.lua:2: unexpected symbol near <eof>"), 1u) << both;
+}
+
 TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {
     WriteScript("Lua/App/Common/Main.lua", "Game = {}\nfunction Game.Log(t) VantoEngine.Debug.Log('[game] ' .. t) end\n"
                                            "function Update()\n    local t = nil\n    return t.field\nend\n");
