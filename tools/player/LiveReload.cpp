@@ -172,10 +172,11 @@ vanto::Routine LiveReload::Rebuild() {
     std::string error;
     vanto::Debug::Log("zelua-player: the game folder changed; rebuilding and restarting Lua");
     // A restart on a script that does not compile would take the running game down with it.
-    if (const auto findings = pack::Check({game_.packageDir, NSGameConfig::GameConfig::m_bHotUpdate()});
-        !findings.empty()) {
+    if (const auto checked = pack::Check({game_.packageDir, NSGameConfig::GameConfig::m_bHotUpdate(), game_.rulesFile});
+        checked.HasErrors()) {
         std::string list;
-        for (const auto& f : findings) list += "\n" + f;
+        for (const auto& f : checked.findings)
+            if (f.error) list += "\n" + f.text;
         vanto::Debug::LogError("zelua-player: the game folder has problems; the old code keeps running:" + list);
         rebuilding_ = false;
         co_return;

@@ -75,12 +75,12 @@ int PlayerSession::Prepare(PlayerOptions& options) {
         std::string error;
         if (!ResolveDevGame(options, game, error)) return Fail(2, error);
         // What would fail later, said once before the run; --strict ends the run on it.
-        const auto findings = pack::Check({game.packageDir, game.updateHost.has_value()});
-        for (const auto& finding : findings) {
-            std::fprintf(stderr, "zelua-player: %s\n", finding.c_str());
-            if (auto told = AsTheRuntimeSaysIt(finding)) alreadyReported_.push_back(*told);
+        const auto checked = pack::Check({game.packageDir, game.updateHost.has_value(), game.rulesFile});
+        for (const auto& finding : checked.findings) {
+            std::fprintf(stderr, "zelua-player: %s%s\n", finding.error ? "" : "warning: ", finding.text.c_str());
+            if (auto told = AsTheRuntimeSaysIt(finding.text)) alreadyReported_.push_back(*told);
         }
-        if (options.strict && !findings.empty())
+        if (options.strict && checked.HasErrors())
             return Fail(kStrictExitCode, "the game folder has problems (above); --strict ends the run before the game starts");
         if (!BuildDevGame(game, error) || !StageDevGame(game, error))
             return Fail(1, "the game folder " + game.gameDir + " does not build: " + error);

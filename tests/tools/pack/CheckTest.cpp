@@ -72,9 +72,66 @@ TEST(PackCheckTest, AGameWithoutHotUpdateNeedsNoHotfixOrLaunchTemplates) {
     EXPECT_EQ(Pack({"build", game, dir / "closed", "--channel", "CloseHotUpdate"}).code, 0);
     const Result hot = Pack({"build", game, dir / "hot", "--channel", "Official"});
     EXPECT_EQ(hot.code, 1);
-    for (const char* missing : {"Lua/Zelua/HotfixMain.lua", "Prefabs/SceneLaunch/Launch.prefab",
-                                "Prefabs/CommonView/NoticeTip.prefab"})
+    for (const char* missing : {"Lua/Zelua/HotfixMain.lua", "Prefabs/SceneLaunch/Launch.prefab"})
         EXPECT_NE(hot.err.find(std::string(missing) + ": required file missing"), std::string::npos) << missing;
+}
+
+// The updater runs without the notice dialog's template, so its absence on a hot-updating channel does
+// not stop a build; what cannot work does, unless --no-check (a tree being migrated).
+TEST(PackCheckTest, WarningsDoNotStopABuildAndNoCheckBuildsDespiteErrors) {
+    zelua_test::TempDir dir;
+    const std::string game = dir / "game";
+    ASSERT_EQ(Pack({"new", game}).code, 0);
+    fs::remove_all(game + "/AssetsPackage/Prefabs/CommonView");
+
+    const Result checked = Pack({"check", game});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+    EXPECT_NE(checked.out.find("no problems (1 warning)"), std::string::npos) << checked.out;
+    const Result built = Pack({"build", game, dir / "hot", "--channel", "Official"});
+    EXPECT_EQ(built.code, 0) << built.err;
+    EXPECT_NE(built.err.find("warning: Prefabs/CommonView/NoticeTip.prefab: missing: the hot update"), std::string::npos)
+        << built.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "hot/AssetBundles"));
+
+    // An old tree: a module that no longer compiles.
+    WriteFile(game + "/AssetsPackage/Lua/App/Old.lua", "local x = (\n");
+    const Result refused = Pack({"build", game, dir / "refused", "--channel", "Official"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("Lua/App/Old.lua:2: unexpected symbol"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("warning: Lua/App/Old.lua"), std::string::npos) << "an error told as a warning";
+    EXPECT_NE(refused.err.find("1 problem in"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir / "refused"));
+    const Result forced = Pack({"build", game, dir / "forced", "--channel", "Official", "--no-check"});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    EXPECT_NE(forced.err.find("warning: Lua/App/Old.lua:2: unexpected symbol"), std::string::npos) << forced.err;
+    EXPECT_NE(forced.err.find("warning: Prefabs/CommonView/NoticeTip.prefab: missing"), std::string::npos) << forced.err;
+    EXPECT_NE(forced.out.find("built "), std::string::npos) << forced.out;
+    EXPECT_TRUE(fs::is_regular_file(dir / "forced/AssetBundles"));
+}
+
+// The check reads every picture the build reads, so it passes nothing the build then refuses.
+TEST(PackCheckTest, APictureTheBuildCannotReadIsAProblemOfTheCheck) {
+    zelua_test::TempDir dir;
+    const std::string game = dir / "game";
+    ASSERT_EQ(Pack({"new", game}).code, 0);
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    const std::vector<std::pair<std::string, std::string>> pictures = {
+        {"UI/Icons/saved-as-html.png", "<html>404</html>"}, {"UI/Icons/empty.jpg", ""}, {"UI/Icons/Upper.PNG", "GIF89a"}};
+    for (const auto& [path, bytes] : pictures) WriteFile(game + "/AssetsPackage/" + path, bytes);
+    WriteFile(game + "/AssetsPackage/UI/Icons/real.png", png + std::string(32, '\0'));
+
+    const Result checked = Pack({"check", game});
+    EXPECT_EQ(checked.code, 1);
+    for (const auto& [path, bytes] : pictures)
+        EXPECT_NE(checked.err.find(path + ": picture is neither PNG nor JPEG"), std::string::npos) << checked.err;
+    EXPECT_EQ(checked.err.find("real.png"), std::string::npos) << checked.err;
+    const Result built = Pack({"build", game, dir / "out", "--channel", "Official", "--no-check"});
+    EXPECT_EQ(built.code, 1);
+    EXPECT_NE(built.err.find("is neither PNG nor JPEG"), std::string::npos) << built.err;
+
+    for (const auto& [path, bytes] : pictures) WriteFile(game + "/AssetsPackage/" + path, png);
+    EXPECT_EQ(Pack({"check", game}).code, 0);
+    EXPECT_EQ(Pack({"build", game, dir / "out", "--channel", "Official"}).code, 0);
 }
 
 }  // namespace
