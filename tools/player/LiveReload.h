@@ -41,6 +41,7 @@ private:
 
     DevGame game_;
     std::unique_ptr<FileWatcher> watcher_;
+    std::vector<FileWatcher::Change> pending_;  // the changes of a save still under way
     bool rebuildWanted_ = false;
     bool rebuilding_ = false;
 };

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "pack/Commands.h"
+#include "pack/Pack.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -132,6 +134,43 @@ TEST(PackCheckTest, APictureTheBuildCannotReadIsAProblemOfTheCheck) {
     for (const auto& [path, bytes] : pictures) WriteFile(game + "/AssetsPackage/" + path, png);
     EXPECT_EQ(Pack({"check", game}).code, 0);
     EXPECT_EQ(Pack({"build", game, dir / "out", "--channel", "Official"}).code, 0);
+}
+
+// What editors and tools leave in the folder is not the game's: it stays out of the bundles (and out of
+// the check) unless a packing rule names it.
+TEST(PackCheckTest, HiddenBackupAndSwapFilesAreLeftOutUnlessARuleNamesThem) {
+    zelua_test::TempDir dir;
+    const std::string game = dir / "game";
+    ASSERT_EQ(Pack({"new", game}).code, 0);
+    const std::string pkg = game + "/AssetsPackage/";
+    const std::vector<std::string> leftOut = {".luarc.json",         ".vscode/",
+                                              "Config/#Game.json#",  "Config/Game.json.bak",
+                                              "Lua/App/.#Title.lua", "Lua/App/.Title.lua.swp",
+                                              "Lua/App/Title.lua~"};
+    for (const auto& path : leftOut)
+        WriteFile(pkg + (path.back() == '/' ? path + "settings.json" : path), "local broken = (\n{");
+    WriteFile(pkg + "Lua/App/Title.lua", "return {}\n");
+    WriteFile(pkg + "Web/.well-known/assetlinks.json", "[]");
+    WriteFile(pkg + "Web/.hidden-too.json", "[]");
+    WriteFile(game + "/rules.json", R"({"bundles": [{"path": "Web/.well-known", "pack": "subtree"}]})");
+
+    const Result checked = Pack({"check", game, "--verbose"});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+    for (auto path : leftOut)
+        EXPECT_NE(checked.out.find("left out (hidden, backup or swap file): " + path + "\n"), std::string::npos)
+            << path << "\n" << checked.out;
+    EXPECT_NE(checked.out.find("left out (hidden, backup or swap file): Web/.hidden-too.json\n"), std::string::npos);
+    EXPECT_EQ(checked.out.find("well-known"), std::string::npos) << checked.out;
+    EXPECT_EQ(Pack({"check", game}).out.find("left out"), std::string::npos) << "listed without --verbose";
+
+    const auto built = zelua::pack::Build({pkg, dir / "out", "Official", game + "/rules.json", game + "/zelua_settings.json"});
+    std::set<std::string> packed;
+    for (const auto& bundle : built.bundles) packed.insert(bundle.assets.begin(), bundle.assets.end());
+    EXPECT_TRUE(packed.contains("Lua/App/Title.lua.bytes"));
+    EXPECT_TRUE(packed.contains("Web/.well-known/assetlinks.json"));
+    for (const auto& path : packed)
+        for (const char* mark : {"~", ".swp", ".bak", "#", ".luarc", ".vscode", ".hidden"})
+            EXPECT_EQ(path.find(mark), std::string::npos) << path;
 }
 
 }  // namespace

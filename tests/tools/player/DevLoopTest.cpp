@@ -2,6 +2,7 @@
 // folder, edited while it runs, failing loudly, profiled.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -147,6 +148,26 @@ TEST_F(DevLoopTest, EditsWhileRunningReloadTheModuleOrRestartLuaAndAFailedCompil
     run.Write("VantoEngine.Application.Quit()\n");
     EXPECT_EQ(run.Wait(30), 0) << run.out() << run.err();
     EXPECT_EQ(run.out().find("zeLua exception"), std::string::npos) << run.out();
+}
+
+// sed -i saves by writing a new file beside and renaming it over the old one.
+TEST_F(DevLoopTest, ALuaFileSavedBySedInPlaceIsReloadedAsAModule) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = GameMain or {}\nfunction GameMain.Start() Game.Log('started') end\n"
+                                        "function GameMain.Tick()\n    Game.ticks = (Game.ticks or 0) + 1\n"
+                                        "    if Game.ticks % 10 == 0 then Game.Log('price 15') end\nend\n"
+                                        "function GameMain.OnReload(name) Game.Log('told of reload ' .. name) end\n");
+    LiveProcess run(kPlayer, {"--dev", game_, "--timeout", "90", "--fps", "60"});
+    size_t at = run.WaitFor("[game] price 15", 60);
+    ASSERT_NE(at, std::string::npos) << run.out() << run.err();
+    auto sed = RunProcess("/bin/sed", {"-i", "s/price 15/price 99/", Lua("Lua/App/GameMain.lua")});
+    ASSERT_EQ(sed.exitCode, 0) << sed.err;
+    at = run.WaitFor("[game] told of reload App.GameMain", 20, at);
+    ASSERT_NE(at, std::string::npos) << run.out();
+    EXPECT_NE(run.WaitFor("[game] price 99", 20, at), std::string::npos) << run.out();
+    EXPECT_EQ(run.out().find("rebuilding and restarting Lua"), std::string::npos) << run.out();
+    EXPECT_EQ(Count(run.out(), "[game] started"), 1u) << run.out();
+    run.Signal(SIGTERM);
+    run.Wait(30);
 }
 
 TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRunWithFour) {
