@@ -4,6 +4,7 @@
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/core/Engine.h"
+#include "vanto/physics/Physics2D.h"
 #include "vanto/script/Registry.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/UIModule.h"
@@ -38,6 +39,7 @@ void InstallFrameworkServices() {
     RegisterAllBindings();
     vanto::script::Registry::Instance().Include(RegisterLaunchBindings);
     vanto::ui::RegisterUIComponents();
+    vanto::RegisterPhysicsComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
 }
 
