@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "pack/Check.h"
 #include "pack/ClientConfig.h"
@@ -140,7 +141,8 @@ int ToolMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (fs::is_directory(game.assetsDir)) {
         const CheckResult result = Check({game.assetsDir, ChannelHotUpdates(channel), rules});
-        if (!result.findings.empty() && Report(result, args[1], noCheck, out, err) != 0) {
+        std::ostringstream checkedLine;  // a build says what it built instead
+        if (!result.findings.empty() && Report(result, args[1], noCheck, checkedLine, err) != 0) {
             err << "zelua-pack: nothing was built (--no-check builds anyway)\n";
             return 1;
         }

@@ -32,8 +32,9 @@ public:
     std::function<void(const std::string& text)> onScriptError;
 
     // Errors the console has already shown in another form (the check's compile errors before a
-    // development run, in the runtime's wording): a script error holding one of them stays in the log
-    // file only, until the list is cleared (the game folder changed, so the error may be new).
+    // development run, in the runtime's wording): a script error holding one of them is not printed
+    // (the log file and onScriptError still get it), until the list is cleared (the game folder
+    // changed, so the error may be new).
     void SetAlreadyReported(std::vector<std::string> texts);
 
 private:
