@@ -1,8 +1,5 @@
 #include "pack/Check.h"
 
-#include "pack/Files.h"
-#include "pack/Package.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +12,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "pack/Files.h"
+#include "pack/Package.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/base/Text.h"
 #include "zelua/launch/LaunchScene.h"
@@ -94,7 +93,8 @@ void WalkTemplate(const std::string& path, const Json& node, const std::string& 
         for (const auto& c : node["components"]) {
             const std::string type = c["type"].get<std::string>();
             if (!vanto::ComponentRegistry::Has(type))
-                findings.push_back({true, path + ": node \"" + nodePath + "\": unknown component type \"" + type + "\""});
+                findings.push_back(
+                    {true, path + ": node \"" + nodePath + "\": unknown component type \"" + type + "\""});
         }
     if (node.contains("children"))
         for (const auto& child : node["children"]) {
