@@ -78,7 +78,8 @@ std::string ParseJson(const std::string& path, const std::string& text, Json& ou
     }
 }
 
-void CheckLua(const std::string& path, const std::string& text, lua_State* L, std::vector<Finding>& findings) {
+void CheckLua(const std::string& path, const std::string& text, lua_State* L,
+              std::vector<Finding>& findings) {
     const std::string chunk = "@" + path;
     if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != LUA_OK) {
         const char* msg = lua_tostring(L, -1);
@@ -103,8 +104,8 @@ void WalkTemplate(const std::string& path, const Json& node, const std::string& 
         }
 }
 
-void CheckRefs(const std::string& path, const std::vector<std::string>& refs, const std::set<std::string>& packagePaths,
-               std::vector<Finding>& findings) {
+void CheckRefs(const std::string& path, const std::vector<std::string>& refs,
+               const std::set<std::string>& packagePaths, std::vector<Finding>& findings) {
     for (const auto& ref : refs)
         if (!packagePaths.contains(ref) && !packagePaths.contains(vanto::text::EndsWith(ref, ".bytes")
                                                                      ? ref.substr(0, ref.size() - 6)
@@ -112,8 +113,8 @@ void CheckRefs(const std::string& path, const std::vector<std::string>& refs, co
             findings.push_back({true, path + ": references \"" + ref + "\", which is not in the package"});
 }
 
-void CheckTemplate(const std::string& path, const std::string& text, const std::set<std::string>& packagePaths,
-                   std::vector<Finding>& findings) {
+void CheckTemplate(const std::string& path, const std::string& text,
+                   const std::set<std::string>& packagePaths, std::vector<Finding>& findings) {
     Json doc;
     if (std::string error = ParseJson(path, text, doc); !error.empty()) {
         findings.push_back({true, error});
@@ -201,7 +202,8 @@ CheckResult Check(const CheckOptions& options) {
         } else if (ext == ".prefab") {
             CheckTemplate(rel, ReadText(file), packagePaths, findings);
         } else if (IsPicture(file)) {
-            if (auto problem = PictureProblem(file)) findings.push_back({true, rel + ": picture " + *problem});
+            if (auto problem = PictureProblem(file))
+                findings.push_back({true, rel + ": picture " + *problem});
         } else if (ext == ".json" && rel.rfind("Config/", 0) == 0) {
             Json doc;
             if (std::string error = ParseJson(rel, ReadText(file), doc); !error.empty())
@@ -216,8 +218,9 @@ CheckResult Check(const CheckOptions& options) {
     if (options.hotUpdate)
         for (const auto& need : HotUpdateFiles())
             if (!packagePaths.contains(need.path))
-                findings.push_back({need.required, need.path + (need.required ? ": required file missing"
-                                                                              : ": missing: " + need.without)});
+                findings.push_back(
+                    {need.required,
+                     need.path + (need.required ? ": required file missing" : ": missing: " + need.without)});
     return result;
 }
 

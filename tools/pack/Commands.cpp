@@ -152,7 +152,8 @@ int ToolMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 std::string Usage() {
     return "usage:\n"
-           "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE] [--no-check]\n"
+           "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE] "
+           "[--no-check]\n"
            "  zelua-pack stage BUILD_DIR STREAMING_DIR --channel NAME --app-version V --res-version V\n"
            "                   [--server-url URL] [--dont-ab DIR] [--settings FILE] [--update-host "
            "HOST:PORT]\n"

@@ -161,7 +161,8 @@ void LiveReload::Update() {
         const bool exists = fs::is_regular_file(fs::path(game_.packageDir) / change.path, ec);
         if (change.removed == exists) continue;  // gone and back
         std::optional<std::string> bundle, asset;
-        const std::string packed = vanto::text::EndsWith(change.path, ".lua") ? change.path + ".bytes" : change.path;
+        const std::string packed =
+            vanto::text::EndsWith(change.path, ".lua") ? change.path + ".bytes" : change.path;
         const bool mapped = mgr && mgr->MapAssetPath(packed, bundle, asset);
         // Come and gone (an editor's temporary file), or anything else the build did not pack.
         if (change.removed && mgr && !mapped) continue;
@@ -192,7 +193,8 @@ vanto::Routine LiveReload::Rebuild() {
     std::string error;
     vanto::Debug::Log("zelua-player: the game folder changed; rebuilding and restarting Lua");
     // A restart on a script that does not compile would take the running game down with it.
-    if (const auto checked = pack::Check({game_.packageDir, NSGameConfig::GameConfig::m_bHotUpdate(), game_.rulesFile});
+    if (const auto checked =
+            pack::Check({game_.packageDir, NSGameConfig::GameConfig::m_bHotUpdate(), game_.rulesFile});
         checked.HasErrors()) {
         std::string list;
         for (const auto& f : checked.findings)

@@ -77,11 +77,13 @@ int PlayerSession::Prepare(PlayerOptions& options) {
         // What would fail later, said once before the run; --strict ends the run on it.
         const auto checked = pack::Check({game.packageDir, game.updateHost.has_value(), game.rulesFile});
         for (const auto& finding : checked.findings) {
-            std::fprintf(stderr, "zelua-player: %s%s\n", finding.error ? "" : "warning: ", finding.text.c_str());
+            std::fprintf(stderr, "zelua-player: %s%s\n",
+                         finding.error ? "" : "warning: ", finding.text.c_str());
             if (auto told = AsTheRuntimeSaysIt(finding.text)) alreadyReported_.push_back(*told);
         }
         if (options.strict && checked.HasErrors())
-            return Fail(kStrictExitCode, "the game folder has problems (above); --strict ends the run before the game starts");
+            return Fail(kStrictExitCode,
+                        "the game folder has problems (above); --strict ends the run before the game starts");
         if (!BuildDevGame(game, error) || !StageDevGame(game, error))
             return Fail(1, "the game folder " + game.gameDir + " does not build: " + error);
         std::printf("zelua-player: running %s from its folder (channel %s%s); saved changes are reloaded\n",

@@ -113,19 +113,23 @@ void RegisterUIComponents() {
             if (f.Has("handleRect")) s->set_handleRect(FindRect(go, f, "handleRect", ctx));
             s->SetValueWithoutNotify(f.GetFloat("value", s->value()));
         });
-    ComponentRegistry::Register(
-        "InputField", [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
-            auto* field = go.AddComponent<InputField>();
-            if (f.Has("interactable")) field->set_interactable(f.GetBool("interactable", true));
-            if (f.Has("characterLimit")) field->set_characterLimit(f.GetInt("characterLimit"));
-            // The label shows the text, so it is linked before the text is set.
-            ctx.AfterAll([field = Handle<InputField>(field), &go, f, ctx] {
-                if (!field) return;
-                if (f.Has("textComponent")) field->set_textComponent(FindText(go, f, "textComponent", ctx));
-                if (f.Has("placeholder")) field->set_placeholder(FindText(go, f, "placeholder", ctx));
-                if (f.Has("text")) field->SetTextWithoutNotify(f.GetString("text"));
-            });
-        });
+    ComponentRegistry::Register("InputField",
+                                [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+                                    auto* field = go.AddComponent<InputField>();
+                                    if (f.Has("interactable"))
+                                        field->set_interactable(f.GetBool("interactable", true));
+                                    if (f.Has("characterLimit"))
+                                        field->set_characterLimit(f.GetInt("characterLimit"));
+                                    // The label shows the text, so it is linked before the text is set.
+                                    ctx.AfterAll([field = Handle<InputField>(field), &go, f, ctx] {
+                                        if (!field) return;
+                                        if (f.Has("textComponent"))
+                                            field->set_textComponent(FindText(go, f, "textComponent", ctx));
+                                        if (f.Has("placeholder"))
+                                            field->set_placeholder(FindText(go, f, "placeholder", ctx));
+                                        if (f.Has("text")) field->SetTextWithoutNotify(f.GetString("text"));
+                                    });
+                                });
     ComponentRegistry::Register("Mask", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
         auto* m = go.AddComponent<Mask>();
         if (f.Has("showMaskGraphic")) m->set_showMaskGraphic(f.GetBool("showMaskGraphic", true));

@@ -91,7 +91,8 @@ TEST(PackCheckTest, WarningsDoNotStopABuildAndNoCheckBuildsDespiteErrors) {
     EXPECT_NE(checked.out.find("no problems (1 warning)"), std::string::npos) << checked.out;
     const Result built = Pack({"build", game, dir / "hot", "--channel", "Official"});
     EXPECT_EQ(built.code, 0) << built.err;
-    EXPECT_NE(built.err.find("warning: Prefabs/CommonView/NoticeTip.prefab: missing: the hot update"), std::string::npos)
+    EXPECT_NE(built.err.find("warning: Prefabs/CommonView/NoticeTip.prefab: missing: the hot update"),
+              std::string::npos)
         << built.err;
     EXPECT_TRUE(fs::is_regular_file(dir / "hot/AssetBundles"));
 
@@ -100,13 +101,16 @@ TEST(PackCheckTest, WarningsDoNotStopABuildAndNoCheckBuildsDespiteErrors) {
     const Result refused = Pack({"build", game, dir / "refused", "--channel", "Official"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("Lua/App/Old.lua:2: unexpected symbol"), std::string::npos) << refused.err;
-    EXPECT_EQ(refused.err.find("warning: Lua/App/Old.lua"), std::string::npos) << "an error told as a warning";
+    EXPECT_EQ(refused.err.find("warning: Lua/App/Old.lua"), std::string::npos)
+        << "an error told as a warning";
     EXPECT_NE(refused.err.find("1 problem in"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(dir / "refused"));
     const Result forced = Pack({"build", game, dir / "forced", "--channel", "Official", "--no-check"});
     EXPECT_EQ(forced.code, 0) << forced.err;
-    EXPECT_NE(forced.err.find("warning: Lua/App/Old.lua:2: unexpected symbol"), std::string::npos) << forced.err;
-    EXPECT_NE(forced.err.find("warning: Prefabs/CommonView/NoticeTip.prefab: missing"), std::string::npos) << forced.err;
+    EXPECT_NE(forced.err.find("warning: Lua/App/Old.lua:2: unexpected symbol"), std::string::npos)
+        << forced.err;
+    EXPECT_NE(forced.err.find("warning: Prefabs/CommonView/NoticeTip.prefab: missing"), std::string::npos)
+        << forced.err;
     EXPECT_NE(forced.out.find("built "), std::string::npos) << forced.out;
     EXPECT_TRUE(fs::is_regular_file(dir / "forced/AssetBundles"));
 }
@@ -118,14 +122,17 @@ TEST(PackCheckTest, APictureTheBuildCannotReadIsAProblemOfTheCheck) {
     ASSERT_EQ(Pack({"new", game}).code, 0);
     const std::string png = "\x89PNG\r\n\x1a\n";
     const std::vector<std::pair<std::string, std::string>> pictures = {
-        {"UI/Icons/saved-as-html.png", "<html>404</html>"}, {"UI/Icons/empty.jpg", ""}, {"UI/Icons/Upper.PNG", "GIF89a"}};
+        {"UI/Icons/saved-as-html.png", "<html>404</html>"},
+        {"UI/Icons/empty.jpg", ""},
+        {"UI/Icons/Upper.PNG", "GIF89a"}};
     for (const auto& [path, bytes] : pictures) WriteFile(game + "/AssetsPackage/" + path, bytes);
     WriteFile(game + "/AssetsPackage/UI/Icons/real.png", png + std::string(32, '\0'));
 
     const Result checked = Pack({"check", game});
     EXPECT_EQ(checked.code, 1);
     for (const auto& [path, bytes] : pictures)
-        EXPECT_NE(checked.err.find(path + ": picture is neither PNG nor JPEG"), std::string::npos) << checked.err;
+        EXPECT_NE(checked.err.find(path + ": picture is neither PNG nor JPEG"), std::string::npos)
+            << checked.err;
     EXPECT_EQ(checked.err.find("real.png"), std::string::npos) << checked.err;
     const Result built = Pack({"build", game, dir / "out", "--channel", "Official", "--no-check"});
     EXPECT_EQ(built.code, 1);
@@ -157,13 +164,17 @@ TEST(PackCheckTest, HiddenBackupAndSwapFilesAreLeftOutUnlessARuleNamesThem) {
     const Result checked = Pack({"check", game, "--verbose"});
     EXPECT_EQ(checked.code, 0) << checked.err;
     for (auto path : leftOut)
-        EXPECT_NE(checked.out.find("left out (hidden, backup or swap file): " + path + "\n"), std::string::npos)
-            << path << "\n" << checked.out;
-    EXPECT_NE(checked.out.find("left out (hidden, backup or swap file): Web/.hidden-too.json\n"), std::string::npos);
+        EXPECT_NE(checked.out.find("left out (hidden, backup or swap file): " + path + "\n"),
+                  std::string::npos)
+            << path << "\n"
+            << checked.out;
+    EXPECT_NE(checked.out.find("left out (hidden, backup or swap file): Web/.hidden-too.json\n"),
+              std::string::npos);
     EXPECT_EQ(checked.out.find("well-known"), std::string::npos) << checked.out;
     EXPECT_EQ(Pack({"check", game}).out.find("left out"), std::string::npos) << "listed without --verbose";
 
-    const auto built = zelua::pack::Build({pkg, dir / "out", "Official", game + "/rules.json", game + "/zelua_settings.json"});
+    const auto built = zelua::pack::Build(
+        {pkg, dir / "out", "Official", game + "/rules.json", game + "/zelua_settings.json"});
     std::set<std::string> packed;
     for (const auto& bundle : built.bundles) packed.insert(bundle.assets.begin(), bundle.assets.end());
     EXPECT_TRUE(packed.contains("Lua/App/Title.lua.bytes"));

@@ -24,8 +24,8 @@ class NoticeTemplateTest : public zelua_test::EngineTest {
 };
 
 TEST_F(NoticeTemplateTest, BothButtonsAreOnScreenAndEachPressReachesItsOwnButton) {
-    const std::string sample =
-        zelua_test::ReadFile(std::string(ZELUA_SAMPLES_DIR) + "/game/AssetsPackage/Prefabs/CommonView/NoticeTip.prefab");
+    const std::string sample = zelua_test::ReadFile(
+        std::string(ZELUA_SAMPLES_DIR) + "/game/AssetsPackage/Prefabs/CommonView/NoticeTip.prefab");
     const std::vector<std::pair<std::string, std::string>> templates = {
         {"the sample game's", sample}, {"zelua-pack new's", zelua::pack::templates::kNoticeTipPrefab}};
     vanto::Screen::SetResolution(540, 1200);

@@ -79,9 +79,11 @@ TEST_F(TemplateTypesTest, TheDocumentedTypesAreTheLoadedOnesAndTheCheckPassesThe
     auto* field = crate->transform()->Find("Name")->gameObject()->GetComponent<vanto::ui::InputField>();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "Ada");
-    ASSERT_EQ(field->textComponent(), crate->transform()->Find("Name/Label")->gameObject()->GetComponent<vanto::ui::Text>());
+    ASSERT_EQ(field->textComponent(),
+              crate->transform()->Find("Name/Label")->gameObject()->GetComponent<vanto::ui::Text>());
     EXPECT_EQ(field->textComponent()->text(), "Ada");
-    EXPECT_EQ(field->placeholder(), crate->transform()->Find("Name/Hint")->gameObject()->GetComponent<vanto::ui::Text>());
+    EXPECT_EQ(field->placeholder(),
+              crate->transform()->Find("Name/Hint")->gameObject()->GetComponent<vanto::ui::Text>());
 }
 
 }  // namespace

@@ -152,10 +152,11 @@ TEST_F(DevLoopTest, EditsWhileRunningReloadTheModuleOrRestartLuaAndAFailedCompil
 
 // sed -i saves by writing a new file beside and renaming it over the old one.
 TEST_F(DevLoopTest, ALuaFileSavedBySedInPlaceIsReloadedAsAModule) {
-    WriteScript("Lua/App/GameMain.lua", "GameMain = GameMain or {}\nfunction GameMain.Start() Game.Log('started') end\n"
-                                        "function GameMain.Tick()\n    Game.ticks = (Game.ticks or 0) + 1\n"
-                                        "    if Game.ticks % 10 == 0 then Game.Log('price 15') end\nend\n"
-                                        "function GameMain.OnReload(name) Game.Log('told of reload ' .. name) end\n");
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = GameMain or {}\nfunction GameMain.Start() Game.Log('started') end\n"
+                "function GameMain.Tick()\n    Game.ticks = (Game.ticks or 0) + 1\n"
+                "    if Game.ticks % 10 == 0 then Game.Log('price 15') end\nend\n"
+                "function GameMain.OnReload(name) Game.Log('told of reload ' .. name) end\n");
     LiveProcess run(kPlayer, {"--dev", game_, "--timeout", "90", "--fps", "60"});
     size_t at = run.WaitFor("[game] price 15", 60);
     ASSERT_NE(at, std::string::npos) << run.out() << run.err();
@@ -221,8 +222,9 @@ TEST_F(DevLoopTest, TheChecksFindingsArePrintedOnceAtTheStartAndStrictEndsTheRun
     // Without --strict the game runs; a compile error the check found is not told again when the game
     // requires the module.
     WriteScript("Lua/App/Broken.lua", "local price = (\n");
-    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n    Game.Log('started')\n"
-                                        "    require('App.Broken')\nend\n");
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = {}\nfunction GameMain.Start()\n    Game.Log('started')\n"
+                "    require('App.Broken')\nend\n");
     auto run = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "30"}, 60);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[game] started"), std::string::npos) << run.out;

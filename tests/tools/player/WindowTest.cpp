@@ -408,18 +408,20 @@ TEST_F(WindowTest, TheUpdatePromptIsAcceptedByMouseAndTheDownloadStarts) {
 
     // Resources 1.0.1 differ from the installed 1.0.0 in their configuration.
     const std::string changed = dir_ / "changed";
-    std::filesystem::copy(root + "/samples/game/AssetsPackage", changed, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(root + "/samples/game/AssetsPackage", changed,
+                          std::filesystem::copy_options::recursive);
     zelua_test::WriteFile(changed + "/Config/Game.json", R"({"title": "Updated"})");
-    auto built = RunProcess(kPack, {"build", changed, dir_ / "build-1.0.1", "--channel", "OnlineVomu", "--rules",
-                                    root + "/samples/game/rules.json", "--settings", settings});
+    auto built = RunProcess(kPack, {"build", changed, dir_ / "build-1.0.1", "--channel", "OnlineVomu",
+                                    "--rules", root + "/samples/game/rules.json", "--settings", settings});
     ASSERT_EQ(built.exitCode, 0) << built.err;
-    auto published = RunProcess(kPack, {"publish", dir_ / "build-1.0.1", server, "--channel", "OnlineVomu",
-                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
-                                        "http://127.0.0.1:" + port + "/"});
+    auto published = RunProcess(
+        kPack, {"publish", dir_ / "build-1.0.1", server, "--channel", "OnlineVomu", "--app-version", "1.0.0",
+                "--res-version", "1.0.1", "--base-url", "http://127.0.0.1:" + port + "/"});
     ASSERT_EQ(published.exitCode, 0) << published.err;
 
     ASSERT_NO_FATAL_FAILURE(StartPlayer(Stage("OnlineVomu", "127.0.0.1:" + port), "update"));
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("  [2] ") != std::string::npos; }, 60)) << ReadFile(log_);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("  [2] ") != std::string::npos; }, 60))
+        << ReadFile(log_);
 
     // The buttons' blue, as spans of the most blue row of the window.
     auto buttons = [&] {
@@ -432,7 +434,8 @@ TEST_F(WindowTest, TheUpdatePromptIsAcceptedByMouseAndTheDownloadStarts) {
             size_t count = 0;
             for (int x = window_.x; x < std::min(c.width, window_.x + window_.w); ++x) {
                 auto p = c.At(x, y);
-                if (std::abs(p[0] - 77) > 40 || std::abs(p[1] - 128) > 40 || std::abs(p[2] - 230) > 40) continue;
+                if (std::abs(p[0] - 77) > 40 || std::abs(p[1] - 128) > 40 || std::abs(p[2] - 230) > 40)
+                    continue;
                 ++count;
                 if (!spans.empty() && x - spans.back().second <= 4)
                     spans.back().second = x;
@@ -445,12 +448,21 @@ TEST_F(WindowTest, TheUpdatePromptIsAcceptedByMouseAndTheDownloadStarts) {
     };
     std::vector<std::pair<int, int>> spans;
     int row = 0;
-    ASSERT_TRUE(WaitFor([&] { std::tie(spans, row) = buttons(); return spans.size() >= 2; }, 30))
-        << spans.size() << " button(s) visible\n" << ReadFile(log_);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::tie(spans, row) = buttons();
+            return spans.size() >= 2;
+        },
+        30))
+        << spans.size() << " button(s) visible\n"
+        << ReadFile(log_);
     ASSERT_EQ(spans.size(), 2u);
-    EXPECT_EQ(ReadFile(log_).find("resources to update..."), std::string::npos) << "the download began unasked";
-    Xdo({"mousemove", std::to_string((spans[0].first + spans[0].second) / 2), std::to_string(row), "click", "1"});
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log_).find("resources to update...") != std::string::npos; }, 30))
+    EXPECT_EQ(ReadFile(log_).find("resources to update..."), std::string::npos)
+        << "the download began unasked";
+    Xdo({"mousemove", std::to_string((spans[0].first + spans[0].second) / 2), std::to_string(row), "click",
+         "1"});
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(log_).find("resources to update...") != std::string::npos; }, 30))
         << ReadFile(log_);
     EXPECT_TRUE(player_->Running()) << "the click quit the game\n" << ReadFile(log_);
     CloseWindow();
