@@ -15,10 +15,10 @@
 
 #include "pack/ClientConfig.h"
 #include "pack/Files.h"
+#include "pack/Package.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/assets/GameObjectTemplate.h"
-#include "vanto/assets/Texture.h"
 #include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -38,50 +38,6 @@ namespace {
 
 constexpr const char* kPathMapBundle = "assetsmap_bytes.assetbundle";
 constexpr const char* kPathMapFile = "AssetsMap.bytes";
-
-enum class PackKind { Subtree, Children, Files };
-
-struct Rule {
-    std::string path;  // package path of a folder ("" is the root)
-    PackKind kind;
-};
-
-std::vector<Rule> LoadRules(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail("cannot read rules file \"" + file + "\"");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        Fail("rules file \"" + file + "\": invalid JSON: " + e.what());
-    }
-    auto fail = [&](const std::string& what) { Fail("rules file \"" + file + "\": " + what); };
-    if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array())
-        fail("expected an object with an array \"bundles\"");
-    std::vector<Rule> rules;
-    for (const auto& item : doc["bundles"]) {
-        if (!item.is_object() || !item.contains("path") || !item["path"].is_string() ||
-            !item.contains("pack") || !item["pack"].is_string())
-            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\"");
-        std::string path = item["path"].get<std::string>();
-        while (!path.empty() && path.back() == '/') path.pop_back();
-        const std::string pack = item["pack"].get<std::string>();
-        PackKind kind;
-        if (pack == "subtree")
-            kind = PackKind::Subtree;
-        else if (pack == "children")
-            kind = PackKind::Children;
-        else if (pack == "files")
-            kind = PackKind::Files;
-        else
-            fail("\"pack\" of \"" + path + "\" must be \"subtree\", \"children\" or \"files\", not \"" +
-                 pack + "\"");
-        for (const auto& r : rules)
-            if (r.path == path) fail("\"" + path + "\" is listed twice");
-        rules.push_back({std::move(path), kind});
-    }
-    return rules;
-}
 
 bool IsUnder(const std::string& path, const std::string& folder) {
     return folder.empty() || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
@@ -122,16 +78,6 @@ struct SourceAsset {
     std::string bundle;                   // logical name
 };
 
-// The first bytes of a file, enough to tell its format.
-Bytes ReadHead(const fs::path& path, size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read \"" + path.string() + "\"");
-    Bytes head(count);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(count));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return head;
-}
-
 SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     SourceAsset a;
     a.sourcePath = packagePath;
@@ -156,18 +102,11 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     if (ext == ".lua") {
         a.packagePath += ".bytes";
         a.type = vanto::AssetType::Text;
-    } else if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
-        if (vanto::DetectImageFormat(ReadHead(file, 8)) == vanto::ImageFormat::Unknown)
-            Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
+    } else if (IsPicture(file)) {
+        if (auto problem = PictureProblem(file)) Fail("image \"" + packagePath + "\" " + *problem);
         a.type = vanto::AssetType::Texture;
-    } else if (ext == ".ogg" || ext == ".mp3") {
-        // By the first bytes only: an Ogg page, an ID3 tag, or an MPEG audio frame header.
-        Bytes head = ReadHead(file, 4);
-        bool ogg = head.size() == 4 && std::memcmp(head.data(), "OggS", 4) == 0;
-        bool mpeg = head.size() >= 3 && ((std::memcmp(head.data(), "ID3", 3) == 0) ||
-                                         (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0));
-        if (!(ext == ".ogg" ? ogg : mpeg))
-            Fail("sound \"" + packagePath + "\" is not " + (ext == ".ogg" ? "Ogg Vorbis" : "MPEG audio"));
+    } else if (IsSound(file)) {
+        if (auto problem = SoundProblem(file)) Fail("sound \"" + packagePath + "\" " + *problem);
         a.type = vanto::AssetType::AudioClip;
     } else {
         a.type = vanto::AssetType::Text;
@@ -175,10 +114,6 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     return a;
 }
 
-bool IsInside(const fs::path& path, const fs::path& folder) {
-    const fs::path rel = path.lexically_relative(folder);
-    return !rel.empty() && rel != "." && *rel.begin() != "..";
-}
 struct StreamedBundle {
     std::string hash;  // of the plain file
     std::uint64_t size = 0;
@@ -290,46 +225,14 @@ BuildResult Build(const BuildOptions& options) {
              " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
              NSGameConfig::ServerTypes::Text(serverType));
 
-    // Sources, in bytewise path order. A file link is packed under its own path when it stays in the
-    // package; one that leaves it is refused, and links that lead nowhere packable are reported.
+    // Sources, in bytewise path order.
+    PackageListing listing = ListPackage(root, rules);
+    if (!listing.refused.empty()) Fail(listing.refused.front());
+    result.warnings = std::move(listing.warnings);
     std::vector<SourceAsset> assets;
-    std::vector<std::pair<std::string, fs::path>> files;
-    std::error_code rootEc;
-    const fs::path realRoot = fs::canonical(root, rootEc);
-    if (rootEc) Fail("assets folder \"" + options.assetsDir + "\": " + rootEc.message());
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        std::string rel = it->path().lexically_relative(root).generic_string();
-        if (it->is_symlink()) {
-            std::error_code ec;
-            const fs::path target = fs::canonical(it->path(), ec);
-            std::string dropped;
-            if (ec == std::errc::too_many_symbolic_link_levels)
-                dropped = "it is part of a link loop";
-            else if (ec)
-                dropped = "its target does not exist";
-            else if (fs::is_directory(target))
-                dropped = "it links to a folder, and links to folders are not followed";
-            else if (!fs::is_regular_file(target))
-                dropped = "it links to something that is not a file";
-            if (!dropped.empty()) {
-                result.warnings.push_back("link \"" + rel + "\" is not packed: " + dropped);
-                continue;
-            }
-            if (!IsInside(target, realRoot))
-                Fail("file link \"" + rel + "\" points outside the package, to \"" + target.string() + "\"");
-        } else if (!it->is_regular_file()) {
-            continue;
-        }
-        if (rel == kPathMapFile)
-            Fail("\"" + rel + "\" is generated by the packer; remove it from the package");
-        if (rel.find(',') != std::string::npos || rel.find('\n') != std::string::npos)
-            Fail("package path \"" + rel + "\" contains a comma or a line break");
-        files.emplace_back(std::move(rel), it->path());
-    }
-    std::sort(files.begin(), files.end());
     std::map<std::string, size_t> byPath;  // packed package path -> index
     std::map<std::string, size_t> bySource;
-    for (const auto& [rel, file] : files) {
+    for (const auto& [rel, file] : listing.files) {
         SourceAsset a = ReadAsset(file, rel);
         a.bundle =
             *AssetBundles::AssetBundleUtility::AssetBundlePathToAssetBundleName(BundleSource(rel, rules));

@@ -12,6 +12,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "pack/Files.h"
+#include "pack/Package.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/base/Text.h"
 #include "zelua/launch/LaunchScene.h"
@@ -30,9 +32,20 @@ const std::vector<std::string>& RequiredFiles() {
     return files;
 }
 
-const std::vector<std::string>& HotUpdateFiles() {
-    static const std::vector<std::string> files = {"Lua/Zelua/HotfixMain.lua", "Prefabs/SceneLaunch/Launch.prefab",
-                                                   "Prefabs/CommonView/NoticeTip.prefab"};
+// The update starts from the launch screen, so a build without its template never starts the game; without
+// the notice dialog's it runs (the dialog's absence is logged).
+struct HotUpdateFile {
+    std::string path;
+    bool required;
+    std::string without;  // what a missing optional one means
+};
+
+const std::vector<HotUpdateFile>& HotUpdateFiles() {
+    static const std::vector<HotUpdateFile> files = {
+        {"Lua/Zelua/HotfixMain.lua", true, ""},
+        {"Prefabs/SceneLaunch/Launch.prefab", true, ""},
+        {"Prefabs/CommonView/NoticeTip.prefab", false,
+         "the hot update shows no prompts (each one ends at once, as if answered with its first button)"}};
     return files;
 }
 
@@ -65,22 +78,24 @@ std::string ParseJson(const std::string& path, const std::string& text, Json& ou
     }
 }
 
-void CheckLua(const std::string& path, const std::string& text, lua_State* L, std::vector<std::string>& findings) {
+void CheckLua(const std::string& path, const std::string& text, lua_State* L,
+              std::vector<Finding>& findings) {
     const std::string chunk = "@" + path;
     if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != LUA_OK) {
         const char* msg = lua_tostring(L, -1);
-        findings.push_back(msg ? msg : path + ": cannot be compiled");
+        findings.push_back({true, msg ? msg : path + ": cannot be compiled"});
     }
     lua_settop(L, 0);
 }
 
 void WalkTemplate(const std::string& path, const Json& node, const std::string& nodePath,
-                  const std::set<std::string>& packagePaths, std::vector<std::string>& findings) {
+                  const std::set<std::string>& packagePaths, std::vector<Finding>& findings) {
     if (node.contains("components"))
         for (const auto& c : node["components"]) {
             const std::string type = c["type"].get<std::string>();
             if (!vanto::ComponentRegistry::Has(type))
-                findings.push_back(path + ": node \"" + nodePath + "\": unknown component type \"" + type + "\"");
+                findings.push_back(
+                    {true, path + ": node \"" + nodePath + "\": unknown component type \"" + type + "\""});
         }
     if (node.contains("children"))
         for (const auto& child : node["children"]) {
@@ -89,26 +104,26 @@ void WalkTemplate(const std::string& path, const Json& node, const std::string& 
         }
 }
 
-void CheckRefs(const std::string& path, const std::vector<std::string>& refs, const std::set<std::string>& packagePaths,
-               std::vector<std::string>& findings) {
+void CheckRefs(const std::string& path, const std::vector<std::string>& refs,
+               const std::set<std::string>& packagePaths, std::vector<Finding>& findings) {
     for (const auto& ref : refs)
         if (!packagePaths.contains(ref) && !packagePaths.contains(vanto::text::EndsWith(ref, ".bytes")
                                                                      ? ref.substr(0, ref.size() - 6)
                                                                      : ref))
-            findings.push_back(path + ": references \"" + ref + "\", which is not in the package");
+            findings.push_back({true, path + ": references \"" + ref + "\", which is not in the package"});
 }
 
-void CheckTemplate(const std::string& path, const std::string& text, const std::set<std::string>& packagePaths,
-                   std::vector<std::string>& findings) {
+void CheckTemplate(const std::string& path, const std::string& text,
+                   const std::set<std::string>& packagePaths, std::vector<Finding>& findings) {
     Json doc;
     if (std::string error = ParseJson(path, text, doc); !error.empty()) {
-        findings.push_back(error);
+        findings.push_back({true, error});
         return;
     }
     std::string shape;
     auto parsed = vanto::GameObjectTemplate::Parse(path, text, &shape);
     if (!parsed) {
-        findings.push_back(path + ": not a template: " + shape);
+        findings.push_back({true, path + ": not a template: " + shape});
         return;
     }
     WalkTemplate(path, doc, doc.value("name", std::string("GameObject")), packagePaths, findings);
@@ -116,9 +131,9 @@ void CheckTemplate(const std::string& path, const std::string& text, const std::
 }
 
 // The language table loads row by row and stops, silently, at the first bad one.
-void CheckLanguage(const std::string& path, const Json& doc, std::vector<std::string>& findings) {
+void CheckLanguage(const std::string& path, const Json& doc, std::vector<Finding>& findings) {
     if (!doc.is_object() || !doc.contains("tData") || !doc["tData"].is_array()) {
-        findings.push_back(path + ": expected an object with an array \"tData\"");
+        findings.push_back({true, path + ": expected an object with an array \"tData\""});
         return;
     }
     std::set<long long> ids;
@@ -127,7 +142,7 @@ void CheckLanguage(const std::string& path, const Json& doc, std::vector<std::st
         const auto& row = rows[i];
         const std::string where = path + ": row " + std::to_string(i + 1);
         if (!row.is_object()) {
-            findings.push_back(where + ": not an object");
+            findings.push_back({true, where + ": not an object"});
             continue;
         }
         std::optional<long long> id;
@@ -136,63 +151,79 @@ void CheckLanguage(const std::string& path, const Json& doc, std::vector<std::st
             if (auto n = vanto::text::ParseInt32(row["id"].get<std::string>())) id = *n;
         }
         if (!id)
-            findings.push_back(where + ": \"id\" must be a whole number");
+            findings.push_back({true, where + ": \"id\" must be a whole number"});
         else if (!ids.insert(*id).second)
-            findings.push_back(where + ": id " + std::to_string(*id) + " is used twice");
+            findings.push_back({true, where + ": id " + std::to_string(*id) + " is used twice"});
         for (const char* slot : {"text1", "text2", "text3", "text4"})
             if (!row.contains(slot) || !row[slot].is_array())
-                findings.push_back(where + ": \"" + slot + "\" must be an array (it may be empty)");
+                findings.push_back({true, where + ": \"" + slot + "\" must be an array (it may be empty)"});
     }
 }
 
 }  // namespace
 
-std::vector<std::string> Check(const CheckOptions& options) {
+bool CheckResult::HasErrors() const {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
+}
+
+CheckResult Check(const CheckOptions& options) {
     static const bool installed = [] {
         zelua::launch::InstallFrameworkServices();
         return true;
     }();
     (void)installed;
 
-    std::vector<std::string> findings;
+    CheckResult result;
+    std::vector<Finding>& findings = result.findings;
     const fs::path root = options.assetsDir;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return {"assets folder \"" + options.assetsDir + "\" does not exist"};
-
-    std::vector<std::pair<std::string, fs::path>> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (ec) break;
-        // A link in a loop or to nothing has no status: the build reports it, the check passes it by.
-        std::error_code statusEc;
-        if (it->is_regular_file(statusEc))
-            files.emplace_back(it->path().lexically_relative(root).generic_string(), it->path());
+    if (!fs::is_directory(root, ec)) {
+        findings.push_back({true, "assets folder \"" + options.assetsDir + "\" does not exist"});
+        return result;
     }
-    std::sort(files.begin(), files.end());
+    std::vector<Rule> rules;
+    try {
+        if (options.rulesFile) rules = LoadRules(*options.rulesFile);
+    } catch (const PackError& e) {
+        findings.push_back({true, e.what()});
+    }
+    // The files the build would pack, read as the build reads them.
+    PackageListing listing = ListPackage(root, rules);
+    for (auto& refused : listing.refused) findings.push_back({true, std::move(refused)});
+    result.leftOut = std::move(listing.leftOut);
     std::set<std::string> packagePaths;
-    for (const auto& [rel, file] : files) packagePaths.insert(rel);
+    for (const auto& f : listing.files) packagePaths.insert(f.path);
 
     std::unique_ptr<lua_State, decltype(&lua_close)> L(luaL_newstate(), &lua_close);
-    for (const auto& [rel, file] : files) {
+    for (const auto& [rel, file] : listing.files) {
         const std::string ext = vanto::text::ToLowerAscii(file.extension().string());
         if (ext == ".lua") {
             CheckLua(rel, ReadText(file), L.get(), findings);
         } else if (ext == ".prefab") {
             CheckTemplate(rel, ReadText(file), packagePaths, findings);
+        } else if (IsPicture(file)) {
+            if (auto problem = PictureProblem(file))
+                findings.push_back({true, rel + ": picture " + *problem});
+        } else if (IsSound(file)) {
+            if (auto problem = SoundProblem(file)) findings.push_back({true, rel + ": sound " + *problem});
         } else if (ext == ".json" && rel.rfind("Config/", 0) == 0) {
             Json doc;
             if (std::string error = ParseJson(rel, ReadText(file), doc); !error.empty())
-                findings.push_back(error);
+                findings.push_back({true, error});
             else if (rel == "Config/Language.json")
                 CheckLanguage(rel, doc, findings);
         }
     }
 
-    std::vector<std::string> required = RequiredFiles();
-    if (options.hotUpdate) required.insert(required.end(), HotUpdateFiles().begin(), HotUpdateFiles().end());
-    for (const auto& need : required)
-        if (!packagePaths.contains(need)) findings.push_back(need + ": required file missing");
-    return findings;
+    for (const auto& need : RequiredFiles())
+        if (!packagePaths.contains(need)) findings.push_back({true, need + ": required file missing"});
+    if (options.hotUpdate)
+        for (const auto& need : HotUpdateFiles())
+            if (!packagePaths.contains(need.path))
+                findings.push_back(
+                    {need.required,
+                     need.path + (need.required ? ": required file missing" : ": missing: " + need.without)});
+    return result;
 }
 
 }  // namespace zelua::pack

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "pack/Check.h"
 #include "pack/ClientConfig.h"
@@ -47,15 +48,32 @@ bool ChannelHotUpdates(const std::string& channel) {
     return on;
 }
 
-int Report(const std::vector<std::string>& findings, const std::string& dir, std::ostream& out, std::ostream& err) {
-    for (const auto& f : findings) err << f << "\n";
-    if (!findings.empty()) {
-        err << "zelua-pack: " << findings.size() << (findings.size() == 1 ? " problem" : " problems") << " in "
-            << dir << "\n";
+std::string Counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Errors as they stand, warnings marked; 1 when there is an error. `allWarnings` reports every finding
+// as a warning (a build told not to stop on them).
+int Report(const CheckResult& result, const std::string& dir, bool allWarnings, std::ostream& out,
+           std::ostream& err) {
+    size_t errors = 0, warnings = 0;
+    for (const auto& f : result.findings) {
+        const bool warning = allWarnings || !f.error;
+        err << (warning ? "warning: " : "") << f.text << "\n";
+        ++(warning ? warnings : errors);
+    }
+    if (errors > 0) {
+        err << "zelua-pack: " << Counted(errors, "problem", "problems") << " in " << dir
+            << (warnings ? " (and " + Counted(warnings, "warning", "warnings") + ")" : std::string()) << "\n";
         return 1;
     }
-    out << "checked " << dir << ": no problems\n";
+    out << "checked " << dir << ": no problems"
+        << (warnings ? " (" + Counted(warnings, "warning", "warnings") + ")" : std::string()) << "\n";
     return 0;
+}
+
+void ListLeftOut(const CheckResult& result, std::ostream& out) {
+    for (const auto& path : result.leftOut) out << "left out (hidden, backup or swap file): " << path << "\n";
 }
 
 }  // namespace
@@ -77,29 +95,55 @@ int ToolMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 0;
     }
     if (command == "check") {
-        if (args.size() != 2) {
+        std::vector<std::string> folders;
+        bool verbose = false;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--verbose" && !verbose) {
+                verbose = true;
+            } else if (args[i].rfind("--", 0) == 0) {
+                err << "zelua-pack: unknown option \"" << args[i] << "\" for check\n\n" << Usage();
+                return 2;
+            } else {
+                folders.push_back(args[i]);
+            }
+        }
+        if (folders.size() != 1) {
             err << "zelua-pack: check takes one folder\n\n" << Usage();
             return 2;
         }
-        return Report(Check({ResolveGameFolder(args[1]).assetsDir}), args[1], out, err);
+        const GameFolder game = ResolveGameFolder(folders[0]);
+        const CheckResult result = Check({game.assetsDir, true, game.rulesFile});
+        if (verbose) ListLeftOut(result, out);
+        return Report(result, folders[0], false, out, err);
     }
     if (command != "build" || args.size() < 2 || args[1].rfind("--", 0) == 0) return Main(args, out, err);
 
     // build: the game folder's own rules and settings, and the check before anything is written.
-    std::vector<std::string> forwarded = args;
+    // --no-check builds a tree the check would stop (one being migrated), its findings told as warnings.
+    std::vector<std::string> forwarded;
+    bool noCheck = false;
+    for (const auto& a : args) {
+        if (a == "--no-check" && !noCheck)
+            noCheck = true;
+        else
+            forwarded.push_back(a);
+    }
     const GameFolder game = ResolveGameFolder(args[1]);
     forwarded[1] = game.assetsDir;
     auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
     if (game.rulesFile && !has("--rules")) forwarded.insert(forwarded.end(), {"--rules", *game.rulesFile});
     if (game.settingsFile && !has("--settings")) forwarded.insert(forwarded.end(), {"--settings", *game.settingsFile});
     std::string channel;
-    for (size_t i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == "--channel") channel = args[i + 1];
+    std::optional<std::string> rules;
+    for (size_t i = 1; i + 1 < forwarded.size(); ++i) {
+        if (forwarded[i] == "--channel") channel = forwarded[i + 1];
+        if (forwarded[i] == "--rules") rules = forwarded[i + 1];
+    }
     if (fs::is_directory(game.assetsDir)) {
-        const auto findings = Check({game.assetsDir, ChannelHotUpdates(channel)});
-        if (!findings.empty()) {
-            Report(findings, args[1], out, err);
-            err << "zelua-pack: nothing was built\n";
+        const CheckResult result = Check({game.assetsDir, ChannelHotUpdates(channel), rules});
+        std::ostringstream checkedLine;  // a build says what it built instead
+        if (!result.findings.empty() && Report(result, args[1], noCheck, checkedLine, err) != 0) {
+            err << "zelua-pack: nothing was built (--no-check builds anyway)\n";
             return 1;
         }
     }
@@ -108,7 +152,8 @@ int ToolMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 std::string Usage() {
     return "usage:\n"
-           "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE]\n"
+           "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE] "
+           "[--no-check]\n"
            "  zelua-pack stage BUILD_DIR STREAMING_DIR --channel NAME --app-version V --res-version V\n"
            "                   [--server-url URL] [--dont-ab DIR] [--settings FILE] [--update-host "
            "HOST:PORT]\n"
@@ -117,7 +162,7 @@ std::string Usage() {
            "                     [--sign-key FILE] [--settings FILE] [--force]\n"
            "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
            "  zelua-pack new DIR\n"
-           "  zelua-pack check DIR\n"
+           "  zelua-pack check DIR [--verbose]\n"
            "See docs/pack.md.\n";
 }
 

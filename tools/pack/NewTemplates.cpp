@@ -335,7 +335,7 @@ const char* const kNoticeTipPrefab = R"ZT({
           "children": [
             {
               "name": "_Button_Select1",
-              "rect": {"sizeDelta": [240, 80]},
+              "rect": {"sizeDelta": [200, 80], "anchoredPosition": [-115, 0]},
               "components": [
                 {"type": "Button"},
                 {"type": "Image", "color": [0.3, 0.5, 0.9, 1]}
@@ -346,13 +346,13 @@ const char* const kNoticeTipPrefab = R"ZT({
                   "components": [
                     {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
                   ],
-                  "rect": {"sizeDelta": [240, 80]}
+                  "rect": {"sizeDelta": [200, 80]}
                 }
               ]
             },
             {
               "name": "_Button_Select2",
-              "rect": {"sizeDelta": [240, 80]},
+              "rect": {"sizeDelta": [200, 80], "anchoredPosition": [115, 0]},
               "components": [
                 {"type": "Button"},
                 {"type": "Image", "color": [0.3, 0.5, 0.9, 1]}
@@ -363,7 +363,7 @@ const char* const kNoticeTipPrefab = R"ZT({
                   "components": [
                     {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
                   ],
-                  "rect": {"sizeDelta": [240, 80]}
+                  "rect": {"sizeDelta": [200, 80]}
                 }
               ]
             }

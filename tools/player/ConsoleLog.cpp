@@ -54,10 +54,22 @@ void ConsoleLog::Flush() {
     SayRepeats();
 }
 
+void ConsoleLog::SetAlreadyReported(std::vector<std::string> texts) {
+    std::lock_guard lock(mutex_);
+    alreadyReported_ = std::move(texts);
+}
+
 void ConsoleLog::Write(vanto::LogType type, const std::string& message) {
     if (vanto::Debug::writingFromHandler()) return;
     const bool error = IsErrorType(type);
     std::lock_guard lock(mutex_);
+    // Still told to the watchers: a window shows it over the game.
+    if (error && IsScriptError(type, message))
+        for (const auto& told : alreadyReported_)
+            if (message.find(told) != std::string::npos) {
+                if (onScriptError) onScriptError(message);
+                return;
+            }
     if (error) {
         if (message == lastError_) {
             ++repeats_;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vanto/core/Log.h"
 
@@ -30,6 +31,12 @@ public:
     // keep it short (set a flag, post to the main thread).
     std::function<void(const std::string& text)> onScriptError;
 
+    // Errors the console has already shown in another form (the check's compile errors before a
+    // development run, in the runtime's wording): a script error holding one of them is not printed
+    // (the log file and onScriptError still get it), until the list is cleared (the game folder
+    // changed, so the error may be new).
+    void SetAlreadyReported(std::vector<std::string> texts);
+
 private:
     void SayRepeats();
 
@@ -38,6 +45,7 @@ private:
     // An error raised every frame (a failing Update hook) is printed once and then counted.
     std::string lastError_;
     int repeats_ = 0;
+    std::vector<std::string> alreadyReported_;
     std::mutex mutex_;
 };
 

@@ -8,16 +8,19 @@
 #include <filesystem>
 #include <string_view>
 
+#include "pack/Package.h"
+
 namespace zelua::player {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Files editors write while saving (hidden files, backups, swap files, write tests).
+// Files editors write while saving (write tests, temporary copies), and those the build leaves out
+// (hidden files, backups, swap files).
 bool IsEditorTemporary(const std::string& name) {
-    if (name.empty() || name[0] == '.' || name.back() == '~' || name == "4913") return true;
-    for (std::string_view ending : {".swp", ".swx", ".tmp", "___jb_tmp___", "___jb_old___"})
+    if (name.empty() || name == "4913" || pack::IsHiddenOrBackupName(name)) return true;
+    for (std::string_view ending : {".swx", ".tmp", "___jb_tmp___", "___jb_old___"})
         if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
             return true;
     return false;

@@ -5,8 +5,10 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "pack/Check.h"
 #include "vanto/base/Text.h"
@@ -139,19 +141,40 @@ bool LiveReload::ReloadModule(const std::string& moduleName, const std::string& 
 
 void LiveReload::Update() {
     if (!watcher_) return;
-    std::vector<FileWatcher::Change> changes = watcher_->Poll();
-    if (watcher_->TakeOverflow()) rebuildWanted_ = true;
+    const std::vector<FileWatcher::Change> arrived = watcher_->Poll();
+    const bool overflowed = watcher_->TakeOverflow();
+    if (overflowed) rebuildWanted_ = true;
+    if ((overflowed || !arrived.empty()) && onFolderChanged) onFolderChanged();
+    // A save is taken in once its events have stopped for a frame: an editor that writes a new file
+    // and renames it over the old one (sed -i) may be seen between the two steps.
+    for (const auto& change : arrived) {
+        auto same = std::find_if(pending_.begin(), pending_.end(),
+                                 [&](const FileWatcher::Change& c) { return c.path == change.path; });
+        if (same != pending_.end())
+            same->removed = change.removed;
+        else
+            pending_.push_back(change);
+    }
+    if (!arrived.empty()) return;
+    const std::vector<FileWatcher::Change> changes = std::exchange(pending_, {});
     ZeluaManager* lua = ZeluaManager::Peek();
     AssetBundleManager* mgr = AssetBundleManager::Peek();
     vanto::script::LuaState* env = RunningMachine();
     std::vector<std::pair<std::string, std::string>> modules;  // name, package path
+    bool changed = false;
     for (const auto& change : changes) {
         std::error_code ec;
         const bool exists = fs::is_regular_file(fs::path(game_.packageDir) / change.path, ec);
-        if (change.removed == exists) continue;  // come and gone (or gone and back) within the frame
-        const std::string module = ModuleOf(change.path);
+        if (change.removed == exists) continue;  // gone and back
         std::optional<std::string> bundle, asset;
-        if (!module.empty() && !change.removed && mgr && mgr->MapAssetPath(change.path + ".bytes", bundle, asset))
+        const std::string packed =
+            vanto::text::EndsWith(change.path, ".lua") ? change.path + ".bytes" : change.path;
+        const bool mapped = mgr && mgr->MapAssetPath(packed, bundle, asset);
+        // Come and gone (an editor's temporary file), or anything else the build did not pack.
+        if (change.removed && mgr && !mapped) continue;
+        changed = true;
+        const std::string module = ModuleOf(change.path);
+        if (!module.empty() && !change.removed && mapped)
             modules.emplace_back(module, change.path);
         else
             rebuildWanted_ = true;  // the path map or another bundle changes
@@ -159,7 +182,7 @@ void LiveReload::Update() {
     // Before the game has started (or while it restarts) the scripts may have been read already or
     // not yet: whatever changed then is taken in by one rebuild once the game runs.
     if (!lua || !env || !lua->HasGameStart() || rebuilding_) {
-        if (!changes.empty()) rebuildWanted_ = true;
+        if (changed) rebuildWanted_ = true;
         return;
     }
     if (rebuildWanted_) {
@@ -176,10 +199,12 @@ vanto::Routine LiveReload::Rebuild() {
     std::string error;
     vanto::Debug::Log("zelua-player: the game folder changed; rebuilding and restarting Lua");
     // A restart on a script that does not compile would take the running game down with it.
-    if (const auto findings = pack::Check({game_.packageDir, NSGameConfig::GameConfig::m_bHotUpdate()});
-        !findings.empty()) {
+    if (const auto checked =
+            pack::Check({game_.packageDir, NSGameConfig::GameConfig::m_bHotUpdate(), game_.rulesFile});
+        checked.HasErrors()) {
         std::string list;
-        for (const auto& f : findings) list += "\n" + f;
+        for (const auto& f : checked.findings)
+            if (f.error) list += "\n" + f.text;
         vanto::Debug::LogError("zelua-player: the game folder has problems; the old code keeps running:" + list);
         rebuilding_ = false;
         co_return;

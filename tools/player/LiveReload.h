@@ -23,6 +23,8 @@ public:
 
     // Told when a reload or a restart has succeeded (an error overlay can go).
     std::function<void()> onRecovered;
+    // Told of every batch of changes in the game folder, before they are taken in.
+    std::function<void()> onFolderChanged;
 
     // Runs the module's file again in the running machine; false (the error logged) when it does not
     // compile or fails while running.
@@ -39,6 +41,7 @@ private:
 
     DevGame game_;
     std::unique_ptr<FileWatcher> watcher_;
+    std::vector<FileWatcher::Change> pending_;  // the changes of a save still under way
     bool rebuildWanted_ = false;
     bool rebuilding_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "pack/Check.h"
 #include "player/Console.h"
@@ -54,6 +55,15 @@ bool SafeToClear(const fs::path& dir, const std::vector<fs::path>& keep, std::st
     return true;
 }
 
+// A compile error of the check ("Lua/App/Shop.lua:4: ...") as the runtime words it: chunks are named
+// by module path ("App/Shop.lua:4: ..."). nullopt for other findings.
+std::optional<std::string> AsTheRuntimeSaysIt(const std::string& finding) {
+    constexpr std::string_view folder = "Lua/";
+    if (finding.compare(0, folder.size(), folder) != 0 || finding.find(".lua:") == std::string::npos)
+        return std::nullopt;
+    return finding.substr(folder.size());
+}
+
 }  // namespace
 
 PlayerSession::PlayerSession() : strictTripped_(std::make_shared<std::atomic<bool>>(false)) {}
@@ -64,9 +74,16 @@ int PlayerSession::Prepare(PlayerOptions& options) {
         DevGame game;
         std::string error;
         if (!ResolveDevGame(options, game, error)) return Fail(2, error);
-        // What would fail later, said before the run (the run goes on: the errors show as they occur).
-        for (const auto& finding : pack::Check({game.packageDir, game.updateHost.has_value()}))
-            std::fprintf(stderr, "zelua-player: %s\n", finding.c_str());
+        // What would fail later, said once before the run; --strict ends the run on it.
+        const auto checked = pack::Check({game.packageDir, game.updateHost.has_value(), game.rulesFile});
+        for (const auto& finding : checked.findings) {
+            std::fprintf(stderr, "zelua-player: %s%s\n",
+                         finding.error ? "" : "warning: ", finding.text.c_str());
+            if (auto told = AsTheRuntimeSaysIt(finding.text)) alreadyReported_.push_back(*told);
+        }
+        if (options.strict && checked.HasErrors())
+            return Fail(kStrictExitCode,
+                        "the game folder has problems (above); --strict ends the run before the game starts");
         if (!BuildDevGame(game, error) || !StageDevGame(game, error))
             return Fail(1, "the game folder " + game.gameDir + " does not build: " + error);
         std::printf("zelua-player: running %s from its folder (channel %s%s); saved changes are reloaded\n",
@@ -105,6 +122,7 @@ void PlayerSession::ReportWritableData() {
 void PlayerSession::InstallConsole(const PlayerOptions& options) {
     const LogLevel level = ParseLogLevel(options.logLevel).value_or(LogLevel::Debug);
     console_ = std::make_shared<ConsoleLog>(stdout, level);
+    console_->SetAlreadyReported(alreadyReported_);
     auto tripped = strictTripped_;
     const bool strict = options.strict;
     PlayerSession* self = this;
@@ -128,6 +146,9 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
             std::fprintf(stderr, "zelua-player: cannot watch %s; live reload is off\n", dev_->packageDir.c_str());
         reload_->onRecovered = [this] {
             if (clearErrorOverlay) clearErrorOverlay();
+        };
+        reload_->onFolderChanged = [console = console_] {
+            if (console) console->SetAlreadyReported({});
         };
     }
     if (!options.profileFile.empty()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/DevMode.h"
 #include "player/PlayerOptions.h"
@@ -51,6 +52,8 @@ private:
     std::unique_ptr<ProfileWriter> profile_;
     LiveReload* reload_ = nullptr;
     std::shared_ptr<std::atomic<bool>> strictTripped_;
+    // The check's compile errors, printed before the run, which the runtime would print again.
+    std::vector<std::string> alreadyReported_;
 };
 
 }  // namespace zelua::player

@@ -296,6 +296,12 @@ bool ComponentRegistry::Has(std::string_view typeName) {
     return Find(typeName) != nullptr;
 }
 
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : Registry()) names.push_back(name);
+    return names;
+}
+
 const ComponentFactory* ComponentRegistry::Find(std::string_view typeName) {
     auto it = Registry().find(typeName);
     return it == Registry().end() ? nullptr : &it->second;
@@ -325,6 +331,13 @@ std::optional<std::vector<uint8_t>> GameObjectTemplate::Canonicalize(std::string
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+void TemplateContext::AfterAll(std::function<void()> fn) const {
+    if (afterAll)
+        afterAll->push_back(std::move(fn));
+    else
+        fn();
+}
+
 GameObject* GameObjectTemplate::Instantiate(Transform* parent) const {
     return Instantiate(parent, DefaultResolverSlot());
 }
@@ -336,7 +349,8 @@ GameObject* GameObjectTemplate::Instantiate(Transform* parent, const AssetResolv
     }
     std::vector<Built> built;
     GameObject* root = BuildNode(doc_->root, parent, true, built);
-    TemplateContext context{name(), resolver};
+    std::vector<std::function<void()>> afterAll;
+    TemplateContext context{name(), resolver, &afterAll};
     for (auto& b : built) {
         if (!b.node->contains("components")) continue;
         for (auto& comp : (*b.node)["components"]) {
@@ -356,6 +370,7 @@ GameObject* GameObjectTemplate::Instantiate(Transform* parent, const AssetResolv
             }
         }
     }
+    for (auto& fn : afterAll) fn();
     bool active = doc_->root.contains("active") ? doc_->root["active"].get<bool>() : true;
     root->SetActive(active);
     return root;

@@ -59,6 +59,10 @@ class TemplateFields {
 struct TemplateContext {
     std::string templateName;
     AssetResolver resolve;
+    // Runs `fn` once every component of the tree is in place: components are added parents first, so
+    // a factory that links to a component below its object does it from here.
+    void AfterAll(std::function<void()> fn) const;
+    std::vector<std::function<void()>>* afterAll = nullptr;
     // The referenced sprite, or null; a reference that does not resolve is a warning in the log.
     std::shared_ptr<Sprite> ResolveSprite(const TemplateFields& fields, std::string_view key) const;
     std::shared_ptr<Asset> Resolve(const std::string& packagePath, AssetType type) const;
@@ -75,6 +79,8 @@ class ComponentRegistry {
     static void Unregister(std::string_view typeName);
     static bool Has(std::string_view typeName);
     static const ComponentFactory* Find(std::string_view typeName);
+    // Every registered type name, in name order.
+    static std::vector<std::string> Names();
 };
 
 class GameObjectTemplate : public Asset {

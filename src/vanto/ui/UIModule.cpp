@@ -8,6 +8,7 @@
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
 #include "vanto/ui/Layout.h"
+#include "vanto/ui/InputField.h"
 #include "vanto/ui/Mask.h"
 #include "vanto/ui/ScrollRect.h"
 
@@ -32,6 +33,16 @@ E NamedEnum(const TemplateFields& f, std::string_view key, E def, std::initializ
 void FillGraphic(Graphic& g, const TemplateFields& f) {
     if (f.Has("color")) g.set_color(f.GetColor("color"));
     if (f.Has("raycastTarget")) g.set_raycastTarget(f.GetBool("raycastTarget", true));
+}
+
+Text* FindText(GameObject& go, const TemplateFields& f, std::string_view key, const TemplateContext& ctx) {
+    const std::string path = f.GetString(key);
+    Transform* t = path.empty() ? nullptr : go.transform()->Find(path);
+    Text* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+    if (!text)
+        Debug::LogWarning("Template " + ctx.templateName + ": " + std::string(key) + " \"" + path +
+                          "\" is no Text below " + go.name());
+    return text;
 }
 
 RectTransform* FindRect(GameObject& go, const TemplateFields& f, std::string_view key,
@@ -104,6 +115,23 @@ void RegisterUIComponents() {
             if (f.Has("handleRect")) s->set_handleRect(FindRect(go, f, "handleRect", ctx));
             s->SetValueWithoutNotify(f.GetFloat("value", s->value()));
         });
+    ComponentRegistry::Register("InputField",
+                                [](GameObject& go, const TemplateFields& f, const TemplateContext& ctx) {
+                                    auto* field = go.AddComponent<InputField>();
+                                    if (f.Has("interactable"))
+                                        field->set_interactable(f.GetBool("interactable", true));
+                                    if (f.Has("characterLimit"))
+                                        field->set_characterLimit(f.GetInt("characterLimit"));
+                                    // The label shows the text, so it is linked before the text is set.
+                                    ctx.AfterAll([field = Handle<InputField>(field), &go, f, ctx] {
+                                        if (!field) return;
+                                        if (f.Has("textComponent"))
+                                            field->set_textComponent(FindText(go, f, "textComponent", ctx));
+                                        if (f.Has("placeholder"))
+                                            field->set_placeholder(FindText(go, f, "placeholder", ctx));
+                                        if (f.Has("text")) field->SetTextWithoutNotify(f.GetString("text"));
+                                    });
+                                });
     ComponentRegistry::Register("Mask", [](GameObject& go, const TemplateFields& f, const TemplateContext&) {
         auto* m = go.AddComponent<Mask>();
         if (f.Has("showMaskGraphic")) m->set_showMaskGraphic(f.GetBool("showMaskGraphic", true));

@@ -5,6 +5,7 @@
 #include "vanto/assets/Texture.h"
 #include "vanto/audio/SoundSource.h"
 #include "vanto/core/Engine.h"
+#include "vanto/physics/Physics2D.h"
 #include "vanto/script/Registry.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/UIModule.h"
@@ -40,6 +41,7 @@ void InstallFrameworkServices() {
     vanto::script::Registry::Instance().Include(RegisterLaunchBindings);
     vanto::ui::RegisterUIComponents();
     vanto::RegisterAudioComponents();
+    vanto::RegisterPhysicsComponents();
     vanto::GameObjectTemplate::SetDefaultResolver(&ResolveFromBundles);
 }
 

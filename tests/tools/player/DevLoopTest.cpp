@@ -2,6 +2,7 @@
 // folder, edited while it runs, failing loudly, profiled.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -149,6 +150,27 @@ TEST_F(DevLoopTest, EditsWhileRunningReloadTheModuleOrRestartLuaAndAFailedCompil
     EXPECT_EQ(run.out().find("zeLua exception"), std::string::npos) << run.out();
 }
 
+// sed -i saves by writing a new file beside and renaming it over the old one.
+TEST_F(DevLoopTest, ALuaFileSavedBySedInPlaceIsReloadedAsAModule) {
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = GameMain or {}\nfunction GameMain.Start() Game.Log('started') end\n"
+                "function GameMain.Tick()\n    Game.ticks = (Game.ticks or 0) + 1\n"
+                "    if Game.ticks % 10 == 0 then Game.Log('price 15') end\nend\n"
+                "function GameMain.OnReload(name) Game.Log('told of reload ' .. name) end\n");
+    LiveProcess run(kPlayer, {"--dev", game_, "--timeout", "90", "--fps", "60"});
+    size_t at = run.WaitFor("[game] price 15", 60);
+    ASSERT_NE(at, std::string::npos) << run.out() << run.err();
+    auto sed = RunProcess("/bin/sed", {"-i", "s/price 15/price 99/", Lua("Lua/App/GameMain.lua")});
+    ASSERT_EQ(sed.exitCode, 0) << sed.err;
+    at = run.WaitFor("[game] told of reload App.GameMain", 20, at);
+    ASSERT_NE(at, std::string::npos) << run.out();
+    EXPECT_NE(run.WaitFor("[game] price 99", 20, at), std::string::npos) << run.out();
+    EXPECT_EQ(run.out().find("rebuilding and restarting Lua"), std::string::npos) << run.out();
+    EXPECT_EQ(Count(run.out(), "[game] started"), 1u) << run.out();
+    run.Signal(SIGTERM);
+    run.Wait(30);
+}
+
 TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRunWithFour) {
     WriteScript("Lua/App/Common/Main.lua", "Game = {}\nfunction Game.Log(t) VantoEngine.Debug.Log('[game] ' .. t) end\n"
                                            "Game.Log('common loaded')\n");
@@ -182,6 +204,33 @@ TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRun
         EXPECT_GE(Count(logged, "boom in start"), 2u) << label << logged;
         EXPECT_NE(logged.find("trw;LogTakeTime"), std::string::npos) << label;
     }
+}
+
+TEST_F(DevLoopTest, TheChecksFindingsArePrintedOnceAtTheStartAndStrictEndsTheRunOnThemBeforeTheGame) {
+    // A language row copied and not renumbered.
+    const std::string language = Lua("Config/Language.json");
+    auto table = nlohmann::json::parse(ReadFile(language));
+    table["tData"].push_back(table["tData"][0]);
+    WriteFile(language, table.dump());
+    const std::string duplicate = "Config/Language.json: row 3: id 1 is used twice";
+
+    auto strict = RunProcess(kPlayer, {"--dev", game_, "--strict", "--fps", "120", "--timeout", "60"}, 90);
+    EXPECT_EQ(strict.exitCode, 4) << strict.out << strict.err;
+    EXPECT_EQ(Count(strict.err, duplicate), 1u) << strict.err;
+    EXPECT_EQ(strict.out.find("[game]"), std::string::npos) << "the game started\n" << strict.out;
+
+    // Without --strict the game runs; a compile error the check found is not told again when the game
+    // requires the module.
+    WriteScript("Lua/App/Broken.lua", "local price = (\n");
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = {}\nfunction GameMain.Start()\n    Game.Log('started')\n"
+                "    require('App.Broken')\nend\n");
+    auto run = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "30"}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[game] started"), std::string::npos) << run.out;
+    const std::string both = run.err + run.out;
+    EXPECT_EQ(Count(both, duplicate), 1u) << both;
+    EXPECT_EQ(Count(both, "Broken.lua:2: unexpected symbol near <eof>"), 1u) << both;
 }
 
 TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {

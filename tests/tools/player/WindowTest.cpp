@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "support/EngineFixture.h"
+#include "support/LiveProcess.h"
 #include "support/Process.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/audio/WavFile.h"
@@ -34,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kPack = ZELUA_PACK_PATH;
+const std::string kServe = ZELUA_SERVE_PATH;
 
 std::string SourceDir() {
     const char* src = std::getenv("ZELUA_SOURCE_DIR");
@@ -503,6 +505,80 @@ void WindowTest::ExpectTheLaunchScreenAsHeadless(const std::string& presenting) 
 
 TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
     ExpectTheLaunchScreenAsHeadless("window: presenting through x11 shared images");
+}
+
+// The hot update's prompt to download, answered by mouse as a person would: both buttons show, and
+// the first one (accept) starts the download.
+TEST_F(WindowTest, TheUpdatePromptIsAcceptedByMouseAndTheDownloadStarts) {
+    const std::string root = SourceDir(), settings = root + "/samples/settings/zelua_settings.json";
+    const std::string server = dir_ / "server";
+    std::filesystem::create_directories(server);
+    zelua_test::LiveProcess serve(kServe, {server});
+    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
+    const size_t colon = serve.out().rfind(':');
+    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
+
+    // Resources 1.0.1 differ from the installed 1.0.0 in their configuration.
+    const std::string changed = dir_ / "changed";
+    std::filesystem::copy(root + "/samples/game/AssetsPackage", changed,
+                          std::filesystem::copy_options::recursive);
+    zelua_test::WriteFile(changed + "/Config/Game.json", R"({"title": "Updated"})");
+    auto built = RunProcess(kPack, {"build", changed, dir_ / "build-1.0.1", "--channel", "OnlineVomu",
+                                    "--rules", root + "/samples/game/rules.json", "--settings", settings});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    auto published = RunProcess(
+        kPack, {"publish", dir_ / "build-1.0.1", server, "--channel", "OnlineVomu", "--app-version", "1.0.0",
+                "--res-version", "1.0.1", "--base-url", "http://127.0.0.1:" + port + "/"});
+    ASSERT_EQ(published.exitCode, 0) << published.err;
+
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(Stage("OnlineVomu", "127.0.0.1:" + port), "update"));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("  [2] ") != std::string::npos; }, 60))
+        << ReadFile(log_);
+
+    // The buttons' blue, as spans of the most blue row of the window.
+    auto buttons = [&] {
+        const Capture c = Screen();
+        std::vector<std::pair<int, int>> best;
+        int bestRow = 0;
+        size_t bestCount = 0;
+        for (int y = window_.y; y < std::min(c.height, window_.y + window_.h); ++y) {
+            std::vector<std::pair<int, int>> spans;
+            size_t count = 0;
+            for (int x = window_.x; x < std::min(c.width, window_.x + window_.w); ++x) {
+                auto p = c.At(x, y);
+                if (std::abs(p[0] - 77) > 40 || std::abs(p[1] - 128) > 40 || std::abs(p[2] - 230) > 40)
+                    continue;
+                ++count;
+                if (!spans.empty() && x - spans.back().second <= 4)
+                    spans.back().second = x;
+                else
+                    spans.push_back({x, x});
+            }
+            if (count > bestCount) bestCount = count, best = spans, bestRow = y;
+        }
+        return std::make_pair(best, bestRow);
+    };
+    std::vector<std::pair<int, int>> spans;
+    int row = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::tie(spans, row) = buttons();
+            return spans.size() >= 2;
+        },
+        30))
+        << spans.size() << " button(s) visible\n"
+        << ReadFile(log_);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(ReadFile(log_).find("resources to update..."), std::string::npos)
+        << "the download began unasked";
+    Xdo({"mousemove", std::to_string((spans[0].first + spans[0].second) / 2), std::to_string(row), "click",
+         "1"});
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(log_).find("resources to update...") != std::string::npos; }, 30))
+        << ReadFile(log_);
+    EXPECT_TRUE(player_->Running()) << "the click quit the game\n" << ReadFile(log_);
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30));
 }
 
 // A server that cannot share memory with the player (as a remote display): the window falls back
