@@ -194,12 +194,17 @@ int RunPlayer(const PlayerOptions& given) {
     }
     vanto::android::AndroidPlayer::set_currentActivity(nullptr);
     if (activity->restartRequested()) return kRestartExitCode;
+    session.Finish();
+    // The one place the exit status is decided: a quit carries its own (--strict quits with its code).
     switch (result) {
-        case vanto::Engine::RunResult::Timeout: return session.Finish(3);
-        case vanto::Engine::RunResult::Quit: return session.Finish(vanto::Application::exitCode());
-        case vanto::Engine::RunResult::MaxFrames: return session.Finish(0);
+        case vanto::Engine::RunResult::Timeout:
+            return 3;
+        case vanto::Engine::RunResult::Quit:
+            return vanto::Application::exitCode();
+        case vanto::Engine::RunResult::MaxFrames:
+            return 0;
     }
-    return session.Finish(0);
+    return 0;
 }
 
 }  // namespace zelua::player

@@ -66,7 +66,7 @@ std::optional<std::string> AsTheRuntimeSaysIt(const std::string& finding) {
 
 }  // namespace
 
-PlayerSession::PlayerSession() : strictTripped_(std::make_shared<std::atomic<bool>>(false)) {}
+PlayerSession::PlayerSession() : strict_(std::make_shared<StrictTrip>()) {}
 PlayerSession::~PlayerSession() = default;
 
 int PlayerSession::Prepare(PlayerOptions& options) {
@@ -123,11 +123,20 @@ void PlayerSession::InstallConsole(const PlayerOptions& options) {
     const LogLevel level = ParseLogLevel(options.logLevel).value_or(LogLevel::Debug);
     console_ = std::make_shared<ConsoleLog>(stdout, level);
     console_->SetAlreadyReported(alreadyReported_);
-    auto tripped = strictTripped_;
+    auto trip = strict_;
     const bool strict = options.strict;
     PlayerSession* self = this;
-    console_->onScriptError = [tripped, strict, self](const std::string& text) {
-        if (strict && !tripped->exchange(true)) vanto::Application::Quit(kStrictExitCode);
+    console_->onScriptError = [trip, strict, self](const std::string& text) {
+        // The quit's exit status is the run's: nothing after the run overrides it.
+        if (strict && !trip->tripped.exchange(true)) {
+            vanto::Application::Quit(kStrictExitCode);
+            // 1-based, as --screenshot-frame counts; the frame counter is read on its own thread only.
+            auto note = [trip] { trip->errorFrame.store(vanto::Time::frameCount() + 1); };
+            if (vanto::MainThread::IsMainThread())
+                note();
+            else
+                vanto::MainThread::Post(note);
+        }
         vanto::MainThread::Post([self, text] {
             if (self->showErrorOverlay) self->showErrorOverlay(text);
         });
@@ -170,11 +179,16 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
     return 0;
 }
 
-int PlayerSession::Finish(int code) {
+void PlayerSession::Finish() {
     profile_.reset();
     if (console_) console_->Flush();
+    // How soon --strict took effect, in frames, which a slow machine does not change.
+    if (const int frame = strict_->errorFrame.load())
+        std::printf(
+            "zelua-player: --strict: the script error came in frame %d, the run ended after frame %d\n",
+            frame, vanto::Time::frameCount());
+    std::fflush(stdout);
     if (dev_) lua::ZeluaManager::scriptSource = nullptr;
-    return strictTripped_->load() ? kStrictExitCode : code;
 }
 
 }  // namespace zelua::player

@@ -39,8 +39,8 @@ public:
     // With the engine made: the live reload, the profile, the Lua console, the numbered screenshots.
     // 0, or the exit code to end with.
     int Attach(vanto::Engine& engine, const PlayerOptions& options);
-    // After the run: the exit code to return.
-    int Finish(int code);
+    // After the run (the engine still there): flushes what the run wrote.
+    void Finish();
 
     // Script errors shown on the game, for a window to put up and take down (main thread).
     std::function<void(const std::string& text)> showErrorOverlay;
@@ -51,7 +51,12 @@ private:
     std::shared_ptr<ConsoleLog> console_;
     std::unique_ptr<ProfileWriter> profile_;
     LiveReload* reload_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> strictTripped_;
+    // Set at --strict's first script error, from the thread that logged it.
+    struct StrictTrip {
+        std::atomic<bool> tripped{false};
+        std::atomic<int> errorFrame{0};  // the frame the error came in, once the main thread has seen it
+    };
+    std::shared_ptr<StrictTrip> strict_;
     // The check's compile errors, printed before the run, which the runtime would print again.
     std::vector<std::string> alreadyReported_;
 };

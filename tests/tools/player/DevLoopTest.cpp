@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "support/EngineFixture.h"
@@ -24,6 +25,16 @@ using zelua_test::WriteFile;
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kPack = ZELUA_PACK_PATH;
 const std::string kServe = ZELUA_SERVE_PATH;
+
+// How many frames a --strict run went on after its script error, as the player reports it; -1 when it
+// does not say.
+int FramesAfterTheStrictError(const std::string& out) {
+    const std::regex said(
+        "--strict: the script error came in frame (\\d+), the run ended after frame (\\d+)");
+    std::smatch m;
+    if (!std::regex_search(out, m, said)) return -1;
+    return std::stoi(m[2]) - std::stoi(m[1]);
+}
 
 class DevLoopTest : public ::testing::Test {
 protected:
@@ -194,6 +205,11 @@ TEST_F(DevLoopTest, AScriptErrorIsPrintedOnceWithItsTracebackAndStrictEndsTheRun
         auto r = RunProcess(kPlayer, args, 90);
         const std::string label = c.flags.back();
         EXPECT_EQ(r.exitCode, c.exitCode) << label << r.out << r.err;
+        if (c.exitCode == 4) {
+            // Within a frame or two of the error, not at the time-out.
+            const int after = FramesAfterTheStrictError(r.out);
+            EXPECT_TRUE(after >= 0 && after <= 2) << label << ": " << after << "\n" << r.out;
+        }
         EXPECT_EQ(Count(r.out, "boom in start"), 1u) << label << r.out;
         EXPECT_NE(r.out.find("App/GameMain.lua:2: boom in start"), std::string::npos) << label << r.out;
         EXPECT_NE(r.out.find("stack traceback:"), std::string::npos) << label << r.out;
@@ -257,6 +273,8 @@ TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
                                         "        local order = nil\n        return order.total\n    end)\nend\n");
     auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--timeout", "60", "--strict"}, 90);
     EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
+    const int after = FramesAfterTheStrictError(r.out);
+    EXPECT_TRUE(after >= 0 && after <= 2) << after << "\n" << r.out;
     EXPECT_EQ(Count(r.out, "App/GameMain.lua:5: attempt to index a nil value (local 'order')"), 1u) << r.out;
     EXPECT_NE(r.out.find("stack traceback:"), std::string::npos) << r.out;
 }
