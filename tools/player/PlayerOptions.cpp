@@ -1,190 +1,246 @@
 #include "player/PlayerOptions.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "player/ConsoleLog.h"
 #include "vanto/base/Text.h"
 
 namespace zelua::player {
 
+namespace {
+
+// The values that follow an option, read in turn; a missing or bad one leaves the reason in `error`.
+class OptionValues {
+  public:
+    OptionValues(const std::vector<std::string>& args, size_t& at, const std::string& flag,
+                 std::string& error)
+        : args_(args), at_(at), flag_(flag), error_(error) {}
+
+    bool Text(std::string& dest) {
+        if (at_ + 1 >= args_.size()) return Refuse(flag_ + " needs a value");
+        dest = args_[++at_];
+        return true;
+    }
+    bool WholeNumber(int minValue, int& dest) {
+        std::string text;
+        if (!Text(text)) return false;
+        auto n = vanto::text::ParseInt32(text);
+        if (!n || *n < minValue)
+            return Refuse(flag_ + " takes a whole number of at least " + std::to_string(minValue) +
+                          ", not '" + text + "'");
+        dest = *n;
+        return true;
+    }
+    bool Refuse(const std::string& why) {
+        error_ = why;
+        return false;
+    }
+
+  private:
+    const std::vector<std::string>& args_;
+    size_t& at_;
+    const std::string& flag_;
+    std::string& error_;
+};
+
+struct Option {
+    const char* name;
+    const char* values;  // what follows it, as the help names it; "" for a switch
+    const char* help;    // the help's lines, '\n' between them
+    bool (*read)(OptionValues& values, PlayerOptions& out);
+    ParseResult ends = ParseResult::Ok;  // other than Ok: the command line ends here with this result
+};
+
+bool ReadResolution(OptionValues& v, PlayerOptions& out) {
+    std::string text;
+    if (!v.Text(text)) return false;
+    size_t x = text.find_first_of("xX");
+    auto w = x == std::string::npos ? std::nullopt : vanto::text::ParseInt32(text.substr(0, x));
+    auto h = x == std::string::npos ? std::nullopt : vanto::text::ParseInt32(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
+        return v.Refuse("--resolution takes WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + text + "'");
+    out.screenWidth = *w;
+    out.screenHeight = *h;
+    return true;
+}
+
+bool ReadClick(OptionValues& v, PlayerOptions& out) {
+    std::string text;
+    if (!v.Text(text)) return false;
+    auto comma = text.find(',');
+    auto x = comma == std::string::npos ? std::nullopt : vanto::text::ParseDouble(text.substr(0, comma));
+    auto y = comma == std::string::npos ? std::nullopt : vanto::text::ParseDouble(text.substr(comma + 1));
+    if (!x || !y) return v.Refuse("--click takes a screen point X,Y, not '" + text + "'");
+    out.click = std::make_pair(static_cast<float>(*x), static_cast<float>(*y));
+    return true;
+}
+
+bool ReadTimeout(OptionValues& v, PlayerOptions& out) {
+    std::string text;
+    if (!v.Text(text)) return false;
+    auto d = vanto::text::ParseDouble(text);
+    if (!d || !(*d > 0)) return v.Refuse("--timeout takes a positive number of seconds, not '" + text + "'");
+    out.timeoutSeconds = *d;
+    return true;
+}
+
+bool ReadLogLevel(OptionValues& v, PlayerOptions& out) {
+    if (!v.Text(out.logLevel)) return false;
+    if (!ParseLogLevel(out.logLevel))
+        return v.Refuse("--log-level takes error, warning, info or debug, not '" + out.logLevel + "'");
+    return true;
+}
+
+// In the order of the help; the parser and the help both read it, so they cannot disagree.
+const Option kOptions[] = {
+    {"--dev", "GAME_DIR",
+     "run the game straight from its source folder (a folder made by\n"
+     "zelua-pack new, or a package folder), packed on the fly by the\n"
+     "same rules as a build, with live reload of changed files; the\n"
+     "writable data defaults to GAME_DIR/.zelua/data",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.devGame); }},
+    {"--channel", "NAME", "the channel of a --dev run (default Official)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.channel); }},
+    {"--update-host", "HOST:PORT",
+     "with --dev: run the hot update against this update server\n"
+     "(without it the update flow is skipped)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.updateHost); }},
+    {"--fresh", "", "clear the writable data directory before starting",
+     [](OptionValues&, PlayerOptions& o) {
+         o.fresh = true;
+         return true;
+     }},
+    {"--strict", "", "end at the first script error, after printing it (exit 4)",
+     [](OptionValues&, PlayerOptions& o) {
+         o.strict = true;
+         return true;
+     }},
+    {"--log-level", "LEVEL",
+     "error, warning, info (no framework trace lines) or debug\n"
+     "(everything); the console only, --log keeps every line\n"
+     "(default: info with --dev, debug otherwise)",
+     ReadLogLevel},
+    {"--profile", "FILE",
+     "write each frame's phases as Trace Event JSON (Perfetto,\n"
+     "chrome://tracing)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.profileFile); }},
+    {"--console", "", "run Lua lines typed on the terminal in the game, printing results",
+     [](OptionValues&, PlayerOptions& o) {
+         o.console = true;
+         return true;
+     }},
+    {"--screenshot-every", "N DIR", "write DIR/frame-NNNNNN.png at the end of every Nth frame",
+     [](OptionValues& v, PlayerOptions& o) {
+         return v.WholeNumber(1, o.screenshotEvery) && v.Text(o.screenshotDir);
+     }},
+    {"--streaming-assets", "DIR", "packaged resources directory (holds AssetBundles/)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.streamingAssets); }},
+    {"--persistent-data", "DIR", "writable data directory (created when absent)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.persistentData); }},
+    {"--settings", "FILE",
+     "build settings file (default: DIR/AssetBundles/zelua_settings.json\n"
+     "of the packaged resources)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.settingsFile); }},
+    {"--device-id", "ID", "device identifier the game sees",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.deviceId); }},
+    {"--max-frames", "N", "stop after N frames (exit 0)",
+     [](OptionValues& v, PlayerOptions& o) { return v.WholeNumber(1, o.maxFrames); }},
+    {"--timeout", "SECONDS", "stop after this much real time (exit 3)", ReadTimeout},
+    {"--fps", "N", "pace frames at N per second instead of the game's target rate",
+     [](OptionValues& v, PlayerOptions& o) { return v.WholeNumber(1, o.fps); }},
+    {"--auto-click", "INDEX",
+     "answer every prompt by clicking its button INDEX (0-based; a\n"
+     "one-button prompt by its only button)",
+     [](OptionValues& v, PlayerOptions& o) {
+         int index = 0;
+         if (!v.WholeNumber(0, index)) return false;
+         o.autoClick = index;
+         return true;
+     }},
+    {"--click", "X,Y",
+     "click the screen point (pixels from the bottom left) once, as soon\n"
+     "as something there takes clicks",
+     ReadClick},
+    {"--log", "FILE", "also append every engine-log line to FILE",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.logFile); }},
+    {"--audio-out", "FILE",
+     "write the game's sound mix to FILE as a WAV file (16-bit stereo,\n"
+     "44100 Hz, from the first frame on); headless the mix is made\n"
+     "all the same, in a window it is what went to the sound device",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.audioOut); }},
+    {"--screenshot", "FILE",
+     "write the rendered screen as PNG to FILE (when the run ends, or\n"
+     "at --screenshot-frame)",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.screenshotFile); }},
+    {"--screenshot-frame", "N", "take the screenshot at the end of frame N (1-based)",
+     [](OptionValues& v, PlayerOptions& o) { return v.WholeNumber(1, o.screenshotFrame); }},
+    {"--window", "",
+     "show the game in a desktop window with mouse, touch and keyboard\n"
+     "input (needs a display; F3 shows frame statistics)",
+     [](OptionValues&, PlayerOptions& o) {
+         o.window = true;
+         return true;
+     }},
+    {"--resolution", "WxH", "the game's screen size in pixels (default 1080x2400)", ReadResolution},
+    {"--list-bindings", "", "print the full name of every type scripts reach, one per line",
+     [](OptionValues&, PlayerOptions&) { return true; }, ParseResult::ListBindings},
+    {"--lua-annotations", "DIR", "write Lua language-server annotation files of every bound type",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.outputPath); }, ParseResult::LuaAnnotations},
+    {"--lua-api-doc", "FILE", "write the bound-type reference between the markers of FILE",
+     [](OptionValues& v, PlayerOptions& o) { return v.Text(o.outputPath); }, ParseResult::LuaApiDoc},
+    {"--help", "", "show this text", [](OptionValues&, PlayerOptions&) { return true; }, ParseResult::Help},
+};
+
+const Option* FindOption(const std::string& name) {
+    const std::string& wanted = name == "-h" ? std::string("--help") : name;
+    for (const Option& option : kOptions)
+        if (wanted == option.name) return &option;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string PlayerUsage() {
-    return "usage: zelua-player --streaming-assets DIR --persistent-data DIR [options]\n"
-           "       zelua-player --dev GAME_DIR [options]\n"
-           "\n"
-           "Runs the game on the reference engine in real time and prints every engine-log line.\n"
-           "\n"
-           "  --dev GAME_DIR           run the game straight from its source folder (a folder made by\n"
-           "                           zelua-pack new, or a package folder), packed on the fly by the\n"
-           "                           same rules as a build, with live reload of changed files; the\n"
-           "                           writable data defaults to GAME_DIR/.zelua/data\n"
-           "  --channel NAME           the channel of a --dev run (default Official)\n"
-           "  --update-host HOST:PORT  with --dev: run the hot update against this update server\n"
-           "                           (without it the update flow is skipped)\n"
-           "  --fresh                  clear the writable data directory before starting\n"
-           "  --strict                 end at the first script error, after printing it (exit 4)\n"
-           "  --log-level LEVEL        error, warning, info (no framework trace lines) or debug\n"
-           "                           (everything); the console only, --log keeps every line\n"
-           "                           (default: info with --dev, debug otherwise)\n"
-           "  --profile FILE           write each frame's phases as Trace Event JSON (Perfetto,\n"
-           "                           chrome://tracing)\n"
-           "  --console                run Lua lines typed on the terminal in the game, printing results\n"
-           "  --screenshot-every N DIR write DIR/frame-NNNNNN.png at the end of every Nth frame\n"
-           "  --streaming-assets DIR   packaged resources directory (holds AssetBundles/)\n"
-           "  --persistent-data DIR    writable data directory (created when absent)\n"
-           "  --settings FILE          build settings file (default: DIR/AssetBundles/zelua_settings.json\n"
-           "                           of the packaged resources)\n"
-           "  --device-id ID           device identifier the game sees\n"
-           "  --max-frames N           stop after N frames (exit 0)\n"
-           "  --timeout SECONDS        stop after this much real time (exit 3)\n"
-           "  --fps N                  pace frames at N per second instead of the game's target rate\n"
-           "  --auto-click INDEX       answer every prompt by clicking its button INDEX (0-based; a\n"
-           "                           one-button prompt by its only button)\n"
-           "  --click X,Y              click the screen point (pixels from the bottom left) once, as soon\n"
-           "                           as something there takes clicks\n"
-           "  --log FILE               also append every engine-log line to FILE\n"
-           "  --audio-out FILE         write the game's sound mix to FILE as a WAV file (16-bit stereo,\n"
-           "                           44100 Hz, from the first frame on); headless the mix is made\n"
-           "                           all the same, in a window it is what went to the sound device\n"
-           "  --screenshot FILE        write the rendered screen as PNG to FILE (when the run ends, or\n"
-           "                           at --screenshot-frame)\n"
-           "  --screenshot-frame N     take the screenshot at the end of frame N (1-based)\n"
-           "  --window                 show the game in a desktop window with mouse, touch and keyboard\n"
-           "                           input (needs a display; F3 shows frame statistics)\n"
-           "  --resolution WxH         the game's screen size in pixels (default 1080x2400)\n"
-           "  --list-bindings          print the full name of every type scripts reach, one per line\n"
-           "  --lua-annotations DIR    write Lua language-server annotation files of every bound type\n"
-           "  --lua-api-doc FILE       write the bound-type reference between the markers of FILE\n"
-           "  --help                   show this text\n"
-           "\n"
-           "Exit codes: 0 when the game quits (or its window is closed) or at --max-frames, 1 when the\n"
-           "settings cannot be used (or a --dev game folder does not build), 2 on bad arguments or when\n"
-           "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error.\n";
+    constexpr size_t kHelpColumn = 27;
+    std::string text =
+        "usage: zelua-player --streaming-assets DIR --persistent-data DIR [options]\n"
+        "       zelua-player --dev GAME_DIR [options]\n"
+        "\n"
+        "Runs the game on the reference engine in real time and prints every engine-log line.\n"
+        "\n";
+    for (const Option& option : kOptions) {
+        std::string head = std::string("  ") + option.name;
+        if (*option.values) head += std::string(" ") + option.values;
+        text += head + std::string(head.size() < kHelpColumn ? kHelpColumn - head.size() : 1, ' ');
+        for (const char* line = option.help; *line;) {
+            const char* lineEnd = std::strchr(line, '\n');
+            if (!lineEnd) lineEnd = line + std::strlen(line);
+            if (line != option.help) text += std::string(kHelpColumn, ' ');
+            text.append(line, lineEnd);
+            text += '\n';
+            line = *lineEnd ? lineEnd + 1 : lineEnd;
+        }
+    }
+    text +=
+        "\n"
+        "Exit codes: 0 when the game quits (or its window is closed) or at --max-frames, 1 when the\n"
+        "settings cannot be used (or a --dev game folder does not build), 2 on bad arguments or when\n"
+        "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error.\n";
+    return text;
 }
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
-    auto value = [&](size_t& i, const std::string& flag, std::string& dest) {
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        dest = args[++i];
-        return true;
-    };
-    auto positiveInt = [&](size_t& i, const std::string& flag, int minValue, int& dest) {
-        std::string text;
-        if (!value(i, flag, text)) return false;
-        auto n = vanto::text::ParseInt32(text);
-        if (!n || *n < minValue) {
-            error = flag + " takes a whole number of at least " + std::to_string(minValue) + ", not '" + text + "'";
-            return false;
-        }
-        dest = *n;
-        return true;
-    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") return ParseResult::Help;
-        if (a == "--list-bindings") return ParseResult::ListBindings;
-        if (a == "--lua-annotations" || a == "--lua-api-doc") {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return ParseResult::Error;
-            }
-            out.outputPath = args[i + 1];
-            return a == "--lua-annotations" ? ParseResult::LuaAnnotations : ParseResult::LuaApiDoc;
-        }
-        bool ok = true;
-        if (a == "--streaming-assets") {
-            ok = value(i, a, out.streamingAssets);
-        } else if (a == "--persistent-data") {
-            ok = value(i, a, out.persistentData);
-        } else if (a == "--settings") {
-            ok = value(i, a, out.settingsFile);
-        } else if (a == "--device-id") {
-            ok = value(i, a, out.deviceId);
-        } else if (a == "--log") {
-            ok = value(i, a, out.logFile);
-        } else if (a == "--audio-out") {
-            ok = value(i, a, out.audioOut);
-        } else if (a == "--screenshot") {
-            ok = value(i, a, out.screenshotFile);
-        } else if (a == "--screenshot-frame") {
-            ok = positiveInt(i, a, 1, out.screenshotFrame);
-        } else if (a == "--window") {
-            out.window = true;
-        } else if (a == "--resolution") {
-            std::string text;
-            ok = value(i, a, text);
-            if (ok) {
-                size_t x = text.find_first_of("xX");
-                auto w = x == std::string::npos ? std::nullopt : vanto::text::ParseInt32(text.substr(0, x));
-                auto h = x == std::string::npos ? std::nullopt : vanto::text::ParseInt32(text.substr(x + 1));
-                if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384) {
-                    error = "--resolution takes WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + text + "'";
-                    ok = false;
-                } else {
-                    out.screenWidth = *w;
-                    out.screenHeight = *h;
-                }
-            }
-        } else if (a == "--max-frames") {
-            ok = positiveInt(i, a, 1, out.maxFrames);
-        } else if (a == "--fps") {
-            ok = positiveInt(i, a, 1, out.fps);
-        } else if (a == "--auto-click") {
-            int idx = 0;
-            ok = positiveInt(i, a, 0, idx);
-            if (ok) out.autoClick = idx;
-        } else if (a == "--click") {
-            std::string text;
-            ok = value(i, a, text);
-            auto comma = text.find(',');
-            auto x = comma == std::string::npos ? std::nullopt : vanto::text::ParseDouble(text.substr(0, comma));
-            auto y = comma == std::string::npos ? std::nullopt : vanto::text::ParseDouble(text.substr(comma + 1));
-            if (ok && (!x || !y)) {
-                error = "--click takes a screen point X,Y, not '" + text + "'";
-                ok = false;
-            }
-            if (ok) out.click = std::make_pair(static_cast<float>(*x), static_cast<float>(*y));
-        } else if (a == "--dev") {
-            ok = value(i, a, out.devGame);
-        } else if (a == "--channel") {
-            ok = value(i, a, out.channel);
-        } else if (a == "--update-host") {
-            ok = value(i, a, out.updateHost);
-        } else if (a == "--fresh") {
-            out.fresh = true;
-        } else if (a == "--strict") {
-            out.strict = true;
-        } else if (a == "--console") {
-            out.console = true;
-        } else if (a == "--profile") {
-            ok = value(i, a, out.profileFile);
-        } else if (a == "--log-level") {
-            ok = value(i, a, out.logLevel);
-            if (ok && !ParseLogLevel(out.logLevel)) {
-                error = "--log-level takes error, warning, info or debug, not '" + out.logLevel + "'";
-                ok = false;
-            }
-        } else if (a == "--screenshot-every") {
-            ok = positiveInt(i, a, 1, out.screenshotEvery) && value(i, a, out.screenshotDir);
-        } else if (a == "--timeout") {
-            std::string text;
-            ok = value(i, a, text);
-            if (ok) {
-                auto d = vanto::text::ParseDouble(text);
-                if (!d || !(*d > 0)) {
-                    error = "--timeout takes a positive number of seconds, not '" + text + "'";
-                    ok = false;
-                } else {
-                    out.timeoutSeconds = *d;
-                }
-            }
-        } else {
+        const Option* option = FindOption(a);
+        if (!option) {
             error = "unknown argument '" + a + "'";
-            ok = false;
+            return ParseResult::Error;
         }
-        if (!ok) return ParseResult::Error;
+        OptionValues values(args, i, a, error);
+        if (!option->read(values, out)) return ParseResult::Error;
+        if (option->ends != ParseResult::Ok) return option->ends;
     }
     if (out.screenshotFrame > 0 && out.screenshotFile.empty()) {
         error = "--screenshot-frame needs --screenshot FILE";
