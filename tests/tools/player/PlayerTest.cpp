@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "support/EngineFixture.h"
 #include "support/Process.h"
@@ -42,11 +43,49 @@ protected:
 TEST_F(PlayerTest, HelpDescribesEveryOption) {
     auto r = RunProcess(kPlayer, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* opt : {"--streaming-assets", "--persistent-data", "--settings", "--device-id", "--max-frames",
-                            "--timeout", "--fps", "--auto-click", "--click", "--log", "--list-bindings", "--help",
-                            "--dev", "--channel", "--update-host", "--fresh", "--strict", "--log-level", "--profile",
-                            "--console", "--screenshot-every", "--audio-out"})
+    for (const char* opt : {"--streaming-assets",
+                            "--persistent-data",
+                            "--settings",
+                            "--device-id",
+                            "--max-frames",
+                            "--timeout",
+                            "--fps",
+                            "--auto-click",
+                            "--click",
+                            "--log",
+                            "--list-bindings",
+                            "--help",
+                            "--dev",
+                            "--channel",
+                            "--update-host",
+                            "--fresh",
+                            "--strict",
+                            "--log-level",
+                            "--profile",
+                            "--console",
+                            "--screenshot-every",
+                            "--audio-out",
+                            "--screenshot",
+                            "--screenshot-frame",
+                            "--window",
+                            "--resolution",
+                            "--lua-annotations",
+                            "--lua-api-doc"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+    // And every option it lists is one the parser takes: alone, each is refused for what it lacks or
+    // acted on, never as unknown.
+    std::set<std::string> listed;
+    for (size_t start = 0, nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1) {
+        const std::string line = r.out.substr(start, nl - start);
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string option = line.substr(2, line.find(' ', 2) - 2);
+        listed.insert(option);
+        auto alone = RunProcess(kPlayer, {option});
+        EXPECT_EQ(alone.err.find("unknown argument"), std::string::npos) << option << ": " << alone.err;
+    }
+    EXPECT_TRUE(listed.contains("--streaming-assets") && listed.contains("--help") &&
+                listed.contains("--dev"))
+        << r.out;
 }
 
 TEST_F(PlayerTest, ListBindingsPrintsEveryBoundTypeSorted) {
