@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "UpdateKit.h"
@@ -65,16 +66,30 @@ class InterruptedUpdate : public ::testing::Test {
         zelua::config::BuildSettings::SetCurrent(Settings(server_->hostPort()));
         built1_ = BuildGame(MakeGame(dir_ / "game1", "v1", kBundles, 1500), dir_ / "build1", "Online");
         zelua::pack::Stage({dir_ / "build1", streaming_, "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
-        built2_ = BuildGame(MakeGame(dir_ / "game2", "v2", kBundles, 1500), dir_ / "build2", "Online");
+        // One bundle large enough that a kill in its transfer leaves a partial worth resuming.
+        const std::string game2 = MakeGame(dir_ / "game2", "v2", kBundles, 1500);
+        std::string large(kLargeBytes, 'a');
+        std::uint32_t x = 2463534242u;
+        for (char& c : large) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = static_cast<char>('a' + x % 26);
+        }
+        zelua_test::WriteFile(game2 + "/AssetsPackage/Data/large.txt", large);
+        built2_ = BuildGame(game2, dir_ / "build2", "Online");
+        for (const auto& b : built2_.bundles)
+            if (b.size >= kLargeBytes) large_ = b.storedName;
         zelua::pack::Publish(
             {dir_ / "build2", dir_ / "server", "Online", "1.0.0", "1.0.1", server_->base(), {}, {}, {}, {}});
         zelua::config::BuildSettings::SetCurrent({});
     }
 
     enum class Run { Finished, Killed, Failed };
-    // Runs the driver; kills it when `killAt` is seen in its output (the `nth` occurrence). Failed: it
-    // ended on its own without reaching the game (before its kill point, when it had one).
-    Run RunDriver(const std::string& killAt, int nth) {
+    // Runs the driver; kills it when `killAt` is seen in its output (the `nth` occurrence), or as soon as
+    // `killWhen` holds. Failed: it ended on its own without reaching the game (before its kill point,
+    // when it had one).
+    Run RunDriver(const std::string& killAt, int nth, const std::function<bool()>& killWhen = {}) {
         int pipefd[2];
         EXPECT_EQ(pipe(pipefd), 0);
         const pid_t pid = fork();
@@ -94,6 +109,12 @@ class InterruptedUpdate : public ::testing::Test {
         bool killed = false;
         char buf[4096];
         while (true) {
+            if (!killed && killWhen && killWhen()) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+            pollfd ready{pipefd[0], POLLIN, 0};
+            if (poll(&ready, 1, 5) == 0) continue;
             const ssize_t n = read(pipefd[0], buf, sizeof buf);
             if (n <= 0) break;
             pending.append(buf, static_cast<size_t>(n));
@@ -132,7 +153,33 @@ class InterruptedUpdate : public ::testing::Test {
         if (version == "1.0.1") EXPECT_TRUE(newManifest) << point << ": new version on the old manifest";
     }
 
+    // What a finished launch must not leave: a partial download or its resume record in the temporary
+    // folder (every bundle is in, so none is of further use), or the temporary file of a write that a
+    // killed run cut short (the start sweeps those).
+    std::vector<std::string> LeftOver() const {
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(persistent_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const std::string path = it->path().string();
+            const std::string name = it->path().filename().string();
+            const bool inTemp = path.find("/AssetBundles/ABTmp/") != std::string::npos;
+            if ((inTemp && (name.ends_with(".download") || name.ends_with(".download.resume"))) ||
+                name.find(".tmp-") != std::string::npos)
+                left.push_back(path.substr(persistent_.size()));
+        }
+        return left;
+    }
+    static std::string Joined(const std::vector<std::string>& names) {
+        std::string text;
+        for (const auto& n : names) text += n + "\n";
+        return text;
+    }
+
     static constexpr int kBundles = 100;
+    static constexpr size_t kLargeBytes = 1 << 20;
+    std::string large_;  // the stored name of the large bundle
     int downloads_ = 0;  // bundles fetched and stored, over all runs
     zelua_test::TempDir dir_;
     std::string streaming_, persistent_;
@@ -150,13 +197,39 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
     const Point points[] = {{"trw;CompareTo;", 1},           {"Finish downloading file", 1},
                             {"Finish downloading file", 7},  {"Finish downloading file", 15},
                             {"Finish downloading file", 1},  {"trw;Cleanup;", 1}};
+    ASSERT_FALSE(large_.empty());
+    // The large bundle is refused until its own kill point, so no earlier run can store it.
+    server_->SetFault("/AssetBundles/" + large_, {.status = 503});
     for (const Point& p : points) {
         const std::string where = std::string(p.line) + " #" + std::to_string(p.nth);
+        if (std::string_view(p.line) == "trw;Cleanup;") {
+            // Killed in the large bundle's transfer: its partial and the record to resume it are left.
+            server_->SetFault("/AssetBundles/" + large_, {.trickle = 32 * 1024, .trickleGapMs = 20});
+            const std::string partial = Stored("ABTmp/" + large_ + ".download");
+            auto arrived = [&] {
+                std::error_code ec;
+                return fs::file_size(partial, ec) >= kLargeBytes / 4 && !ec;
+            };
+            EXPECT_EQ(RunDriver("", 0, arrived), Run::Killed) << "the large bundle's transfer";
+            ExpectConsistent("in the large bundle");
+            ASSERT_TRUE(fs::exists(partial));
+            ASSERT_TRUE(fs::exists(partial + ".resume"));
+            // Kept for later: the partial of a bundle that a newer publication no longer has.
+            fs::copy_file(partial, dir_ / "stale.download");
+            fs::copy_file(partial + ".resume", dir_ / "stale.download.resume");
+            server_->ClearFaults();
+        }
         EXPECT_EQ(RunDriver(p.line, p.nth), Run::Killed) << where << ": the driver was to be killed there";
         ExpectConsistent(where);
     }
+    // A run with nothing left to fetch still drops a partial that no bundle of the update continues.
+    const std::string stale = Stored("ABTmp/gone/old.assetbundle.download");
+    fs::create_directories(fs::path(stale).parent_path());
+    fs::copy_file(dir_ / "stale.download", stale);
+    fs::copy_file(dir_ / "stale.download.resume", stale + ".resume");
     ASSERT_EQ(RunDriver("", 0), Run::Finished);
     ExpectConsistent("end");
+    EXPECT_TRUE(LeftOver().empty()) << Joined(LeftOver());
     EXPECT_EQ(zelua_test::ReadFile(Stored("res_version.bytes")), "1.0.1");
     ASSERT_TRUE(fs::exists(Stored("AssetBundles")));
     std::map<std::string, std::string> before;
@@ -173,6 +246,7 @@ TEST_F(InterruptedUpdate, KilledAtManyPointsAlwaysEndsWithTheCompleteNewState) {
     const int manifestRequests = server_->CountRequests("/AssetBundles/AssetBundles");
     ASSERT_EQ(RunDriver("", 0), Run::Finished);
     EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), manifestRequests);
+    EXPECT_TRUE(LeftOver().empty()) << Joined(LeftOver());
 }
 
 }  // namespace
