@@ -336,7 +336,22 @@ void BindAssets(Registry& reg) {
         .Property("width", &Texture2D::width)
         .Property("height", &Texture2D::height)
         .Method("GetPixel", &Texture2D::GetPixel, {"x", "y"});
+    // Sprite.Create(texture[, rect, pivot[, pixelsPerUnit[, border]]]): rect in texture pixels from
+    // the bottom-left, pivot normalised, border (left, bottom, right, top) in pixels for slicing.
+    using TexturePtr = std::shared_ptr<Texture2D>;
     reg.Class<Sprite, Object>("VantoEngine.Sprite")
+        .StaticFunction("Create", [](TexturePtr t) {
+            if (!t) throw std::invalid_argument("Sprite.Create: no texture");
+            return Sprite::Create(std::move(t));
+        }, {"texture"})
+        .StaticFunction("Create", [](TexturePtr t, Rect r, Vector2 p) { return Sprite::Create(std::move(t), r, p); },
+                        {"texture", "rect", "pivot"})
+        .StaticFunction("Create", [](TexturePtr t, Rect r, Vector2 p, float ppu) {
+            return Sprite::Create(std::move(t), r, p, ppu);
+        }, {"texture", "rect", "pivot", "pixelsPerUnit"})
+        .StaticFunction("Create", [](TexturePtr t, Rect r, Vector2 p, float ppu, Vector4 border) {
+            return Sprite::Create(std::move(t), r, p, ppu, border);
+        }, {"texture", "rect", "pivot", "pixelsPerUnit", "border"})
         .Property("texture", &Sprite::texture)
         .Property("rect", &Sprite::rect)
         .Property("pivot", &Sprite::pivot)
@@ -401,6 +416,8 @@ void BindUI(Registry& reg) {
         .Property("fillMethod", &Image::fillMethod, &Image::set_fillMethod)
         .Property("fillOrigin", &Image::fillOrigin, &Image::set_fillOrigin)
         .Property("preserveAspect", &Image::preserveAspect, &Image::set_preserveAspect)
+        .Property("fillClockwise", &Image::fillClockwise, &Image::set_fillClockwise)
+        .Property("fillCenter", &Image::fillCenter, &Image::set_fillCenter)
         .Property("hasBorder", &Image::hasBorder)
         .Method("SetNativeSize", &Image::SetNativeSize);
 
