@@ -159,6 +159,8 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
         if (vanto::DetectImageFormat(ReadHead(file, 8)) == vanto::ImageFormat::Unknown)
             Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
         a.type = vanto::AssetType::Texture;
+    } else if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") {
+        a.type = vanto::AssetType::Font;
     } else {
         a.type = vanto::AssetType::Text;
     }

@@ -14,18 +14,20 @@ const char* AssetTypeName(AssetType type) {
             return "Sprite";
         case AssetType::Manifest:
             return "Manifest";
+        case AssetType::Font:
+            return "Font";
     }
     return "Unknown";
 }
 
 std::optional<AssetType> ParseAssetType(std::string_view name) {
-    for (uint8_t v = 1; v <= 5; ++v)
+    for (uint8_t v = 1; v <= 6; ++v)
         if (name == AssetTypeName(AssetType(v))) return AssetType(v);
     return std::nullopt;
 }
 
 bool IsKnownAssetType(uint8_t value) {
-    return value >= 1 && value <= 5;
+    return value >= 1 && value <= 6;
 }
 
 void Asset::DestroyNow() {

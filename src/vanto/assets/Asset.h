@@ -19,10 +19,11 @@ enum class AssetType : uint8_t {
     Texture = 3,   // Texture2D: PNG or JPEG bytes
     Sprite = 4,    // Sprite: a texture with a rectangle, border and pivot
     Manifest = 5,  // AssetBundleManifest: the bundles of one build
+    Font = 6,      // Font: a TrueType or OpenType file (or collection), bytes as they stand
 };
 
 const char* AssetTypeName(AssetType type);
-// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest".
+// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest", "Font".
 std::optional<AssetType> ParseAssetType(std::string_view name);
 bool IsKnownAssetType(uint8_t value);
 

@@ -1,5 +1,7 @@
 #include "vanto/assets/AssetBundle.h"
 
+#include "vanto/assets/Font.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -303,6 +305,9 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
             break;
         case AssetType::Manifest:
             asset = AssetBundleManifest::Decode(std::string(entry.path), bytes, &error);
+            break;
+        case AssetType::Font:
+            asset = Font::Decode(std::string(entry.path), std::move(bytes), &error);
             break;
     }
     if (!asset)

@@ -18,7 +18,8 @@ void BindAssetTypes(Registry& reg) {
         .Value("Template", AssetType::Template)
         .Value("Texture", AssetType::Texture)
         .Value("Sprite", AssetType::Sprite)
-        .Value("Manifest", AssetType::Manifest);
+        .Value("Manifest", AssetType::Manifest)
+        .Value("Font", AssetType::Font);
     reg.Class<Asset, Object>("VantoEngine.Asset").Property("type", &Asset::type);
     // Copied into the scene with VantoEngine.Object.Instantiate.
     reg.Class<GameObjectTemplate, Asset>("VantoEngine.GameObjectTemplate")

@@ -385,6 +385,18 @@ void BindUI(Registry& reg) {
         .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::set_raycastTarget)
         .Property("rectTransform", &Graphic::rectTransform)
         .Property("canvas", &Graphic::canvas);
+    reg.Enum<FontStyle>("VantoEngine.FontStyle")
+        .Value("Normal", FontStyle::Normal)
+        .Value("Bold", FontStyle::Bold)
+        .Value("Italic", FontStyle::Italic)
+        .Value("BoldAndItalic", FontStyle::BoldAndItalic);
+    // A font of the game's resources (packed from a .ttf, .otf or .ttc file).
+    reg.Class<Font, Asset>("VantoEngine.Font")
+        .Method("SetStyleFont", [](Self<Font> f, FontStyle style, std::shared_ptr<Font> other) {
+            f->SetStyleFont(static_cast<int>(style), std::move(other));
+        }, {"style", "font"})
+        .Method("GetStyleFont", [](Self<const Font> f, FontStyle style) { return f->styleFont(static_cast<int>(style)); },
+                {"style"});
     reg.Class<Text, Graphic>("VantoEngine.UI.Text")
         .Property(
             "text", [](Self<const Text> t) { return t->text(); },
@@ -394,7 +406,12 @@ void BindUI(Registry& reg) {
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)
         .Property(
             "font", [](Self<const Text> t) { return t->font(); },
-            [](Self<Text> t, const std::string& f) { t->set_font(f); });
+            [](Self<Text> t, const std::optional<std::string>& f) { t->set_font(f.value_or("")); })
+        .Property(
+            "fontAsset", [](Self<const Text> t) { return t->fontAsset(); },
+            [](Self<Text> t, std::shared_ptr<Font> f) { t->set_fontAsset(std::move(f)); })
+        .Property("fontStyle", &Text::fontStyle, &Text::set_fontStyle)
+        .Property("lineSpacing", &Text::lineSpacing, &Text::set_lineSpacing);
 
     reg.Enum<Image::Type>("VantoEngine.UI.Image.Type")
         .Value("Simple", Image::Type::Simple)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
@@ -127,9 +128,28 @@ float Text::pixelsPerUnit() const {
     return c ? c->scaleFactor() : 1.0f;
 }
 
+void Text::set_font(std::string f) {
+    fontAsset_.reset();
+    if (!f.empty())
+        if (const auto& resolve = GameObjectTemplate::DefaultResolver())
+            fontAsset_ = std::dynamic_pointer_cast<Font>(resolve(f, AssetType::Font));
+    font_ = std::move(f);
+    SetVerticesDirty();
+}
+
+void Text::set_fontAsset(std::shared_ptr<Font> f) {
+    font_ = f ? f->name() : std::string();
+    fontAsset_ = std::move(f);
+    SetVerticesDirty();
+}
+
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
     TextGenerationSettings s;
     s.font = font_;
+    if (fontAsset_ && !fontAsset_->IsDestroyed()) {
+        s.fontAsset = fontAsset_;
+        s.fontStyleVersion = fontAsset_->styleVersion();
+    }
     s.fontSize = fontSize_;
     s.scaleFactor = pixelsPerUnit();
     s.color = color();
@@ -149,11 +169,13 @@ const TextGenerator& Text::cachedTextGenerator() {
 }
 
 bool Text::MeshOutdated() const {
-    return generator_.vertexCount() > 0 && generator_.atlasGeneration() != FontLibrary::AtlasGeneration();
+    return (generator_.vertexCount() > 0 && generator_.atlasGeneration() != FontLibrary::AtlasGeneration()) ||
+           (fontAsset_ && fontAsset_->styleVersion() != builtStyleVersion_);
 }
 
 void Text::OnPopulateMesh(MeshBuilder& vh) {
     vh.Clear();
+    builtStyleVersion_ = fontAsset_ ? fontAsset_->styleVersion() : 0;
     const TextGenerator& gen = cachedTextGenerator();
     const auto& verts = gen.verts();
     if (verts.empty()) return;

@@ -5,7 +5,8 @@
 //
 // Template fields (all optional):
 //   Canvas: scaleFactor, renderMode (int), sortingOrder
-//   Text:   text, fontSize, color, alignment ("MiddleCenter", ...), richText, font, raycastTarget
+//   Text:   text, fontSize, color, alignment ("MiddleCenter", ...), richText, font ({"$ref": path} or a
+//           file path), fontStyle ("Normal", "Bold", "Italic", "BoldAndItalic"), lineSpacing, raycastTarget
 //   Image:  sprite ({"$ref": path}), color, imageType ("Simple", "Sliced", "Tiled", "Filled"), fillAmount,
 //           fillMethod ("Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"), fillOrigin,
 //           preserveAspect, raycastTarget
