@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +46,35 @@ struct Rule {
     PackKind kind;
 };
 
-std::vector<Rule> LoadRules(const std::string& file) {
+// Pictures below `path` are packed onto shared pages, one set of pages per bundle.
+struct AtlasRule {
+    std::string path;
+    int maxSize = 2048;  // page side at most, in pixels
+    int padding = 2;     // between pictures, filled with their edge pixels
+};
+
+struct Rules {
+    std::vector<Rule> bundles;
+    std::vector<AtlasRule> atlases;
+};
+
+AtlasRule ParseAtlas(const nlohmann::json& v, std::string path, const std::function<void(const std::string&)>& fail) {
+    AtlasRule a{std::move(path)};
+    if (v.is_boolean()) return a;
+    if (!v.is_object()) fail("\"atlas\" of \"" + a.path + "\" must be true or an object");
+    for (const auto& [key, value] : v.items()) {
+        if (key != "maxSize" && key != "padding") fail("\"atlas\" of \"" + a.path + "\" has an unknown key \"" + key + "\"");
+        if (!value.is_number_integer()) fail("\"atlas\" of \"" + a.path + "\": \"" + key + "\" must be an integer");
+    }
+    a.maxSize = v.value("maxSize", a.maxSize);
+    a.padding = v.value("padding", a.padding);
+    if (a.maxSize < 64 || a.maxSize > 8192 || (a.maxSize & (a.maxSize - 1)) != 0)
+        fail("\"atlas\" of \"" + a.path + "\": \"maxSize\" must be a power of two from 64 to 8192");
+    if (a.padding < 0 || a.padding > 16) fail("\"atlas\" of \"" + a.path + "\": \"padding\" must be 0 to 16");
+    return a;
+}
+
+Rules LoadRules(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) Fail("cannot read rules file \"" + file + "\"");
     nlohmann::json doc;
@@ -57,13 +86,23 @@ std::vector<Rule> LoadRules(const std::string& file) {
     auto fail = [&](const std::string& what) { Fail("rules file \"" + file + "\": " + what); };
     if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array())
         fail("expected an object with an array \"bundles\"");
-    std::vector<Rule> rules;
+    Rules all;
+    std::vector<Rule>& rules = all.bundles;
     for (const auto& item : doc["bundles"]) {
+        const bool atlasOnly = item.is_object() && item.contains("atlas") && !item.contains("pack");
         if (!item.is_object() || !item.contains("path") || !item["path"].is_string() ||
-            !item.contains("pack") || !item["pack"].is_string())
-            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\"");
+            (!atlasOnly && (!item.contains("pack") || !item["pack"].is_string())))
+            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\" (or an \"atlas\")");
         std::string path = item["path"].get<std::string>();
         while (!path.empty() && path.back() == '/') path.pop_back();
+        for (const auto& [key, value] : item.items())
+            if (key != "path" && key != "pack" && key != "atlas") fail("\"" + path + "\" has an unknown key \"" + key + "\"");
+        if (item.contains("atlas")) {
+            for (const auto& a : all.atlases)
+                if (a.path == path) fail("\"" + path + "\" is listed twice");
+            all.atlases.push_back(ParseAtlas(item["atlas"], path, fail));
+        }
+        if (atlasOnly) continue;
         const std::string pack = item["pack"].get<std::string>();
         PackKind kind;
         if (pack == "subtree")
@@ -79,7 +118,7 @@ std::vector<Rule> LoadRules(const std::string& file) {
             if (r.path == path) fail("\"" + path + "\" is listed twice");
         rules.push_back({std::move(path), kind});
     }
-    return rules;
+    return all;
 }
 
 bool IsUnder(const std::string& path, const std::string& folder) {
@@ -258,6 +297,138 @@ void CheckCycles(const std::map<std::string, std::map<std::string, Edge>>& graph
     for (const auto& [node, edges] : graph)
         if (state[node] == 0) visit(node);
 }
+// ---- atlases ----
+
+struct Placed {
+    size_t asset;
+    vanto::PixelImage image;
+    int x = 0, y = 0;  // top-left of the picture on its page, rows from the top
+    int page = 0;
+};
+
+// Shelves, tallest pictures first: simple, deterministic, and tight enough for icon sets.
+int ShelfPack(std::vector<Placed>& items, int side, int pad, std::vector<std::pair<int, int>>& pageSizes) {
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(b.image.height, b.image.width) < std::tie(a.image.height, a.image.width);
+    });
+    int page = 0, x = 0, y = 0, shelf = 0, usedW = 0;
+    pageSizes.clear();
+    auto finish = [&] {
+        auto up = [](int v) {
+            int p = 1;
+            while (p < v) p <<= 1;
+            return p;
+        };
+        pageSizes.emplace_back(up(std::max(usedW, 1)), up(std::max(y + shelf, 1)));
+    };
+    for (auto& it : items) {
+        const int w = it.image.width + 2 * pad, h = it.image.height + 2 * pad;
+        if (x + w > side) {
+            y += shelf;
+            x = 0;
+            shelf = 0;
+        }
+        if (y + h > side) {
+            finish();
+            ++page;
+            x = y = shelf = usedW = 0;
+        }
+        it.page = page;
+        it.x = x + pad;
+        it.y = y + pad;
+        x += w;
+        shelf = std::max(shelf, h);
+        usedW = std::max(usedW, x);
+    }
+    finish();
+    return page + 1;
+}
+
+// Copies a picture onto its page and repeats its edge pixels into the padding around it, so that
+// sampling at its border never picks up a neighbour.
+void Blit(vanto::PixelImage& page, const Placed& p, int pad) {
+    const auto& img = p.image;
+    for (int dy = -pad; dy < img.height + pad; ++dy)
+        for (int dx = -pad; dx < img.width + pad; ++dx) {
+            const int px = p.x + dx, py = p.y + dy;
+            if (px < 0 || py < 0 || px >= page.width || py >= page.height) continue;
+            const int sx = std::clamp(dx, 0, img.width - 1), sy = std::clamp(dy, 0, img.height - 1);
+            const uint8_t* src = &img.rgba[(static_cast<size_t>(sy) * img.width + sx) * 4];
+            std::copy(src, src + 4, &page.rgba[(static_cast<size_t>(py) * page.width + px) * 4]);
+        }
+}
+
+const AtlasRule* AtlasOf(const std::string& path, const std::vector<AtlasRule>& atlases) {
+    const AtlasRule* best = nullptr;
+    for (const auto& a : atlases)
+        if (IsUnder(path, a.path) && (!best || a.path.size() > best->path.size())) best = &a;
+    return best;
+}
+
+// Pictures under an atlas rule become sprites on shared pages (textures "<folder>/atlas<N>.png" of
+// their bundle); each keeps its own package path.
+void PackAtlases(const std::vector<AtlasRule>& atlases, std::vector<SourceAsset>& assets,
+                 std::map<std::string, size_t>& byPath, std::map<std::string, size_t>& bySource, BuildResult& result) {
+    if (atlases.empty()) return;
+    std::map<std::pair<const AtlasRule*, std::string>, std::vector<size_t>> groups;  // (rule, bundle)
+    for (size_t i = 0; i < assets.size(); ++i)
+        if (assets[i].type == vanto::AssetType::Texture)
+            if (const AtlasRule* rule = AtlasOf(assets[i].sourcePath, atlases))
+                groups[{rule, assets[i].bundle}].push_back(i);
+    std::map<const AtlasRule*, int> pageCount;
+    for (auto& [key, indices] : groups) {
+        const AtlasRule& rule = *key.first;
+        std::vector<Placed> items;
+        for (size_t i : indices) {
+            std::string error;
+            auto image = vanto::DecodeImage(ReadBytes(assets[i].file), &error);
+            if (!image) Fail("image \"" + assets[i].sourcePath + "\" cannot be read: " + error);
+            if (image->width + 2 * rule.padding > rule.maxSize || image->height + 2 * rule.padding > rule.maxSize) {
+                result.warnings.push_back("picture \"" + assets[i].sourcePath + "\" is larger than the atlas pages of \"" +
+                                          rule.path + "\" and is packed alone");
+                continue;
+            }
+            items.push_back({i, std::move(*image)});
+        }
+        if (items.empty()) continue;
+        std::vector<std::pair<int, int>> sizes;
+        const int pages = ShelfPack(items, rule.maxSize, rule.padding, sizes);
+        const int first = pageCount[&rule];
+        pageCount[&rule] += pages;
+        std::vector<vanto::PixelImage> images;
+        for (auto [w, h] : sizes) images.push_back({w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)});
+        for (const auto& it : items) Blit(images[static_cast<size_t>(it.page)], it, rule.padding);
+        std::vector<std::string> pagePaths;
+        for (int n = 0; n < pages; ++n) {
+            std::string path = (rule.path.empty() ? "" : rule.path + "/") + "atlas" + std::to_string(first + n) + ".png";
+            if (byPath.contains(path) || bySource.contains(path))
+                Fail("atlas page \"" + path + "\" would replace a file of the package; rename that file");
+            SourceAsset page;
+            page.sourcePath = page.packagePath = path;
+            page.type = vanto::AssetType::Texture;
+            page.bytes = vanto::EncodePng(images[static_cast<size_t>(n)]);
+            if (page.bytes.empty()) Fail("cannot encode atlas page \"" + path + "\"");
+            page.bundle = key.second;
+            byPath[path] = bySource[path] = assets.size();
+            assets.push_back(std::move(page));
+            pagePaths.push_back(path);
+        }
+        for (const auto& it : items) {
+            SourceAsset& a = assets[it.asset];
+            const auto& page = images[static_cast<size_t>(it.page)];
+            vanto::SpriteDesc desc;
+            // Sprite rectangles count rows from the bottom of the texture.
+            desc.rect = vanto::Rect{float(it.x), float(page.height - it.y - it.image.height), float(it.image.width),
+                                    float(it.image.height)};
+            desc.texture = AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(pagePaths[static_cast<size_t>(it.page)]);
+            a.type = vanto::AssetType::Sprite;
+            a.bytes = vanto::EncodeSpriteAsset(desc, {});
+            a.file.clear();
+            a.size = 0;
+        }
+    }
+}
+
 }  // namespace
 
 BuildResult Build(const BuildOptions& options) {
@@ -268,7 +439,8 @@ BuildResult Build(const BuildOptions& options) {
     const BuildSettings settings = SettingsFor(options.settingsFile);
     const auto serverType = GameChannel::ChannelTypes::InfoOf(channel).serverType.value_or(
         NSGameConfig::ServerType::nStabilizeNoSDK);
-    const std::vector<Rule> rules = options.rulesFile ? LoadRules(*options.rulesFile) : std::vector<Rule>{};
+    const Rules allRules = options.rulesFile ? LoadRules(*options.rulesFile) : Rules{};
+    const std::vector<Rule>& rules = allRules.bundles;
 
     ConfigScope scope(serverType, settings);
     BuildResult result;
@@ -331,6 +503,8 @@ BuildResult Build(const BuildOptions& options) {
         bySource[a.sourcePath] = assets.size();
         assets.push_back(std::move(a));
     }
+
+    PackAtlases(allRules.atlases, assets, byPath, bySource, result);
 
     // Bundles and their dependencies, from template references.
     std::map<std::string, std::vector<size_t>> bundleAssets;  // logical name -> assets
