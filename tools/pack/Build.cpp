@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -307,7 +308,7 @@ struct Placed {
 };
 
 // Shelves, tallest pictures first: simple, deterministic, and tight enough for icon sets.
-int ShelfPack(std::vector<Placed>& items, int side, int pad, std::vector<std::pair<int, int>>& pageSizes) {
+int ShelfPack(std::vector<Placed>& items, int side, int sideH, int pad, std::vector<std::pair<int, int>>& pageSizes) {
     std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
         return std::tie(b.image.height, b.image.width) < std::tie(a.image.height, a.image.width);
     });
@@ -323,12 +324,13 @@ int ShelfPack(std::vector<Placed>& items, int side, int pad, std::vector<std::pa
     };
     for (auto& it : items) {
         const int w = it.image.width + 2 * pad, h = it.image.height + 2 * pad;
+        if (w > side || h > sideH) return std::numeric_limits<int>::max();  // cannot take it at all
         if (x + w > side) {
             y += shelf;
             x = 0;
             shelf = 0;
         }
-        if (y + h > side) {
+        if (y + h > sideH) {
             finish();
             ++page;
             x = y = shelf = usedW = 0;
@@ -391,8 +393,20 @@ void PackAtlases(const std::vector<AtlasRule>& atlases, std::vector<SourceAsset>
             items.push_back({i, std::move(*image)});
         }
         if (items.empty()) continue;
+        // The smallest page (by area, then by its longer side) that takes every picture; else pages
+        // of the largest size.
+        std::vector<std::pair<int, int>> candidates;
+        for (int w = 16; w <= rule.maxSize; w <<= 1)
+            for (int h = 16; h <= rule.maxSize; h <<= 1) candidates.emplace_back(w, h);
+        std::stable_sort(candidates.begin(), candidates.end(), [](auto a, auto b) {
+            return std::make_pair(a.first * a.second, std::max(a.first, a.second)) <
+                   std::make_pair(b.first * b.second, std::max(b.first, b.second));
+        });
         std::vector<std::pair<int, int>> sizes;
-        const int pages = ShelfPack(items, rule.maxSize, rule.padding, sizes);
+        int pages = 0;
+        for (auto [w, h] : candidates)
+            if ((pages = ShelfPack(items, w, h, rule.padding, sizes)) == 1) break;
+        if (pages != 1) pages = ShelfPack(items, rule.maxSize, rule.maxSize, rule.padding, sizes);
         const int first = pageCount[&rule];
         pageCount[&rule] += pages;
         std::vector<vanto::PixelImage> images;
