@@ -64,11 +64,12 @@ Built plain, atlas;
 void LoadAllIcons(benchmark::State& state, const Built* built) {
     for (auto _ : state) {
         auto bundle = vanto::AssetBundle::LoadFromMemory(built->bundle);
-        size_t pixels = 0;
+        // Held together, as an icon bar holds them.
+        std::vector<std::shared_ptr<vanto::Sprite>> sprites;
         for (const auto& icon : built->icons)
-            if (auto s = bundle->LoadAsset<vanto::Sprite>(icon, vanto::AssetType::Sprite))
-                pixels += s->texture()->pixels().size();
-        benchmark::DoNotOptimize(pixels);
+            sprites.push_back(bundle->LoadAsset<vanto::Sprite>(icon, vanto::AssetType::Sprite));
+        if (!sprites.back()) state.SkipWithError("an icon does not load");
+        benchmark::DoNotOptimize(sprites.data());
     }
 }
 

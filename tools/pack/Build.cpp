@@ -314,14 +314,8 @@ int ShelfPack(std::vector<Placed>& items, int side, int sideH, int pad, std::vec
     });
     int page = 0, x = 0, y = 0, shelf = 0, usedW = 0;
     pageSizes.clear();
-    auto finish = [&] {
-        auto up = [](int v) {
-            int p = 1;
-            while (p < v) p <<= 1;
-            return p;
-        };
-        pageSizes.emplace_back(up(std::max(usedW, 1)), up(std::max(y + shelf, 1)));
-    };
+    // Pages are cut to what they hold: the engine has no need for power-of-two textures.
+    auto finish = [&] { pageSizes.emplace_back(std::max(usedW, 1), std::max(y + shelf, 1)); };
     for (auto& it : items) {
         const int w = it.image.width + 2 * pad, h = it.image.height + 2 * pad;
         if (w > side || h > sideH) return std::numeric_limits<int>::max();  // cannot take it at all

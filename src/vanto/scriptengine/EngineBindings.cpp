@@ -1,6 +1,7 @@
 // Engine types under VantoEngine.
 #include "vanto/scriptengine/EngineBindings.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -332,14 +333,14 @@ void BindAssets(Registry& reg) {
     reg.Class<TextAsset, Asset>("VantoEngine.TextAsset")
         .Property("text", &TextAsset::text)
         .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
-    reg.Class<Texture2D, Object>("VantoEngine.Texture2D")
+    reg.Class<Texture2D, Asset>("VantoEngine.Texture2D")
         .Property("width", &Texture2D::width)
         .Property("height", &Texture2D::height)
         .Method("GetPixel", &Texture2D::GetPixel, {"x", "y"});
     // Sprite.Create(texture[, rect, pivot[, pixelsPerUnit[, border]]]): rect in texture pixels from
     // the bottom-left, pivot normalised, border (left, bottom, right, top) in pixels for slicing.
     using TexturePtr = std::shared_ptr<Texture2D>;
-    reg.Class<Sprite, Object>("VantoEngine.Sprite")
+    reg.Class<Sprite, Asset>("VantoEngine.Sprite")
         .StaticFunction("Create", [](TexturePtr t) {
             if (!t) throw std::invalid_argument("Sprite.Create: no texture");
             return Sprite::Create(std::move(t));
@@ -411,6 +412,18 @@ void BindUI(Registry& reg) {
             "fontAsset", [](Self<const Text> t) { return t->fontAsset(); },
             [](Self<Text> t, std::shared_ptr<Font> f) { t->set_fontAsset(std::move(f)); })
         .Property("fontStyle", &Text::fontStyle, &Text::set_fontStyle)
+        // Width of the widest laid-out line in UI units (laid out now if needed).
+        .Property("renderedWidth", [](Self<Text> t) {
+            const auto& gen = t->cachedTextGenerator();
+            float lo = 0, hi = 0;
+            bool any = false;
+            for (const auto& c : gen.characters()) {
+                lo = any ? std::min(lo, c.cursorPos.x) : c.cursorPos.x;
+                hi = any ? std::max(hi, c.cursorPos.x + c.charWidth) : c.cursorPos.x + c.charWidth;
+                any = true;
+            }
+            return any ? (hi - lo) / t->pixelsPerUnit() : 0.0f;
+        })
         .Property("lineSpacing", &Text::lineSpacing, &Text::set_lineSpacing);
 
     reg.Enum<Image::Type>("VantoEngine.UI.Image.Type")
