@@ -2,6 +2,7 @@
 local cjson = require("cjson")
 local StartScreen = require("App.StartScreen")
 require("App.PlayScreen")
+require("App.IconBar")
 
 GameMain = GameMain or {}
 
@@ -72,6 +73,7 @@ function GameMain.Start()
     else
         PlayScreen.Show(config.title)
     end
+    IconBar.Show((VantoEngine.GameObject.Find("PlayScreen") or VantoEngine.GameObject.Find("UIRoot")).transform)
     local function sessionDone() sessionOver = true end
     if config.gameServer then
         gameServerSession(config.gameServer, sessionDone)
