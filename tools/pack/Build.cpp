@@ -387,20 +387,23 @@ void PackAtlases(const std::vector<AtlasRule>& atlases, std::vector<SourceAsset>
             items.push_back({i, std::move(*image)});
         }
         if (items.empty()) continue;
-        // The smallest page (by area, then by its longer side) that takes every picture; else pages
-        // of the largest size.
-        std::vector<std::pair<int, int>> candidates;
-        for (int w = 16; w <= rule.maxSize; w <<= 1)
-            for (int h = 16; h <= rule.maxSize; h <<= 1) candidates.emplace_back(w, h);
-        std::stable_sort(candidates.begin(), candidates.end(), [](auto a, auto b) {
-            return std::make_pair(a.first * a.second, std::max(a.first, a.second)) <
-                   std::make_pair(b.first * b.second, std::max(b.first, b.second));
-        });
+        // One page when the pictures fit: the shelf width that gives the smallest page (then the
+        // squarer one); else pages of the largest size.
         std::vector<std::pair<int, int>> sizes;
-        int pages = 0;
-        for (auto [w, h] : candidates)
-            if ((pages = ShelfPack(items, w, h, rule.padding, sizes)) == 1) break;
-        if (pages != 1) pages = ShelfPack(items, rule.maxSize, rule.maxSize, rule.padding, sizes);
+        int bestWidth = 0;
+        long long bestArea = 0;
+        int bestSide = 0;
+        for (int w = 16; w <= rule.maxSize; w += 16) {
+            if (ShelfPack(items, w, rule.maxSize, rule.padding, sizes) != 1) continue;
+            const long long area = 1LL * sizes[0].first * sizes[0].second;
+            const int side = std::max(sizes[0].first, sizes[0].second);
+            if (!bestWidth || area < bestArea || (area == bestArea && side < bestSide)) {
+                bestWidth = w;
+                bestArea = area;
+                bestSide = side;
+            }
+        }
+        const int pages = ShelfPack(items, bestWidth ? bestWidth : rule.maxSize, rule.maxSize, rule.padding, sizes);
         const int first = pageCount[&rule];
         pageCount[&rule] += pages;
         std::vector<vanto::PixelImage> images;

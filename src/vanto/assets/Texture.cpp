@@ -219,12 +219,14 @@ bool ReadFloats(const nlohmann::json& doc, const char* key, float* out, size_t n
 }  // namespace
 
 std::vector<uint8_t> EncodeSpriteAsset(const SpriteDesc& desc, std::span<const uint8_t> imageBytes) {
-    nlohmann::ordered_json head;
+    nlohmann::ordered_json head = nlohmann::ordered_json::object();
     if (desc.texture) head["texture"] = *desc.texture;
     if (desc.rect) head["rect"] = Floats({desc.rect->x, desc.rect->y, desc.rect->width, desc.rect->height});
-    head["pivot"] = Floats({desc.pivot.x, desc.pivot.y});
-    head["pixelsPerUnit"] = desc.pixelsPerUnit;
-    head["border"] = Floats({desc.border.x, desc.border.y, desc.border.z, desc.border.w});
+    // Defaults are left out: an atlas holds one header per picture.
+    if (desc.pivot.x != 0.5f || desc.pivot.y != 0.5f) head["pivot"] = Floats({desc.pivot.x, desc.pivot.y});
+    if (desc.pixelsPerUnit != 100) head["pixelsPerUnit"] = desc.pixelsPerUnit;
+    if (desc.border.x != 0 || desc.border.y != 0 || desc.border.z != 0 || desc.border.w != 0)
+        head["border"] = Floats({desc.border.x, desc.border.y, desc.border.z, desc.border.w});
     std::string text = head.dump();
     std::vector<uint8_t> out;
     out.reserve(4 + text.size() + imageBytes.size());
