@@ -18,6 +18,7 @@
 #include "pack/Files.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/assets/Font.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/base/Text.h"
@@ -200,6 +201,8 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
             Fail("image \"" + packagePath + "\" is neither PNG nor JPEG");
         a.type = vanto::AssetType::Texture;
     } else if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") {
+        if (!vanto::Font::Decode(packagePath, ReadHead(file, 12)))
+            Fail("font \"" + packagePath + "\" is not a TrueType or OpenType font");
         a.type = vanto::AssetType::Font;
     } else {
         a.type = vanto::AssetType::Text;

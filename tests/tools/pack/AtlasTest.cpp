@@ -1,13 +1,17 @@
-// zelua-pack's atlas rule: the pictures of a folder on shared pages, each still a sprite by its path.
+// zelua-pack's atlas rule: the pictures of a folder on shared pages, each still a sprite by its path;
+// and font files, packed as fonts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "pack/Pack.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/Font.h"
 #include "vanto/assets/Texture.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/crypto/AESTool.h"
@@ -140,6 +144,35 @@ TEST_F(AtlasTest, BadAtlasRulesAndAClashingPageNameAreRefused) {
         ADD_FAILURE() << "a page over a file";
     } catch (const zelua::pack::PackError& e) {
         EXPECT_NE(std::string(e.what()).find("atlas page \"UI/atlas0.png\" would replace a file"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(font.empty());
+    WriteFile(dir_ / "AssetsPackage/Fonts/Mono.ttf", font);
+    auto result = Build(R"({"bundles": []})");
+    std::string stored;
+    for (const auto& b : result.bundles)
+        if (b.logicalName == "fonts.assetbundle") stored = b.storedName;
+    const std::string bytes = ReadFile(dir_ / ("out/" + stored));
+    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
+    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    ASSERT_TRUE(bundle);
+    auto asset = bundle->LoadAsset<vanto::Font>("Assets/AssetsPackage/Fonts/Mono.ttf", vanto::AssetType::Font);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->data()->size(), font.size());
+
+    WriteFile(dir_ / "AssetsPackage/Fonts/Notes.ttf", "these are notes, not a font");
+    try {
+        Build(R"({"bundles": []})");
+        ADD_FAILURE() << "a font that is none";
+    } catch (const zelua::pack::PackError& e) {
+        EXPECT_NE(std::string(e.what()).find("font \"Fonts/Notes.ttf\" is not a TrueType or OpenType font"),
+                  std::string::npos)
             << e.what();
     }
 }
