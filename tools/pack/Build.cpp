@@ -55,10 +55,52 @@ struct AtlasRule {
     int padding = 2;     // between pictures, filled with their edge pixels
 };
 
+// How pictures at or below `path` are cut as sprites: pivot, size and the border for nine-slicing.
+struct SpriteRule {
+    std::string path;
+    vanto::Vector2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+    vanto::Vector4 border{};  // left, bottom, right, top
+};
+
 struct Rules {
     std::vector<Rule> bundles;
     std::vector<AtlasRule> atlases;
+    std::vector<SpriteRule> sprites;
 };
+
+SpriteRule ParseSprite(const nlohmann::json& v, std::string path, const std::function<void(const std::string&)>& fail) {
+    SpriteRule r{std::move(path)};
+    const std::string where = "\"sprite\" of \"" + r.path + "\"";
+    if (!v.is_object()) fail(where + " must be an object");
+    auto numbers = [&](const char* key, size_t n) {
+        std::vector<float> out;
+        const auto& a = v.at(key);
+        if (!a.is_array() || a.size() != n) fail(where + ": \"" + key + "\" must be " + std::to_string(n) + " numbers");
+        for (const auto& x : a) {
+            if (!x.is_number()) fail(where + ": \"" + key + "\" must be " + std::to_string(n) + " numbers");
+            out.push_back(x.get<float>());
+        }
+        return out;
+    };
+    for (const auto& [key, value] : v.items()) {
+        if (key == "border") {
+            auto b = numbers("border", 4);
+            for (float f : b)
+                if (f < 0) fail(where + ": \"border\" cannot be negative");
+            r.border = {b[0], b[1], b[2], b[3]};
+        } else if (key == "pivot") {
+            auto p = numbers("pivot", 2);
+            r.pivot = {p[0], p[1]};
+        } else if (key == "pixelsPerUnit") {
+            if (!value.is_number() || value.get<float>() <= 0) fail(where + ": \"pixelsPerUnit\" must be a positive number");
+            r.pixelsPerUnit = value.get<float>();
+        } else {
+            fail(where + " has an unknown key \"" + key + "\"");
+        }
+    }
+    return r;
+}
 
 AtlasRule ParseAtlas(const nlohmann::json& v, std::string path, const std::function<void(const std::string&)>& fail) {
     AtlasRule a{std::move(path)};
@@ -91,14 +133,22 @@ Rules LoadRules(const std::string& file) {
     Rules all;
     std::vector<Rule>& rules = all.bundles;
     for (const auto& item : doc["bundles"]) {
-        const bool atlasOnly = item.is_object() && item.contains("atlas") && !item.contains("pack");
+        const bool atlasOnly =
+            item.is_object() && (item.contains("atlas") || item.contains("sprite")) && !item.contains("pack");
         if (!item.is_object() || !item.contains("path") || !item["path"].is_string() ||
             (!atlasOnly && (!item.contains("pack") || !item["pack"].is_string())))
-            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\" (or an \"atlas\")");
+            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\" (or an \"atlas\" or a "
+                 "\"sprite\")");
         std::string path = item["path"].get<std::string>();
         while (!path.empty() && path.back() == '/') path.pop_back();
         for (const auto& [key, value] : item.items())
-            if (key != "path" && key != "pack" && key != "atlas") fail("\"" + path + "\" has an unknown key \"" + key + "\"");
+            if (key != "path" && key != "pack" && key != "atlas" && key != "sprite")
+                fail("\"" + path + "\" has an unknown key \"" + key + "\"");
+        if (item.contains("sprite")) {
+            for (const auto& r : all.sprites)
+                if (r.path == path) fail("\"" + path + "\" is listed twice");
+            all.sprites.push_back(ParseSprite(item["sprite"], path, fail));
+        }
         if (item.contains("atlas")) {
             for (const auto& a : all.atlases)
                 if (a.path == path) fail("\"" + path + "\" is listed twice");
@@ -357,6 +407,32 @@ void Blit(vanto::PixelImage& page, const Placed& p, int pad) {
         }
 }
 
+const SpriteRule* SpriteRuleOf(const std::string& path, const std::vector<SpriteRule>& rules) {
+    const SpriteRule* best = nullptr;
+    for (const auto& r : rules)
+        if ((path == r.path || IsUnder(path, r.path)) && (!best || r.path.size() > best->path.size())) best = &r;
+    return best;
+}
+
+vanto::SpriteDesc DescOf(const SpriteRule* rule) {
+    vanto::SpriteDesc d;
+    if (rule) {
+        d.pivot = rule->pivot;
+        d.pixelsPerUnit = rule->pixelsPerUnit;
+        d.border = rule->border;
+    }
+    return d;
+}
+
+void CheckBorder(const SpriteRule* rule, const std::string& path, int width, int height) {
+    if (rule && (rule->border.x + rule->border.z > float(width) || rule->border.y + rule->border.w > float(height)))
+        Fail("the sprite border of \"" + rule->path + "\" does not fit the " + std::to_string(width) + " x " +
+             std::to_string(height) + " picture \"" + path + "\"");
+}
+
+// Pictures under a sprite rule that are not on an atlas page become sprite assets with its settings.
+void CutSprites(const std::vector<SpriteRule>& rules, std::vector<SourceAsset>& assets);
+
 const AtlasRule* AtlasOf(const std::string& path, const std::vector<AtlasRule>& atlases) {
     const AtlasRule* best = nullptr;
     for (const auto& a : atlases)
@@ -366,8 +442,28 @@ const AtlasRule* AtlasOf(const std::string& path, const std::vector<AtlasRule>& 
 
 // Pictures under an atlas rule become sprites on shared pages (textures "<folder>/atlas<N>.png" of
 // their bundle); each keeps its own package path.
-void PackAtlases(const std::vector<AtlasRule>& atlases, std::vector<SourceAsset>& assets,
-                 std::map<std::string, size_t>& byPath, std::map<std::string, size_t>& bySource, BuildResult& result) {
+void CutSprites(const std::vector<SpriteRule>& rules, std::vector<SourceAsset>& assets) {
+    if (rules.empty()) return;
+    for (auto& a : assets) {
+        // Atlas pictures have theirs already; pages (made here, not read) stay textures.
+        if (a.type != vanto::AssetType::Texture || a.file.empty()) continue;
+        const SpriteRule* rule = SpriteRuleOf(a.sourcePath, rules);
+        if (!rule) continue;
+        const Bytes bytes = ReadBytes(a.file);
+        std::string error;
+        auto image = vanto::DecodeImage(bytes, &error);
+        if (!image) Fail("image \"" + a.sourcePath + "\" cannot be read: " + error);
+        CheckBorder(rule, a.sourcePath, image->width, image->height);
+        a.type = vanto::AssetType::Sprite;
+        a.bytes = vanto::EncodeSpriteAsset(DescOf(rule), bytes);
+        a.file.clear();
+        a.size = 0;
+    }
+}
+
+void PackAtlases(const std::vector<AtlasRule>& atlases, const std::vector<SpriteRule>& spriteRules,
+                 std::vector<SourceAsset>& assets, std::map<std::string, size_t>& byPath,
+                 std::map<std::string, size_t>& bySource, BuildResult& result) {
     if (atlases.empty()) return;
     std::map<std::pair<const AtlasRule*, std::string>, std::vector<size_t>> groups;  // (rule, bundle)
     for (size_t i = 0; i < assets.size(); ++i)
@@ -430,7 +526,9 @@ void PackAtlases(const std::vector<AtlasRule>& atlases, std::vector<SourceAsset>
         for (const auto& it : items) {
             SourceAsset& a = assets[it.asset];
             const auto& page = images[static_cast<size_t>(it.page)];
-            vanto::SpriteDesc desc;
+            const SpriteRule* spriteRule = SpriteRuleOf(a.sourcePath, spriteRules);
+            CheckBorder(spriteRule, a.sourcePath, it.image.width, it.image.height);
+            vanto::SpriteDesc desc = DescOf(spriteRule);
             // Sprite rectangles count rows from the bottom of the texture.
             desc.rect = vanto::Rect{float(it.x), float(page.height - it.y - it.image.height), float(it.image.width),
                                     float(it.image.height)};
@@ -518,7 +616,8 @@ BuildResult Build(const BuildOptions& options) {
         assets.push_back(std::move(a));
     }
 
-    PackAtlases(allRules.atlases, assets, byPath, bySource, result);
+    PackAtlases(allRules.atlases, allRules.sprites, assets, byPath, bySource, result);
+    CutSprites(allRules.sprites, assets);
 
     // Bundles and their dependencies, from template references.
     std::map<std::string, std::vector<size_t>> bundleAssets;  // logical name -> assets

@@ -93,6 +93,8 @@ void RegisterUIComponents() {
         if (f.Has("fillAmount")) img->set_fillAmount(f.GetFloat("fillAmount", 1));
         if (f.Has("fillOrigin")) img->set_fillOrigin(f.GetInt("fillOrigin"));
         if (f.Has("preserveAspect")) img->set_preserveAspect(f.GetBool("preserveAspect"));
+        if (f.Has("fillClockwise")) img->set_fillClockwise(f.GetBool("fillClockwise", true));
+        if (f.Has("fillCenter")) img->set_fillCenter(f.GetBool("fillCenter", true));
     });
     ComponentRegistry::Register("Button",
                                 [](GameObject& go, const TemplateFields& f, const TemplateContext&) {

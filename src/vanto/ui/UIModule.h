@@ -9,7 +9,7 @@
 //           file path), fontStyle ("Normal", "Bold", "Italic", "BoldAndItalic"), lineSpacing, raycastTarget
 //   Image:  sprite ({"$ref": path}), color, imageType ("Simple", "Sliced", "Tiled", "Filled"), fillAmount,
 //           fillMethod ("Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"), fillOrigin,
-//           preserveAspect, raycastTarget
+//           fillClockwise, fillCenter, preserveAspect, raycastTarget
 //   Button: interactable
 //   Slider: minValue, maxValue, wholeNumbers, value, direction ("LeftToRight", ...), interactable,
 //           fillRect and handleRect (paths below the slider's object, e.g. "Fill Area/Fill")

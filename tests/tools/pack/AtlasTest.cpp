@@ -148,6 +148,53 @@ TEST_F(AtlasTest, BadAtlasRulesAndAClashingPageNameAreRefused) {
     }
 }
 
+TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
+    WritePicture(dir_ / "AssetsPackage/UI/Frames/panel.png", Pattern(24, 24, 1));
+    WritePicture(dir_ / "AssetsPackage/UI/Frames/tab.png", Pattern(12, 10, 2));
+    WritePicture(dir_ / "AssetsPackage/UI/Icons/coin.png", Pattern(16, 16, 3));
+    WritePicture(dir_ / "AssetsPackage/UI/Icons/gem.png", Pattern(16, 16, 4));
+    auto result = Build(R"({"bundles": [{"path": "UI", "pack": "subtree"},
+        {"path": "UI/Frames", "sprite": {"border": [4, 3, 4, 3]}},
+        {"path": "UI/Frames/tab.png", "sprite": {"pivot": [0, 1], "pixelsPerUnit": 200}},
+        {"path": "UI/Icons", "atlas": true, "sprite": {"pivot": [0.5, 0]}}]})");
+    std::string stored;
+    for (const auto& b : result.bundles)
+        if (b.logicalName == "ui.assetbundle") stored = b.storedName;
+    const std::string bytes = ReadFile(dir_ / ("out/" + stored));
+    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
+    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    ASSERT_TRUE(bundle);
+    auto sprite = [&](const std::string& path) {
+        return bundle->LoadAsset<vanto::Sprite>("Assets/AssetsPackage/" + path, vanto::AssetType::Sprite);
+    };
+    auto panel = sprite("UI/Frames/panel.png"), tab = sprite("UI/Frames/tab.png"), coin = sprite("UI/Icons/coin.png");
+    ASSERT_TRUE(panel && tab && coin);
+    EXPECT_EQ(panel->border(), (vanto::Vector4{4, 3, 4, 3}));
+    EXPECT_EQ(panel->rect(), (vanto::Rect{0, 0, 24, 24}));
+    EXPECT_EQ(panel->texture()->GetPixel32(23, 0), 0u + (uint32_t(uint8_t(23 * 7 + 1)) << 24 | 1u << 16 | 1u << 8 | 255u));
+    // The most specific rule wins whole: the tab has its own pivot and size, and no border.
+    EXPECT_EQ(tab->pivot(), (vanto::Vector2{0, 1}));
+    EXPECT_EQ(tab->pixelsPerUnit(), 200);
+    EXPECT_FALSE(tab->hasBorder());
+    EXPECT_EQ(coin->pivot(), (vanto::Vector2{0.5f, 0}));
+    EXPECT_EQ(coin->texture(), sprite("UI/Icons/gem.png")->texture());
+
+    try {
+        Build(R"({"bundles": [{"path": "UI/Frames/tab.png", "sprite": {"border": [6, 0, 7, 0]}}]})");
+        ADD_FAILURE() << "a border wider than the picture";
+    } catch (const zelua::pack::PackError& e) {
+        EXPECT_NE(std::string(e.what()).find("does not fit the 12 x 10 picture \"UI/Frames/tab.png\""), std::string::npos)
+            << e.what();
+    }
+    try {
+        Build(R"({"bundles": [{"path": "UI", "sprite": {"border": [1, 2]}}]})");
+        ADD_FAILURE() << "a short border";
+    } catch (const zelua::pack::PackError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"border\" must be 4 numbers"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
     const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
