@@ -70,6 +70,20 @@ TEST_F(FontTest, AFontAssetDrawsItsOwnGlyphsAndFallsBackForCharactersItLacks) {
     EXPECT_EQ(withMono[2], withDefault[2]);
 }
 
+TEST_F(FontTest, FontsLetGoOfAreClosedAndLaterFontsLayOutOnTheirOwnGlyphs) {
+    // Fonts come and go (bundles unloaded, a restart): each round lays out with its own faces, never
+    // with glyphs left behind by a closed one.
+    const auto proportional = Widths("iW", nullptr);
+    for (int round = 0; round < 4; ++round) {
+        auto mono = FontFile("DejaVuSansMono.ttf", "Fonts/Mono" + std::to_string(round) + ".ttf");
+        auto w = Widths("iW", mono);
+        ASSERT_EQ(w.size(), 2u);
+        EXPECT_EQ(w[0], w[1]) << round;
+        auto sans = FontFile("DejaVuSans.ttf", "Fonts/Sans" + std::to_string(round) + ".ttf");
+        EXPECT_EQ(Widths("iW", sans), proportional) << round;
+    }
+}
+
 TEST_F(FontTest, StyleFilesDrawTheirStyleAndOnlyTheMissingStyleIsSynthesised) {
     auto regular = FontFile("DejaVuSans.ttf", "Fonts/Sans.ttf");
     auto bold = FontFile("DejaVuSans-Bold.ttf", "Fonts/Sans-Bold.ttf");
