@@ -99,7 +99,9 @@ vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
 
     if (needDownloadGame) {
         NoticeTip* tip = NoticeTip::Instance();
-        tip->ShowOneButtonTip("游戏下载", "需要下载新的游戏版本！", "确定", nullptr);
+        using K = LaunchTextKeys;
+        tip->ShowOneButtonTip(LaunchText(K::kGameDownloadTitle, "游戏下载"), LaunchText(K::kNewGameVersion, "需要下载新的游戏版本！"),
+                              LaunchText(K::kOk, "确定"), nullptr);
         co_await tip->WaitForResponse();
         co_await DownloadGame();
         co_return;

@@ -102,6 +102,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
+    std::string LaunchText(int32_t key, const std::string& fallback) const { return screen_.LaunchText(key, fallback); }
 
     // Versions and decisions.
     std::string clientAppVersion, serverAppVersion, clientResVersion, serverResVersion;
