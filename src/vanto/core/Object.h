@@ -266,6 +266,10 @@ private:
     std::map<std::string, std::function<void(const std::string&)>, std::less<>> messages_;
 };
 
+// Marks a component kind that works on a UI rectangle (graphics, masks, scroll views, layout): adding
+// one to an object with a plain transform turns the transform into a rectangle first.
+class RequiresRectTransform {};
+
 class GameObject : public Object {
 public:
     // Creates a scene object in the active scene, with a plain transform or a UI rectangle.
@@ -297,6 +301,7 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
+        if constexpr (std::is_base_of_v<RequiresRectTransform, T>) MakeRectTransform();
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         Attach(std::move(c));
