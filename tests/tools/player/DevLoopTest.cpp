@@ -253,7 +253,7 @@ TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumber
     EXPECT_EQ(ReadFile(shots + "/frame-000025.png").substr(1, 3), "PNG");
 }
 
-TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndTheNextRunNamesTheNewerData) {
+TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndWithoutOneTheFolderWins) {
     // The published 1.0.1 differs from the folder in its configuration.
     const std::string config = game_ + "/AssetsPackage/Config/Game.json";
     const std::string original = ReadFile(config);
@@ -276,14 +276,41 @@ TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndTheNextRunNamesTh
                                         "--fps", "120", "--timeout", "60", "--max-frames", "400"}, 90);
     EXPECT_NE(updated.out.find("[game] Published: "), std::string::npos) << updated.out << updated.err;
 
-    // Without the update host the folder is packed again, but the downloaded bundles of 1.0.1 still win:
-    // the run says so at once.
-    auto next = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "5"}, 60);
-    EXPECT_NE(next.out.find("the writable data holds resources 1.0.1, newer than the packaged 1.0.0"),
-              std::string::npos) << next.out;
-    auto fresh = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60", "--fresh"}, 60);
-    EXPECT_EQ(fresh.out.find("the writable data holds"), std::string::npos) << fresh.out;
-    EXPECT_NE(fresh.out.find("[game] My Game: "), std::string::npos) << fresh.out;
+    // Without the update host the folder wins: the downloaded bundles of 1.0.1 are set aside, said in
+    // one line, and the folder's own configuration shows.
+    auto next = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60"}, 60);
+    EXPECT_EQ(Count(next.out, "zelua-player: downloaded resources 1.0.1 set aside"), 1u) << next.out;
+    EXPECT_EQ(next.out.find("the writable data holds"), std::string::npos) << next.out;
+    EXPECT_NE(next.out.find("[game] My Game: "), std::string::npos) << next.out;
+    EXPECT_EQ(next.out.find("[game] Published: "), std::string::npos) << next.out;
+    // Set aside once: the next run has nothing to say about it.
+    auto after = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60"}, 60);
+    EXPECT_EQ(after.out.find("set aside"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("[game] My Game: "), std::string::npos) << after.out;
+}
+
+TEST_F(DevLoopTest, FreshKeepsTheSavedPreferencesUnlessAll) {
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = {}\nfunction GameMain.Start()\n"
+                "    local P = App.Crypto.CryptoPrefs\n"
+                "    VantoEngine.Debug.Log('[game] coins ' .. P.GetString('coins', 'none'))\n"
+                "    P.SetString('coins', '99'); P.Save()\nend\n");
+    const std::string data = game_ + "/.zelua/data";
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--dev", game_, "--fps", "120", "--max-frames", "30"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProcess(kPlayer, args, 60);
+    };
+    auto first = run({});
+    EXPECT_NE(first.out.find("[game] coins none"), std::string::npos) << first.out << first.err;
+    WriteFile(data + "/left-over.txt", "from an earlier run");
+    auto fresh = run({"--fresh"});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_NE(fresh.out.find("[game] coins 99"), std::string::npos) << fresh.out;
+    EXPECT_FALSE(fs::exists(data + "/left-over.txt"));
+    auto all = run({"--fresh=all"});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("[game] coins none"), std::string::npos) << all.out;
 }
 
 TEST_F(DevLoopTest, NewerWritableResourcesAreNamedAtStartAndFreshClearsThem) {
