@@ -202,6 +202,15 @@ TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {
         << r.out;
 }
 
+TEST_F(DevLoopTest, AGameWithOnlyItsStartQuitsCleanlyUnderStrict) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    Game.Log('only start')\n    VantoEngine.Application.Quit()\nend\n");
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--timeout", "60", "--strict"}, 90);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[game] only start"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("attempt to call"), std::string::npos) << r.out;
+}
+
 TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
     WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
                                         "    VantoEngine.Tweening.Tweeno.DelayedCall(0.05, function()\n"
