@@ -1,6 +1,9 @@
 #include "player/ConsoleLog.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "vanto/core/Engine.h"
 
 namespace zelua::player {
 
@@ -41,30 +44,64 @@ bool IsScriptError(vanto::LogType type, const std::string& line) {
     return false;
 }
 
-void ConsoleLog::SayRepeats() {
-    if (repeats_ == 0) return;
-    std::fprintf(out_, "zelua-player: the error above was repeated %d more time%s\n", repeats_,
-                 repeats_ == 1 ? "" : "s");
+void ConsoleLog::SayRepeats(Run& run) {
+    if (run.repeats == 0) return;
+    const char* plural = run.repeats == 1 ? "" : "s";
+    if (run.printedSince) {
+        const std::string first = run.text.substr(0, run.text.find('\n'));
+        std::fprintf(out_, "zelua-player: the error \"%s\" was repeated %d more time%s\n", first.c_str(),
+                     run.repeats, plural);
+    } else {
+        std::fprintf(out_, "zelua-player: the error above was repeated %d more time%s\n", run.repeats, plural);
+    }
     std::fflush(out_);
-    repeats_ = 0;
+    run.repeats = 0;
 }
 
 void ConsoleLog::Flush() {
     std::lock_guard lock(mutex_);
-    SayRepeats();
+    for (Run& run : runs_) SayRepeats(run);
+    runs_.clear();
+}
+
+bool ConsoleLog::Continues(const Run& run, int frame, double time) {
+    if (frame < 0) return false;  // another thread's line: no frame's hook
+    return frame - run.lastFrame <= 1 || time - run.lastTime <= vanto::Time::fixedDeltaTime() * 1.5;
+}
+
+void ConsoleLog::FrameStarted() {
+    if (!vanto::Engine::Current()) return;
+    const int frame = vanto::Time::frameCount();
+    const double time = vanto::Time::unscaledTime();
+    std::lock_guard lock(mutex_);
+    // Runs the last frame did not continue are over: their counts go out now, near their errors.
+    std::erase_if(runs_, [&](Run& run) {
+        if (Continues(run, frame, time)) return false;
+        SayRepeats(run);
+        return true;
+    });
 }
 
 void ConsoleLog::Write(vanto::LogType type, const std::string& message) {
     if (vanto::Debug::writingFromHandler()) return;
     const bool error = IsErrorType(type);
+    const bool onMainThread = vanto::Engine::Current() && vanto::MainThread::IsMainThread();
+    const int frame = onMainThread ? vanto::Time::frameCount() : -1;
+    const double time = onMainThread ? vanto::Time::unscaledTime() : 0;
     std::lock_guard lock(mutex_);
     if (error) {
-        if (message == lastError_) {
-            ++repeats_;
+        auto it = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.text == message; });
+        if (it != runs_.end() && Continues(*it, frame, time)) {
+            it->lastFrame = frame;
+            it->lastTime = time;
+            ++it->repeats;
             return;
         }
-        SayRepeats();
-        lastError_ = message;
+        if (it != runs_.end()) {
+            SayRepeats(*it);
+            runs_.erase(it);
+        }
+        if (frame >= 0) runs_.push_back({message, frame, time});
     }
     switch (level_) {
         case LogLevel::Error:
@@ -79,6 +116,8 @@ void ConsoleLog::Write(vanto::LogType type, const std::string& message) {
         case LogLevel::Debug:
             break;
     }
+    for (Run& run : runs_)
+        if (run.text != message) run.printedSince = true;
     std::fputs(message.c_str(), out_);
     std::fputc('\n', out_);
     std::fflush(out_);

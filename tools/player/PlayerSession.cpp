@@ -112,6 +112,16 @@ void SetAsideDownloads(const fs::path& persistent, const fs::path& packaged) {
     std::fflush(stdout);
 }
 
+// Lets the console close runs of repeated errors as frames go by.
+class ConsoleFrames : public vanto::EngineService {
+public:
+    explicit ConsoleFrames(std::shared_ptr<ConsoleLog> console) : console_(std::move(console)) {}
+    void OnFrameStart() override { console_->FrameStarted(); }
+
+private:
+    std::shared_ptr<ConsoleLog> console_;
+};
+
 }  // namespace
 
 PlayerSession::PlayerSession() : strictTripped_(std::make_shared<std::atomic<bool>>(false)) {}
@@ -192,6 +202,7 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
         profile_ = std::make_unique<ProfileWriter>(options.profileFile);
         if (!profile_->ok()) return Fail(2, "cannot write the profile " + options.profileFile);
     }
+    if (console_) vanto::Engine::Current()->AddService(std::make_shared<ConsoleFrames>(console_));
     if (options.console) vanto::Engine::Current()->AddService(std::make_shared<LuaConsole>());
     if (options.screenshotEvery > 0) {
         std::error_code ec;

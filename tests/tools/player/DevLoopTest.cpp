@@ -211,6 +211,38 @@ TEST_F(DevLoopTest, AGameWithOnlyItsStartQuitsCleanlyUnderStrict) {
     EXPECT_EQ(r.out.find("attempt to call"), std::string::npos) << r.out;
 }
 
+TEST_F(DevLoopTest, SeparateClicksErrorsArePrintedEachAndAFrameRunIsCountedNextToItsError) {
+    // Three clicks, ten frames apart, on a button whose handler fails; then a hook failing in ten
+    // consecutive frames; then a line of the game.
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = {}\n"
+                "local V = VantoEngine\n"
+                "function GameMain.Start()\n"
+                "    local canvas = V.GameObject.New('Canvas', V.RectTransform, V.Canvas)\n"
+                "    local go = V.GameObject.New('Buy', V.RectTransform, V.UI.Image, V.UI.Button)\n"
+                "    go.transform:SetParent(canvas.transform, false)\n"
+                "    go.transform.sizeDelta = V.Vector2.New(300, 300)\n"
+                "    go:GetComponent(V.UI.Button).onClick:AddListener(function() error('price missing') end)\n"
+                "end\n"
+                "local function perFrame() error('every frame') end\n"
+                "function GameMain.Tick()\n"
+                "    local f = Game.frames\n"
+                "    if f == 10 or f == 20 or f == 30 then\n"
+                "        V.EventSystems.EventSystem.Click(V.Vector2.New(540, 1200))\n"
+                "    elseif f >= 40 and f < 50 then perFrame()\n"
+                "    elseif f == 60 then Game.Log('after the run')\n"
+                "    end\n"
+                "end\n");
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "70"}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Count(r.out, "App/GameMain.lua:8: price missing"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "App/GameMain.lua:10: every frame"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, "was repeated"), 1u) << r.out;
+    const size_t count = r.out.find("zelua-player: the error above was repeated 9 more times");
+    ASSERT_NE(count, std::string::npos) << r.out;
+    EXPECT_LT(count, r.out.find("[game] after the run")) << r.out;
+}
+
 TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
     WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
                                         "    VantoEngine.Tweening.Tweeno.DelayedCall(0.05, function()\n"
