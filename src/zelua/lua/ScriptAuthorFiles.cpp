@@ -71,6 +71,8 @@ local cjson = {}
 ---@return string
 function cjson.encode(value) end
 
+---Numbers written without a fraction or an exponent (`20`, `-3`) decode as integers when they fit;
+---the others (`20.0`, `4e2`) as floats.
 ---@param text string
 ---@return any
 function cjson.decode(text) end
