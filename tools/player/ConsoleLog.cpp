@@ -27,9 +27,21 @@ bool IsFrameworkTrace(const std::string& line) {
     constexpr std::string_view prefix = "DateTime.Now ;trw;Log= ";
     if (line.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string_view body = std::string_view(line).substr(prefix.size());
-    for (std::string_view tag : {"trw;", "--mbe:", "----mbe:", "pdu "})
+    // "网络断开;N" is the game-server client's trace of each step of its disposal.
+    for (std::string_view tag : {"trw;", "--mbe:", "----mbe:", "pdu ", "网络断开;"})
         if (body.substr(0, tag.size()) == tag) return true;
     return false;
+}
+
+// The error's own text, without the logger's "ERROR;qxgame;Log=" (and " LuaException: ") prefix that
+// the log file keeps for the report tools.
+std::string_view OwnText(std::string_view line) {
+    constexpr std::string_view prefix = "ERROR;qxgame;Log=";
+    constexpr std::string_view lua = " LuaException: ";
+    if (line.substr(0, prefix.size()) != prefix) return line;
+    line.remove_prefix(prefix.size());
+    if (line.substr(0, lua.size()) == lua) line.remove_prefix(lua.size());
+    return line;
 }
 
 }  // namespace
@@ -48,7 +60,8 @@ void ConsoleLog::SayRepeats(Run& run) {
     if (run.repeats == 0) return;
     const char* plural = run.repeats == 1 ? "" : "s";
     if (run.printedSince) {
-        const std::string first = run.text.substr(0, run.text.find('\n'));
+        const std::string_view own = level_ == LogLevel::Debug ? std::string_view(run.text) : OwnText(run.text);
+        const std::string first(own.substr(0, own.find('\n')));
         std::fprintf(out_, "zelua-player: the error \"%s\" was repeated %d more time%s\n", first.c_str(),
                      run.repeats, plural);
     } else {
@@ -118,10 +131,13 @@ void ConsoleLog::Write(vanto::LogType type, const std::string& message) {
     }
     for (Run& run : runs_)
         if (run.text != message) run.printedSince = true;
-    std::fputs(message.c_str(), out_);
+    // Below debug, errors and warnings show as the game developer wrote or raised them.
+    const std::string_view shown =
+        level_ != LogLevel::Debug && (error || type == vanto::LogType::Warning) ? OwnText(message) : message;
+    std::fwrite(shown.data(), 1, shown.size(), out_);
     std::fputc('\n', out_);
     std::fflush(out_);
-    if (onScriptError && IsScriptError(type, message)) onScriptError(message);
+    if (onScriptError && IsScriptError(type, message)) onScriptError(std::string(OwnText(message)));
 }
 
 }  // namespace zelua::player

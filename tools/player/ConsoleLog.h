@@ -30,7 +30,8 @@ public:
     // next to its error, not at the next error or the end of the run.
     void FrameStarted();
 
-    // Called for every script error printed, from the thread that logged it, under the log's lock:
+    // Called for every script error printed (its own text, without the logger's prefix), from the
+    // thread that logged it, under the log's lock:
     // keep it short (set a flag, post to the main thread).
     std::function<void(const std::string& text)> onScriptError;
 

@@ -243,6 +243,23 @@ TEST_F(DevLoopTest, SeparateClicksErrorsArePrintedEachAndAFrameRunIsCountedNextT
     EXPECT_LT(count, r.out.find("[game] after the run")) << r.out;
 }
 
+// At the default level the console shows the error's own text and none of the game-server client's
+// trace lines; the log file keeps every line as written.
+TEST_F(DevLoopTest, TheConsoleShowsErrorsOwnTextAndTheLogFileKeepsTheTraces) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    TolvexClient.New('127.0.0.1', 9, 100):disconnect()\n"
+                                        "    error('start failed')\nend\n");
+    const std::string log = dir_ / "run.log";
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "20", "--log", log}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nzeLua exception : App/GameMain.lua:4: start failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ERROR;qxgame;Log="), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("网络断开"), std::string::npos) << r.out;
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(logged.find("ERROR;qxgame;Log=zeLua exception : App/GameMain.lua:4: start failed"), std::string::npos);
+    EXPECT_NE(logged.find("网络断开;1"), std::string::npos);
+}
+
 TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
     WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
                                         "    VantoEngine.Tweening.Tweeno.DelayedCall(0.05, function()\n"
