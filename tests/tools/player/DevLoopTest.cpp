@@ -347,6 +347,55 @@ TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndWithoutOneTheFold
     EXPECT_NE(after.out.find("[game] My Game: "), std::string::npos) << after.out;
 }
 
+// No update server: the prompt says why, and with startInstalledAfterFailures set, the second failure
+// offers to start with the installed resources (the game starts when it is taken).
+TEST_F(DevLoopTest, WithoutAnUpdateServerThePromptSaysWhyAndCanOfferTheInstalledGame) {
+    const std::vector<std::string> args = {"--dev", game_, "--update-host", "127.0.0.1:9", "--auto-click", "1",
+                                           "--fps", "120", "--max-frames", "200"};
+    auto retrying = RunProcess(kPlayer, args, 60);
+    EXPECT_GE(Count(retrying.out, "== 提示 ==\n网络异常，请检查网络后重试\n(Failed to connect to 127.0.0.1 port 9"), 2u)
+        << retrying.out;
+    EXPECT_EQ(retrying.out.find("开始游戏"), std::string::npos) << retrying.out;
+    EXPECT_EQ(retrying.out.find("[game] My Game: "), std::string::npos) << retrying.out;
+
+    const std::string settings = game_ + "/zelua_settings.json";
+    auto j = nlohmann::ordered_json::parse(ReadFile(settings));
+    j["startInstalledAfterFailures"] = 2;
+    WriteFile(settings, j.dump(2));
+    auto offered = RunProcess(kPlayer, args, 60);
+    EXPECT_EQ(offered.exitCode, 0) << offered.err;
+    const size_t offer = offered.out.find("也可以先用已安装的资源开始游戏。\n  [1] 重试\n  [2] 开始游戏\n  -> 2");
+    ASSERT_NE(offer, std::string::npos) << offered.out;
+    EXPECT_EQ(Count(offered.out, "== 提示 =="), 2u) << offered.out;
+    EXPECT_NE(offered.out.find("[game] My Game: ", offer), std::string::npos) << offered.out;
+}
+
+// A manifest without a valid signature is not a network error, and the prompt says so.
+TEST_F(DevLoopTest, AnUnsignedManifestIsNamedAsSuchNotAsANetworkError) {
+    const std::string config = game_ + "/AssetsPackage/Config/Game.json";
+    const std::string original = ReadFile(config);
+    WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
+    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    WriteFile(config, original);
+    fs::create_directories(dir_ / "server");
+    LiveProcess serve(kServe, {dir_ / "server"});
+    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
+    const size_t colon = serve.out().rfind(':');
+    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
+    auto published = RunProcess(kPack, {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
+                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
+                                        "http://127.0.0.1:" + port + "/"});
+    ASSERT_EQ(published.exitCode, 0) << published.err;
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--update-host", "127.0.0.1:" + port, "--auto-click", "0",
+                                  "--fps", "120", "--max-frames", "200"}, 60);
+    EXPECT_NE(r.out.find("== 提示 ==\n更新清单的签名缺失或不符，无法确认更新来自发布者（这不是网络问题）\n"
+                         "(manifest signature unavailable: HTTP/1.1 404 Not Found)"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("网络异常"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[game] Published: "), std::string::npos) << r.out;
+}
+
 TEST_F(DevLoopTest, FreshKeepsTheSavedPreferencesUnlessAll) {
     WriteScript("Lua/App/GameMain.lua",
                 "GameMain = {}\nfunction GameMain.Start()\n"
