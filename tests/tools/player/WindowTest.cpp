@@ -170,11 +170,13 @@ class WindowTest : public ::testing::Test {
     }
 
     void StartPlayer(const std::string& streaming, const std::string& name) {
+        StartPlayerWith({"--streaming-assets", streaming, "--persistent-data", dir_ / (name + "-data")}, name);
+    }
+    void StartPlayerWith(std::vector<std::string> args, const std::string& name) {
         log_ = dir_ / (name + ".log");
-        player_ = std::make_unique<Child>(Child::Start({kPlayer, "--streaming-assets", streaming, "--persistent-data",
-                                                        dir_ / (name + "-data"), "--window", "--resolution", "540x1200",
-                                                        "--fps", "30", "--timeout", "120"},
-                                                       log_, Env()));
+        args.insert(args.begin(), kPlayer);
+        args.insert(args.end(), {"--window", "--resolution", "540x1200", "--fps", "30", "--timeout", "120"});
+        player_ = std::make_unique<Child>(Child::Start(args, log_, Env()));
         ASSERT_TRUE(WaitFor([&] { return FindWindow(); }, 60))
             << "no window on " << display_ << ": " << Xdo({"search", "--classname", "zelua-player"}).err << " player "
             << (player_->Wait(0) ? "exited " + std::to_string(player_->exitCode()) : std::string("running")) << "\n"
@@ -347,6 +349,30 @@ TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
     auto quit = out.find("[game] GameMain.OnApplicationQuit");
     ASSERT_NE(quit, std::string::npos) << out;
     EXPECT_EQ(out.find("[game] GameMain.OnApplicationQuit", quit + 1), std::string::npos) << "quit hook ran twice";
+}
+
+// The README's way of playing the sample in a window: straight from its folder (a copy here, so that
+// the work folder is not written into the source tree), no update server needed.
+TEST_F(WindowTest, TheSamplePlaysFromItsFolderInAWindow) {
+    const std::string game = dir_ / "sample";
+    std::filesystem::copy(SourceDir() + "/samples/game", game, std::filesystem::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(StartPlayerWith({"--dev", game}, "dev"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto [x, y] = ToScreen(140, 200);
+            auto p = Screen().At(x, y);
+            return p[2] > 150 && p[0] < 120;
+        },
+        60))
+        << ReadFile(log_);
+    std::string caption = Region(Screen(), kCaption);
+    auto [bx, by] = ToScreen(270, 220);
+    Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+    EXPECT_TRUE(RegionChanges(kCaption, caption, 30)) << "the caption did not change";
+    EXPECT_EQ(ReadFile(log_).find("网络异常"), std::string::npos) << ReadFile(log_);
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
+    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
 }
 
 // The window against the headless screenshot of the same screen, scaled to it.
