@@ -98,7 +98,7 @@ void ConsoleLog::FrameStarted() {
 void ConsoleLog::Write(vanto::LogType type, const std::string& message) {
     if (vanto::Debug::writingFromHandler()) return;
     const bool error = IsErrorType(type);
-    const bool onMainThread = vanto::Engine::Current() && vanto::MainThread::IsMainThread();
+    const bool onMainThread = vanto::MainThread::IsMainThread() && vanto::Engine::Current();
     const int frame = onMainThread ? vanto::Time::frameCount() : -1;
     const double time = onMainThread ? vanto::Time::unscaledTime() : 0;
     std::lock_guard lock(mutex_);
