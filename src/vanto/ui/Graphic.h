@@ -16,7 +16,7 @@ namespace vanto::ui {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Behaviour {
+class Canvas : public Behaviour, public RequiresRectTransform {
   public:
     float scaleFactor() const { return scaleFactor_; }
     void set_scaleFactor(float f) { DrawChanges::Set(scaleFactor_, f > 0 ? f : scaleFactor_); }  // must stay positive
@@ -45,7 +45,7 @@ class Canvas : public Behaviour {
     int sortingOrder_ = 0;
 };
 
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public RequiresRectTransform {
   public:
     Color color() const { return color_; }
     void set_color(Color c) {
