@@ -97,8 +97,10 @@ TEST_F(LaunchTextsTest, AnEnglishGameShowsItsLaunchTextsFromItsLanguageTable) {
     server_->Stop();
     fs::remove_all(persistent_);
     auto offline = Play(6);
-    EXPECT_NE(offline.out.find("== Notice ==\nCannot reach the server\n  [1] Retry\n"), std::string::npos)
-        << offline.out;
+    // (The reason follows the text on a line of its own.)
+    const auto notice = offline.out.find("== Notice ==\nCannot reach the server\n(");
+    ASSERT_NE(notice, std::string::npos) << offline.out;
+    EXPECT_NE(offline.out.find(")\n  [1] Retry\n", notice), std::string::npos) << offline.out;
     EXPECT_EQ(offline.out.find("网络异常"), std::string::npos) << offline.out;
 }
 
