@@ -47,7 +47,7 @@ class OptionValues {
 struct Option {
     const char* name;
     const char* values;  // what follows it, as the help names it; "" for a switch
-    const char* help;    // the help's lines, '\n' between them
+    const char* help;    // the help's lines, '\n' between them; nullptr: another spelling, told of elsewhere
     bool (*read)(OptionValues& values, PlayerOptions& out);
     ParseResult ends = ParseResult::Ok;  // other than Ok: the command line ends here with this result
 };
@@ -104,11 +104,21 @@ const Option kOptions[] = {
      [](OptionValues& v, PlayerOptions& o) { return v.Text(o.channel); }},
     {"--update-host", "HOST:PORT",
      "with --dev: run the hot update against this update server\n"
-     "(without it the update flow is skipped)",
+     "(without it the update flow is skipped and resources an\n"
+     "earlier update downloaded are set aside: the folder wins)",
      [](OptionValues& v, PlayerOptions& o) { return v.Text(o.updateHost); }},
-    {"--fresh", "", "clear the writable data directory before starting",
+    {"--fresh", "",
+     "clear the writable data directory before starting, keeping the\n"
+     "saved preferences (--fresh=all clears them too)",
      [](OptionValues&, PlayerOptions& o) {
          o.fresh = true;
+         o.freshAll = false;
+         return true;
+     }},
+    {"--fresh=all", "", nullptr,
+     [](OptionValues&, PlayerOptions& o) {
+         o.fresh = true;
+         o.freshAll = true;
          return true;
      }},
     {"--strict", "", "end at the first script error, after printing it (exit 4)",
@@ -190,12 +200,12 @@ const Option kOptions[] = {
     {"--lua-api-doc", "FILE", "write the bound-type reference between the markers of FILE",
      [](OptionValues& v, PlayerOptions& o) { return v.Text(o.outputPath); }, ParseResult::LuaApiDoc},
     {"--help", "", "show this text", [](OptionValues&, PlayerOptions&) { return true; }, ParseResult::Help},
+    {"-h", "", nullptr, [](OptionValues&, PlayerOptions&) { return true; }, ParseResult::Help},
 };
 
 const Option* FindOption(const std::string& name) {
-    const std::string& wanted = name == "-h" ? std::string("--help") : name;
     for (const Option& option : kOptions)
-        if (wanted == option.name) return &option;
+        if (name == option.name) return &option;
     return nullptr;
 }
 
@@ -210,6 +220,7 @@ std::string PlayerUsage() {
         "Runs the game on the reference engine in real time and prints every engine-log line.\n"
         "\n";
     for (const Option& option : kOptions) {
+        if (!option.help) continue;
         std::string head = std::string("  ") + option.name;
         if (*option.values) head += std::string(" ") + option.values;
         text += head + std::string(head.size() < kHelpColumn ? kHelpColumn - head.size() : 1, ' ');
