@@ -7,53 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 
 #include "UpdateKit.h"
 #include "support/EngineFixture.h"
-#include "vanto/core/Application.h"
-#include "vanto/core/Log.h"
-#include "vanto/runtime/Runtime.h"
-#include "zelua/config/GameConfig.h"
 
 namespace zelua_update_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// The driver: one launch in its own process, every notice answered with its first button, every engine
-// log line on standard output. Runs only when the test below starts this binary as a child.
-TEST(UpdateDriver, Run) {
-    if (!*Env("ZELUA_DRIVER_PERSISTENT")) GTEST_SKIP() << "started by InterruptedUpdate only";
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    vanto::Application::Reset();
-    vanto::Application::set_writablePath(Env("ZELUA_DRIVER_PERSISTENT"));
-    vanto::Application::set_packagedPath(Env("ZELUA_DRIVER_STREAMING"));
-    vanto::Application::set_internetReachability(vanto::NetworkReachability::ReachableViaLocalAreaNetwork);
-    vanto::Debug::AddSink(std::make_shared<vanto::StreamLogSink>(stdout));
-    vanto::Runtime runtime;
-    ResetFramework();
-    NSGameConfig::GameConfig::m_bLoggerHelper = false;
-    zelua::config::BuildSettings::SetCurrent(Settings(Env("ZELUA_DRIVER_HOSTPORT")));
-    vanto::LogCapture log;
-    StartLaunch();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!log.Contains("trw;StartGame;4") && std::chrono::steady_clock::now() < deadline) {
-        if (NoticeShowing()) ClickNotice(0);
-        runtime.engine().Step(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    ASSERT_TRUE(log.Contains("trw;StartGame;4"));
-    std::fflush(stdout);
-}
 
 class InterruptedUpdate : public ::testing::Test {
   protected:
@@ -100,7 +63,7 @@ class InterruptedUpdate : public ::testing::Test {
             setenv("ZELUA_DRIVER_PERSISTENT", persistent_.c_str(), 1);
             setenv("ZELUA_DRIVER_STREAMING", streaming_.c_str(), 1);
             setenv("ZELUA_DRIVER_HOSTPORT", server_->hostPort().c_str(), 1);
-            execl("/proc/self/exe", "driver", "--gtest_filter=UpdateDriver.Run", static_cast<char*>(nullptr));
+            execl("/proc/self/exe", "driver", kUpdateDriverMode, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipefd[1]);
