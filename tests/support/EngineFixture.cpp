@@ -23,19 +23,6 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-void WriteFile(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 size_t Count(const std::string& text, const std::string& part) {
     if (part.empty()) throw std::invalid_argument("Count: an empty text occurs everywhere");
     size_t n = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/Files.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
@@ -27,10 +28,8 @@ private:
     std::filesystem::path path_;
 };
 
-void WriteFile(const std::string& path, const std::string& content);
 // Points the application's writable and packaged directories into `root` (a fresh process state).
 void PrepareApplicationDirs(const TempDir& root, std::string& persistent, std::string& streaming);
-std::string ReadFile(const std::string& path);
 // How many times `part` occurs in `text`, occurrences not overlapping.
 size_t Count(const std::string& text, const std::string& part);
 

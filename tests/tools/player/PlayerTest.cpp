@@ -17,8 +17,7 @@ using zelua_test::WriteFile;
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 
 std::string SampleSettings() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/samples/settings/zelua_settings.json";
+    return zelua_test::SourceDir() + "/samples/settings/zelua_settings.json";
 }
 
 class PlayerTest : public ::testing::Test {
@@ -187,8 +186,7 @@ const std::string kPack = ZELUA_PACK_PATH;
 
 // As a new user would: pack the sample game, stage it, run it, press its start button.
 TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    std::string root = src ? src : ".";
+    const std::string root = zelua_test::SourceDir();
     std::string settings = root + "/samples/settings/zelua_settings.json";
     std::string bundles = dir_ / "bundles";
     auto built = RunProcess(kPack, {"build", root + "/samples/game/AssetsPackage", bundles, "--channel", "CloseHotUpdate",

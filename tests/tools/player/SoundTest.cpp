@@ -14,14 +14,10 @@ namespace {
 
 using zelua_test::ReadFile;
 using zelua_test::RunProcess;
+using zelua_test::SourceDir;
 
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kPack = ZELUA_PACK_PATH;
-
-std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ".";
-}
 
 // As a player would hear it: the sample game packed and staged, its start button pressed, and the
 // mix the player wrote holds the click sound from the sample at which the game played it.

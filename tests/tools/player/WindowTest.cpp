@@ -31,16 +31,12 @@ namespace {
 
 using zelua_test::ReadFile;
 using zelua_test::RunProcess;
+using zelua_test::SourceDir;
 using Clock = std::chrono::steady_clock;
 
 const std::string kPlayer = ZELUA_PLAYER_PATH;
 const std::string kPack = ZELUA_PACK_PATH;
 const std::string kServe = ZELUA_SERVE_PATH;
-
-std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ".";
-}
 
 bool OnPath(const std::string& program) {
     return RunProcess("/bin/sh", {"-c", "command -v " + program}).exitCode == 0;

@@ -20,10 +20,7 @@ std::vector<uint8_t> Bytes(std::string_view s) {
     return {s.begin(), s.end()};
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using zelua_test::ReadBytes;
 
 // Three assets of different kinds, the big one large enough that reading it would show.
 BundleWriter SampleWriter() {
@@ -89,8 +86,8 @@ TEST(BundleFile, OutputIsDeterministicWhateverTheAddingOrder) {
     TempDir dir;
     ASSERT_TRUE(a.WriteFile(dir / "one"));
     ASSERT_TRUE(a.WriteFile(dir / "two"));
-    EXPECT_EQ(ReadAll(dir / "one"), ReadAll(dir / "two"));
-    EXPECT_TRUE(HasPlainBundleSignature(ReadAll(dir / "one")));
+    EXPECT_EQ(ReadBytes(dir / "one"), ReadBytes(dir / "two"));
+    EXPECT_TRUE(HasPlainBundleSignature(ReadBytes(dir / "one")));
 }
 
 // Assets read from files while the bundle is written give the same bytes as assets held in memory,

@@ -22,13 +22,10 @@ using namespace vanto::ui;
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
-std::vector<uint8_t> ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using zelua_test::ReadBytes;
 
 std::shared_ptr<Font> FontFile(const std::string& file, const std::string& name) {
-    auto bytes = ReadAll(kDejaVu + file);
+    auto bytes = ReadBytes(kDejaVu + file);
     EXPECT_FALSE(bytes.empty()) << file;
     return Font::Decode(name, std::move(bytes));
 }
@@ -122,7 +119,7 @@ TEST_F(FontTest, AMissingOrDamagedFontIsReportedByNameOnceAndTheDefaultFontDraws
     EXPECT_EQ(error, "not a TrueType or OpenType font");
 
     // Starts like a font, is none.
-    std::vector<uint8_t> damaged = ReadAll(kDejaVu + "DejaVuSans.ttf");
+    std::vector<uint8_t> damaged = ReadBytes(kDejaVu + "DejaVuSans.ttf");
     damaged.resize(64);
     auto broken = Font::Decode("Fonts/Broken.ttf", damaged);
     ASSERT_TRUE(broken);

@@ -24,10 +24,7 @@ using zelua::config::BuildSettings;
 using zelua::config::BuildSettingsError;
 
 std::string SamplePath() {
-    const char* env = std::getenv("ZELUA_SOURCE_DIR");
-    const fs::path root =
-        env ? fs::path(env) : fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return (root / "samples/settings/zelua_settings.json").string();
+    return zelua_test::SourceDir() + "/samples/settings/zelua_settings.json";
 }
 
 std::string ErrorOf(const std::function<void()>& f) {

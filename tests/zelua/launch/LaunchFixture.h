@@ -23,11 +23,6 @@ namespace zelua_test {
 namespace fs = std::filesystem;
 using NSGameConfig::GameConfig;
 
-inline std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ".";
-}
-
 class LaunchTest : public RuntimeTest {
 protected:
     void SetUp() override {

@@ -221,10 +221,8 @@ TEST_F(LuaApiReferenceTest, AnnotationsTypeWhatScriptsGetBack) {
 }
 
 TEST_F(LuaApiReferenceTest, CommittedApiDocumentMatchesTheRegistry) {
-    const char* source = std::getenv("ZELUA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/docs/lua-api.md", std::ios::binary);
-    const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string doc = zelua_test::ReadFile(zelua_test::SourceDir() + "/docs/lua-api.md");
+    ASSERT_FALSE(doc.empty());
     const auto section = vanto::script::GeneratedSection(doc);
     ASSERT_TRUE(section) << "docs/lua-api.md has no generated part";
     EXPECT_TRUE(*section == Registry::Instance().ApiReference())

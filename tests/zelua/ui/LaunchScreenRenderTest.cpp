@@ -16,8 +16,7 @@ class LaunchScreenRenderTest : public zelua_test::EngineTest {};
 
 // The sample game's launch screen, rendered: the progress bar's fill reaches exactly the slider's value.
 TEST_F(LaunchScreenRenderTest, TheProgressBarShowsTheSlidersValue) {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    std::string text = zelua_test::ReadFile(std::string(src ? src : ".") +
+    std::string text = zelua_test::ReadFile(zelua_test::SourceDir() +
                                             "/samples/game/AssetsPackage/Prefabs/SceneLaunch/Launch.prefab");
     ASSERT_FALSE(text.empty());
     vanto::ui::RegisterUIComponents();

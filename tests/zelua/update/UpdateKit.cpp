@@ -33,29 +33,10 @@ namespace {
 using zelua::crypto::AESTool;
 using zelua::log::Logger;
 
-void Write(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using zelua_test::ReadFile;
+using zelua_test::WriteFile;
 
 }  // namespace
-
-std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    const std::string s = Read(path);
-    return {s.begin(), s.end()};
-}
 
 std::string MakeGame(const std::string& dir, const std::string& tag, int dataBundles, size_t dataBytes) {
     const fs::path sample = fs::path(SourceDir()) / "samples/game";
@@ -64,12 +45,13 @@ std::string MakeGame(const std::string& dir, const std::string& tag, int dataBun
     fs::create_directories(out);
     fs::copy(sample / "AssetsPackage", out / "AssetsPackage", fs::copy_options::recursive);
     const fs::path main = out / "AssetsPackage/Lua/App/GameMain.lua";
-    std::string script = Read(main);
+    std::string script = ReadFile(main);
     const std::string start = "function GameMain.Start()\n";
     const size_t at = script.find(start);
     if (at != std::string::npos) script.insert(at + start.size(), "    Game.Log(\"running build " + tag + "\")\n");
-    Write(main, script);
-    Write(out / "AssetsPackage/Config/Game.json", "{\"title\": \"Zelua sample\", \"build\": \"" + tag + "\"}\n");
+    WriteFile(main, script);
+    WriteFile(out / "AssetsPackage/Config/Game.json",
+              "{\"title\": \"Zelua sample\", \"build\": \"" + tag + "\"}\n");
     for (int i = 0; i < dataBundles; ++i) {
         std::string data(dataBytes, '\0');
         std::uint32_t x = 2166136261u ^ static_cast<std::uint32_t>(i * 7919);
@@ -82,9 +64,9 @@ std::string MakeGame(const std::string& dir, const std::string& tag, int dataBun
         }
         char name[32];
         std::snprintf(name, sizeof name, "Data/blob%03d.txt", i);
-        Write(out / "AssetsPackage" / name, data);
+        WriteFile(out / "AssetsPackage" / name, data);
     }
-    Write(out / "rules.json", R"({"bundles": [
+    WriteFile(out / "rules.json", R"({"bundles": [
   {"path": "Lua", "pack": "subtree"},
   {"path": "Config", "pack": "subtree"},
   {"path": "Prefabs", "pack": "children"},
@@ -168,7 +150,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
         if (req.has_header("If-Range") && req.get_header_value("If-Range") != etag)
             const_cast<httplib::Request&>(req).ranges.clear();
         if (faulty && fault.stallAfter > 0) {
-            auto body = std::make_shared<std::string>(Read(file));
+            auto body = std::make_shared<std::string>(ReadFile(file));
             res.set_content_provider(body->size(), "application/octet-stream",
                                      [body, fault](size_t offset, size_t length, httplib::DataSink& sink) {
                                          const size_t first = std::min(length, fault.stallAfter);
@@ -179,7 +161,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
             return;
         }
         if (faulty && fault.trickle > 0) {
-            auto body = std::make_shared<std::string>(Read(file));
+            auto body = std::make_shared<std::string>(ReadFile(file));
             res.set_content_provider(body->size(), "application/octet-stream",
                                      [body, fault](size_t offset, size_t length, httplib::DataSink& sink) {
                                          for (size_t sent = 0; sent < length;) {
@@ -193,7 +175,7 @@ FaultServer::FaultServer(std::string root) : root_(std::move(root)) {
                                      });
             return;
         }
-        res.set_content(Read(file), "application/octet-stream");
+        res.set_content(ReadFile(file), "application/octet-stream");
     });
     port_ = zelua_test::ServeOnLoopback(server_, thread_);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pack/Pack.h"
+#include "support/Files.h"
 #include "zelua/config/BuildSettings.h"
 
 namespace zelua::launch {
@@ -24,9 +25,10 @@ class GameLaunch;
 namespace zelua_update_test {
 
 inline constexpr std::uint8_t kKeyByte = 0x5a;
+// The update tests' argument that makes the binary the kill test's driver instead.
+inline constexpr const char* kUpdateDriverMode = "--update-driver";
 
-// The source tree (samples, settings): ZELUA_SOURCE_DIR when set, else the configured one.
-std::string SourceDir();
+using zelua_test::SourceDir;
 
 // The sample game's package with `tag` in its main script and configuration, plus `dataBundles` files
 // of `dataBytes` bytes under Data/ (one bundle each; contents depend on `tag`). Returns the folder
@@ -39,7 +41,7 @@ zelua::config::BuildSettings Settings(const std::string& hostPort, const std::st
 
 // The plain (unscrambled) bytes of a built bundle.
 std::vector<std::uint8_t> PlainBundle(const std::string& buildDir, const std::string& name);
-std::vector<std::uint8_t> ReadBytes(const std::string& path);
+using zelua_test::ReadBytes;
 
 // Serves a folder over HTTP on loopback; faults can be set per path.
 class FaultServer {
