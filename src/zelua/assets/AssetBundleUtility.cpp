@@ -1,4 +1,5 @@
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/StoredBundles.h"
 
 #include <filesystem>
 
@@ -48,7 +49,9 @@ bool AssetBundleUtility::CheckPersistentFileExsits(std::string_view filePath) {
 }
 
 std::string AssetBundleUtility::GetAssetBundleFileUrl(std::string_view filePath, bool wwwUrl) {
-    if (CheckPersistentFileExsits(filePath)) return GetPersistentFilePath(filePath, wwwUrl);
+    // A stored file the manifest in force does not list is passed over.
+    if (CheckPersistentFileExsits(filePath) && !StoredBundles::Ignored(filePath))
+        return GetPersistentFilePath(filePath, wwwUrl);
     return GetStreamingAssetsFilePath(filePath, false, AssetBundleConfig::AssetBundlesFolderName);
 }
 

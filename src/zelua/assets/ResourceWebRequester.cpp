@@ -61,6 +61,8 @@ class UnscrambleFilter : public vanto::BodyFilter {
 constexpr const char* kPartialSuffix = ".download";
 // Beside a partial: what a later run needs to go on with it.
 constexpr const char* kRecordSuffix = ".resume";
+// A download checked against its manifest hash, waiting for the commit that puts it in place.
+constexpr const char* kStagedSuffix = ".staged";
 // Files being streamed into right now; a second request of the same file would tear it.
 std::set<std::string>& Streaming() {
     static std::set<std::string> paths;
@@ -151,6 +153,7 @@ void ResourceWebRequester::CleanTempFolder() {
         }
         const bool keep = fs::is_regular_file(st) &&
                           ((vanto::text::EndsWith(path, kPartialSuffix) && Resumable(path)) ||
+                           vanto::text::EndsWith(path, kStagedSuffix) ||
                            (vanto::text::EndsWith(path, std::string(kPartialSuffix) + kRecordSuffix) &&
                             Resumable(path.substr(0, path.size() - std::strlen(kRecordSuffix)))));
         if (!keep) remove.push_back(it->path());
@@ -174,20 +177,30 @@ void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& na
     const std::string folder = TempFolder();
     std::set<std::string> wanted;
     for (const std::string& name : names)
-        if (auto path = vanto::path::JoinConfined(folder, name)) wanted.insert(*path + kPartialSuffix);
+        if (auto path = vanto::path::JoinConfined(folder, name)) {
+            wanted.insert(*path + kPartialSuffix);
+            wanted.insert(*path + kStagedSuffix);
+        }
     std::error_code ec;
     std::vector<std::string> stale;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const std::string path = it->path().string();
-        if (it->is_regular_file(ec) && vanto::text::EndsWith(path, kPartialSuffix) && !wanted.contains(path) &&
-            !Streaming().contains(path))
+        if (it->is_regular_file(ec) &&
+            (vanto::text::EndsWith(path, kPartialSuffix) || vanto::text::EndsWith(path, kStagedSuffix)) &&
+            !wanted.contains(path) && !Streaming().contains(path))
             stale.push_back(path);
     }
     for (const std::string& path : stale) {
         Logger::Log("trw;ResourceWebRequester;drop partial;" + path);
         RemovePartial(path);
     }
+}
+
+std::optional<std::string> ResourceWebRequester::StagedPath(const std::string& name) {
+    const std::optional<std::string> path = vanto::path::JoinConfined(TempFolder(), name);
+    if (!path) return std::nullopt;
+    return *path + kStagedSuffix;
 }
 
 bool ResourceWebRequester::bCrypt() {

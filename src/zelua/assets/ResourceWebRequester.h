@@ -44,10 +44,14 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     // move away (Dispose deletes it otherwise), and the content hash of those bytes.
     std::optional<std::string> streamedFile() const;
     vanto::Hash128 contentHash() const;
-    // Empties the temporary folder except for the partial downloads that can be resumed.
+    // Empties the temporary folder except for the partial downloads that can be resumed and the
+    // checked downloads staged for a commit.
     static void CleanTempFolder();
-    // Removes the kept partial downloads of every request name not in `names`.
+    // Removes the kept partial and staged downloads of every request name not in `names`.
     static void DropPartialsExcept(const std::vector<std::string>& names);
+    // Where the checked download of bundle `name` waits for its commit; nothing for a name that leaves
+    // the temporary folder.
+    static std::optional<std::string> StagedPath(const std::string& name);
     // Creates and sends the web request.
     void Start();
     void Update() override;

@@ -8,6 +8,8 @@
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/AssetsPathMapping.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/StoredBundles.h"
+#include "zelua/crypto/AESTool.h"
 #include "zelua/config/BuildUtils.h"
 #include "zelua/config/GameUtility.h"
 #include "zelua/log/Logger.h"
@@ -37,6 +39,20 @@ std::shared_ptr<vanto::Asset> LoadStoredAsset(const std::string& path, std::stri
     bundle->Unload(false);
     if (!loaded) reason = "it holds no readable " + std::string(asset);
     return loaded;
+}
+
+// The packaged manifest, scrambled or not; null when it does not open.
+std::shared_ptr<vanto::AssetBundleManifest> LoadPackagedManifest() {
+    const std::string path = AssetBundleUtility::GetStreamingAssetsDataPath(BuildUtils::AssetBundlesName);
+    std::optional<std::vector<std::uint8_t>> bytes = GameUtility::SafeReadAllBytes(path);
+    if (!bytes) return nullptr;
+    if (!zelua::crypto::AESTool::IsPlain(*bytes)) zelua::crypto::AESTool::DeCryByte(*bytes);
+    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromMemory(std::move(*bytes));
+    if (!bundle) return nullptr;
+    auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
+        bundle->LoadAsset(AssetBundles::Manifest::assetName, vanto::AssetType::Manifest));
+    bundle->Unload(false);
+    return manifest;
 }
 
 }  // namespace
@@ -105,8 +121,19 @@ bool SetAsideDamagedStoredBundles() {
         // Its entry for the map matches the server's: with it the update would never fetch the map.
         GameUtility::SafeDeleteFile(manifestPath);
         Logger::Log("trw;GameLaunch;stored manifest removed with the path map; the update fetches both again");
+        manifest.reset();
     }
-    return manifestDamaged || mapDamaged;
+
+    // Every stored bundle is held against the manifest in force before anything loads it.
+    const bool storedInForce = manifest != nullptr;
+    if (!manifest) manifest = LoadPackagedManifest();
+    bool refetch = false;
+    if (manifest) {
+        const AssetBundles::StoredBundles::Outcome checked = AssetBundles::StoredBundles::Check(*manifest, storedInForce);
+        refetch = !checked.toFetch.empty();
+        if (checked.hashed > 0) Logger::Log("trw;GameLaunch;checked {0} stored bundles", checked.hashed);
+    }
+    return manifestDamaged || mapDamaged || refetch;
 }
 
 }  // namespace zelua::launch

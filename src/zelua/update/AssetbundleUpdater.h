@@ -99,6 +99,8 @@ class AssetbundleUpdater : public vanto::Behaviour {
 
     // The one-button network error tip, answered before the caller goes on.
     vanto::Routine ShowNetworkErrorTip();
+    // The download-failed tip with the reason, answered before the caller fetches again.
+    vanto::Routine ShowDownloadFailedTip();
     vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }

@@ -49,8 +49,9 @@ class DownloadQueue {
     const std::string& failureReason() const { return failureReason_; }
     void ClearFailure() { failureReason_.clear(); }
 
-    // Flushes every bundle stored since the last flush to disk (off the main thread), before the commit
-    // writes the manifest that names them.
+    // Puts every bundle stored since the last flush in place, off the main thread: data flushed, renamed,
+    // folders flushed, before the commit writes the manifest that names them. When any step fails the
+    // batch goes back to the pending list with the reason (failureReason), and nothing may be committed.
     vanto::Routine FlushStored();
 
     int totalCount() const { return totalDownloadCount_; }
@@ -70,7 +71,10 @@ class DownloadQueue {
     bool isDownloading_ = false;
     bool hasError_ = false;
     std::string failureReason_;
-    std::vector<std::string> storedBundles_;
+    struct Staged {
+        std::string name, staged, target, hash;
+    };
+    std::vector<Staged> storedBundles_;
 };
 
 }  // namespace zelua::update

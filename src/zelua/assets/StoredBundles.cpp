@@ -1,0 +1,235 @@
+#include "zelua/assets/StoredBundles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/base/Path.h"
+#include "vanto/crypto/Crypto.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/config/GameUtility.h"
+#include "zelua/log/Logger.h"
+
+using zelua::config::GameUtility;
+using zelua::log::Logger;
+
+namespace AssetBundles {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file's identity as the system keeps it. The change time moves on every write and cannot be set
+// back from user space, so a rewritten file never passes for the one that was checked.
+struct Identity {
+    std::uint64_t dev = 0, ino = 0, size = 0;
+    std::int64_t mtime = 0, ctime = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+struct Checked {
+    Identity id;
+    std::string hash;
+};
+
+struct State {
+    bool loaded = false;
+    std::unordered_map<std::string, Checked> checked;  // by stored name
+    std::unordered_set<std::string> ignored;
+    std::vector<std::string> toFetch;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Root() { return AssetBundleUtility::GetPersistentDataPath(""); }
+std::string RecordPath() { return AssetBundleUtility::GetPersistentDataPath(StoredBundles::kRecordName); }
+
+std::int64_t Nanos(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Only a plain file counts: a link could make a bundle out of anything.
+std::optional<Identity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::uint64_t>(st.st_size), Nanos(st.st_mtim), Nanos(st.st_ctim)};
+}
+
+// The content hash of a file, read in pieces; nothing when it cannot be read.
+std::optional<std::string> HashOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    vanto::crypto::Sha256Stream sha;
+    std::vector<std::uint8_t> buffer(1 << 18);
+    bool ok = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        sha.Update({buffer.data(), static_cast<size_t>(n)});
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    const auto digest = sha.Final();
+    vanto::Hash128 hash;
+    std::copy_n(digest.begin(), hash.bytes.size(), hash.bytes.begin());
+    return hash.ToString();
+}
+
+// One line per file: device inode size mtime ctime hash name (the name last: it may hold spaces).
+void Load(State& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    const std::optional<std::string> text = GameUtility::SafeReadAllText(RecordPath());
+    if (!text) return;
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        Checked c;
+        std::string name;
+        if (!(fields >> c.id.dev >> c.id.ino >> c.id.size >> c.id.mtime >> c.id.ctime >> c.hash)) continue;
+        fields.get();
+        std::getline(fields, name);
+        if (name.empty() || !vanto::Hash128::Parse(c.hash)) continue;
+        s.checked[name] = std::move(c);
+    }
+}
+
+void Save(const State& s) {
+    std::vector<const std::pair<const std::string, Checked>*> rows;
+    rows.reserve(s.checked.size());
+    for (const auto& row : s.checked) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    std::string text;
+    text.reserve(rows.size() * 120);
+    for (const auto* row : rows) {
+        const Identity& id = row->second.id;
+        text += std::to_string(id.dev) + ' ' + std::to_string(id.ino) + ' ' + std::to_string(id.size) + ' ' +
+                std::to_string(id.mtime) + ' ' + std::to_string(id.ctime) + ' ' + row->second.hash + ' ' +
+                row->first + '\n';
+    }
+    // Losing it costs a re-read at the next start, nothing more.
+    GameUtility::SafeWriteAllText(RecordPath(), text);
+}
+
+void SetAside(const std::string& path, const std::string& why) {
+    const std::string aside = path + ".corrupt";
+    std::error_code ec;
+    fs::remove_all(aside, ec);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        Logger::LogError("trw;GameLaunch;stored file {0} {1}; removed ({2})", path, why, ec.message());
+        return;
+    }
+    Logger::LogError("trw;GameLaunch;stored file {0} {1}; kept as {2}", path, why, aside);
+}
+
+std::optional<std::string> PackagedHash(const std::string& name) {
+    const std::optional<std::string> path =
+        vanto::path::JoinConfined(AssetBundleUtility::GetStreamingAssetsDataPath(""), name);
+    return path ? HashOf(*path) : std::nullopt;
+}
+
+}  // namespace
+
+StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& inForce, bool storedManifest) {
+    State& s = S();
+    Load(s);
+    s.ignored.clear();
+    Outcome outcome;
+    bool changed = false;
+    const std::string root = Root();
+    std::unordered_set<std::string> listed;
+    listed.reserve(inForce.entries().size());
+    for (const auto& entry : inForce.entries()) {
+        listed.insert(entry.name);
+        const std::optional<std::string> path = vanto::path::JoinConfined(root, entry.name);
+        if (!path) continue;
+        struct stat st {};
+        if (::lstat(path->c_str(), &st) != 0) {
+            if (s.checked.erase(entry.name)) changed = true;
+            continue;  // not stored: the packaged copy serves
+        }
+        const std::string expected = entry.hash.ToString();
+        const std::optional<Identity> id = IdentityOf(*path);
+        auto known = s.checked.find(entry.name);
+        if (id && known != s.checked.end() && known->second.id == *id && known->second.hash == expected) continue;
+        std::optional<std::string> actual;
+        if (id) {
+            actual = HashOf(*path);
+            ++outcome.hashed;
+        }
+        // The read may have raced a change: keep the identity seen before it only if it still holds.
+        if (actual && *actual == expected && IdentityOf(*path) == id) {
+            s.checked[entry.name] = Checked{*id, expected};
+            changed = true;
+            continue;
+        }
+        if (s.checked.erase(entry.name)) changed = true;
+        const std::string why = !id       ? "is not a plain file"
+                                : !actual ? "cannot be read"
+                                          : "has content hash " + *actual + ", not the manifest's " + expected;
+        if (!storedManifest) {
+            Logger::Log("trw;GameLaunch;stored file {0} {1}; left for the update, not used", *path, why);
+            s.ignored.insert(entry.name);
+            outcome.notInForce.push_back(entry.name);
+            continue;
+        }
+        SetAside(*path, why);
+        outcome.setAside.push_back(entry.name);
+        if (PackagedHash(entry.name) != expected) {
+            outcome.toFetch.push_back(entry.name);
+            if (std::find(s.toFetch.begin(), s.toFetch.end(), entry.name) == s.toFetch.end())
+                s.toFetch.push_back(entry.name);
+        }
+    }
+    for (auto it = s.checked.begin(); it != s.checked.end();) {
+        if (listed.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        it = s.checked.erase(it);
+        changed = true;
+    }
+    if (changed) Save(s);
+    return outcome;
+}
+
+void StoredBundles::NoteVerified(const std::string& path, const std::string& hashText) {
+    State& s = S();
+    Load(s);
+    const std::string root = Root();
+    const std::string prefix = root.ends_with('/') ? root : root + "/";
+    if (!path.starts_with(prefix)) return;
+    if (const std::optional<Identity> id = IdentityOf(path))
+        s.checked[path.substr(prefix.size())] = Checked{*id, hashText};
+}
+
+bool StoredBundles::Ignored(std::string_view storedName) {
+    const State& s = S();
+    return !s.ignored.empty() && s.ignored.contains(std::string(storedName));
+}
+
+const std::vector<std::string>& StoredBundles::ToFetch() { return S().toFetch; }
+
+void StoredBundles::ClearToFetch() { S().toFetch.clear(); }
+
+}  // namespace AssetBundles
