@@ -19,6 +19,7 @@
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/config/GameUtility.h"
+#include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
 
 using zelua::config::GameUtility;
@@ -92,7 +93,8 @@ std::optional<std::string> HashOf(const std::string& path) {
     return hash.ToString();
 }
 
-// One line per file: device inode size mtime ctime hash name (the name last: it may hold spaces).
+// One line per file: device inode size mtime ctime hash name (the name last: it may hold spaces); and
+// "fetch <name>" for each damaged bundle the next update must fetch again.
 void Load(State& s) {
     if (s.loaded) return;
     s.loaded = true;
@@ -100,6 +102,10 @@ void Load(State& s) {
     if (!text) return;
     std::istringstream in(*text);
     for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("fetch ")) {
+            s.toFetch.push_back(line.substr(6));
+            continue;
+        }
         std::istringstream fields(line);
         Checked c;
         std::string name;
@@ -118,6 +124,7 @@ void Save(const State& s) {
     std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
     std::string text;
     text.reserve(rows.size() * 120);
+    for (const std::string& name : s.toFetch) text += "fetch " + name + '\n';
     for (const auto* row : rows) {
         const Identity& id = row->second.id;
         text += std::to_string(id.dev) + ' ' + std::to_string(id.ino) + ' ' + std::to_string(id.size) + ' ' +
@@ -142,10 +149,15 @@ void SetAside(const std::string& path, const std::string& why) {
     Logger::LogError("trw;GameLaunch;stored file {0} {1}; kept as {2}", path, why, aside);
 }
 
+// The content hash of the packaged copy, which may ship scrambled.
 std::optional<std::string> PackagedHash(const std::string& name) {
     const std::optional<std::string> path =
         vanto::path::JoinConfined(AssetBundleUtility::GetStreamingAssetsDataPath(""), name);
-    return path ? HashOf(*path) : std::nullopt;
+    if (!path) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes = GameUtility::SafeReadAllBytes(*path);
+    if (!bytes) return std::nullopt;
+    zelua::crypto::AESTool::DeCryByte(*bytes);
+    return vanto::Hash128::OfBundleFile(*bytes).ToString();
 }
 
 }  // namespace
@@ -171,7 +183,10 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         const std::string expected = entry.hash.ToString();
         const std::optional<Identity> id = IdentityOf(*path);
         auto known = s.checked.find(entry.name);
-        if (id && known != s.checked.end() && known->second.id == *id && known->second.hash == expected) continue;
+        if (id && known != s.checked.end() && known->second.id == *id && known->second.hash == expected) {
+            changed |= std::erase(s.toFetch, entry.name) > 0;
+            continue;
+        }
         std::optional<std::string> actual;
         if (id) {
             actual = HashOf(*path);
@@ -180,6 +195,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         // The read may have raced a change: keep the identity seen before it only if it still holds.
         if (actual && *actual == expected && IdentityOf(*path) == id) {
             s.checked[entry.name] = Checked{*id, expected};
+            std::erase(s.toFetch, entry.name);
             changed = true;
             continue;
         }
@@ -197,8 +213,10 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         outcome.setAside.push_back(entry.name);
         if (PackagedHash(entry.name) != expected) {
             outcome.toFetch.push_back(entry.name);
-            if (std::find(s.toFetch.begin(), s.toFetch.end(), entry.name) == s.toFetch.end())
+            if (std::find(s.toFetch.begin(), s.toFetch.end(), entry.name) == s.toFetch.end()) {
                 s.toFetch.push_back(entry.name);
+                changed = true;
+            }
         }
     }
     for (auto it = s.checked.begin(); it != s.checked.end();) {
@@ -228,8 +246,17 @@ bool StoredBundles::Ignored(std::string_view storedName) {
     return !s.ignored.empty() && s.ignored.contains(std::string(storedName));
 }
 
-const std::vector<std::string>& StoredBundles::ToFetch() { return S().toFetch; }
+const std::vector<std::string>& StoredBundles::ToFetch() {
+    Load(S());
+    return S().toFetch;
+}
 
-void StoredBundles::ClearToFetch() { S().toFetch.clear(); }
+void StoredBundles::ClearToFetch() {
+    State& s = S();
+    Load(s);
+    if (s.toFetch.empty()) return;
+    s.toFetch.clear();
+    Save(s);
+}
 
 }  // namespace AssetBundles

@@ -103,6 +103,13 @@ bool SetAsideDamagedStoredBundles() {
         }
     }
 
+    // Every stored bundle is held against the manifest in force before anything loads it.
+    if (const std::shared_ptr<vanto::AssetBundleManifest> inForce = manifest ? manifest : LoadPackagedManifest()) {
+        const AssetBundles::StoredBundles::Outcome checked =
+            AssetBundles::StoredBundles::Check(*inForce, manifest != nullptr);
+        if (checked.hashed > 0) Logger::Log("trw;GameLaunch;checked {0} stored bundles", checked.hashed);
+    }
+
     // The path map's stored name as initialisation will ask for it (hash names come from the manifest);
     // initialisation builds the name table again.
     mgr->ComputeABNamesWithHash(manifest.get());
@@ -121,19 +128,9 @@ bool SetAsideDamagedStoredBundles() {
         // Its entry for the map matches the server's: with it the update would never fetch the map.
         GameUtility::SafeDeleteFile(manifestPath);
         Logger::Log("trw;GameLaunch;stored manifest removed with the path map; the update fetches both again");
-        manifest.reset();
     }
 
-    // Every stored bundle is held against the manifest in force before anything loads it.
-    const bool storedInForce = manifest != nullptr;
-    if (!manifest) manifest = LoadPackagedManifest();
-    bool refetch = false;
-    if (manifest) {
-        const AssetBundles::StoredBundles::Outcome checked = AssetBundles::StoredBundles::Check(*manifest, storedInForce);
-        refetch = !checked.toFetch.empty();
-        if (checked.hashed > 0) Logger::Log("trw;GameLaunch;checked {0} stored bundles", checked.hashed);
-    }
-    return manifestDamaged || mapDamaged || refetch;
+    return manifestDamaged || mapDamaged || !AssetBundles::StoredBundles::ToFetch().empty();
 }
 
 }  // namespace zelua::launch
