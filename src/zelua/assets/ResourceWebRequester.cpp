@@ -225,13 +225,19 @@ void ResourceWebRequester::Init(std::string name, std::string url, bool noCache,
 }
 
 std::optional<std::string> ResourceWebRequester::TempCopyPath() const {
-    if (bManifest_) return vanto::path::Combine(TempFolder(), kManifestTempName);
-    return vanto::path::JoinConfined(TempFolder(), assetbundleName_);
+    // A decoded copy is this process's own: another one must never read it half written.
+    const std::string mine = "." + std::to_string(::getpid());
+    if (bManifest_) return vanto::path::Combine(TempFolder(), kManifestTempName) + mine;
+    const std::optional<std::string> path = vanto::path::JoinConfined(TempFolder(), assetbundleName_);
+    if (!path) return std::nullopt;
+    return *path + mine;
 }
 
 void ResourceWebRequester::Start() {
     const bool crypt = bCrypt();
-    const std::optional<std::string> tempPath = TempCopyPath();
+    // Downloads keep one name across runs (a later run resumes them); decoded copies are per process.
+    const std::optional<std::string> tempPath =
+        stream_ ? vanto::path::JoinConfined(TempFolder(), assetbundleName_) : TempCopyPath();
     if ((crypt || stream_) && !tempPath) {
         // Its file would land outside the temporary folder: fail without fetching anything.
         nameError_ = "Request name leaves the temporary folder: " + assetbundleName_;

@@ -1,5 +1,6 @@
 // Requests, the encrypted temporary copies and their confinement, the hot update check, the bridge calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -58,7 +59,8 @@ TEST_F(AssetsTest, EncryptedModeWritesDecodedCopiesWhereABundleIsLoadedAndKeepsB
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(requests[i]->assetbundle(), nullptr);  // none of them is a bundle
-        EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/" + cases[i].name), cases[i].copy);
+        EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/" + cases[i].name + "." + std::to_string(::getpid())),
+                  cases[i].copy);
         const auto* bytes = requests[i]->bytes();
         ASSERT_NE(bytes, nullptr);
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), cases[i].body);
