@@ -55,6 +55,17 @@ std::string AssetBundleUtility::GetAssetBundleFileUrl(std::string_view filePath,
     return GetStreamingAssetsFilePath(filePath, false, AssetBundleConfig::AssetBundlesFolderName);
 }
 
+bool AssetBundleUtility::IsInsideWritableRoot(std::string_view path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(vanto::Application::writablePath(), ec), ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
+    if (ec) return false;
+    const fs::path rel = real.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
 std::optional<std::string> AssetBundleUtility::AssetBundlePathToAssetBundleName(std::string_view assetPath) {
     if (assetPath.empty()) return std::nullopt;
     std::string name(assetPath);

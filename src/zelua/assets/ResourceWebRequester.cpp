@@ -246,6 +246,10 @@ void ResourceWebRequester::Start() {
     if (stream_) {
         // Beside, never over, a decoded copy of the same name that a loaded bundle may still read from.
         const std::string path = *tempPath + ".download";
+        if (!AssetBundleUtility::IsInsideWritableRoot(path)) {
+            nameError_ = "the download would be written outside the writable folder: " + path;
+            return;
+        }
         if (Streaming().contains(path)) {
             nameError_ = "Already being downloaded: " + assetbundleName_;
             return;

@@ -124,6 +124,8 @@ std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebR
     const std::optional<std::string> stagedPath = AssetBundles::ResourceWebRequester::StagedPath(name);
     if (!stagedPath) return "the bundle name leaves the temporary folder";
     const std::string& staged = *stagedPath;
+    if (!AssetBundleUtility::IsInsideWritableRoot(staged) || !AssetBundleUtility::IsInsideWritableRoot(*path))
+        return "the bundle would be stored outside the writable folder: " + *path;
     if (::rename(file->c_str(), staged.c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
     storedBundles_.push_back(Staged{name, staged, *path, expected.ToString()});
@@ -193,6 +195,11 @@ vanto::Routine DownloadQueue::FlushStored() {
             for (const std::string& c : created) {
                 folders.insert(c);
                 folders.insert(std::filesystem::path(c).parent_path().string());
+            }
+            // Checked again where it lands: a link planted since the download was staged.
+            if (!AssetBundles::AssetBundleUtility::IsInsideWritableRoot(target.parent_path().string())) {
+                flush->failure = "refusing to store \"" + f.target + "\": its folder leads outside the writable folder";
+                break;
             }
             if (::rename(f.staged.c_str(), f.target.c_str()) != 0) {
                 flush->failure = "cannot store \"" + f.target + "\": " + std::strerror(errno);

@@ -50,3 +50,63 @@ TEST_F(RecoveryTest, AReadOnlyWritableFolderStopsTheRunAtOnceNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The published build changes a prefab, whose bundle is stored in a sub-folder of the bundles folder.
+class PlantedLinkTest : public RecoveryTest {
+  protected:
+    void AddToPublished(const std::string& package) override {
+        const std::string prefab = package + "/Prefabs/CommonView/NoticeTip.prefab";
+        std::string text = ReadFile(prefab);
+        text.replace(text.find("\"sortingOrder\": 10"), 18, "\"sortingOrder\": 11");
+        WriteFile(prefab, text);
+    }
+    // Every file under `dir`, links not followed.
+    static std::vector<std::string> FilesIn(const fs::path& dir) {
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (!e.is_directory()) files.push_back(e.path().string());
+        return files;
+    }
+};
+
+TEST_F(PlantedLinkTest, ALinkedBundlesFolderIsSetAsideAndTheUpdateStoresInsideTheWritableFolder) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(persistent_);
+    fs::create_directory_symlink(outside, persistent_ + "/AssetBundles");
+    auto run = Play();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find(kUpdated), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ERROR;qxgame;Log=trw;GameLaunch;the bundles folder " + persistent_ +
+                           "/AssetBundles leads outside the writable folder"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(FilesIn(outside).empty()) << FilesIn(outside).front();
+    EXPECT_FALSE(fs::is_symlink(persistent_ + "/AssetBundles"));
+    EXPECT_EQ(ReadFile(Stored("res_version.bytes")), "1.0.1");
+}
+
+TEST_F(PlantedLinkTest, ALinkedSubFolderNeverReceivesABundle) {
+    auto first = Play();  // 1.0.0 -> 1.0.1, the prefab bundle stored under prefabs/
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_TRUE(fs::exists(Stored("prefabs/commonview.assetbundle")));
+    // The stored prefab bundles' folder replaced by a link to elsewhere, and the install back to 1.0.0.
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    fs::remove_all(Stored("prefabs"));
+    fs::create_directory_symlink(outside, Stored("prefabs"));
+    fs::remove(Stored("AssetBundles"));
+    fs::remove(Stored("verified_bundles.txt"));
+    WriteFile(Stored("res_version.bytes"), "1.0.0");
+
+    auto run = Play(8);
+    EXPECT_TRUE(FilesIn(outside).empty()) << FilesIn(outside).front();
+    EXPECT_NE(run.out.find("the bundle would be stored outside the writable folder: " + Stored("prefabs/commonview.assetbundle")), std::string::npos) << run.out;
+    // Nothing is committed while a bundle cannot be stored where it belongs.
+    EXPECT_FALSE(fs::exists(Stored("AssetBundles")));
+    EXPECT_EQ(ReadFile(Stored("res_version.bytes")), "1.0.0");
+}
+
+}  // namespace
