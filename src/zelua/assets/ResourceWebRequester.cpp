@@ -219,6 +219,7 @@ void ResourceWebRequester::Init(std::string name, std::string url, bool noCache,
     isOver = false;
     nameError_.clear();
     stream_ = false;
+    bodyLimit_ = 0;
     streamPath_.clear();
     filter_.reset();
     copyWritten_ = false;
@@ -284,7 +285,13 @@ void ResourceWebRequester::Start() {
             uwr = vanto::WebRequest::Get(url_);
         uwr->set_timeout(kTimeoutSeconds);
     }
-    uwr->set_stallTimeout(zelua::config::BuildSettings::Current().DownloadStallSeconds());
+    const auto& settings = zelua::config::BuildSettings::Current();
+    uwr->set_stallTimeout(settings.DownloadStallSeconds());
+    // What a peer sends is held to what was declared: a bundle to its listed size, anything else to the
+    // cap of small answers (manifest, version files, size list).
+    uwr->set_maxBodyBytes(stream_ ? bodyLimit_ : static_cast<std::uint64_t>(settings.MaxAnswerBytes()));
+    uwr->set_minTransferRate(static_cast<std::int64_t>(settings.MinTransferRate()),
+                             static_cast<std::int64_t>(settings.MinTransferRateSeconds()));
     // Packaged and writable files are read at once, so their waiters go on in the next frame.
     uwr->set_readLocalAtOnce(true);
     uwr->SendWebRequest();

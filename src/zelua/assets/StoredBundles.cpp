@@ -46,6 +46,7 @@ struct Checked {
 
 struct State {
     bool loaded = false;
+    std::string loadedFrom;
     std::unordered_map<std::string, Checked> checked;  // by stored name
     std::unordered_set<std::string> ignored;
     std::vector<std::string> toFetch;
@@ -96,9 +97,12 @@ std::optional<std::string> HashOf(const std::string& path) {
 // One line per file: device inode size mtime ctime hash name (the name last: it may hold spaces); and
 // "fetch <name>" for each damaged bundle the next update must fetch again.
 void Load(State& s) {
-    if (s.loaded) return;
+    const std::string record = RecordPath();
+    if (s.loaded && s.loadedFrom == record) return;
+    s = State{};
     s.loaded = true;
-    const std::optional<std::string> text = GameUtility::SafeReadAllText(RecordPath());
+    s.loadedFrom = record;
+    const std::optional<std::string> text = GameUtility::SafeReadAllText(record);
     if (!text) return;
     std::istringstream in(*text);
     for (std::string line; std::getline(in, line);) {
@@ -250,6 +254,8 @@ const std::vector<std::string>& StoredBundles::ToFetch() {
     Load(S());
     return S().toFetch;
 }
+
+void StoredBundles::Forget() { S() = State{}; }
 
 void StoredBundles::ClearToFetch() {
     State& s = S();

@@ -35,6 +35,8 @@ class StoredBundles {
     // Bundles the next update must fetch although the manifests agree on them.
     static const std::vector<std::string>& ToFetch();
     static void ClearToFetch();
+    // Drops what this process remembers, so the next check reads the record again as a new process would.
+    static void Forget();
 
     // The record of checked files, inside the bundles folder.
     static constexpr const char* kRecordName = "verified_bundles.txt";

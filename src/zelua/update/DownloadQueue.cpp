@@ -268,6 +268,8 @@ bool DownloadQueue::Poll(int maxInFlight) {
             break;
         }
         request->StreamToFile();
+        if (auto kb = declaredKb_.find(name); kb != declaredKb_.end() && kb->second > 0)
+            request->LimitBodyTo(static_cast<std::uint64_t>(kb->second) * 1024);
         downloadingRequest_.push_back(std::move(request));
     }
     if (downloadingRequest_.empty()) isDownloading_ = false;

@@ -2,6 +2,7 @@
 // The bundles an update still has to fetch and the requests fetching them: at most a given number in
 // flight, each verified against the publisher's manifest and stored in the writable folder, a failed
 // one kept for the next pass. Polled once per frame on the main thread.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ class DownloadQueue {
     // Takes off the bundles whose stored file already is the publisher's (a run cut short before its
     // commit stored them): they are not fetched again.
     void DropAlreadyStored();
+
+    // The size list's sizes in KB: a body longer than its bundle's declared size is refused.
+    void SetDeclaredSizes(std::map<std::string, int> kbSizes) { declaredKb_ = std::move(kbSizes); }
 
     // The progress figures count from here.
     void StartCounting();
@@ -75,6 +79,7 @@ class DownloadQueue {
         std::string name, staged, target, hash;
     };
     std::vector<Staged> storedBundles_;
+    std::map<std::string, int> declaredKb_;
 };
 
 }  // namespace zelua::update

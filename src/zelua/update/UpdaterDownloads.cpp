@@ -118,7 +118,9 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (request) request->Dispose();
     }
 
-    downloadSize = zelua::update::DownloadSizeOf(text, downloads_.pending());
+    const std::map<std::string, int> sizes = zelua::update::SizeListOf(text);
+    downloadSize = zelua::update::DownloadSizeOf(sizes, downloads_.pending());
+    downloads_.SetDeclaredSizes(sizes);
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
