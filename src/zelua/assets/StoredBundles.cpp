@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -41,7 +40,7 @@ struct Identity {
 
 struct Checked {
     Identity id;
-    std::string hash;
+    vanto::Hash128 hash;
 };
 
 struct State {
@@ -65,15 +64,20 @@ std::int64_t Nanos(const struct timespec& t) {
 }
 
 // Only a plain file counts: a link could make a bundle out of anything.
-std::optional<Identity> IdentityOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+std::optional<Identity> IdentityOf(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
     return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                     static_cast<std::uint64_t>(st.st_size), Nanos(st.st_mtim), Nanos(st.st_ctim)};
 }
 
+std::optional<Identity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOf(st);
+}
+
 // The content hash of a file, read in pieces; nothing when it cannot be read.
-std::optional<std::string> HashOf(const std::string& path) {
+std::optional<vanto::Hash128> HashOf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     vanto::crypto::Sha256Stream sha;
@@ -91,7 +95,18 @@ std::optional<std::string> HashOf(const std::string& path) {
     const auto digest = sha.Final();
     vanto::Hash128 hash;
     std::copy_n(digest.begin(), hash.bytes.size(), hash.bytes.begin());
-    return hash.ToString();
+    return hash;
+}
+
+// A relative name with no ".." part.
+bool Confined(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 // One line per file: device inode size mtime ctime hash name (the name last: it may hold spaces); and
@@ -104,20 +119,41 @@ void Load(State& s) {
     s.loadedFrom = record;
     const std::optional<std::string> text = GameUtility::SafeReadAllText(record);
     if (!text) return;
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) {
+    // Read by hand: at thousands of files a stream parser costs more than the rest of the check.
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.starts_with("fetch ")) {
-            s.toFetch.push_back(line.substr(6));
+            s.toFetch.emplace_back(line.substr(6));
             continue;
         }
-        std::istringstream fields(line);
         Checked c;
-        std::string name;
-        if (!(fields >> c.id.dev >> c.id.ino >> c.id.size >> c.id.mtime >> c.id.ctime >> c.hash)) continue;
-        fields.get();
-        std::getline(fields, name);
-        if (name.empty() || !vanto::Hash128::Parse(c.hash)) continue;
-        s.checked[name] = std::move(c);
+        std::uint64_t* const numbers[] = {&c.id.dev, &c.id.ino, &c.id.size};
+        bool ok = true;
+        const auto field = [&]() {
+            const size_t space = line.find(' ');
+            if (space == std::string_view::npos) {
+                ok = false;
+                return std::string_view();
+            }
+            std::string_view f = line.substr(0, space);
+            line.remove_prefix(space + 1);
+            return f;
+        };
+        for (std::uint64_t* n : numbers) {
+            const std::string_view f = field();
+            ok = ok && std::from_chars(f.data(), f.data() + f.size(), *n).ec == std::errc();
+        }
+        for (std::int64_t* n : {&c.id.mtime, &c.id.ctime}) {
+            const std::string_view f = field();
+            ok = ok && std::from_chars(f.data(), f.data() + f.size(), *n).ec == std::errc();
+        }
+        const std::optional<vanto::Hash128> hash = ok ? vanto::Hash128::Parse(field()) : std::nullopt;
+        if (!ok || !hash || line.empty()) continue;
+        c.hash = *hash;
+        s.checked[std::string(line)] = c;
     }
 }
 
@@ -132,7 +168,7 @@ void Save(const State& s) {
     for (const auto* row : rows) {
         const Identity& id = row->second.id;
         text += std::to_string(id.dev) + ' ' + std::to_string(id.ino) + ' ' + std::to_string(id.size) + ' ' +
-                std::to_string(id.mtime) + ' ' + std::to_string(id.ctime) + ' ' + row->second.hash + ' ' +
+                std::to_string(id.mtime) + ' ' + std::to_string(id.ctime) + ' ' + row->second.hash.ToString() + ' ' +
                 row->first + '\n';
     }
     // Losing it costs a re-read at the next start, nothing more.
@@ -154,14 +190,14 @@ void SetAside(const std::string& path, const std::string& why) {
 }
 
 // The content hash of the packaged copy, which may ship scrambled.
-std::optional<std::string> PackagedHash(const std::string& name) {
+std::optional<vanto::Hash128> PackagedHash(const std::string& name) {
     const std::optional<std::string> path =
         vanto::path::JoinConfined(AssetBundleUtility::GetStreamingAssetsDataPath(""), name);
     if (!path) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> bytes = GameUtility::SafeReadAllBytes(*path);
     if (!bytes) return std::nullopt;
     zelua::crypto::AESTool::DeCryByte(*bytes);
-    return vanto::Hash128::OfBundleFile(*bytes).ToString();
+    return vanto::Hash128::OfBundleFile(*bytes);
 }
 
 }  // namespace
@@ -175,29 +211,33 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
     const std::string root = Root();
     std::unordered_set<std::string> listed;
     listed.reserve(inForce.entries().size());
+    std::string path = root.ends_with('/') ? root : root + "/";
+    const size_t rootLength = path.size();
     for (const auto& entry : inForce.entries()) {
         listed.insert(entry.name);
-        const std::optional<std::string> path = vanto::path::JoinConfined(root, entry.name);
-        if (!path) continue;
+        // Names come from the manifest: one that climbs out of the folder is never looked at.
+        if (!Confined(entry.name)) continue;
+        path.resize(rootLength);
+        path += entry.name;
         struct stat st {};
-        if (::lstat(path->c_str(), &st) != 0) {
+        if (::lstat(path.c_str(), &st) != 0) {
             if (s.checked.erase(entry.name)) changed = true;
             continue;  // not stored: the packaged copy serves
         }
-        const std::string expected = entry.hash.ToString();
-        const std::optional<Identity> id = IdentityOf(*path);
+        const vanto::Hash128& expected = entry.hash;
+        const std::optional<Identity> id = IdentityOf(st);
         auto known = s.checked.find(entry.name);
         if (id && known != s.checked.end() && known->second.id == *id && known->second.hash == expected) {
-            changed |= std::erase(s.toFetch, entry.name) > 0;
+            if (!s.toFetch.empty()) changed |= std::erase(s.toFetch, entry.name) > 0;
             continue;
         }
-        std::optional<std::string> actual;
+        std::optional<vanto::Hash128> actual;
         if (id) {
-            actual = HashOf(*path);
+            actual = HashOf(path);
             ++outcome.hashed;
         }
         // The read may have raced a change: keep the identity seen before it only if it still holds.
-        if (actual && *actual == expected && IdentityOf(*path) == id) {
+        if (actual && *actual == expected && IdentityOf(path) == id) {
             s.checked[entry.name] = Checked{*id, expected};
             std::erase(s.toFetch, entry.name);
             changed = true;
@@ -206,14 +246,15 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         if (s.checked.erase(entry.name)) changed = true;
         const std::string why = !id       ? "is not a plain file"
                                 : !actual ? "cannot be read"
-                                          : "has content hash " + *actual + ", not the manifest's " + expected;
+                                          : "has content hash " + actual->ToString() + ", not the manifest's " +
+                                                expected.ToString();
         if (!storedManifest) {
-            Logger::Log("trw;GameLaunch;stored file {0} {1}; left for the update, not used", *path, why);
+            Logger::Log("trw;GameLaunch;stored file {0} {1}; left for the update, not used", path, why);
             s.ignored.insert(entry.name);
             outcome.notInForce.push_back(entry.name);
             continue;
         }
-        SetAside(*path, why);
+        SetAside(path, why);
         outcome.setAside.push_back(entry.name);
         if (PackagedHash(entry.name) != expected) {
             outcome.toFetch.push_back(entry.name);
@@ -241,8 +282,9 @@ void StoredBundles::NoteVerified(const std::string& path, const std::string& has
     const std::string root = Root();
     const std::string prefix = root.ends_with('/') ? root : root + "/";
     if (!path.starts_with(prefix)) return;
-    if (const std::optional<Identity> id = IdentityOf(path))
-        s.checked[path.substr(prefix.size())] = Checked{*id, hashText};
+    const std::optional<vanto::Hash128> hash = vanto::Hash128::Parse(hashText);
+    if (const std::optional<Identity> id = IdentityOf(path); id && hash)
+        s.checked[path.substr(prefix.size())] = Checked{*id, *hash};
 }
 
 bool StoredBundles::Ignored(std::string_view storedName) {
