@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "RatioReporter.h"
 #include "UpdateKit.h"
@@ -102,8 +103,10 @@ class FirstLineSink : public vanto::LogSink {
     bool seen = false;
 };
 
+// Frames stepped back to back (range 1 = 0), or paced at 60 a second as the player runs them.
 void BM_Launch(benchmark::State& state) {
     const Install& in = InstallOf(static_cast<int>(state.range(0)));
+    const bool paced = state.range(1) != 0;
     for (auto _ : state) {
         UsePaths(in);
         auto sink = std::make_shared<FirstLineSink>();
@@ -115,7 +118,15 @@ void BM_Launch(benchmark::State& state) {
         NSGameConfig::GameConfig::m_bLoggerHelper = false;
         zelua::config::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
         StartLaunch();
-        for (int frames = 0; !sink->seen && frames < 10000; ++frames) runtime.engine().Step(1);
+        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / 60));
+        auto next = std::chrono::steady_clock::now();
+        for (int frames = 0; !sink->seen && frames < 10000; ++frames) {
+            runtime.engine().Step(1);
+            if (!paced) continue;
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
         vanto::Debug::RemoveSink(sinkId);
         if (!sink->seen) state.SkipWithError("the common script never ran");
     }
@@ -123,7 +134,7 @@ void BM_Launch(benchmark::State& state) {
 
 BENCHMARK(BM_CheckWarm)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckCold)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Launch)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Launch)->Args({300, 0})->Args({3000, 0})->Args({300, 1})->Args({3000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -132,13 +143,18 @@ int main(int argc, char** argv) {
     zbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* n : {"300", "3000"}) {
-        const double launch = reporter.times["BM_Launch/" + std::string(n)];
+        const double fast = reporter.times["BM_Launch/" + std::string(n) + "/0"];
+        const double paced = reporter.times["BM_Launch/" + std::string(n) + "/1"];
         const double warm = reporter.times["BM_CheckWarm/" + std::string(n)];
         const double cold = reporter.times["BM_CheckCold/" + std::string(n)];
-        if (launch <= 0) continue;
-        std::printf("%s stored bundles: check at a start %.3f ms = %.1f%% of the launch to the first Lua line "
-                    "(%.1f ms; target < 10%%); first start after an update (every file hashed) %.1f ms = %.0f%%\n",
-                    n, warm, 100 * warm / launch, launch, cold, 100 * cold / launch);
+        if (fast <= 0 || paced <= 0) continue;
+        std::printf("%s stored bundles: check at a start %.3f ms = %.1f%% of the launch to the first Lua line at "
+                    "60 fps (%.1f ms; target < 10%%), %.1f%% of it with frames back to back (%.1f ms)\n",
+                    n, warm, 100 * warm / paced, paced, 100 * warm / fast, fast);
+        if (cold > 0)
+            std::printf("%s stored bundles: first start after an update that stored them unrecorded (every file "
+                        "hashed) %.1f ms = %.0f%% of the paced launch\n",
+                        n, cold, 100 * cold / paced);
     }
     benchmark::Shutdown();
     return 0;

@@ -41,6 +41,7 @@ struct Identity {
 struct Checked {
     Identity id;
     vanto::Hash128 hash;
+    unsigned pass = 0;  // the last check that found the file listed
 };
 
 struct State {
@@ -48,6 +49,7 @@ struct State {
     std::string loadedFrom;
     std::unordered_map<std::string, Checked> checked;  // by stored name
     std::unordered_set<std::string> ignored;
+    unsigned pass = 0;
     std::vector<std::string> toFetch;
 };
 
@@ -117,8 +119,22 @@ void Load(State& s) {
     s = State{};
     s.loaded = true;
     s.loadedFrom = record;
-    const std::optional<std::string> text = GameUtility::SafeReadAllText(record);
-    if (!text) return;
+    // A plain read: this file is ours, written as plain ASCII.
+    const int fd = ::open(record.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::optional<std::string> text(std::in_place);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text->resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text->size()) {
+        const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text->resize(got);
+    s.checked.reserve(got / 100 + 1);
     // Read by hand: at thousands of files a stream parser costs more than the rest of the check.
     std::string_view rest(*text);
     while (!rest.empty()) {
@@ -153,7 +169,7 @@ void Load(State& s) {
         const std::optional<vanto::Hash128> hash = ok ? vanto::Hash128::Parse(field()) : std::nullopt;
         if (!ok || !hash || line.empty()) continue;
         c.hash = *hash;
-        s.checked[std::string(line)] = c;
+        s.checked.emplace(std::string(line), c);
     }
 }
 
@@ -209,12 +225,10 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
     Outcome outcome;
     bool changed = false;
     const std::string root = Root();
-    std::unordered_set<std::string> listed;
-    listed.reserve(inForce.entries().size());
+    const unsigned pass = ++s.pass;
     std::string path = root.ends_with('/') ? root : root + "/";
     const size_t rootLength = path.size();
     for (const auto& entry : inForce.entries()) {
-        listed.insert(entry.name);
         // Names come from the manifest: one that climbs out of the folder is never looked at.
         if (!Confined(entry.name)) continue;
         path.resize(rootLength);
@@ -228,6 +242,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         const std::optional<Identity> id = IdentityOf(st);
         auto known = s.checked.find(entry.name);
         if (id && known != s.checked.end() && known->second.id == *id && known->second.hash == expected) {
+            known->second.pass = pass;
             if (!s.toFetch.empty()) changed |= std::erase(s.toFetch, entry.name) > 0;
             continue;
         }
@@ -238,7 +253,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         }
         // The read may have raced a change: keep the identity seen before it only if it still holds.
         if (actual && *actual == expected && IdentityOf(path) == id) {
-            s.checked[entry.name] = Checked{*id, expected};
+            s.checked[entry.name] = Checked{*id, expected, pass};
             std::erase(s.toFetch, entry.name);
             changed = true;
             continue;
@@ -265,7 +280,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         }
     }
     for (auto it = s.checked.begin(); it != s.checked.end();) {
-        if (listed.contains(it->first)) {
+        if (it->second.pass == pass) {
             ++it;
             continue;
         }
