@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "vanto/base/Path.h"
+#include "vanto/core/Application.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -126,6 +127,10 @@ std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebR
     const std::string& staged = *stagedPath;
     if (!AssetBundleUtility::IsInsideWritableRoot(staged) || !AssetBundleUtility::IsInsideWritableRoot(*path))
         return "the bundle would be stored outside the writable folder: " + *path;
+    // What would stop the rename at the commit is told now, while the pass can still fail and retry.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec)))
+        return std::string("the bundle file could not be written: ") + std::strerror(EISDIR);
     if (::rename(file->c_str(), staged.c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
     storedBundles_.push_back(Staged{name, staged, *path, expected.ToString()});
@@ -156,13 +161,14 @@ vanto::Routine DownloadQueue::FlushStored() {
     };
     auto flush = std::make_shared<Flush>();
     flush->files.swap(storedBundles_);
+    const std::filesystem::path root = std::filesystem::path(vanto::Application::writablePath()).lexically_normal();
     struct Joiner {
         std::thread thread;
         ~Joiner() {
             if (thread.joinable()) thread.join();
         }
     } worker;
-    worker.thread = std::thread([flush] {
+    worker.thread = std::thread([flush, root] {
         const auto sync = [&](const std::string& p, int flags) {
             const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
             if (fd < 0) {
@@ -206,7 +212,12 @@ vanto::Routine DownloadQueue::FlushStored() {
                 break;
             }
             flush->committed.push_back(f.target);
-            folders.insert(target.parent_path().string());
+            // Its entry, and every folder's entry on the way up to the writable folder (one made at
+            // launch, never flushed since, would lose them all).
+            for (std::filesystem::path p = target.parent_path().lexically_normal(); !p.empty(); p = p.parent_path()) {
+                folders.insert(p.string());
+                if (p == root || p == p.parent_path()) break;
+            }
         }
         if (flush->failure.empty())
             for (const std::string& d : folders)

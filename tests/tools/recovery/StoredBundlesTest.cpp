@@ -130,4 +130,56 @@ TEST_F(StoredBundlesTest, AFailedFlushCommitsNothingAndTheUpdateFetchesTheBundle
     EXPECT_EQ(ReadFile(Stored("res_version.bytes")), "1.0.1");
 }
 
+TEST_F(StoredBundlesTest, EachStoredBundleIsOnDiskBeforeItHasItsNameAndEveryFolderOnItsWayBeforeTheCommit) {
+    const std::string trace = dir_ / "trace.log";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    auto run = Play(30, {std::string("LD_PRELOAD=") + ZELUA_TRACE_SYNC_PATH, "TRACE_SYNC_LOG=" + trace,
+                         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                             "verify_asan_link_order=0"});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_NE(run.out.find(kUpdated), std::string::npos) << run.out;
+    std::vector<std::string> lines;
+    for (std::string rest = ReadFile(trace); !rest.empty();) {
+        const size_t end = rest.find('\n');
+        lines.push_back(rest.substr(0, end));
+        rest = end == std::string::npos ? "" : rest.substr(end + 1);
+    }
+    // The last line satisfying `match` before `before`; -1 when there is none.
+    const auto last = [&](auto match, long before) {
+        for (long i = std::min<long>(before, static_cast<long>(lines.size())) - 1; i >= 0; --i)
+            if (match(lines[static_cast<size_t>(i)])) return i;
+        return -1L;
+    };
+    const auto renamedTo = [](const std::string& to) {
+        return [to](const std::string& l) { return l.starts_with("rename ") && l.ends_with(" " + to); };
+    };
+    const auto is = [](const std::string& line) { return [line](const std::string& l) { return l == line; }; };
+    const long end = static_cast<long>(lines.size());
+    const long commit = last(renamedTo(Stored("AssetBundles")), end);
+    ASSERT_GE(commit, 0) << "the manifest was never put in place";
+
+    const std::vector<std::string> bundles = StoredBundleNames();
+    ASSERT_FALSE(bundles.empty());
+    for (const std::string& name : bundles) {
+        const std::string stored = Stored(name);
+        const long placed = last(renamedTo(stored), end);
+        ASSERT_GE(placed, 0) << name << " was never renamed into place";
+        ASSERT_LT(placed, commit) << name << " took its name after the commit";
+        const std::string& line = lines[static_cast<size_t>(placed)];
+        const std::string from = line.substr(7, line.size() - 7 - stored.size() - 1);
+        EXPECT_NE(from.find("/ABTmp/"), std::string::npos) << name << " came from " << from;
+        EXPECT_GE(last(is("fsync " + from), placed), 0) << name << ": its data was not flushed before the rename";
+        // Each new entry on the way down from the writable folder reaches the disk before the commit:
+        // the bundle's own in its folder, and each folder's in its parent.
+        long event = placed;
+        for (fs::path child = stored; child != fs::path(persistent_); child = child.parent_path()) {
+            const std::string folder = child.parent_path().string();
+            EXPECT_GE(last(is("fsync " + folder), commit), event + 1)
+                << name << ": " << folder << " was not flushed after " << child.string() << " appeared in it";
+            event = last(is("mkdir " + folder), commit);
+            if (event < 0) break;  // there before this run
+        }
+    }
+}
+
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(AssetsTest, RequestNamesThatLeaveTheTemporaryFolderFail) {
     for (auto& e : fs::recursive_directory_iterator(root_.path()))
         if (e.is_regular_file() && e.path().string().find("/ABTmp/") != std::string::npos)
             written.push_back(e.path().filename().string());
-    EXPECT_EQ(written, std::vector<std::string>{"ok.bytes"});
+    EXPECT_EQ(written, std::vector<std::string>{"ok.bytes." + std::to_string(::getpid())});
 }
 
 TEST_F(AssetsTest, BundleFileUrlPrefersTheWritableCopy) {

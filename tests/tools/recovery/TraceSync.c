@@ -1,0 +1,80 @@
+// Preloaded into the player: appends one line per fsync ("fsync PATH"), rename ("rename FROM TO") and
+// mkdir ("mkdir PATH") to $TRACE_SYNC_LOG, in the order the calls return, so a test can see what reached
+// the disk before what.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static void Trace(const char* what, const char* a, const char* b) {
+    const char* log = getenv("TRACE_SYNC_LOG");
+    if (!log || !*log) return;
+    char line[8400];
+    const int n = b ? snprintf(line, sizeof line, "%s %s %s\n", what, a, b) : snprintf(line, sizeof line, "%s %s\n", what, a);
+    if (n <= 0 || n >= (int)sizeof line) return;
+    const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (write(fd, line, (size_t)n) < 0) {
+    }
+    close(fd);
+}
+
+static void PathOf(int fd, char* path, size_t size) {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, size - 1);
+    path[n > 0 ? n : 0] = '\0';
+}
+
+typedef int (*FdCall)(int);
+typedef int (*RenameCall)(const char*, const char*);
+typedef int (*RenameAtCall)(int, const char*, int, const char*);
+typedef int (*MkdirCall)(const char*, mode_t);
+
+#define REAL(name, type)          \
+    static type real_##name;      \
+    if (!real_##name) real_##name = (type)dlsym(RTLD_NEXT, #name)
+
+int fsync(int fd) {
+    REAL(fsync, FdCall);
+    const int r = real_fsync(fd);
+    char path[4096];
+    PathOf(fd, path, sizeof path);
+    if (r == 0) Trace("fsync", path, NULL);
+    return r;
+}
+
+int fdatasync(int fd) {
+    REAL(fdatasync, FdCall);
+    const int r = real_fdatasync(fd);
+    char path[4096];
+    PathOf(fd, path, sizeof path);
+    if (r == 0) Trace("fsync", path, NULL);
+    return r;
+}
+
+int rename(const char* from, const char* to) {
+    REAL(rename, RenameCall);
+    const int r = real_rename(from, to);
+    if (r == 0) Trace("rename", from, to);
+    return r;
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    REAL(renameat, RenameAtCall);
+    const int r = real_renameat(fromDir, from, toDir, to);
+    if (r == 0) Trace("rename", from, to);
+    return r;
+}
+
+int mkdir(const char* path, mode_t mode) {
+    REAL(mkdir, MkdirCall);
+    const int r = real_mkdir(path, mode);
+    if (r == 0) Trace("mkdir", path, NULL);
+    return r;
+}
