@@ -104,7 +104,8 @@ bool SetAsideDamagedStoredBundles() {
     }
 
     // Every stored bundle is held against the manifest in force before anything loads it.
-    if (const std::shared_ptr<vanto::AssetBundleManifest> inForce = manifest ? manifest : LoadPackagedManifest()) {
+    const std::shared_ptr<vanto::AssetBundleManifest> inForce = manifest ? manifest : LoadPackagedManifest();
+    if (inForce) {
         const AssetBundles::StoredBundles::Outcome checked =
             AssetBundles::StoredBundles::Check(*inForce, manifest != nullptr);
         if (checked.hashed > 0) Logger::Log("trw;GameLaunch;checked {0} stored bundles", checked.hashed);
@@ -117,13 +118,21 @@ bool SetAsideDamagedStoredBundles() {
     const std::string mapPath = AssetBundleUtility::GetPersistentDataPath(
         mgr->GetCurrentAssetBundleName(mgr->GetABNameWithHash(mapping.AssetbundleName())));
     bool mapDamaged = false;
+    std::optional<std::string> mapText;
     if (Exists(mapPath)) {
         std::string reason;
-        if (!LoadStoredAsset(mapPath, mapping.AssetName(), vanto::AssetType::Text, reason)) {
+        const auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
+            LoadStoredAsset(mapPath, mapping.AssetName(), vanto::AssetType::Text, reason));
+        if (!text) {
             SetAsideStoredFile(mapPath, reason);
             mapDamaged = true;
+        } else {
+            mapText = text->text();
         }
     }
+    // Read once: the manager's initialisation takes what was read and checked here. The map only beside
+    // the stored manifest (its stored name comes from that manifest); a packaged one is left to it.
+    if (!mapDamaged) mgr->AdoptCheckedFiles(inForce, manifest ? std::move(mapText) : std::nullopt);
     if (mapDamaged && manifest) {
         // Its entry for the map matches the server's: with it the update would never fetch the map.
         GameUtility::SafeDeleteFile(manifestPath);

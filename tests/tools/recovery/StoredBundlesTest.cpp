@@ -136,7 +136,7 @@ TEST_F(StoredBundlesTest, EachStoredBundleIsOnDiskBeforeItHasItsNameAndEveryFold
     auto run = Play(30, {std::string("LD_PRELOAD=") + ZELUA_TRACE_SYNC_PATH, "TRACE_SYNC_LOG=" + trace,
                          std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                              "verify_asan_link_order=0"});
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find(kUpdated), std::string::npos) << run.out;
     std::vector<std::string> lines;
     for (std::string rest = ReadFile(trace); !rest.empty();) {
@@ -180,6 +180,23 @@ TEST_F(StoredBundlesTest, EachStoredBundleIsOnDiskBeforeItHasItsNameAndEveryFold
             if (event < 0) break;  // there before this run
         }
     }
+}
+
+TEST_F(StoredBundlesTest, AStartReadsTheStoredManifestAndPathMapOnce) {
+    auto first = Play();
+    ASSERT_NE(first.out.find(kUpdated), std::string::npos) << first.out;
+    auto warm = Play();  // the record of checked files is there now
+    ASSERT_NE(warm.out.find("--mbe:needUpdateGame:False"), std::string::npos) << warm.out;
+
+    const std::string trace = dir_ / "trace.log";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    auto run = Play(30, {std::string("LD_PRELOAD=") + ZELUA_TRACE_SYNC_PATH, "TRACE_SYNC_LOG=" + trace,
+                         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                             "verify_asan_link_order=0"});
+    ASSERT_NE(run.out.find(kUpdated), std::string::npos) << run.out;
+    const std::string opens = ReadFile(trace);
+    for (const char* name : {"AssetBundles", "assetsmap_bytes.assetbundle"})
+        EXPECT_EQ(Count(opens, "open " + Stored(name) + "\n"), 1u) << name << "\n" << opens;
 }
 
 }  // namespace
