@@ -29,21 +29,26 @@ namespace {
 constexpr size_t kBundleBytes = 16 * 1024;
 
 struct Install {
-    std::string streaming, persistent;
+    std::string work, streaming, persistent;
     std::shared_ptr<vanto::AssetBundleManifest> manifest;
 };
 
 // The sample game with `n` data bundles, packaged, and every bundle of it stored (as an update that
 // replaced them all leaves it), the stored manifest the packaged one.
-const Install& InstallOf(int n) {
+std::map<int, Install>& Installs() {
     static std::map<int, Install> installs;
+    return installs;
+}
+
+const Install& InstallOf(int n) {
+    std::map<int, Install>& installs = Installs();
     auto found = installs.find(n);
     if (found != installs.end()) return found->second;
     const std::string work = (fs::temp_directory_path() / ("zelua-stored-bench-" + std::to_string(n))).string();
     fs::remove_all(work);
     zelua::config::BuildSettings::SetCurrent(Settings("127.0.0.1:1"));
     const auto built = BuildGame(MakeGame(work + "/game", "v1", n, kBundleBytes), work + "/build", "Online");
-    Install in{work + "/streaming", work + "/persistent", nullptr};
+    Install in{work, work + "/streaming", work + "/persistent", nullptr};
     zelua::pack::Stage({work + "/build", in.streaming, "Online", "1.0.0", "1.0.0", {}, {}, {}, {}});
     const std::string stored = in.persistent + "/AssetBundles/";
     for (const auto& b : built.bundles) {
@@ -157,5 +162,6 @@ int main(int argc, char** argv) {
                         n, cold, 100 * cold / paced);
     }
     benchmark::Shutdown();
+    for (const auto& [n, in] : Installs()) fs::remove_all(in.work);
     return 0;
 }
