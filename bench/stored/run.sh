@@ -4,4 +4,4 @@
 #   bench/stored/run.sh [BUILD_DIR]   (a build configured with -DZELUA_BUILD_BENCH=ON)
 set -euo pipefail
 BUILD=${1:-build/release}
-"$BUILD/bin/zelua_stored_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+"$BUILD/bin/zelua_stored_bench" --benchmark_repetitions=3

@@ -228,13 +228,17 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
     const unsigned pass = ++s.pass;
     std::string path = root.ends_with('/') ? root : root + "/";
     const size_t rootLength = path.size();
+    // Names are looked up from the folder itself: thousands of them, each walking the whole path, would
+    // cost more than the rest of the check.
+    const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const auto& entry : inForce.entries()) {
         // Names come from the manifest: one that climbs out of the folder is never looked at.
         if (!Confined(entry.name)) continue;
         path.resize(rootLength);
         path += entry.name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
+        if ((folder >= 0 ? ::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                         : ::lstat(path.c_str(), &st)) != 0) {
             if (s.checked.erase(entry.name)) changed = true;
             continue;  // not stored: the packaged copy serves
         }
@@ -279,6 +283,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
             }
         }
     }
+    if (folder >= 0) ::close(folder);
     for (auto it = s.checked.begin(); it != s.checked.end();) {
         if (it->second.pass == pass) {
             ++it;
