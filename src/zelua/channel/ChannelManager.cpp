@@ -131,87 +131,85 @@ void ChannelManager::SetLogEnable(bool enabled) {
 
 // ---- registration ----
 
+namespace {
+
+// A script registering its callbacks: logged under the setter's name, each slot replaced.
+template <class F>
+void Register(const char* setter, F& slot, F callback) {
+    Logger::Log(setter);
+    slot = std::move(callback);
+}
+template <class F>
+void Register(const char* setter, F& success, F onSuccess, F& fail, F onFail) {
+    Register(setter, success, std::move(onSuccess));
+    fail = std::move(onFail);
+}
+
+}  // namespace
+
 void ChannelManager::SetSwitchCallBack(TextCallback success, TextCallback fail) {
-    Logger::Log("SetSwitchCallBack");
-    onSwitchSucceed = std::move(success);
-    onSwitchFail = std::move(fail);
+    Register("SetSwitchCallBack", onSwitchSucceed, std::move(success), onSwitchFail, std::move(fail));
 }
 
 void ChannelManager::SetLoginCallBack(TextCallback success, TextCallback fail) {
-    Logger::Log("SetLoginCallBack");
-    onLoginActionSucceed = std::move(success);
-    onLoginActionFail = std::move(fail);
+    Register("SetLoginCallBack", onLoginActionSucceed, std::move(success), onLoginActionFail,
+             std::move(fail));
 }
 
 void ChannelManager::SetPayCallBack(TextCallback success, TextCallback fail) {
-    Logger::Log("SetPayCallBack");
-    onDoPayBySDKSucceed = std::move(success);
-    onDoPayBySDKFail = std::move(fail);
+    Register("SetPayCallBack", onDoPayBySDKSucceed, std::move(success), onDoPayBySDKFail, std::move(fail));
 }
 
 void ChannelManager::SetLoginOutCallBack(TextCallback success, TextCallback fail) {
-    Logger::Log("SetLoginOutCallBack");
-    onLoginOutSucceed = std::move(success);
-    onLoginOutFail = std::move(fail);
+    Register("SetLoginOutCallBack", onLoginOutSucceed, std::move(success), onLoginOutFail, std::move(fail));
 }
 
 void ChannelManager::SetUserCenterCallBack(TextCallback success, TextCallback fail) {
-    Logger::Log("SetUserCenterCallBack");
-    onUserCenterSucceed = std::move(success);
-    onUserCenterFail = std::move(fail);
+    Register("SetUserCenterCallBack", onUserCenterSucceed, std::move(success), onUserCenterFail,
+             std::move(fail));
 }
 
 void ChannelManager::SetGetUserAgeCallBack(TextCallback callback) {
-    Logger::Log("SetGetUserAgeCallBack");
-    onGetUserAge = std::move(callback);
+    Register("SetGetUserAgeCallBack", onGetUserAge, std::move(callback));
 }
 
 void ChannelManager::SetLBSDKDownFullResCB(IntCallback callback) {
-    Logger::Log("SetLBSDKDownFullResCB");
-    onLBSdkDownFullResCB = std::move(callback);
+    Register("SetLBSDKDownFullResCB", onLBSdkDownFullResCB, std::move(callback));
 }
 
 void ChannelManager::SetLBSDKDownloadProportionCB(IntCallback callback) {
-    Logger::Log("SetLBSDKDownloadProportionCB");
-    onLBSdkDownloadProportionCB = std::move(callback);
+    Register("SetLBSDKDownloadProportionCB", onLBSdkDownloadProportionCB, std::move(callback));
 }
 
 void ChannelManager::SetExecuteRequestWithCallback(TextCallback callback) {
-    Logger::Log("SetExecuteRequestWithCallback");
-    onExecuteRequestWithCallback = std::move(callback);
+    Register("SetExecuteRequestWithCallback", onExecuteRequestWithCallback, std::move(callback));
 }
 
 void ChannelManager::SetRNSDKLoginCallback(TextCallback callback) {
-    Logger::Log("SetRNSDKLoginCallback");
-    onRNSDKLoginSuccess = std::move(callback);
+    Register("SetRNSDKLoginCallback", onRNSDKLoginSuccess, std::move(callback));
 }
 
 void ChannelManager::SetRNSDKSwitchCallback(TextCallback success, TextCallback fail) {
-    Logger::Log("SetRNSDKSwitchCallback");
-    onRNSDKSwitchSuccess = std::move(success);
-    onRNSDKSwitchFail = std::move(fail);
+    Register("SetRNSDKSwitchCallback", onRNSDKSwitchSuccess, std::move(success), onRNSDKSwitchFail,
+             std::move(fail));
 }
 
 void ChannelManager::SetRNSDKLoginOutCallback(TextCallback callback) {
-    Logger::Log("SetRNSDKLoginOutCallback");
-    onRNSDKLoginOutSuccess = std::move(callback);
+    Register("SetRNSDKLoginOutCallback", onRNSDKLoginOutSuccess, std::move(callback));
 }
 
 void ChannelManager::SetRNSDKDoPayBySDKCallback(TextCallback success, TextCallback fail) {
-    Logger::Log("SetRNSDKDoPayBySDKCallback");
-    onRNSDKDoPayBySDKSuccess = std::move(success);
-    onRNSDKDoPayBySDKFail = std::move(fail);
+    Register("SetRNSDKDoPayBySDKCallback", onRNSDKDoPayBySDKSuccess, std::move(success),
+             onRNSDKDoPayBySDKFail, std::move(fail));
 }
 
 void ChannelManager::SetRNSDKUserCenterCallback(TextCallback success, TextCallback fail) {
-    Logger::Log("SetRNSDKUserCenterSuccess");
-    onRNSDKUserCenterSuccess = std::move(success);
-    onRNSDKUserCenterFail = std::move(fail);
+    Register("SetRNSDKUserCenterSuccess", onRNSDKUserCenterSuccess, std::move(success), onRNSDKUserCenterFail,
+             std::move(fail));
 }
 
 void ChannelManager::SetOrderCommitCallBack(TextCallback callback) {
-    Logger::Log("SetOrderCommitCallBack");
-    onOrderCommit = std::move(callback);
+    Register("SetOrderCommitCallBack", onOrderCommit, std::move(callback));
 }
 
 // ---- forwarding handlers ----
