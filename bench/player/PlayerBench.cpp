@@ -28,6 +28,7 @@
 
 #include "RatioReporter.h"
 #include "XScreen.h"
+#include "support/Files.h"
 #include "support/Process.h"
 #include "player/Window.h"
 #include "vanto/assets/GameObjectTemplate.h"
@@ -45,17 +46,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1080, kHeight = 2400;
 
-std::string SourceDir() {
-    const char* src = std::getenv("ZELUA_SOURCE_DIR");
-    return src ? src : ZELUA_SOURCE_DIR_DEFAULT;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using zelua_test::ReadFile;
+using zelua_test::SourceDir;
 
 bool WaitFor(const std::function<bool()>& done, double seconds, int pollMs = 20) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);

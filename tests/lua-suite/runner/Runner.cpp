@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gameserver/GameServer.h"
+#include "support/Files.h"
 #include "support/HttpServer.h"
 #include "support/Process.h"
 
@@ -31,12 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using zelua_test::ReadFile;
 
 void WriteText(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -113,7 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelua-lua-scenario: missing arguments\n");
         return 2;
     }
-    const std::string script = ReadText(scenario);
+    const std::string script = ReadFile(scenario);
     if (script.empty()) {
         std::fprintf(stderr, "zelua-lua-scenario: cannot read %s\n", scenario.c_str());
         return 2;
@@ -136,7 +132,7 @@ int main(int argc, char** argv) {
     zelua_test::LoopbackServer http;
     AddRoutes(http.server(), fs::path(suite) / "web");
     http.Start();
-    gameserver_tool::GameServer gameServer(ReadText(gsConfig));
+    gameserver_tool::GameServer gameServer(ReadFile(gsConfig));
     gameServer.start();
 
     fs::path assets = work / "AssetsPackage";

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/Files.h"
 #include "vanto/crypto/Crypto.h"
 #include "vanto/web/FileReceiver.h"
 #include "vanto/web/WebFetch.h"
@@ -470,10 +471,7 @@ class AddFilter : public vanto::BodyFilter {
     size_t begun = 0;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using zelua_test::ReadFile;
 
 TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
     const fs::path dir = fs::temp_directory_path() / ("vanto-file-" + std::to_string(::getpid()));
@@ -486,7 +484,7 @@ TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
     EXPECT_TRUE(r->data().empty());  // nothing of the body in memory
     std::string expected(kLargeSize, '\0');
     for (size_t i = 0; i < kLargeSize; ++i) expected[i] = char(LargeByte(i) + 1);
-    const std::string written = ReadAll((dir / "sub/large.bin").string());
+    const std::string written = ReadFile((dir / "sub/large.bin").string());
     EXPECT_TRUE(written == expected);
     EXPECT_EQ(filter->begun, 4u);
     auto* handler = vanto::FileReceiver::Of(*r);
