@@ -61,11 +61,7 @@ int Run(const std::string& work, const std::string& hostPort, int fps, bool idle
     const std::string listFile = work + "/server/NewCorvix/GameUpdateConf.json";
     // From the list as published, so that each run can name another address.
     if (!fs::exists(listFile + ".published")) fs::copy_file(listFile, listFile + ".published");
-    std::string list;
-    {
-        std::ifstream in(listFile + ".published");
-        list.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string list = zelua_test::ReadFile(listFile + ".published");
     for (size_t at; (at = list.find("127.0.0.1:1/")) != std::string::npos;) list.replace(at, 12, hostPort + "/");
     std::ofstream(listFile) << list;
     if (!idle) {

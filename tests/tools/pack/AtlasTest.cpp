@@ -196,8 +196,7 @@ TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
 }
 
 TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
-    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string font = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
     ASSERT_FALSE(font.empty());
     WriteFile(dir_ / "AssetsPackage/Fonts/Mono.ttf", font);
     auto result = Build(R"({"bundles": []})");

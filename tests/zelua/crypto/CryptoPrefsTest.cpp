@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/Files.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Log.h"
 #include "vanto/crypto/Crypto.h"
@@ -205,12 +206,10 @@ TEST_F(CryptoPrefsTest, SaveWritesNeitherKeyNamesNorValuesInTheClear) {
         CryptoPrefs::Save();
         vanto::PrefsStore::SetCurrent(nullptr);
     }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find(CryptoPrefs::GetHash("sR2GameUpdateAIHelpUserInfo")), std::string::npos);
-    EXPECT_EQ(text.str().find("sR2GameUpdateAIHelpUserInfo"), std::string::npos);
-    EXPECT_EQ(text.str().find("player-secret"), std::string::npos);
+    const std::string text = zelua_test::ReadFile(path);
+    EXPECT_NE(text.find(CryptoPrefs::GetHash("sR2GameUpdateAIHelpUserInfo")), std::string::npos);
+    EXPECT_EQ(text.find("sR2GameUpdateAIHelpUserInfo"), std::string::npos);
+    EXPECT_EQ(text.find("player-secret"), std::string::npos);
 
     vanto::PrefsStore reloaded(path);
     vanto::PrefsStore::SetCurrent(&reloaded);
