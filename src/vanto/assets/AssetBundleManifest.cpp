@@ -1,6 +1,7 @@
 #include "vanto/assets/AssetBundleManifest.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -70,33 +71,50 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string nam
         if (error) *error = why;
         return nullptr;
     };
-    nlohmann::json doc = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("manifest is not a JSON object");
-    auto bundles = doc.find("AssetBundles");
-    if (bundles == doc.end() || !bundles->is_array()) return fail("manifest has no \"AssetBundles\" array");
+    // The DOM parser validates the whole text (a truncated or damaged file is refused, not half read)
+    // and reads a large manifest several times faster than a general JSON library.
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(reinterpret_cast<const char*>(data.data()), data.size()).get(doc) != simdjson::SUCCESS ||
+        !doc.is_object())
+        return fail("manifest is not a JSON object");
+    simdjson::dom::array bundles;
+    if (doc["AssetBundles"].get_array().get(bundles) != simdjson::SUCCESS)
+        return fail("manifest has no \"AssetBundles\" array");
     std::vector<Entry> entries;
-    std::unordered_set<std::string> seen;
-    for (auto& b : *bundles) {
-        if (!b.is_object() || !b.contains("Name") || !b["Name"].is_string())
+    entries.reserve(bundles.size());
+    for (simdjson::dom::element b : bundles) {
+        std::string_view text;
+        if (!b.is_object() || b["Name"].get_string().get(text) != simdjson::SUCCESS)
             return fail("manifest entry without a name");
         Entry e;
-        e.name = b["Name"].get<std::string>();
-        if (!seen.insert(e.name).second) return fail("manifest lists " + e.name + " twice");
-        auto hash = b.contains("Hash") && b["Hash"].is_string() ? Hash128::Parse(b["Hash"].get<std::string>())
-                                                                : std::nullopt;
+        e.name = std::string(text);
+        std::optional<Hash128> hash;
+        if (b["Hash"].get_string().get(text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
         if (!hash) return fail("manifest entry " + e.name + " has no valid hash");
         e.hash = *hash;
-        if (b.contains("Dependencies")) {
-            if (!b["Dependencies"].is_array())
+        simdjson::dom::element deps;
+        if (b["Dependencies"].get(deps) == simdjson::SUCCESS) {
+            simdjson::dom::array list;
+            if (deps.get_array().get(list) != simdjson::SUCCESS)
                 return fail("manifest entry " + e.name + " has bad dependencies");
-            for (auto& d : b["Dependencies"]) {
-                if (!d.is_string()) return fail("manifest entry " + e.name + " has bad dependencies");
-                e.dependencies.push_back(d.get<std::string>());
+            e.dependencies.reserve(list.size());
+            for (simdjson::dom::element d : list) {
+                if (d.get_string().get(text) != simdjson::SUCCESS)
+                    return fail("manifest entry " + e.name + " has bad dependencies");
+                e.dependencies.emplace_back(text);
             }
         }
         entries.push_back(std::move(e));
     }
-    return std::make_shared<AssetBundleManifest>(std::move(name), std::move(entries));
+    auto manifest = std::make_shared<AssetBundleManifest>(std::move(name), std::move(entries));
+    if (manifest->index_.size() != manifest->entries_.size()) {
+        // The index keeps the first of two equal names; the first entry it does not point at is a repeat.
+        for (size_t i = 0; i < manifest->entries_.size(); ++i)
+            if (manifest->index_.find(manifest->entries_[i].name)->second != i)
+                return fail("manifest lists " + manifest->entries_[i].name + " twice");
+    }
+    return manifest;
 }
 
 const AssetBundleManifest::Entry* AssetBundleManifest::Find(std::string_view name) const {

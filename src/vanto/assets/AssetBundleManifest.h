@@ -68,7 +68,8 @@ class AssetBundleManifest : public Asset {
   private:
     const Entry* Find(std::string_view name) const;
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
+    // Keys view the names in entries_, which never change once the manifest is built.
+    std::unordered_map<std::string_view, size_t, NameHash, std::equal_to<>> index_;
 };
 
 // Writes the stored form of a manifest. Entries keep the order they are added in (the build order);

@@ -6,6 +6,7 @@
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/core/BackgroundJob.h"
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
@@ -80,29 +81,49 @@ vanto::Routine AssetBundleManager::Initialize() {
     auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
     co_await manifestRequest;
     Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
-    std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
-    m_Manifest->LoadFromAssetbundle(manifestBundle);
+    // Reading a large manifest, its hash name table and the path map each take longer than a frame:
+    // they are built beside the frames and put in place at once when ready.
+    struct Loaded {
+        std::shared_ptr<vanto::AssetBundle> bundle;
+        std::shared_ptr<vanto::AssetBundleManifest> manifest;
+        std::unordered_map<std::string, std::string> names;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    const auto job = vanto::BackgroundJob::Start([manifestRequest, loaded] {
+        loaded->bundle = manifestRequest->assetbundle();
+        Manifest manifest;
+        manifest.LoadFromAssetbundle(loaded->bundle);
+        loaded->manifest = manifest.manifest;
+        loaded->names = ABNamesDictOf(loaded->manifest.get());
+    });
+    co_await job;
+    m_Manifest->manifest = loaded->manifest;
+    std::shared_ptr<vanto::AssetBundle> manifestBundle = loaded->bundle;
     Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
     manifestRequest->Dispose();
     if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
     manifestBundle->Unload(false);
 
-    ComputeABNamesWithHash(m_Manifest->assetbundleManifest().get());
+    ABNamesDict = std::move(loaded->names);
 
     auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
                                               !GameConfig::m_bCrypt());
     co_await mapRequest;
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
-    std::shared_ptr<vanto::AssetBundle> mapBundle = mapRequest->assetbundle();
-    if (!mapBundle) {
-        mapRequest->Dispose();
-        co_return;
-    }
-    if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
-            mapBundle->LoadAsset(m_AssetsPathMapping->AssetName(), vanto::AssetType::Text)))
-        m_AssetsPathMapping->Initialize(text->text());
-    mapBundle->Unload(true);
+    auto mapping = std::make_shared<AssetsPathMapping>();
+    auto mapBundle = std::make_shared<std::shared_ptr<vanto::AssetBundle>>();
+    const auto job2 = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle] {
+        *mapBundle = mapRequest->assetbundle();
+        if (!*mapBundle) return;
+        if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
+                (*mapBundle)->LoadAsset(mapping->AssetName(), vanto::AssetType::Text)))
+            mapping->Initialize(text->text());
+        (*mapBundle)->Unload(true);
+    });
+    co_await job2;
     mapRequest->Dispose();
+    if (!*mapBundle) co_return;
+    m_AssetsPathMapping = mapping;
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
 
     co_await AddAssetBundleResident();
@@ -128,16 +149,23 @@ bool AssetBundleManager::IsProsessRunning() const {
 // ---- names ----
 
 void AssetBundleManager::ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest) {
-    ABNamesDict.clear();
-    if (!GameConfig::bUseAppendHashToAssetBundleName() || !manifest) return;
+    ABNamesDict = ABNamesDictOf(manifest);
+}
+
+std::unordered_map<std::string, std::string> AssetBundleManager::ABNamesDictOf(
+    const vanto::AssetBundleManifest* manifest) {
+    std::unordered_map<std::string, std::string> names;
+    if (!GameConfig::bUseAppendHashToAssetBundleName() || !manifest) return names;
+    names.reserve(manifest->entries().size());
     for (const auto& entry : manifest->entries()) {
         std::string key = HashNameTableKey(entry.name);
-        auto [it, added] = ABNamesDict.emplace(key, entry.name);
+        auto [it, added] = names.emplace(key, entry.name);
         // The build never writes two bundles that share a key; keep the first if one does.
         if (!added)
             Logger::LogError("Two bundles share the hash name key " + key + ": " + it->second + ", " +
                              entry.name);
     }
+    return names;
 }
 
 std::string AssetBundleManager::GetABNameWithHash(const std::string& sAB) const {

@@ -65,6 +65,8 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     static constexpr const char* AssetBundlesName() { return "AssetBundles"; }
     static constexpr const char* ABTmp() { return "ABTmp"; }
     void ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest);
+    // The same table, built without touching the manager (safe off the main thread).
+    static std::unordered_map<std::string, std::string> ABNamesDictOf(const vanto::AssetBundleManifest* manifest);
     std::string GetABNameWithHash(const std::string& sAB) const;
     std::string GetCurrentAssetBundleName(const std::string& sABName) const;
     bool MapAssetPath(std::string_view assetPath, std::optional<std::string>& assetbundleName,

@@ -169,12 +169,21 @@ void ResourceWebRequester::CleanTempFolder() {
     fs::create_directories(folder, ec);
 }
 
+std::set<std::string> ResourceWebRequester::PartialPathsOf(const std::vector<std::string>& names) {
+    const std::string folder = TempFolder();
+    std::set<std::string> paths;
+    for (const std::string& name : names)
+        if (auto path = vanto::path::JoinConfined(folder, name)) paths.insert(*path + kPartialSuffix);
+    return paths;
+}
+
 void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& names) {
+    DropPartialsExceptPaths(PartialPathsOf(names));
+}
+
+void ResourceWebRequester::DropPartialsExceptPaths(const std::set<std::string>& wanted) {
     namespace fs = std::filesystem;
     const std::string folder = TempFolder();
-    std::set<std::string> wanted;
-    for (const std::string& name : names)
-        if (auto path = vanto::path::JoinConfined(folder, name)) wanted.insert(*path + kPartialSuffix);
     std::error_code ec;
     std::vector<std::string> stale;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     static void CleanTempFolder();
     // Removes the kept partial downloads of every request name not in `names`.
     static void DropPartialsExcept(const std::vector<std::string>& names);
+    // The same with the partial files' paths already worked out (PartialPathsOf is safe off the main thread).
+    static void DropPartialsExceptPaths(const std::set<std::string>& partialPaths);
+    static std::set<std::string> PartialPathsOf(const std::vector<std::string>& names);
     // Creates and sends the web request.
     void Start();
     void Update() override;

@@ -5,6 +5,7 @@
 
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
+#include "vanto/core/BackgroundJob.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
@@ -175,7 +176,14 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     co_await downloads_.FlushStored();
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
-    if (!hostManifest || hostManifest->SaveToDiskCahce()) {
+    // A large manifest takes more than a frame to write and flush.
+    auto saved = std::make_shared<bool>(true);
+    if (hostManifest) {
+        const auto job =
+            vanto::BackgroundJob::Start([saved, manifest = hostManifest] { *saved = manifest->SaveToDiskCahce(); });
+        co_await job;
+    }
+    if (*saved) {
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {

@@ -1,9 +1,11 @@
 // The publisher's manifest, the size list and the download passes.
 #include <memory>
+#include <set>
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/base/Text.h"
+#include "vanto/core/BackgroundJob.h"
 #include "vanto/core/Application.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -34,11 +36,21 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     std::string address = BuildUtils::AssetBundlesName;
     if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
     co_await DownloadHostManifest(address, isInternal);
-    downloads_.Reset(localManifest ? localManifest->CompareTo(hostManifest.get())
-                                   : Manifest().CompareTo(hostManifest.get()),
-                     hostManifest);
+    // Tens of thousands of bundles take longer than a frame to compare: the comparison runs beside the
+    // frames, its log lines in the same order as ever.
+    struct Comparison {
+        std::vector<std::string> names;
+        std::set<std::string> partialsWanted;
+    };
+    auto comparison = std::make_shared<Comparison>();
+    const auto job = vanto::BackgroundJob::Start([comparison, local = localManifest, host = hostManifest] {
+        comparison->names = local ? local->CompareTo(host.get()) : Manifest().CompareTo(host.get());
+        comparison->partialsWanted = AssetBundles::ResourceWebRequester::PartialPathsOf(comparison->names);
+    });
+    co_await job;
+    downloads_.Reset(std::move(comparison->names), hostManifest);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
-    AssetBundles::ResourceWebRequester::DropPartialsExcept(downloads_.pending());
+    AssetBundles::ResourceWebRequester::DropPartialsExceptPaths(comparison->partialsWanted);
 }
 
 vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
@@ -52,12 +64,18 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
         bool unreadable = false;
         if (!failure) {
-            std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
-            Manifest candidate;
-            candidate.LoadFromAssetbundle(bundle);
-            if (bundle) bundle->Unload(false);
-            const std::vector<std::uint8_t> bytes = *request->bytes();
-            if (!candidate.manifest) {
+            // Opening and reading a large manifest takes many frames' time: it runs beside the frames.
+            auto candidate = std::make_shared<Manifest>();
+            auto bytesHeld = std::make_shared<std::vector<std::uint8_t>>();
+            const auto job2 = vanto::BackgroundJob::Start([request, candidate, bytesHeld] {
+                std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
+                candidate->LoadFromAssetbundle(bundle);
+                if (bundle) bundle->Unload(false);
+                *bytesHeld = *request->bytes();
+            });
+            co_await job2;
+            std::vector<std::uint8_t>& bytes = *bytesHeld;
+            if (!candidate->manifest) {
                 failure = "the manifest bundle holds no readable manifest";
                 unreadable = true;
             } else if (!verificationKey.empty()) {
@@ -68,16 +86,23 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                 if (!sigRequest || sigRequest->error()) {
                     failure = "manifest signature unavailable: " +
                               (sigRequest ? *sigRequest->error() : std::string(DownloadQueue::kNoRequestText));
-                } else if (!AssetBundles::ManifestSignature::Verify(bytes, sigRequest->text().value_or(""),
-                                                                    verificationKey)) {
-                    failure = "manifest signature invalid";
-                    unreadable = true;
+                } else {
+                    auto valid = std::make_shared<bool>(false);
+                    const auto job3 = vanto::BackgroundJob::Start(
+                        [bytesHeld, valid, signature = sigRequest->text().value_or(""), verificationKey] {
+                            *valid = AssetBundles::ManifestSignature::Verify(*bytesHeld, signature, verificationKey);
+                        });
+                    co_await job3;
+                    if (!*valid) {
+                        failure = "manifest signature invalid";
+                        unreadable = true;
+                    }
                 }
                 if (sigRequest) sigRequest->Dispose();
             }
             if (!failure) {
-                hostManifest->manifest = candidate.manifest;
-                hostManifest->SaveBytes(bytes);
+                hostManifest->manifest = candidate->manifest;
+                hostManifest->SaveBytes(std::move(bytes));
                 request->Dispose();
                 co_return;
             }
@@ -112,7 +137,12 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (request) request->Dispose();
     }
 
-    downloadSize = zelua::update::DownloadSizeOf(text, downloads_.pending());
+    auto size = std::make_shared<int>(0);
+    const auto job4 = vanto::BackgroundJob::Start([size, text = std::move(text), pending = downloads_.pending()] {
+        *size = zelua::update::DownloadSizeOf(text, pending);
+    });
+    co_await job4;
+    downloadSize = *size;
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
