@@ -5,8 +5,8 @@
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/base/Text.h"
-#include "vanto/core/BackgroundJob.h"
 #include "vanto/core/Application.h"
+#include "vanto/core/BackgroundJob.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
@@ -63,6 +63,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) co_await request;
         std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
         bool unreadable = false;
+        bool signature = false;  // the manifest came, its signature is missing or wrong
         if (!failure) {
             // Opening and reading a large manifest takes many frames' time: it runs beside the frames.
             auto candidate = std::make_shared<Manifest>();
@@ -86,16 +87,18 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                 if (!sigRequest || sigRequest->error()) {
                     failure = "manifest signature unavailable: " +
                               (sigRequest ? *sigRequest->error() : std::string(DownloadQueue::kNoRequestText));
+                    signature = true;
                 } else {
                     auto valid = std::make_shared<bool>(false);
                     const auto job3 = vanto::BackgroundJob::Start(
-                        [bytesHeld, valid, signature = sigRequest->text().value_or(""), verificationKey] {
-                            *valid = AssetBundles::ManifestSignature::Verify(*bytesHeld, signature, verificationKey);
+                        [bytesHeld, valid, sigText = sigRequest->text().value_or(""), verificationKey] {
+                            *valid = AssetBundles::ManifestSignature::Verify(*bytesHeld, sigText, verificationKey);
                         });
                     co_await job3;
                     if (!*valid) {
                         failure = "manifest signature invalid";
                         unreadable = true;
+                        signature = true;
                     }
                 }
                 if (sigRequest) sigRequest->Dispose();
@@ -112,9 +115,9 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) request->Dispose();
         // An internal build goes on with an empty comparison; an unreadable manifest there is not a
         // network fault, so it asks nothing of the player.
-        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip();
+        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip(*failure, signature);
         Logger::LogError("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + *failure);
-        if (isInternal) co_return;
+        if (isInternal || startInstalled_) co_return;
     }
 }
 
@@ -130,11 +133,12 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
             request->Dispose();
             break;
         }
-        co_await ShowNetworkErrorTip();
+        co_await ShowNetworkErrorTip(*error);
         const std::string name = request ? request->assetbundleName() : BuildUtils::AssetBundlesSizeFileName;
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
         if (request) request->Dispose();
+        if (startInstalled_) co_return;
     }
 
     auto size = std::make_shared<int>(0);
