@@ -77,10 +77,12 @@ AssetBundleManager::~AssetBundleManager() = default;
 vanto::Routine AssetBundleManager::Initialize() {
     m_Manifest = std::make_shared<Manifest>();
     m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
+    // Taken once: after a commit the files are new and are read again.
+    std::shared_ptr<vanto::AssetBundleManifest> adopted = std::move(adoptedManifest_);
+    std::optional<std::string> adoptedMap = std::move(adoptedMapText_);
+    adoptedManifest_.reset();
+    adoptedMapText_.reset();
 
-    auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
-    co_await manifestRequest;
-    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
     // Reading a large manifest, its hash name table and the path map each take longer than a frame:
     // they are built beside the frames and put in place at once when ready.
     struct Loaded {
@@ -89,30 +91,49 @@ vanto::Routine AssetBundleManager::Initialize() {
         std::unordered_map<std::string, std::string> names;
     };
     auto loaded = std::make_shared<Loaded>();
-    const auto job = vanto::BackgroundJob::Start([manifestRequest, loaded] {
-        loaded->bundle = manifestRequest->assetbundle();
-        Manifest manifest;
-        manifest.LoadFromAssetbundle(loaded->bundle);
-        loaded->manifest = manifest.manifest;
-        loaded->names = ABNamesDictOf(loaded->manifest.get());
-    });
-    co_await job;
+    if (adopted) {
+        loaded->manifest = std::move(adopted);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+        const auto job = vanto::BackgroundJob::Start([loaded] { loaded->names = ABNamesDictOf(loaded->manifest.get()); });
+        co_await job;
+    } else {
+        auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
+        co_await manifestRequest;
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
+        const auto job = vanto::BackgroundJob::Start([manifestRequest, loaded] {
+            loaded->bundle = manifestRequest->assetbundle();
+            Manifest manifest;
+            manifest.LoadFromAssetbundle(loaded->bundle);
+            loaded->manifest = manifest.manifest;
+            loaded->names = ABNamesDictOf(loaded->manifest.get());
+        });
+        co_await job;
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+        manifestRequest->Dispose();
+        if (!loaded->bundle) co_return;  // initialisation cannot complete without the manifest
+        loaded->bundle->Unload(false);
+    }
     m_Manifest->manifest = loaded->manifest;
-    std::shared_ptr<vanto::AssetBundle> manifestBundle = loaded->bundle;
-    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
-    manifestRequest->Dispose();
-    if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
-    manifestBundle->Unload(false);
-
     ABNamesDict = std::move(loaded->names);
+
+    auto mapping = std::make_shared<AssetsPathMapping>();
+    if (adoptedMap) {
+        const auto job = vanto::BackgroundJob::Start(
+            [mapping, text = std::move(*adoptedMap)] { mapping->Initialize(text); });
+        co_await job;
+        m_AssetsPathMapping = mapping;
+        Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
+        co_await AddAssetBundleResident();
+        IsInitialized = true;
+        co_return;
+    }
 
     auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
                                               !GameConfig::m_bCrypt());
     co_await mapRequest;
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
-    auto mapping = std::make_shared<AssetsPathMapping>();
     auto mapBundle = std::make_shared<std::shared_ptr<vanto::AssetBundle>>();
-    const auto job2 = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle] {
+    const auto job = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle] {
         *mapBundle = mapRequest->assetbundle();
         if (!*mapBundle) return;
         if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
@@ -120,7 +141,7 @@ vanto::Routine AssetBundleManager::Initialize() {
             mapping->Initialize(text->text());
         (*mapBundle)->Unload(true);
     });
-    co_await job2;
+    co_await job;
     mapRequest->Dispose();
     if (!*mapBundle) co_return;
     m_AssetsPathMapping = mapping;

@@ -1,4 +1,5 @@
 // The publisher's manifest, the size list and the download passes.
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/BuildUtils.h"
 #include "zelua/config/GameUtility.h"
@@ -48,7 +50,14 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
         comparison->partialsWanted = AssetBundles::ResourceWebRequester::PartialPathsOf(comparison->names);
     });
     co_await job;
-    downloads_.Reset(std::move(comparison->names), hostManifest);
+    std::vector<std::string>& names = comparison->names;
+    // Damaged stored bundles that no packaged copy replaces: the manifests agree on them, yet they are gone.
+    std::vector<std::string> added;
+    for (const std::string& name : AssetBundles::StoredBundles::ToFetch())
+        if (hostManifest->GetAssetBundleHash(name).isValid() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name), added.push_back(name);
+    comparison->partialsWanted.merge(AssetBundles::ResourceWebRequester::PartialPathsOf(added));
+    downloads_.Reset(std::move(names), hostManifest);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
     AssetBundles::ResourceWebRequester::DropPartialsExceptPaths(comparison->partialsWanted);
 }
@@ -141,12 +150,19 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (startInstalled_) co_return;
     }
 
-    auto size = std::make_shared<int>(0);
-    const auto job4 = vanto::BackgroundJob::Start([size, text = std::move(text), pending = downloads_.pending()] {
-        *size = zelua::update::DownloadSizeOf(text, pending);
+    // A size list of tens of thousands of lines takes longer than a frame to read.
+    struct Sizing {
+        std::map<std::string, int> sizes;
+        int total = 0;
+    };
+    auto sizing = std::make_shared<Sizing>();
+    const auto job4 = vanto::BackgroundJob::Start([sizing, text = std::move(text), pending = downloads_.pending()] {
+        sizing->sizes = zelua::update::SizeListOf(text);
+        sizing->total = zelua::update::DownloadSizeOf(sizing->sizes, pending);
     });
     co_await job4;
-    downloadSize = *size;
+    downloadSize = sizing->total;
+    downloads_.SetDeclaredSizes(std::move(sizing->sizes));
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
@@ -161,13 +177,17 @@ vanto::Routine AssetbundleUpdater::StartUpdate() {
         downloads_.StartPass();
         while (downloads_.downloading()) co_await vanto::WaitNextFrame{};
         if (downloads_.empty()) co_return;
-        NoticeTip* tip = NoticeTip::Instance();
-        tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
-        // The screen's text says only that something failed; the player and the log also get why.
-        Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
-        co_await tip->WaitForResponse();
-        downloads_.ClearFailure();
+        co_await ShowDownloadFailedTip();
     }
+}
+
+vanto::Routine AssetbundleUpdater::ShowDownloadFailedTip() {
+    NoticeTip* tip = NoticeTip::Instance();
+    tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
+    // The screen's text says only that something failed; the player and the log also get why.
+    Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
+    co_await tip->WaitForResponse();
+    downloads_.ClearFailure();
 }
 
 void AssetbundleUpdater::Update() {
