@@ -91,10 +91,15 @@ vanto::Routine AssetBundleManager::Initialize() {
         std::unordered_map<std::string, std::string> names;
     };
     auto loaded = std::make_shared<Loaded>();
+    auto mapping = std::make_shared<AssetsPathMapping>();
     if (adopted) {
         loaded->manifest = std::move(adopted);
         Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
-        const auto job = vanto::BackgroundJob::Start([loaded] { loaded->names = ABNamesDictOf(loaded->manifest.get()); });
+        // With the path map's text at hand too, both tables are built in one go.
+        const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(adoptedMap)] {
+            loaded->names = ABNamesDictOf(loaded->manifest.get());
+            if (text) mapping->Initialize(*text);
+        });
         co_await job;
     } else {
         auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
@@ -116,11 +121,7 @@ vanto::Routine AssetBundleManager::Initialize() {
     m_Manifest->manifest = loaded->manifest;
     ABNamesDict = std::move(loaded->names);
 
-    auto mapping = std::make_shared<AssetsPathMapping>();
     if (adoptedMap) {
-        const auto job = vanto::BackgroundJob::Start(
-            [mapping, text = std::move(*adoptedMap)] { mapping->Initialize(text); });
-        co_await job;
         m_AssetsPathMapping = mapping;
         Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
         co_await AddAssetBundleResident();

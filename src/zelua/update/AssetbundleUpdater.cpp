@@ -221,17 +221,18 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     }
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
-    // A large manifest takes more than a frame to write and flush.
+    // Writing a large manifest and looking over every stored bundle it lists take many frames' time:
+    // they run beside the frames (nothing loads or stores a bundle while the commit runs).
     auto saved = std::make_shared<bool>(true);
-    if (hostManifest) {
-        const auto job =
-            vanto::BackgroundJob::Start([saved, manifest = hostManifest] { *saved = manifest->SaveToDiskCahce(); });
-        co_await job;
-    }
-    if (*saved) {
+    const auto job = vanto::BackgroundJob::Start([saved, manifest = hostManifest] {
+        *saved = !manifest || manifest->SaveToDiskCahce();
+        if (!*saved) return;
         AssetBundles::StoredBundles::ClearToFetch();
         // What is stored now is held against the manifest just committed, as a start would.
-        if (hostManifest && hostManifest->manifest) AssetBundles::StoredBundles::Check(*hostManifest->manifest, true);
+        if (manifest && manifest->manifest) AssetBundles::StoredBundles::Check(*manifest->manifest, true);
+    });
+    co_await job;
+    if (*saved) {
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {
