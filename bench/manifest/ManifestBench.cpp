@@ -7,9 +7,10 @@
 // zelua_manifest_bench start WORK HOST:PORT FPS — a launch on what the last run stored, nothing to update;
 //                                              prints the ms from the engine's start to the first Lua line
 // zelua_manifest_bench compare WORK          — the comparison alone: reads the published manifest file,
-//                                              decodes it and compares it with the staged one; prints its ms
-//                                              and the process's peak RSS (KB)
+//                                              decodes it and compares it with the staged one; prints its ms,
+//                                              the process's peak RSS and the peak's rise over the RSS before (KB)
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -88,6 +89,15 @@ int Prepare(const std::string& work, int bundles) {
     std::printf("prepared %zu bundles, manifest %.2f MB\n", manifest->entries().size(),
                 static_cast<double>(fs::file_size(work + "/server/AssetBundles/AssetBundles")) / 1e6);
     return 0;
+}
+
+long CurrentRssKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 long PeakRssKb() {
@@ -218,6 +228,7 @@ int Compare(const std::string& work) {
         return m;
     };
     const auto local = open(ReadAll(work + "/streaming/AssetBundles/AssetBundles"));
+    const long before = CurrentRssKb();
     const auto t0 = Clock::now();
     const auto host = open(ReadAll(work + "/server/AssetBundles/AssetBundles"));
     const auto changed = local->CompareTo(host.get());
@@ -226,7 +237,7 @@ int Compare(const std::string& work) {
         std::fprintf(stderr, "unexpected comparison: %zu changed\n", changed.size());
         return 1;
     }
-    std::printf("%.3f %ld\n", ms, PeakRssKb());
+    std::printf("%.3f %ld %ld\n", ms, PeakRssKb(), PeakRssKb() - before);
     return 0;
 }
 

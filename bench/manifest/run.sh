@@ -20,15 +20,19 @@ BENCH=$BUILD/bin/zelua_manifest_bench
 ratio() { echo "$1 / $2" | bc -l; }
 median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
-# python3's json module on the same text: milliseconds to read and parse, peak RSS in KB.
+# python3's json module on the same text: milliseconds to read and parse, peak RSS and its rise over the
+# RSS before (KB).
 python_json() {
   python3 - "$1" <<'PY'
-import json, resource, sys, time
+import json, os, resource, sys, time
+with open("/proc/self/statm") as f:
+    before = int(f.read().split()[1]) * os.sysconf("SC_PAGESIZE") // 1024
 t = time.perf_counter()
 with open(sys.argv[1], "rb") as f:
     json.loads(f.read())
 ms = (time.perf_counter() - t) * 1000
-print("%.3f %d" % (ms, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss))
+peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+print("%.3f %d %d" % (ms, peak, peak - before))
 PY
 }
 
@@ -48,15 +52,18 @@ for n in 1000 10000 50000; do
   printf '%6d bundles: longest frame: comparison %.2f ms, commit and reload %.2f ms; frame/8 ms: %.2f, %.2f\n' \
     "$n" "$compare_frame" "$commit_frame" "$(ratio "$compare_frame" 8)" "$(ratio "$commit_frame" 8)"
 
-  ours=() py=() ours_kb=0 py_kb=0
+  ours=() py=() ours_kb=0 py_kb=0 ours_rise=0 py_rise=0
   for _ in 1 2 3; do
-    read -r ms kb < <("$BENCH" compare "$w"); ours+=("$ms"); ours_kb=$kb
-    read -r ms kb < <(python_json "$w/manifest.json"); py+=("$ms"); py_kb=$kb
+    read -r ms kb rise < <("$BENCH" compare "$w"); ours+=("$ms"); ours_kb=$kb; ours_rise=$rise
+    read -r ms kb rise < <(python_json "$w/manifest.json"); py+=("$ms"); py_kb=$kb; py_rise=$rise
   done
   o=$(median3 "${ours[@]}"); p=$(median3 "${py[@]}")
-  printf '%6d bundles: comparison %.2f ms, python3 json read+parse %.2f ms, ratio %.2f (target <= 0.5); peak RSS %.1f MB vs %.1f MB, ratio %.2f (target <= 1)\n' \
-    "$n" "$o" "$p" "$(ratio "$o" "$p")" "$(echo "$ours_kb / 1024" | bc -l)" "$(echo "$py_kb / 1024" | bc -l)" \
-    "$(ratio "$ours_kb" "$py_kb")"
+  printf '%6d bundles: comparison %.2f ms, python3 json read+parse %.2f ms, ratio %.2f (target <= 0.5)\n' \
+    "$n" "$o" "$p" "$(ratio "$o" "$p")"
+  # Ours holds the installed manifest as well, as the client does; the rise is what the work itself takes.
+  printf '%6d bundles: peak RSS %.1f MB vs %.1f MB, ratio %.2f (target <= 1); rise over the RSS before %.1f MB vs %.1f MB, ratio %.2f\n' \
+    "$n" "$(echo "$ours_kb / 1024" | bc -l)" "$(echo "$py_kb / 1024" | bc -l)" "$(ratio "$ours_kb" "$py_kb")" \
+    "$(echo "$ours_rise / 1024" | bc -l)" "$(echo "$py_rise / 1024" | bc -l)" "$(ratio "$ours_rise" "$py_rise")"
 
   if [ "$n" != 10000 ]; then
     runs=()
