@@ -6,6 +6,7 @@
 //                                              and of the commit (to the reloaded path map), and the peak RSS (KB)
 // zelua_manifest_bench start WORK HOST:PORT FPS — a launch on what the last run stored, nothing to update;
 //                                              prints the ms from the engine's start to the first Lua line
+//                                              and the longest frame on the way (ms)
 // zelua_manifest_bench compare WORK          — the comparison alone: reads the published manifest file,
 //                                              decodes it and compares it with the staged one; prints its ms,
 //                                              the process's peak RSS and the peak's rise over the RSS before (KB)
@@ -200,7 +201,8 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
             std::fprintf(stderr, "the launch did not go straight to the game\n");
             return 1;
         }
-        std::printf("%.2f\n", std::chrono::duration<double, std::milli>(sink->firstLuaAt - begin).count());
+        std::printf("%.2f %.3f\n", std::chrono::duration<double, std::milli>(sink->firstLuaAt - begin).count(),
+                    frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end()));
         return 0;
     }
     for (Mark m : {kFetch, kSized, kCommit, kReloaded, kGame})

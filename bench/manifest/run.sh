@@ -5,7 +5,8 @@
 #     manifest and path map) against the 8 ms frame budget;
 #   - the comparison alone (read, decode and compare the published manifest) and its peak memory against
 #     python3's json module reading and parsing the same manifest text;
-#   - start to the first Lua line with 50,000 bundles stored against the same with 1,000;
+#   - start to the first Lua line with 50,000 bundles stored against the same with 1,000, and the longest
+#     frame on the way;
 #   - the bytes on the wire for the manifest and the size list, as a client that takes gzip gets them,
 #     against the files themselves.
 #   bench/manifest/run.sh [BUILD_DIR] [FPS]
@@ -65,11 +66,15 @@ for n in 1000 10000 50000; do
     "$n" "$(echo "$ours_kb / 1024" | bc -l)" "$(echo "$py_kb / 1024" | bc -l)" "$(ratio "$ours_kb" "$py_kb")" \
     "$(echo "$ours_rise / 1024" | bc -l)" "$(echo "$py_rise / 1024" | bc -l)" "$(ratio "$ours_rise" "$py_rise")"
 
-  if [ "$n" != 10000 ]; then
-    runs=()
-    for _ in 1 2 3; do runs+=("$("$BENCH" start "$w" "127.0.0.1:$PORT" "$FPS")"); done
-    START_MS[$n]=$(median3 "${runs[@]}")
-  fi
+  runs=() longest=0
+  for _ in 1 2 3; do
+    read -r ms frame < <("$BENCH" start "$w" "127.0.0.1:$PORT" "$FPS")
+    runs+=("$ms")
+    longest=$(printf '%s\n%s\n' "$longest" "$frame" | sort -g | tail -1)
+  done
+  START_MS[$n]=$(median3 "${runs[@]}")
+  printf '%6d bundles: start to the first Lua line %.1f ms, longest frame on the way %.2f ms (everything the launch does)\n' \
+    "$n" "${START_MS[$n]}" "$longest"
 
   for f in AssetBundles assetbundls_size.bytes; do
     plain=$(curl -s -o /dev/null -w '%{size_download}' "http://127.0.0.1:$PORT/AssetBundles/$f")
