@@ -89,16 +89,20 @@ vanto::Routine AssetBundleManager::Initialize() {
         std::shared_ptr<vanto::AssetBundle> bundle;
         std::shared_ptr<vanto::AssetBundleManifest> manifest;
         std::unordered_map<std::string, std::string> names;
+        std::unordered_map<std::string, std::string> storedToLogical;
     };
     auto loaded = std::make_shared<Loaded>();
     auto mapping = std::make_shared<AssetsPathMapping>();
+    const bool manifestAdopted = adopted != nullptr;
     if (adopted) {
         loaded->manifest = std::move(adopted);
         Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
         // With the path map's text at hand too, both tables are built in one go.
         const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(adoptedMap)] {
             loaded->names = ABNamesDictOf(loaded->manifest.get());
-            if (text) mapping->Initialize(*text);
+            if (!text) return;
+            mapping->Initialize(*text);
+            loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
         });
         co_await job;
     } else {
@@ -119,33 +123,48 @@ vanto::Routine AssetBundleManager::Initialize() {
         loaded->bundle->Unload(false);
     }
     m_Manifest->manifest = loaded->manifest;
-    ABNamesDict = std::move(loaded->names);
 
     if (adoptedMap) {
+        if (!manifestAdopted) {
+            // A map handed over without its manifest: built here from the manifest just read.
+            const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = *adoptedMap] {
+                mapping->Initialize(text);
+                loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
+            });
+            co_await job;
+        }
+        ABNamesDict = std::move(loaded->names);
         m_AssetsPathMapping = mapping;
+        AdoptStoredToLogical(std::move(loaded->storedToLogical));
         Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
         co_await AddAssetBundleResident();
         IsInitialized = true;
         co_return;
     }
 
-    auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
-                                              !GameConfig::m_bCrypt());
+    // The hash name table goes in place with the path map; until then the map's stored name comes from it here.
+    const auto mapName = loaded->names.find(m_AssetsPathMapping->AssetbundleName());
+    auto mapRequest = RequestAssetBundleAsync(
+        mapName == loaded->names.end() ? m_AssetsPathMapping->AssetbundleName() : mapName->second,
+        !GameConfig::m_bCrypt());
     co_await mapRequest;
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
     auto mapBundle = std::make_shared<std::shared_ptr<vanto::AssetBundle>>();
-    const auto job = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle] {
+    const auto job = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle, loaded] {
         *mapBundle = mapRequest->assetbundle();
         if (!*mapBundle) return;
         if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
                 (*mapBundle)->LoadAsset(mapping->AssetName(), vanto::AssetType::Text)))
             mapping->Initialize(text->text());
         (*mapBundle)->Unload(true);
+        loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
     });
     co_await job;
     mapRequest->Dispose();
+    ABNamesDict = std::move(loaded->names);
     if (!*mapBundle) co_return;
     m_AssetsPathMapping = mapping;
+    AdoptStoredToLogical(std::move(loaded->storedToLogical));
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
 
     co_await AddAssetBundleResident();
@@ -287,6 +306,24 @@ bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
 // The path map holds logical bundle names while the bundle cache is keyed by stored names; asking the
 // map with a stored name (hash-suffixed or encrypted) would find no asset, so that a bundle whose
 // assets are on screen would count as unused and be unloaded. Both names find the bundle's assets.
+std::unordered_map<std::string, std::string> AssetBundleManager::StoredToLogicalOf(
+    const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names) {
+    std::unordered_map<std::string, std::string> table;
+    for (std::string& logical : map.BundleNames()) {
+        const auto hashed = names.find(logical);
+        std::string stored = GameConfig::GetDecryptAssetBundleName(hashed == names.end() ? logical : hashed->second);
+        table.emplace(std::move(stored), std::move(logical));
+    }
+    return table;
+}
+
+void AssetBundleManager::AdoptStoredToLogical(std::unordered_map<std::string, std::string> table) {
+    storedToLogical_ = std::move(table);
+    storedToLogicalMap_ = m_AssetsPathMapping;
+    storedToLogicalSizes_[0] = m_AssetsPathMapping->Count();
+    storedToLogicalSizes_[1] = ABNamesDict.size();
+}
+
 const std::vector<std::string>& AssetBundleManager::MappedAssetNames(const std::string& assetbundleName) const {
     const AssetsPathMapping& map = *m_AssetsPathMapping;
     if (storedToLogicalMap_ != m_AssetsPathMapping || storedToLogicalSizes_[0] != map.Count() ||
