@@ -75,6 +75,19 @@ AssetBundleManager::AssetBundleManager() {
 AssetBundleManager::~AssetBundleManager() = default;
 
 vanto::Routine AssetBundleManager::Initialize() {
+    {
+        // The previous path map and name tables of a large game take longer than a frame to free.
+        struct Previous {
+            std::shared_ptr<AssetsPathMapping> map, mapOfTable;
+            std::unordered_map<std::string, std::string> names, storedToLogical;
+        };
+        auto previous = std::make_shared<Previous>(Previous{std::move(m_AssetsPathMapping), std::move(storedToLogicalMap_),
+                                                            std::move(ABNamesDict), std::move(storedToLogical_)});
+        ABNamesDict.clear();
+        storedToLogical_.clear();
+        storedToLogicalSizes_[0] = storedToLogicalSizes_[1] = 0;
+        vanto::BackgroundJob::Start([previous = std::move(previous)] {});
+    }
     m_Manifest = std::make_shared<Manifest>();
     m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
     // Taken once: after a commit the files are new and are read again.
