@@ -66,6 +66,9 @@ class BuildSettings {
     static constexpr double kDefaultDownloadStallSeconds = 30;
     // A resource download that receives nothing for this long fails (and takes the retry path).
     double DownloadStallSeconds() const { return stallSeconds_; }
+    static constexpr double kDefaultReleaseTrialSeconds = 10;
+    // How long a newly installed release runs after its start before it counts as good.
+    double ReleaseTrialSeconds() const { return trialSeconds_; }
 
     // For settings built in code (tests, tools); no validation here.
     void set_UpdateHost(int group, std::string authority);
@@ -77,6 +80,7 @@ class BuildSettings {
     void set_DefaultProductName(std::string name) { defaultProductName_ = std::move(name); }
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
     void set_DownloadStallSeconds(double seconds) { stallSeconds_ = seconds; }
+    void set_ReleaseTrialSeconds(double seconds) { trialSeconds_ = seconds; }
 
   private:
     friend struct BuildSettingsParser;
@@ -91,6 +95,7 @@ class BuildSettings {
     std::string defaultProductName_;
     std::string manifestKey_;
     double stallSeconds_ = kDefaultDownloadStallSeconds;
+    double trialSeconds_ = kDefaultReleaseTrialSeconds;
 };
 
 }  // namespace zelua::config

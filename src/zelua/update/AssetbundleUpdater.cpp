@@ -8,6 +8,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
 #include "zelua/config/BuildUtils.h"
@@ -139,6 +140,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     screen_.SetSliderNormalizedValue(0);
     screen_.ShowSlider();
     downloads_.StartCounting();
+    AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
     Logger::Log(std::to_string(downloads_.totalCount()) + " resources to update...");
     auto* analytics = V2URAVozavur::instance();
     const std::string& installed = GameChannel::ChannelManager::instance()->resVersion();
@@ -175,6 +177,9 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     co_await downloads_.FlushStored();
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
+    // The installed release stays within reach until the new one has proved itself.
+    AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
+    if (serverResVersion != clientResVersion) AssetBundles::ReleaseTrial::BeginTrial(serverResVersion);
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;

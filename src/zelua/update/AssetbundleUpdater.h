@@ -100,6 +100,10 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // The one-button network error tip, answered before the caller goes on.
     vanto::Routine ShowNetworkErrorTip();
     vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
+    // Takes a staged release instead of the full one when this device is in its share; never a release
+    // this device refused after it failed on trial.
+    vanto::Routine ChooseRelease();
+    void ReportRollback();
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
 

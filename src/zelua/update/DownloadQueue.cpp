@@ -18,6 +18,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 
@@ -114,6 +115,7 @@ std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebR
     // commit (FlushStored), which is the update's durable point.
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
+    AssetBundles::ReleaseTrial::KeepBeforeReplace(name, *path);
     if (::rename(file->c_str(), path->c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
     storedBundles_.push_back(*path);

@@ -1,0 +1,344 @@
+#include "zelua/assets/ReleaseTrial.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "vanto/core/Engine.h"
+#include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/config/BuildSettings.h"
+#include "zelua/config/BuildUtils.h"
+#include "zelua/log/Logger.h"
+
+namespace AssetBundles {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using zelua::config::BuildUtils;
+using zelua::log::Logger;
+
+namespace {
+
+constexpr const char* kRestoring = "ReleaseKept.restoring";
+constexpr const char* kKeptIndex = "release.json";
+
+// The running launch: set by AtLaunch, read by the start and the per-frame check.
+struct RunState {
+    bool started = false;    // the game's start ran cleanly on the release on trial
+    double startedAt = 0;
+};
+RunState run;
+
+fs::path Dir() { return AssetBundleUtility::GetPersistentDataPath(""); }
+fs::path In(const fs::path& name) { return Dir() / name; }
+
+void SyncDir(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Written whole and flushed before the rename, and the rename flushed too: after a power cut the file
+// is either the old one or this.
+bool WriteDurably(const fs::path& path, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    const fs::path tmp = path.string() + ".writing";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        Logger::LogError("ReleaseTrial;could not write " + path.string() + ": " + std::strerror(errno));
+        fs::remove(tmp, ec);
+        return false;
+    }
+    SyncDir(path.parent_path());
+    return true;
+}
+
+std::optional<std::string> ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json LoadState() {
+    const std::optional<std::string> text = ReadText(In(ReleaseTrial::kStateFile));
+    if (!text) return json::object();
+    json state = json::parse(*text, nullptr, false);
+    if (!state.is_object()) {
+        Logger::LogError("ReleaseTrial;" + std::string(ReleaseTrial::kStateFile) + " does not read; starting afresh");
+        return json::object();
+    }
+    return state;
+}
+
+void SaveState(const json& state) { WriteDurably(In(ReleaseTrial::kStateFile), state.dump(1)); }
+
+std::string Str(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string StoredVersion() {
+    std::string v = ReadText(In(BuildUtils::ResVersionFileName)).value_or("");
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r' || v.back() == ' ')) v.pop_back();
+    return v;
+}
+
+// The kept set's own record: which release it keeps and whether that release had a stored manifest.
+std::optional<json> KeptIndex(const fs::path& kept) {
+    const std::optional<std::string> text = ReadText(kept / kKeptIndex);
+    if (!text) return std::nullopt;
+    json j = json::parse(*text, nullptr, false);
+    return j.is_object() ? std::optional<json>(j) : std::nullopt;
+}
+
+void RemoveAll(const fs::path& p) {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+}
+
+// Puts the kept release back: its files over the failed one's, the failed one's additions removed, its
+// manifest and version. Every step can run again after a kill.
+void Restore(const fs::path& kept, const json& index) {
+    std::error_code ec;
+    const fs::path files = kept / "files";
+    if (fs::is_directory(files, ec)) {
+        for (auto it = fs::recursive_directory_iterator(files, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (ec || !it->is_regular_file(ec)) continue;
+            const fs::path to = Dir() / fs::relative(it->path(), files, ec);
+            fs::create_directories(to.parent_path(), ec);
+            ::rename(it->path().c_str(), to.c_str());
+        }
+    }
+    const fs::path added = kept / "added";
+    if (fs::is_directory(added, ec)) {
+        for (auto it = fs::recursive_directory_iterator(added, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (ec || !it->is_regular_file(ec)) continue;
+            fs::remove(Dir() / fs::relative(it->path(), added, ec), ec);
+        }
+    }
+    const bool hadManifest = index.value("manifest", false);
+    if (fs::is_regular_file(kept / "manifest", ec))
+        ::rename((kept / "manifest").c_str(), In(BuildUtils::AssetBundlesName).c_str());
+    else if (!hadManifest)
+        fs::remove(In(BuildUtils::AssetBundlesName), ec);
+    const std::string version = Str(index, "version");
+    if (version.empty())
+        fs::remove(In(BuildUtils::ResVersionFileName), ec);
+    else
+        WriteDurably(In(BuildUtils::ResVersionFileName), version);
+    SyncDir(Dir());
+}
+
+// Without a kept set the packaged resources are what is left: every stored file goes but the state.
+void RestorePackaged() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(Dir(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name == ReleaseTrial::kStateFile || name == kRestoring) continue;
+        RemoveAll(e.path());
+    }
+    SyncDir(Dir());
+}
+
+void RollBack(json& state) {
+    const std::string failed = Str(state, "rollingBack");
+    const std::string why = Str(state, "why");
+    const fs::path kept = In(ReleaseTrial::kKeptFolder), restoring = In(kRestoring);
+    std::error_code ec;
+    if (fs::is_directory(kept, ec) && !fs::exists(restoring, ec)) ::rename(kept.c_str(), restoring.c_str());
+    std::string running;
+    if (const std::optional<json> index = KeptIndex(restoring)) {
+        Restore(restoring, *index);
+        running = Str(*index, "version");
+    } else {
+        RestorePackaged();
+    }
+    state.erase("rollingBack");
+    state.erase("trial");
+    state.erase("failures");
+    state.erase("why");
+    state["refused"][failed] = why;
+    state["rollback"] = {{"failed", failed}, {"running", running}, {"why", why}, {"reported", false}};
+    SaveState(state);
+    RemoveAll(restoring);
+    Logger::LogWarning("ReleaseTrial;release " + failed + " failed twice on trial (" + why + "); rolled back to " +
+                     (running.empty() ? std::string("the packaged resources") : "release " + running));
+}
+
+void CountFailure(json& state, const std::string& why) {
+    state["failures"] = state.value("failures", 0) + 1;
+    state["why"] = why;
+    SaveState(state);
+    Logger::LogError("ReleaseTrial;launch of release " + Str(state, "trial") + " on trial failed (" +
+                     std::to_string(state.value("failures", 0)) + " of " +
+                     std::to_string(ReleaseTrial::kFailuresBeforeRollback) + "): " + why);
+}
+
+}  // namespace
+
+void ReleaseTrial::AtLaunch() {
+    run = {};
+    std::error_code ec;
+    if (!fs::is_directory(Dir(), ec)) return;
+    json state = LoadState();
+    if (!Str(state, "rollingBack").empty()) {
+        RollBack(state);  // a kill cut the last one short
+    } else if (fs::exists(In(kRestoring), ec)) {
+        RemoveAll(In(kRestoring));  // a finished rollback whose clean-up was cut short
+    }
+    const std::string trial = Str(state, "trial");
+    const std::optional<std::string> marker = ReadText(In(kMarkerFile));
+    if (!trial.empty() && trial != StoredVersion()) {
+        // The commit that was to install it was cut short: the installed release is what it was.
+        state.erase("trial");
+        state.erase("failures");
+        state.erase("why");
+        SaveState(state);
+    } else if (!trial.empty() && marker && *marker == trial) {
+        CountFailure(state, "the process ended before the release was confirmed");
+    }
+    if (marker) fs::remove(In(kMarkerFile), ec);
+    if (!Str(state, "trial").empty() && state.value("failures", 0) >= kFailuresBeforeRollback) {
+        state["rollingBack"] = Str(state, "trial");
+        SaveState(state);
+        RollBack(state);
+    }
+    if (const std::string onTrial = Str(state, "trial"); !onTrial.empty()) WriteDurably(In(kMarkerFile), onTrial);
+}
+
+void ReleaseTrial::PrepareReplace(const std::string& installedVersion) {
+    const fs::path kept = In(kKeptFolder);
+    const std::optional<json> index = KeptIndex(kept);
+    const bool installedOnTrial = OnTrial() == installedVersion;
+    // On trial, the kept set (if any) is the last confirmed release, still needed; confirmed, a kept set
+    // of the same release is one that a cut-short update began and still describes it.
+    if (installedOnTrial || (index && Str(*index, "version") == installedVersion)) return;
+    RemoveAll(kept);
+    const fs::path fresh = In(std::string(kKeptFolder) + ".new");
+    RemoveAll(fresh);
+    std::error_code ec;
+    fs::create_directories(fresh, ec);
+    const fs::path manifest = In(BuildUtils::AssetBundlesName);
+    const bool hasManifest = fs::is_regular_file(manifest, ec);
+    if (hasManifest && ::link(manifest.c_str(), (fresh / "manifest").c_str()) != 0) {
+        Logger::LogError("ReleaseTrial;could not keep the manifest of release " + installedVersion + ": " +
+                         std::strerror(errno));
+        RemoveAll(fresh);
+        return;
+    }
+    json j = {{"version", installedVersion}, {"manifest", hasManifest}};
+    if (!WriteDurably(fresh / kKeptIndex, j.dump())) return;
+    ::rename(fresh.c_str(), kept.c_str());
+    SyncDir(Dir());
+}
+
+void ReleaseTrial::KeepBeforeReplace(const std::string& name, const std::string& path) {
+    const fs::path kept = In(kKeptFolder);
+    std::error_code ec;
+    if (!fs::is_directory(kept, ec)) return;
+    const fs::path keptFile = kept / "files" / name, addedMark = kept / "added" / name;
+    if (fs::exists(keptFile, ec) || fs::exists(addedMark, ec)) return;  // the kept release's form is held
+    const fs::path entry = fs::is_regular_file(path, ec) ? keptFile : addedMark;
+    fs::create_directories(entry.parent_path(), ec);
+    const bool ok = entry == keptFile ? ::link(path.c_str(), keptFile.c_str()) == 0 : WriteDurably(addedMark, "");
+    if (!ok) Logger::LogError("ReleaseTrial;could not keep " + name + ": " + std::strerror(errno));
+    SyncDir(entry.parent_path());
+}
+
+void ReleaseTrial::BeginTrial(const std::string& version) {
+    json state = LoadState();
+    state["trial"] = version;
+    state["failures"] = 0;
+    state.erase("why");
+    SaveState(state);
+    WriteDurably(In(kMarkerFile), version);
+    run = {};
+}
+
+void ReleaseTrial::OnGameStarted(const std::optional<std::string>& error) {
+    json state = LoadState();
+    if (Str(state, "trial").empty()) return;
+    if (error) {
+        CountFailure(state, *error);
+        std::error_code ec;
+        fs::remove(In(kMarkerFile), ec);  // counted already: the next start must not count it again
+        return;
+    }
+    run.started = true;
+    run.startedAt = vanto::Time::unscaledTime();
+}
+
+void ReleaseTrial::Tick() {
+    if (!run.started) return;
+    if (vanto::Time::unscaledTime() - run.startedAt >= zelua::config::BuildSettings::Current().ReleaseTrialSeconds())
+        Confirm();
+}
+
+void ReleaseTrial::Confirm() {
+    run = {};
+    json state = LoadState();
+    const std::string trial = Str(state, "trial");
+    if (trial.empty()) return;
+    state.erase("trial");
+    state.erase("failures");
+    state.erase("why");
+    SaveState(state);
+    std::error_code ec;
+    fs::remove(In(kMarkerFile), ec);
+    // The release it replaced is no longer a way back.
+    RemoveAll(In(kKeptFolder));
+    Logger::Log("ReleaseTrial;release " + trial + " confirmed");
+}
+
+void ReleaseTrial::OnCleanExit() {
+    run = {};
+    std::error_code ec;
+    fs::remove(In(kMarkerFile), ec);
+}
+
+bool ReleaseTrial::IsRefused(const std::string& version) {
+    const json state = LoadState();
+    auto it = state.find("refused");
+    return it != state.end() && it->is_object() && it->contains(version);
+}
+
+std::optional<std::string> ReleaseTrial::OnTrial() {
+    const std::string trial = Str(LoadState(), "trial");
+    return trial.empty() ? std::nullopt : std::optional<std::string>(trial);
+}
+
+std::optional<ReleaseTrial::Rollback> ReleaseTrial::LastRollback() {
+    const json state = LoadState();
+    auto it = state.find("rollback");
+    if (it == state.end() || !it->is_object()) return std::nullopt;
+    return Rollback{Str(*it, "failed"), Str(*it, "running"), Str(*it, "why")};
+}
+
+std::optional<ReleaseTrial::Rollback> ReleaseTrial::TakeUnreported() {
+    json state = LoadState();
+    auto it = state.find("rollback");
+    if (it == state.end() || !it->is_object() || it->value("reported", true)) return std::nullopt;
+    (*it)["reported"] = true;
+    SaveState(state);
+    return Rollback{Str(*it, "failed"), Str(*it, "running"), Str(*it, "why")};
+}
+
+}  // namespace AssetBundles
