@@ -165,9 +165,11 @@ void RollBack(json& state) {
     std::error_code ec;
     if (fs::is_directory(kept, ec) && !fs::exists(restoring, ec)) ::rename(kept.c_str(), restoring.c_str());
     std::string running;
+    bool packaged = true;
     if (const std::optional<json> index = KeptIndex(restoring)) {
         Restore(restoring, *index);
         running = Str(*index, "version");
+        packaged = !index->value("manifest", false);
     } else {
         RestorePackaged();
     }
@@ -176,11 +178,12 @@ void RollBack(json& state) {
     state.erase("failures");
     state.erase("why");
     state["refused"][failed] = why;
-    state["rollback"] = {{"failed", failed}, {"running", running}, {"why", why}, {"reported", false}};
+    state["rollback"] = {
+        {"failed", failed}, {"running", running}, {"packaged", packaged}, {"why", why}, {"reported", false}};
     SaveState(state);
     RemoveAll(restoring);
     Logger::LogWarning("ReleaseTrial;release " + failed + " failed twice on trial (" + why + "); rolled back to " +
-                     (running.empty() ? std::string("the packaged resources") : "release " + running));
+                       (packaged ? std::string("the packaged resources") : "release " + running));
 }
 
 void CountFailure(json& state, const std::string& why) {

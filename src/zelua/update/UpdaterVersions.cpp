@@ -168,12 +168,25 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
 }
 
 vanto::Routine AssetbundleUpdater::ChooseRelease() {
-    auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(zelua::update::Rollout::kFileName, false);
-    if (request) co_await request;
-    // No rollout file is the usual case: every device takes the full release.
+    // No rollout file (a 404) is the usual case: every device takes the full release, and nothing is
+    // worth an error line or an error report.
+    auto outcome = std::make_shared<HttpOutcome>();
+    auto body = std::make_shared<std::optional<std::string>>();
+    const std::string base = URLSetting::SERVER_RESOURCE_URL().value_or("");
+    if (!base.empty()) {
+        zelua::net::SimpleHttp::HttpGet(
+            base + zelua::update::Rollout::kFileName + "?v" + vanto::text::ToText(timeStamp), std::nullopt,
+            std::nullopt,
+            [outcome, body](vanto::WebFetch* www) {
+                if (www && www->error().empty() && www->responseCode() == 200)
+                    *body = DataUtils::BytesToString(www->bytes());
+                outcome->done = true;
+            },
+            10);
+        while (!outcome->done) co_await vanto::WaitNextFrame{};
+    }
     const std::optional<zelua::update::Rollout> rollout =
-        request && !request->error() ? zelua::update::ParseRollout(request->text().value_or("")) : std::nullopt;
-    if (request) request->Dispose();
+        *body ? zelua::update::ParseRollout(**body) : std::nullopt;
     const std::string device = vanto::SystemInfo::deviceIdentifier();
     if (rollout && BuildUtils::CheckIsNewVersion(serverResVersion, rollout->version, false) > 0 &&
         !AssetBundles::ReleaseTrial::IsRefused(rollout->version)) {
