@@ -201,6 +201,9 @@ void ReleaseTrial::AtLaunch() {
     run = {};
     std::error_code ec;
     if (!fs::is_directory(Dir(), ec)) return;
+    // What writes cut short by a kill left (the files themselves are whole, old or new).
+    for (const char* name : {ReleaseTrial::kStateFile, ReleaseTrial::kMarkerFile, BuildUtils::ResVersionFileName})
+        fs::remove(In(std::string(name) + ".writing"), ec);
     json state = LoadState();
     if (!Str(state, "rollingBack").empty()) {
         RollBack(state);  // a kill cut the last one short
@@ -241,9 +244,8 @@ void ReleaseTrial::PrepareReplace(const std::string& installedVersion) {
     fs::create_directories(fresh, ec);
     const fs::path manifest = In(BuildUtils::AssetBundlesName);
     const bool hasManifest = fs::is_regular_file(manifest, ec);
-    if (hasManifest && ::link(manifest.c_str(), (fresh / "manifest").c_str()) != 0) {
-        Logger::LogError("ReleaseTrial;could not keep the manifest of release " + installedVersion + ": " +
-                         std::strerror(errno));
+    // A copy, not a link: the manifest is small, and a link would follow a write in place.
+    if (hasManifest && !WriteDurably(fresh / "manifest", ReadText(manifest).value_or(""))) {
         RemoveAll(fresh);
         return;
     }
@@ -261,12 +263,20 @@ void ReleaseTrial::KeepBeforeReplace(const std::string& name, const std::string&
     if (fs::exists(keptFile, ec) || fs::exists(addedMark, ec)) return;  // the kept release's form is held
     const fs::path entry = fs::is_regular_file(path, ec) ? keptFile : addedMark;
     fs::create_directories(entry.parent_path(), ec);
-    const bool ok = entry == keptFile ? ::link(path.c_str(), keptFile.c_str()) == 0 : WriteDurably(addedMark, "");
+    // Flushed together before the commit (BeginTrial): until then the kept release is still in force.
+    const bool ok = entry == keptFile ? ::link(path.c_str(), keptFile.c_str()) == 0
+                                      : static_cast<bool>(std::ofstream(addedMark, std::ios::binary));
     if (!ok) Logger::LogError("ReleaseTrial;could not keep " + name + ": " + std::strerror(errno));
-    SyncDir(entry.parent_path());
 }
 
 void ReleaseTrial::BeginTrial(const std::string& version) {
+    std::error_code ec;
+    if (const fs::path kept = In(kKeptFolder); fs::is_directory(kept, ec)) {
+        for (auto it = fs::recursive_directory_iterator(kept, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (!ec && it->is_directory(ec)) SyncDir(it->path());
+        SyncDir(kept);
+    }
     json state = LoadState();
     state["trial"] = version;
     state["failures"] = 0;
