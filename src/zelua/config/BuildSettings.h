@@ -69,6 +69,9 @@ class BuildSettings {
     static constexpr double kDefaultReleaseTrialSeconds = 10;
     // How long a newly installed release runs after its start before it counts as good.
     double ReleaseTrialSeconds() const { return trialSeconds_; }
+    // After this many failed steps of the update check, the failure notice also offers to start with
+    // the installed resources; 0 (the default) keeps it a retry without a limit.
+    int StartInstalledAfterFailures() const { return startInstalledAfter_; }
 
     // For settings built in code (tests, tools); no validation here.
     void set_UpdateHost(int group, std::string authority);
@@ -81,6 +84,7 @@ class BuildSettings {
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
     void set_DownloadStallSeconds(double seconds) { stallSeconds_ = seconds; }
     void set_ReleaseTrialSeconds(double seconds) { trialSeconds_ = seconds; }
+    void set_StartInstalledAfterFailures(int failures) { startInstalledAfter_ = failures; }
 
   private:
     friend struct BuildSettingsParser;
@@ -96,6 +100,7 @@ class BuildSettings {
     std::string manifestKey_;
     double stallSeconds_ = kDefaultDownloadStallSeconds;
     double trialSeconds_ = kDefaultReleaseTrialSeconds;
+    int startInstalledAfter_ = 0;
 };
 
 }  // namespace zelua::config
