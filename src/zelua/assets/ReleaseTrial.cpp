@@ -86,6 +86,12 @@ json LoadState() {
     return state;
 }
 
+// Every orderly end of the engine (a quit, a frame or time limit of the host, a closed window) ends the
+// launch cleanly; only a kill or a crash skips it.
+struct CleanExitService : vanto::EngineService {
+    void OnShutdown() override { ReleaseTrial::OnCleanExit(); }
+};
+
 void SaveState(const json& state) { WriteDurably(In(ReleaseTrial::kStateFile), state.dump(1)); }
 
 std::string Str(const json& j, const char* key) {
@@ -199,6 +205,8 @@ void CountFailure(json& state, const std::string& why) {
 
 void ReleaseTrial::AtLaunch() {
     run = {};
+    if (vanto::Engine* engine = vanto::Engine::Current(); engine && !engine->GetService<CleanExitService>())
+        engine->AddService(std::make_shared<CleanExitService>());
     std::error_code ec;
     if (!fs::is_directory(Dir(), ec)) return;
     // What writes cut short by a kill left (the files themselves are whole, old or new).

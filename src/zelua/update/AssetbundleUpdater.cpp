@@ -211,12 +211,13 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
     co_await downloads_.FlushStored();
-    // The manifest goes first: a crash between the two writes must not leave the new version standing
-    // on the old manifest (the next launch then finds the difference again and repeats the update).
     // The installed release stays within reach until the new one has proved itself.
     AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
-    if (serverResVersion != clientResVersion) AssetBundles::ReleaseTrial::BeginTrial(serverResVersion);
+    // The manifest goes first: a crash between the two writes must not leave the new version standing
+    // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
+        // On trial from the moment its version stands; a launch that has not got so far runs the old one.
+        if (serverResVersion != clientResVersion) AssetBundles::ReleaseTrial::BeginTrial(serverResVersion);
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {

@@ -165,6 +165,32 @@ TEST_F(ReleaseSafetyTest, AReleaseWhoseStartRaisesIsRolledBackAtTheThirdLaunchRe
     EXPECT_EQ(reported.size(), 1u) << "a rollback is reported once";
 }
 
+TEST_F(ReleaseSafetyTest, AReleaseIsConfirmedAfterTheTrialTimeAndAnEarlyQuitIsNeitherFailureNorConfirmation) {
+    // A one-second trial; the game runs about two seconds.
+    std::string settings = ReadFile(kSettings);
+    settings.insert(settings.find('{') + 1, "\n  \"releaseTrialSeconds\": 1,");
+    WriteFile(dir_ / "trial_settings.json", settings);
+    streaming_ = dir_ / "streaming-trial";
+    zelua::pack::Stage(
+        {dir_ / "build1.0.0", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, dir_ / "trial_settings.json", host_});
+    Build("1.0.1", "  Game.quitAtFrame = VantoEngine.Time.frameCount + 240");
+    Publish("1.0.1");
+
+    for (const char* stop : {"--max-frames", "--timeout"}) {
+        std::vector<std::string> args = PlayerArgs("device-1", Persistent("device-1"));
+        args.insert(args.end(), {stop, std::string(stop) == "--max-frames" ? "30" : "0.5"});
+        auto early = RunProcess(kPlayer, args, 90);
+        EXPECT_EQ(early.out.find("on trial failed"), std::string::npos) << stop << "\n" << early.out;
+        EXPECT_EQ(early.out.find("confirmed"), std::string::npos) << stop << "\n" << early.out;
+    }
+    auto run = Play();
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("on trial failed"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("release 1.0.1 confirmed"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(Persistent("device-1") + "/AssetBundles/ReleaseKept")) << "kept past confirmation";
+}
+
 TEST_F(ReleaseSafetyTest, AReleaseKilledTwiceBeforeConfirmationIsRolledBackToTheLastConfirmedOne) {
     Build("1.0.1", kConfirmsAndQuits);
     Publish("1.0.1");
