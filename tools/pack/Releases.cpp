@@ -60,7 +60,8 @@ void CheckRolloutChange(const fs::path& bundles, const std::string& version, int
     const std::optional<Rollout> current = CurrentRollout(bundles);
     if (current && current->version == version && percent < current->percent && !force)
         Fail("release " + version + " already goes to " + std::to_string(current->percent) +
-             "% of the devices; a smaller share leaves some of them with no way to get it (--force narrows it)");
+             "% of the devices; a smaller share leaves some of them with no way to get it (--force narrows "
+             "it)");
 }
 
 void WriteRollout(const fs::path& bundles, const std::string& version, int percent) {

@@ -12,7 +12,8 @@ std::filesystem::path ReleaseFolder(const std::filesystem::path& serverRoot, con
 // another manifest is refused: a published release never changes its files.
 void KeepRelease(const std::filesystem::path& build, const std::filesystem::path& folder);
 // Refuses to narrow the share of the release in rollout without `force`.
-void CheckRolloutChange(const std::filesystem::path& bundles, const std::string& version, int percent, bool force);
+void CheckRolloutChange(const std::filesystem::path& bundles, const std::string& version, int percent,
+                        bool force);
 void WriteRollout(const std::filesystem::path& bundles, const std::string& version, int percent);
 // A full release of `version` ends a rollout of it or of an older release.
 void EndRolloutUpTo(const std::filesystem::path& bundles, const std::string& version);

@@ -31,13 +31,17 @@ constexpr const char* kKeptIndex = "release.json";
 
 // The running launch: set by AtLaunch, read by the start and the per-frame check.
 struct RunState {
-    bool started = false;    // the game's start ran cleanly on the release on trial
+    bool started = false;  // the game's start ran cleanly on the release on trial
     double startedAt = 0;
 };
 RunState run;
 
-fs::path Dir() { return AssetBundleUtility::GetPersistentDataPath(""); }
-fs::path In(const fs::path& name) { return Dir() / name; }
+fs::path Dir() {
+    return AssetBundleUtility::GetPersistentDataPath("");
+}
+fs::path In(const fs::path& name) {
+    return Dir() / name;
+}
 
 void SyncDir(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -80,7 +84,8 @@ json LoadState() {
     if (!text) return json::object();
     json state = json::parse(*text, nullptr, false);
     if (!state.is_object()) {
-        Logger::LogError("ReleaseTrial;" + std::string(ReleaseTrial::kStateFile) + " does not read; starting afresh");
+        Logger::LogError("ReleaseTrial;" + std::string(ReleaseTrial::kStateFile) +
+                         " does not read; starting afresh");
         return json::object();
     }
     return state;
@@ -92,7 +97,9 @@ struct CleanExitService : vanto::EngineService {
     void OnShutdown() override { ReleaseTrial::OnCleanExit(); }
 };
 
-void SaveState(const json& state) { WriteDurably(In(ReleaseTrial::kStateFile), state.dump(1)); }
+void SaveState(const json& state) {
+    WriteDurably(In(ReleaseTrial::kStateFile), state.dump(1));
+}
 
 std::string Str(const json& j, const char* key) {
     auto it = j.find(key);
@@ -188,7 +195,8 @@ void RollBack(json& state) {
         {"failed", failed}, {"running", running}, {"packaged", packaged}, {"why", why}, {"reported", false}};
     SaveState(state);
     RemoveAll(restoring);
-    Logger::LogWarning("ReleaseTrial;release " + failed + " failed twice on trial (" + why + "); rolled back to " +
+    Logger::LogWarning("ReleaseTrial;release " + failed + " failed twice on trial (" + why +
+                       "); rolled back to " +
                        (packaged ? std::string("the packaged resources") : "release " + running));
 }
 
@@ -210,7 +218,8 @@ void ReleaseTrial::AtLaunch() {
     std::error_code ec;
     if (!fs::is_directory(Dir(), ec)) return;
     // What writes cut short by a kill left (the files themselves are whole, old or new).
-    for (const char* name : {ReleaseTrial::kStateFile, ReleaseTrial::kMarkerFile, BuildUtils::ResVersionFileName})
+    for (const char* name :
+         {ReleaseTrial::kStateFile, ReleaseTrial::kMarkerFile, BuildUtils::ResVersionFileName})
         fs::remove(In(std::string(name) + ".writing"), ec);
     json state = LoadState();
     if (!Str(state, "rollingBack").empty()) {
@@ -235,7 +244,8 @@ void ReleaseTrial::AtLaunch() {
         SaveState(state);
         RollBack(state);
     }
-    if (const std::string onTrial = Str(state, "trial"); !onTrial.empty()) WriteDurably(In(kMarkerFile), onTrial);
+    if (const std::string onTrial = Str(state, "trial"); !onTrial.empty())
+        WriteDurably(In(kMarkerFile), onTrial);
 }
 
 void ReleaseTrial::PrepareReplace(const std::string& installedVersion) {
@@ -309,7 +319,8 @@ void ReleaseTrial::OnGameStarted(const std::optional<std::string>& error) {
 
 void ReleaseTrial::Tick() {
     if (!run.started) return;
-    if (vanto::Time::unscaledTime() - run.startedAt >= zelua::config::BuildSettings::Current().ReleaseTrialSeconds())
+    if (vanto::Time::unscaledTime() - run.startedAt >=
+        zelua::config::BuildSettings::Current().ReleaseTrialSeconds())
         Confirm();
 }
 

@@ -50,15 +50,16 @@ class ReleaseSafetyTest : public ::testing::Test {
     void SetUp() override {
         streaming_ = dir_ / "streaming";
         fs::create_directories(dir_ / "server");
-        server_ = std::make_unique<zelua::serve::Server>(zelua::serve::ServeOptions{
-            dir_ / "server", 0, {}, [this](const std::string& line) {
-                std::lock_guard lock(mutex_);
-                requests_.push_back(line);
-            }});
+        server_ = std::make_unique<zelua::serve::Server>(
+            zelua::serve::ServeOptions{dir_ / "server", 0, {}, [this](const std::string& line) {
+                                           std::lock_guard lock(mutex_);
+                                           requests_.push_back(line);
+                                       }});
         server_->Start();
         host_ = "127.0.0.1:" + std::to_string(server_->port());
         Build("1.0.0", kQuits);
-        zelua::pack::Stage({dir_ / "build1.0.0", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, kSettings, host_});
+        zelua::pack::Stage(
+            {dir_ / "build1.0.0", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, kSettings, host_});
     }
     void TearDown() override { server_->Stop(); }
 
@@ -68,19 +69,38 @@ class ReleaseSafetyTest : public ::testing::Test {
         fs::copy(kSamples + "/game/AssetsPackage", package, fs::copy_options::recursive);
         WriteFile(package / "Lua/App/GameMain.lua", GameMain(then));
         WriteFile(package / "Config/Game.json", R"({"title": "Zelua Sample", "build": ")" + version + "\"}");
-        zelua::pack::Build({package, dir_ / ("build" + version), kChannel, kSamples + "/game/rules.json", kSettings});
+        zelua::pack::Build(
+            {package, dir_ / ("build" + version), kChannel, kSamples + "/game/rules.json", kSettings});
     }
     void Publish(const std::string& version, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"publish", dir_ / ("build" + version), dir_ / "server", "--channel", kChannel,
-                                         "--app-version", "1.0.0", "--res-version", version,
-                                         "--base-url", "http://" + host_ + "/"};
+        std::vector<std::string> args = {"publish",
+                                         dir_ / ("build" + version),
+                                         dir_ / "server",
+                                         "--channel",
+                                         kChannel,
+                                         "--app-version",
+                                         "1.0.0",
+                                         "--res-version",
+                                         version,
+                                         "--base-url",
+                                         "http://" + host_ + "/"};
         args.insert(args.end(), extra.begin(), extra.end());
         auto run = RunProcess(kPack, args, 60);
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
     std::vector<std::string> PlayerArgs(const std::string& device, const std::string& persistent) {
-        return {"--streaming-assets", streaming_, "--persistent-data", persistent, "--auto-click", "0",
-                "--fps", "120", "--timeout", "60", "--device-id", device};
+        return {"--streaming-assets",
+                streaming_,
+                "--persistent-data",
+                persistent,
+                "--auto-click",
+                "0",
+                "--fps",
+                "120",
+                "--timeout",
+                "60",
+                "--device-id",
+                device};
     }
     zelua_test::ProcessResult Play(const std::string& device = "device-1") {
         return RunProcess(kPlayer, PlayerArgs(device, Persistent(device)), 90);
@@ -126,28 +146,34 @@ TEST_F(ReleaseSafetyTest, AReleaseWhoseStartRaisesIsRolledBackAtTheThirdLaunchRe
     for (int launch = 1; launch <= 2; ++launch) {
         auto run = Play();
         ASSERT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << launch << "\n" << run.out;
-        EXPECT_NE(run.out.find("launch of release 1.0.1 on trial failed (" + std::to_string(launch) + " of 2)"),
-                  std::string::npos)
-            << launch << "\n" << run.out;
+        EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << launch << "\n"
+                                                                                      << run.out;
+        EXPECT_NE(
+            run.out.find("launch of release 1.0.1 on trial failed (" + std::to_string(launch) + " of 2)"),
+            std::string::npos)
+            << launch << "\n"
+            << run.out;
     }
     TakeRequests();
 
     auto third = Play();
     ASSERT_EQ(third.exitCode, 0) << third.out;
-    EXPECT_EQ(Count(third.out, "release 1.0.1 failed twice on trial (App/GameMain.lua:8: the new start is broken); "
-                               "rolled back to the packaged resources"),
+    EXPECT_EQ(Count(third.out,
+                    "release 1.0.1 failed twice on trial (App/GameMain.lua:8: the new start is broken); "
+                    "rolled back to the packaged resources"),
               1u)
         << third.out;
     EXPECT_NE(third.out.find("GameMain.Start: resources 1.0.0"), std::string::npos) << third.out;
-    EXPECT_NE(third.out.find("rolled back from 1.0.1: App/GameMain.lua:8: the new start is broken"), std::string::npos)
+    EXPECT_NE(third.out.find("rolled back from 1.0.1: App/GameMain.lua:8: the new start is broken"),
+              std::string::npos)
         << third.out;
     EXPECT_EQ(Fetches(TakeRequests(), kManifestFetch), 0u);
     {
         std::lock_guard lock(mutex_);
         ASSERT_EQ(reported.size(), 1u);
-        EXPECT_NE(reported[0].find("failed=1.0.1;running=1.0.0;why=App/GameMain.lua:8: the new start is broken"),
-                  std::string::npos)
+        EXPECT_NE(
+            reported[0].find("failed=1.0.1;running=1.0.0;why=App/GameMain.lua:8: the new start is broken"),
+            std::string::npos)
             << reported[0];
     }
 
@@ -171,8 +197,15 @@ TEST_F(ReleaseSafetyTest, AReleaseIsConfirmedAfterTheTrialTimeAndAnEarlyQuitIsNe
     settings.insert(settings.find('{') + 1, "\n  \"releaseTrialSeconds\": 1,");
     WriteFile(dir_ / "trial_settings.json", settings);
     streaming_ = dir_ / "streaming-trial";
-    zelua::pack::Stage(
-        {dir_ / "build1.0.0", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, dir_ / "trial_settings.json", host_});
+    zelua::pack::Stage({dir_ / "build1.0.0",
+                        streaming_,
+                        kChannel,
+                        "1.0.0",
+                        "1.0.0",
+                        {},
+                        {},
+                        dir_ / "trial_settings.json",
+                        host_});
     Build("1.0.1", "  Game.quitAtFrame = VantoEngine.Time.frameCount + 240");
     Publish("1.0.1");
 
@@ -188,7 +221,8 @@ TEST_F(ReleaseSafetyTest, AReleaseIsConfirmedAfterTheTrialTimeAndAnEarlyQuitIsNe
     EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("on trial failed"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("release 1.0.1 confirmed"), std::string::npos) << run.out;
-    EXPECT_FALSE(fs::exists(Persistent("device-1") + "/AssetBundles/ReleaseKept")) << "kept past confirmation";
+    EXPECT_FALSE(fs::exists(Persistent("device-1") + "/AssetBundles/ReleaseKept"))
+        << "kept past confirmation";
 }
 
 TEST_F(ReleaseSafetyTest, AReleaseKilledTwiceBeforeConfirmationIsRolledBackToTheLastConfirmedOne) {
@@ -198,7 +232,8 @@ TEST_F(ReleaseSafetyTest, AReleaseKilledTwiceBeforeConfirmationIsRolledBackToThe
     ASSERT_EQ(confirmed.exitCode, 0) << confirmed.out;
     ASSERT_NE(confirmed.out.find("release 1.0.1 confirmed"), std::string::npos) << confirmed.out;
     const std::string stored = Persistent("device-1") + "/AssetBundles/";
-    std::map<std::string, std::string> good;  // the confirmed release's stored files (downloads' scratch aside)
+    std::map<std::string, std::string>
+        good;  // the confirmed release's stored files (downloads' scratch aside)
     for (const auto& e : fs::recursive_directory_iterator(stored))
         if (e.is_regular_file() && fs::relative(e.path(), stored).string().rfind("ABTmp", 0) != 0)
             good[fs::relative(e.path(), stored).string()] = ReadFile(e.path());
@@ -223,7 +258,8 @@ TEST_F(ReleaseSafetyTest, AReleaseKilledTwiceBeforeConfirmationIsRolledBackToThe
     EXPECT_EQ(Fetches(TakeRequests(), kManifestFetch), 0u);
     // The confirmed release's files are back, byte for byte.
     for (const auto& [name, content] : good)
-        if (name != "release_state.json") EXPECT_EQ(ReadFile(stored + name), content) << name << "\n" << back.out;
+        if (name != "release_state.json")
+            EXPECT_EQ(ReadFile(stored + name), content) << name << "\n" << back.out;
 }
 
 TEST_F(ReleaseSafetyTest, AStagedReleaseReachesItsShareThenEveryDeviceWithNoBundleFetchedTwice) {
@@ -237,7 +273,8 @@ TEST_F(ReleaseSafetyTest, AStagedReleaseReachesItsShareThenEveryDeviceWithNoBund
     // Bundle fetches by device, each named by the release whose content it is: the staged release's
     // folder holds 1.0.2, the top level what the full release is in that round.
     std::map<std::string, std::multiset<std::string>> fetched;
-    auto playAll = [&](const std::string& round, const std::string& topLevel, std::map<std::string, int>& versions) {
+    auto playAll = [&](const std::string& round, const std::string& topLevel,
+                       std::map<std::string, int>& versions) {
         for (int d = 0; d < kDevices; ++d) {
             const std::string device = "device-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
             auto run = Play(device);
@@ -247,7 +284,8 @@ TEST_F(ReleaseSafetyTest, AStagedReleaseReachesItsShareThenEveryDeviceWithNoBund
                                                                                                : "other";
             ++versions[version];
             for (const auto& r : TakeRequests()) {
-                if (r.find("/AssetBundles?") != std::string::npos) fetched[device].insert(round + ":manifest");
+                if (r.find("/AssetBundles?") != std::string::npos)
+                    fetched[device].insert(round + ":manifest");
                 if (r.find(".assetbundle") == std::string::npos) continue;
                 const std::string path = r.substr(0, r.find(' ', 4));
                 const std::string staged = "GET /AssetBundles/releases/1.0.2/";
@@ -285,27 +323,32 @@ TEST_F(ReleaseSafetyTest, PublishRefusesToChangeAReleaseAndRepublishesAnEarlierO
     Build("1.0.2", kRaises);
     Publish("1.0.2", {"--rollout", "30"});
     // The same version with other content is refused, and so is a narrower share without --force.
-    auto changed = RunProcess(kPack, {"publish", dir_ / "build1.0.1", dir_ / "server", "--channel", kChannel,
-                                      "--app-version", "1.0.0", "--res-version", "1.0.2", "--base-url",
-                                      "http://" + host_ + "/", "--rollout", "50"},
-                              60);
+    auto changed = RunProcess(
+        kPack,
+        {"publish", dir_ / "build1.0.1", dir_ / "server", "--channel", kChannel, "--app-version", "1.0.0",
+         "--res-version", "1.0.2", "--base-url", "http://" + host_ + "/", "--rollout", "50"},
+        60);
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.err.find("already published with other content"), std::string::npos) << changed.err;
-    auto narrower = RunProcess(kPack, {"publish", dir_ / "build1.0.2", dir_ / "server", "--channel", kChannel,
-                                       "--app-version", "1.0.0", "--res-version", "1.0.2", "--base-url",
-                                       "http://" + host_ + "/", "--rollout", "10"},
-                               60);
+    auto narrower = RunProcess(
+        kPack,
+        {"publish", dir_ / "build1.0.2", dir_ / "server", "--channel", kChannel, "--app-version", "1.0.0",
+         "--res-version", "1.0.2", "--base-url", "http://" + host_ + "/", "--rollout", "10"},
+        60);
     EXPECT_EQ(narrower.exitCode, 1);
     EXPECT_NE(narrower.err.find("--force narrows it"), std::string::npos) << narrower.err;
 
-    auto again = RunProcess(kPack, {"publish", dir_ / "server", "--from-release", "1.0.1", "--res-version", "1.0.3",
-                                    "--channel", kChannel, "--app-version", "1.0.0", "--base-url",
-                                    "http://" + host_ + "/"},
-                            60);
+    auto again =
+        RunProcess(kPack,
+                   {"publish", dir_ / "server", "--from-release", "1.0.1", "--res-version", "1.0.3",
+                    "--channel", kChannel, "--app-version", "1.0.0", "--base-url", "http://" + host_ + "/"},
+                   60);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/res_version.bytes"), "1.0.3");
-    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/AssetBundles"), ReadFile(dir_ / "build1.0.1/AssetBundles"));
-    EXPECT_FALSE(fs::exists(dir_ / "server/AssetBundles/release_rollout.json")) << "a newer full release ends it";
+    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/AssetBundles"),
+              ReadFile(dir_ / "build1.0.1/AssetBundles"));
+    EXPECT_FALSE(fs::exists(dir_ / "server/AssetBundles/release_rollout.json"))
+        << "a newer full release ends it";
     auto run = Play();
     EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.3"), std::string::npos) << run.out;
 }

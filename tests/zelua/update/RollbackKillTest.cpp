@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,11 +23,13 @@ namespace fs = std::filesystem;
 using AssetBundles::ReleaseTrial;
 using Files = std::map<std::string, std::string>;
 
-const Files kConfirmed = {{"AssetBundles", "manifest 1.0.1"}, {"res_version.bytes", "1.0.1"},
-                          {"lua.assetbundle", "lua 1.0.1"},   {"ui/a.assetbundle", "ui 1.0.1"},
+const Files kConfirmed = {{"AssetBundles", "manifest 1.0.1"},
+                          {"res_version.bytes", "1.0.1"},
+                          {"lua.assetbundle", "lua 1.0.1"},
+                          {"ui/a.assetbundle", "ui 1.0.1"},
                           {"data.assetbundle", "data, unchanged"}};
-const Files kFailed = {{"AssetBundles", "manifest 1.0.2"},   {"res_version.bytes", "1.0.2"},
-                       {"lua.assetbundle", "lua 1.0.2"},     {"ui/a.assetbundle", "ui 1.0.2"},
+const Files kFailed = {{"AssetBundles", "manifest 1.0.2"},      {"res_version.bytes", "1.0.2"},
+                       {"lua.assetbundle", "lua 1.0.2"},        {"ui/a.assetbundle", "ui 1.0.2"},
                        {"data.assetbundle", "data, unchanged"}, {"ui/new.assetbundle", "new in 1.0.2"}};
 
 class RollbackKillTest : public ::testing::Test {
@@ -44,8 +46,9 @@ class RollbackKillTest : public ::testing::Test {
         Files out;
         for (const auto& e : fs::recursive_directory_iterator(stored_)) {
             const std::string name = fs::relative(e.path(), stored_).string();
-            if (!e.is_regular_file() || name.rfind("ReleaseKept", 0) == 0 || name == ReleaseTrial::kStateFile ||
-                name == ReleaseTrial::kMarkerFile || name.ends_with(".writing"))  // a cut-short write's scratch
+            if (!e.is_regular_file() || name.rfind("ReleaseKept", 0) == 0 ||
+                name == ReleaseTrial::kStateFile || name == ReleaseTrial::kMarkerFile ||
+                name.ends_with(".writing"))  // a cut-short write's scratch
                 continue;
             out[name] = zelua_test::ReadFile(e.path());
         }
@@ -96,7 +99,8 @@ TEST_F(RollbackKillTest, AKilledRollbackLeavesOneReleaseWholeAndTheNextLaunchFin
     InstallFailedUpdate();
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_FALSE(LaunchKilledAfter(std::chrono::microseconds(-1)));
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    const auto span =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     ASSERT_EQ(Release(), kConfirmed);
     ASSERT_TRUE(ReleaseTrial::IsRefused("1.0.2"));
     ASSERT_FALSE(fs::exists(stored_ / ReleaseTrial::kKeptFolder));
@@ -112,9 +116,10 @@ TEST_F(RollbackKillTest, AKilledRollbackLeavesOneReleaseWholeAndTheNextLaunchFin
         if (left != kFailed && left != kConfirmed) {
             // Part way: the state says so, and the next launch must finish the switch before anything loads.
             ++midway;
-            EXPECT_NE(zelua_test::ReadFile(stored_ / ReleaseTrial::kStateFile).find("rollingBack"), std::string::npos)
-                << "kill " << i << " after " << delay.count() << " us left a mix unannounced: "
-                << ::testing::PrintToString(left);
+            EXPECT_NE(zelua_test::ReadFile(stored_ / ReleaseTrial::kStateFile).find("rollingBack"),
+                      std::string::npos)
+                << "kill " << i << " after " << delay.count()
+                << " us left a mix unannounced: " << ::testing::PrintToString(left);
         }
         ReleaseTrial::AtLaunch();
         EXPECT_EQ(Release(), kConfirmed) << "kill " << i << " after " << delay.count() << " us";

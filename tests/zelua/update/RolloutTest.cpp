@@ -15,7 +15,8 @@ TEST(RolloutTest, ASharePicksThatShareOfDevicesAndEachReleasePicksItsOwn) {
     constexpr int kDevices = 20000;
     for (int percent : {1, 10, 30, 50, 90}) {
         int in = 0;
-        for (int d = 0; d < kDevices; ++d) in += RolloutBucket("android-" + std::to_string(d), "1.0.2") < percent;
+        for (int d = 0; d < kDevices; ++d)
+            in += RolloutBucket("android-" + std::to_string(d), "1.0.2") < percent;
         EXPECT_NEAR(100.0 * in / kDevices, percent, 1.0) << percent << "%";
     }
     // Another release draws anew: of the devices in the first 30% of 1.0.2, about 30% are in 1.0.3's.
