@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -296,6 +297,7 @@ TEST_F(ReleaseSafetyTest, AStagedReleaseReachesItsShareThenEveryDeviceWithNoBund
     };
     std::map<std::string, int> staged, full;
     playAll("staged", "1.0.1", staged);
+    std::cout << "--rollout 30: " << staged["1.0.2"] << " of " << kDevices << " devices took 1.0.2\n";
     // About 30 of each 100 devices take it; the others get the previous full release.
     EXPECT_GE(staged["1.0.2"], 6);
     EXPECT_LE(staged["1.0.2"], 18);
