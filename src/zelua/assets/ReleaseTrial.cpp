@@ -281,20 +281,24 @@ void ReleaseTrial::KeepBeforeReplace(const std::string& name, const std::string&
     if (fs::exists(keptFile, ec) || fs::exists(addedMark, ec)) return;  // the kept release's form is held
     const fs::path entry = fs::is_regular_file(path, ec) ? keptFile : addedMark;
     fs::create_directories(entry.parent_path(), ec);
-    // Flushed together before the commit (BeginTrial): until then the kept release is still in force.
+    // Flushed together (FlushKept) before the replacing renames.
     const bool ok = entry == keptFile ? ::link(path.c_str(), keptFile.c_str()) == 0
                                       : static_cast<bool>(std::ofstream(addedMark, std::ios::binary));
     if (!ok) Logger::LogError("ReleaseTrial;could not keep " + name + ": " + std::strerror(errno));
 }
 
-void ReleaseTrial::BeginTrial(const std::string& version) {
+void ReleaseTrial::FlushKept() {
     std::error_code ec;
-    if (const fs::path kept = In(kKeptFolder); fs::is_directory(kept, ec)) {
-        for (auto it = fs::recursive_directory_iterator(kept, ec); it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (!ec && it->is_directory(ec)) SyncDir(it->path());
-        SyncDir(kept);
-    }
+    const fs::path kept = In(kKeptFolder);
+    if (!fs::is_directory(kept, ec)) return;
+    for (auto it = fs::recursive_directory_iterator(kept, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!ec && it->is_directory(ec)) SyncDir(it->path());
+    SyncDir(kept);
+}
+
+void ReleaseTrial::BeginTrial(const std::string& version) {
+    FlushKept();
     json state = LoadState();
     state["trial"] = version;
     state["failures"] = 0;

@@ -34,6 +34,8 @@ class ReleaseTrial {
     static void PrepareReplace(const std::string& installedVersion);
     // Before a stored file at `path` (bundle `name`) is replaced by the update.
     static void KeepBeforeReplace(const std::string& name, const std::string& path);
+    // Puts what KeepBeforeReplace kept on disk (it does not flush each entry).
+    static void FlushKept();
     // The update's commit is about to install `version`: it goes on trial.
     static void BeginTrial(const std::string& version);
     // The game's start ran: `error` is the uncaught script error of loading or starting it, if any.

@@ -6,6 +6,7 @@
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
 #include "zelua/assets/ReleaseTrial.h"
@@ -211,11 +212,22 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
     co_await downloads_.FlushStored();
+    while (!downloads_.empty()) {
+        // Bundles that may not have reached the disk: no commit names them; they are fetched again.
+        co_await ShowDownloadFailedTip();
+        downloads_.StartCounting();
+        co_await StartUpdate();
+        UpdateEnd();
+        co_await downloads_.FlushStored();
+    }
     // The installed release stays within reach until the new one has proved itself.
     AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
+        AssetBundles::StoredBundles::ClearToFetch();
+        // What is stored now is held against the manifest just committed, as a start would.
+        if (hostManifest && hostManifest->manifest) AssetBundles::StoredBundles::Check(*hostManifest->manifest, true);
         // On trial from the moment its version stands; a launch that has not got so far runs the old one.
         if (serverResVersion != clientResVersion) AssetBundles::ReleaseTrial::BeginTrial(serverResVersion);
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);

@@ -2,6 +2,7 @@
 // The bundles an update still has to fetch and the requests fetching them: at most a given number in
 // flight, each verified against the publisher's manifest and stored in the writable folder, a failed
 // one kept for the next pass. Polled once per frame on the main thread.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ class DownloadQueue {
     // commit stored them): they are not fetched again.
     void DropAlreadyStored();
 
+    // The size list's sizes in KB: a body longer than its bundle's declared size is refused.
+    void SetDeclaredSizes(std::map<std::string, int> kbSizes) { declaredKb_ = std::move(kbSizes); }
+
     // The progress figures count from here.
     void StartCounting();
     // A pass fetches everything pending; it ends when nothing is in flight any more.
@@ -53,8 +57,9 @@ class DownloadQueue {
     const std::string& failureReason() const { return failureReason_; }
     void ClearFailure() { failureReason_.clear(); }
 
-    // Flushes every bundle stored since the last flush to disk (off the main thread), before the commit
-    // writes the manifest that names them.
+    // Puts every bundle stored since the last flush in place, off the main thread: data flushed, renamed,
+    // folders flushed, before the commit writes the manifest that names them. When any step fails the
+    // batch goes back to the pending list with the reason (failureReason), and nothing may be committed.
     vanto::Routine FlushStored();
 
     int totalCount() const { return totalDownloadCount_; }
@@ -74,7 +79,11 @@ class DownloadQueue {
     bool isDownloading_ = false;
     bool hasError_ = false;
     std::string failureReason_;
-    std::vector<std::string> storedBundles_;
+    struct Staged {
+        std::string name, staged, target, hash;
+    };
+    std::vector<Staged> storedBundles_;
+    std::map<std::string, int> declaredKb_;
 };
 
 }  // namespace zelua::update
