@@ -57,6 +57,7 @@ channel=OnlineVomu
 key_byte=$(sed -n 's/.*"keyByte": *\([0-9]*\).*/\1/p' "$settings")
 persistent=$work/persistent
 stored=$persistent/AssetBundles
+records=$persistent/ReleaseTrial  # the trial's state and the release kept for a rollback
 
 # ---- the game: 1.0.0 packaged, 1.0.1 published ----
 random_file() {  # PATH: 1 to 24 KB of random bytes
@@ -150,13 +151,13 @@ check_stored() {
   local phase=$1 where=$2
   [ -d "$stored" ] || { [ "$phase" = kill ] && return 0; violation "$where" "no bundles folder"; return 0; }
   local files
-  files=$(cd "$stored" && find . -path ./ABTmp -prune -o -path './ReleaseKept*' -prune -o -type f -printf '%P\n' | sort)
+  files=$(cd "$stored" && find . -path ./ABTmp -prune -o -type f -printf '%P\n' | sort)
   local rolling=0
-  grep -q '"rollingBack"' "$stored/release_state.json" 2> /dev/null && rolling=1
+  grep -q '"rollingBack"' "$records/release_state.json" 2> /dev/null && rolling=1
   # The kept release's files are the packaged release's content.
-  if [ -d "$stored/ReleaseKept/files" ]; then
+  if [ -d "$records/ReleaseKept/files" ]; then
     while IFS= read -r bad; do violation "$where" "kept: $bad"; done < <(
-      cd "$stored/ReleaseKept/files" && find . -type f -printf '%P\n' | xargs -r -d '\n' sha256sum |
+      cd "$records/ReleaseKept/files" && find . -type f -printf '%P\n' | xargs -r -d '\n' sha256sum |
         awk 'NR == FNR { want[$2] = $1; next } want[$2] != $1 { print "not the packaged content: " $2 }' \
           "$work/old.sha" -)
   fi
@@ -166,7 +167,7 @@ check_stored() {
     case "$name" in
       *.tmp-[0-9]*-[0-9]*)
         if [ "$phase" = finished ]; then violation "$where" "temporary file left: $name"; else temps=$((temps + 1)); fi ;;
-      release_state.json | launch_marker | *.writing) ;;  # the trial's own records
+      res_version.bytes.writing) ;;  # a rollback's write cut short
       app_version.bytes)
         [ "$(cat "$stored/$name")" = 1.0.0 ] || violation "$where" "$name holds '$(cat "$stored/$name")'" ;;
       verified_bundles.txt) ;;  # the record of checked bundles: the framework's own
@@ -185,8 +186,8 @@ check_stored() {
            want[$2] != $1 { print "not the published content: " $2 }' "$work/expected.sha" "$work/stored.sha")
   fi
   if [ "$phase" = finished ]; then
-    if [ "$version" = 1.0.0 ] && grep -q '"1.0.1"' "$stored/release_state.json" 2> /dev/null &&
-      grep -q '"refused"' "$stored/release_state.json"; then
+    if [ "$version" = 1.0.0 ] && grep -q '"1.0.1"' "$records/release_state.json" 2> /dev/null &&
+      grep -q '"refused"' "$records/release_state.json"; then
       # Rolled back: the packaged release, whole, with nothing of 1.0.1 left.
       [ ${#hashed[@]} -eq 0 ] || violation "$where" "rolled back with ${#hashed[@]} files of 1.0.1 left"
     else

@@ -42,6 +42,15 @@ fs::path Dir() {
 fs::path In(const fs::path& name) {
     return Dir() / name;
 }
+// Beside the bundles folder, not in it: nothing that looks through the stored bundles meets them.
+fs::path Records() {
+    fs::path bundles = Dir().lexically_normal();
+    if (bundles.filename().empty()) bundles = bundles.parent_path();
+    return bundles.parent_path() / ReleaseTrial::kRecordsFolder;
+}
+fs::path Rec(const fs::path& name) {
+    return Records() / name;
+}
 
 void SyncDir(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -80,7 +89,7 @@ std::optional<std::string> ReadText(const fs::path& path) {
 }
 
 json LoadState() {
-    const std::optional<std::string> text = ReadText(In(ReleaseTrial::kStateFile));
+    const std::optional<std::string> text = ReadText(Rec(ReleaseTrial::kStateFile));
     if (!text) return json::object();
     json state = json::parse(*text, nullptr, false);
     if (!state.is_object()) {
@@ -98,7 +107,7 @@ struct CleanExitService : vanto::EngineService {
 };
 
 void SaveState(const json& state) {
-    WriteDurably(In(ReleaseTrial::kStateFile), state.dump(1));
+    WriteDurably(Rec(ReleaseTrial::kStateFile), state.dump(1));
 }
 
 std::string Str(const json& j, const char* key) {
@@ -163,18 +172,14 @@ void Restore(const fs::path& kept, const json& index) {
 // Without a kept set the packaged resources are what is left: every stored file goes but the state.
 void RestorePackaged() {
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(Dir(), ec)) {
-        const std::string name = e.path().filename().string();
-        if (name == ReleaseTrial::kStateFile || name == kRestoring) continue;
-        RemoveAll(e.path());
-    }
+    for (const auto& e : fs::directory_iterator(Dir(), ec)) RemoveAll(e.path());
     SyncDir(Dir());
 }
 
 void RollBack(json& state) {
     const std::string failed = Str(state, "rollingBack");
     const std::string why = Str(state, "why");
-    const fs::path kept = In(ReleaseTrial::kKeptFolder), restoring = In(kRestoring);
+    const fs::path kept = Rec(ReleaseTrial::kKeptFolder), restoring = Rec(kRestoring);
     std::error_code ec;
     if (fs::is_directory(kept, ec) && !fs::exists(restoring, ec)) ::rename(kept.c_str(), restoring.c_str());
     std::string running;
@@ -195,6 +200,7 @@ void RollBack(json& state) {
         {"failed", failed}, {"running", running}, {"packaged", packaged}, {"why", why}, {"reported", false}};
     SaveState(state);
     RemoveAll(restoring);
+    SyncDir(Records());
     Logger::LogWarning("ReleaseTrial;release " + failed + " failed twice on trial (" + why +
                        "); rolled back to " +
                        (packaged ? std::string("the packaged resources") : "release " + running));
@@ -216,19 +222,19 @@ void ReleaseTrial::AtLaunch() {
     if (vanto::Engine* engine = vanto::Engine::Current(); engine && !engine->GetService<CleanExitService>())
         engine->AddService(std::make_shared<CleanExitService>());
     std::error_code ec;
-    if (!fs::is_directory(Dir(), ec)) return;
+    if (!fs::is_directory(Records(), ec)) return;  // no release was ever on trial here
     // What writes cut short by a kill left (the files themselves are whole, old or new).
-    for (const char* name :
-         {ReleaseTrial::kStateFile, ReleaseTrial::kMarkerFile, BuildUtils::ResVersionFileName})
-        fs::remove(In(std::string(name) + ".writing"), ec);
+    for (const char* name : {ReleaseTrial::kStateFile, ReleaseTrial::kMarkerFile})
+        fs::remove(Rec(std::string(name) + ".writing"), ec);
+    fs::remove(In(std::string(BuildUtils::ResVersionFileName) + ".writing"), ec);
     json state = LoadState();
     if (!Str(state, "rollingBack").empty()) {
         RollBack(state);  // a kill cut the last one short
-    } else if (fs::exists(In(kRestoring), ec)) {
-        RemoveAll(In(kRestoring));  // a finished rollback whose clean-up was cut short
+    } else if (fs::exists(Rec(kRestoring), ec)) {
+        RemoveAll(Rec(kRestoring));  // a finished rollback whose clean-up was cut short
     }
     const std::string trial = Str(state, "trial");
-    const std::optional<std::string> marker = ReadText(In(kMarkerFile));
+    const std::optional<std::string> marker = ReadText(Rec(kMarkerFile));
     if (!trial.empty() && trial != StoredVersion()) {
         // The commit that was to install it was cut short: the installed release is what it was.
         state.erase("trial");
@@ -238,25 +244,25 @@ void ReleaseTrial::AtLaunch() {
     } else if (!trial.empty() && marker && *marker == trial) {
         CountFailure(state, "the process ended before the release was confirmed");
     }
-    if (marker) fs::remove(In(kMarkerFile), ec);
+    if (marker) fs::remove(Rec(kMarkerFile), ec);
     if (!Str(state, "trial").empty() && state.value("failures", 0) >= kFailuresBeforeRollback) {
         state["rollingBack"] = Str(state, "trial");
         SaveState(state);
         RollBack(state);
     }
     if (const std::string onTrial = Str(state, "trial"); !onTrial.empty())
-        WriteDurably(In(kMarkerFile), onTrial);
+        WriteDurably(Rec(kMarkerFile), onTrial);
 }
 
 void ReleaseTrial::PrepareReplace(const std::string& installedVersion) {
-    const fs::path kept = In(kKeptFolder);
+    const fs::path kept = Rec(kKeptFolder);
     const std::optional<json> index = KeptIndex(kept);
     const bool installedOnTrial = OnTrial() == installedVersion;
     // On trial, the kept set (if any) is the last confirmed release, still needed; confirmed, a kept set
     // of the same release is one that a cut-short update began and still describes it.
     if (installedOnTrial || (index && Str(*index, "version") == installedVersion)) return;
     RemoveAll(kept);
-    const fs::path fresh = In(std::string(kKeptFolder) + ".new");
+    const fs::path fresh = Rec(std::string(kKeptFolder) + ".new");
     RemoveAll(fresh);
     std::error_code ec;
     fs::create_directories(fresh, ec);
@@ -270,11 +276,11 @@ void ReleaseTrial::PrepareReplace(const std::string& installedVersion) {
     json j = {{"version", installedVersion}, {"manifest", hasManifest}};
     if (!WriteDurably(fresh / kKeptIndex, j.dump())) return;
     ::rename(fresh.c_str(), kept.c_str());
-    SyncDir(Dir());
+    SyncDir(Records());
 }
 
 void ReleaseTrial::KeepBeforeReplace(const std::string& name, const std::string& path) {
-    const fs::path kept = In(kKeptFolder);
+    const fs::path kept = Rec(kKeptFolder);
     std::error_code ec;
     if (!fs::is_directory(kept, ec)) return;
     const fs::path keptFile = kept / "files" / name, addedMark = kept / "added" / name;
@@ -287,9 +293,14 @@ void ReleaseTrial::KeepBeforeReplace(const std::string& name, const std::string&
     if (!ok) Logger::LogError("ReleaseTrial;could not keep " + name + ": " + std::strerror(errno));
 }
 
+void ReleaseTrial::DropRecords() {
+    run = {};
+    RemoveAll(Records());
+}
+
 void ReleaseTrial::FlushKept() {
     std::error_code ec;
-    const fs::path kept = In(kKeptFolder);
+    const fs::path kept = Rec(kKeptFolder);
     if (!fs::is_directory(kept, ec)) return;
     for (auto it = fs::recursive_directory_iterator(kept, ec); it != fs::recursive_directory_iterator();
          it.increment(ec))
@@ -304,7 +315,7 @@ void ReleaseTrial::BeginTrial(const std::string& version) {
     state["failures"] = 0;
     state.erase("why");
     SaveState(state);
-    WriteDurably(In(kMarkerFile), version);
+    WriteDurably(Rec(kMarkerFile), version);
     run = {};
 }
 
@@ -314,7 +325,7 @@ void ReleaseTrial::OnGameStarted(const std::optional<std::string>& error) {
     if (error) {
         CountFailure(state, *error);
         std::error_code ec;
-        fs::remove(In(kMarkerFile), ec);  // counted already: the next start must not count it again
+        fs::remove(Rec(kMarkerFile), ec);  // counted already: the next start must not count it again
         return;
     }
     run.started = true;
@@ -338,16 +349,16 @@ void ReleaseTrial::Confirm() {
     state.erase("why");
     SaveState(state);
     std::error_code ec;
-    fs::remove(In(kMarkerFile), ec);
+    fs::remove(Rec(kMarkerFile), ec);
     // The release it replaced is no longer a way back.
-    RemoveAll(In(kKeptFolder));
+    RemoveAll(Rec(kKeptFolder));
     Logger::Log("ReleaseTrial;release " + trial + " confirmed");
 }
 
 void ReleaseTrial::OnCleanExit() {
     run = {};
     std::error_code ec;
-    fs::remove(In(kMarkerFile), ec);
+    fs::remove(Rec(kMarkerFile), ec);
 }
 
 bool ReleaseTrial::IsRefused(const std::string& version) {

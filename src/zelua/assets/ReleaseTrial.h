@@ -4,7 +4,8 @@
 // against it, and after two failures the next launch switches back to the last confirmed release
 // (or the packaged one) and refuses the failed one from then on.
 //
-// What lives in the writable bundles folder:
+// What lives in the folder "ReleaseTrial" beside the writable bundles folder (on the same file system,
+// so that kept files are links):
 //   release_state.json  the release on trial, its failures, the refused releases, the last rollback
 //   launch_marker       written durably before a trial release's scripts run; removed on confirmation
 //                       or a clean exit, so finding it at start means the last launch died
@@ -54,6 +55,10 @@ class ReleaseTrial {
     // The last rollback, once, while it has not been reported (then marks it reported).
     static std::optional<Rollback> TakeUnreported();
 
+    // A new package discards every downloaded file, and with them what is recorded about them.
+    static void DropRecords();
+
+    static constexpr const char* kRecordsFolder = "ReleaseTrial";
     static constexpr const char* kStateFile = "release_state.json";
     static constexpr const char* kMarkerFile = "launch_marker";
     static constexpr const char* kKeptFolder = "ReleaseKept";

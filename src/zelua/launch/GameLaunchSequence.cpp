@@ -191,6 +191,7 @@ vanto::Routine GameLaunch::InitAppVersion() {
         std::error_code ec;
         std::filesystem::rename(bundlesDir, discarded, ec);
         GameUtility::SafeDeleteDir(ec ? bundlesDir : discarded);
+        AssetBundles::ReleaseTrial::DropRecords();
     }
     GameUtility::SafeWriteAllText(copyPath, streamingAppVersion);
     GameChannel::ChannelManager::instance()->set_appVersion(streamingAppVersion);

@@ -222,7 +222,7 @@ TEST_F(ReleaseSafetyTest, AReleaseIsConfirmedAfterTheTrialTimeAndAnEarlyQuitIsNe
     EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("on trial failed"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("release 1.0.1 confirmed"), std::string::npos) << run.out;
-    EXPECT_FALSE(fs::exists(Persistent("device-1") + "/AssetBundles/ReleaseKept"))
+    EXPECT_FALSE(fs::exists(Persistent("device-1") + "/ReleaseTrial/ReleaseKept"))
         << "kept past confirmation";
 }
 

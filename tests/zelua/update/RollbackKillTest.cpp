@@ -37,6 +37,7 @@ class RollbackKillTest : public ::testing::Test {
     void SetUp() override {
         vanto::Application::set_writablePath(dir_.path());
         stored_ = dir_ / "AssetBundles";
+        records_ = dir_ / ReleaseTrial::kRecordsFolder;
     }
     void Put(const Files& files) {
         for (const auto& [name, content] : files) zelua_test::WriteFile(stored_ / name, content);
@@ -46,9 +47,7 @@ class RollbackKillTest : public ::testing::Test {
         Files out;
         for (const auto& e : fs::recursive_directory_iterator(stored_)) {
             const std::string name = fs::relative(e.path(), stored_).string();
-            if (!e.is_regular_file() || name.rfind("ReleaseKept", 0) == 0 ||
-                name == ReleaseTrial::kStateFile || name == ReleaseTrial::kMarkerFile ||
-                name.ends_with(".writing"))  // a cut-short write's scratch
+            if (!e.is_regular_file() || name.ends_with(".writing"))  // a cut-short write's scratch
                 continue;
             out[name] = zelua_test::ReadFile(e.path());
         }
@@ -58,6 +57,7 @@ class RollbackKillTest : public ::testing::Test {
     // and died on trial once more: the next launch rolls back.
     void InstallFailedUpdate() {
         fs::remove_all(stored_);
+        fs::remove_all(records_);
         Put(kConfirmed);
         ReleaseTrial::PrepareReplace("1.0.1");
         for (const auto& [name, content] : kFailed) {
@@ -73,7 +73,7 @@ class RollbackKillTest : public ::testing::Test {
         ReleaseTrial::OnGameStarted(std::string("broken"));
         ReleaseTrial::AtLaunch();  // counts the launch that died (the marker it left)
         ASSERT_EQ(Release(), kFailed);
-        zelua_test::WriteFile(stored_ / ReleaseTrial::kMarkerFile, "1.0.2");  // and this one dies too
+        zelua_test::WriteFile(records_ / ReleaseTrial::kMarkerFile, "1.0.2");  // and this one dies too
     }
     // A launch in a child process, killed after `delay` (not at all when negative); whether it was killed.
     static bool LaunchKilledAfter(std::chrono::microseconds delay) {
@@ -92,7 +92,7 @@ class RollbackKillTest : public ::testing::Test {
     }
 
     zelua_test::TempDir dir_;
-    fs::path stored_;
+    fs::path stored_, records_;
 };
 
 TEST_F(RollbackKillTest, AKilledRollbackLeavesOneReleaseWholeAndTheNextLaunchFinishesIt) {
@@ -103,7 +103,7 @@ TEST_F(RollbackKillTest, AKilledRollbackLeavesOneReleaseWholeAndTheNextLaunchFin
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     ASSERT_EQ(Release(), kConfirmed);
     ASSERT_TRUE(ReleaseTrial::IsRefused("1.0.2"));
-    ASSERT_FALSE(fs::exists(stored_ / ReleaseTrial::kKeptFolder));
+    ASSERT_FALSE(fs::exists(records_ / ReleaseTrial::kKeptFolder));
 
     std::mt19937 random(28);
     int killed = 0, midway = 0;
@@ -116,7 +116,7 @@ TEST_F(RollbackKillTest, AKilledRollbackLeavesOneReleaseWholeAndTheNextLaunchFin
         if (left != kFailed && left != kConfirmed) {
             // Part way: the state says so, and the next launch must finish the switch before anything loads.
             ++midway;
-            EXPECT_NE(zelua_test::ReadFile(stored_ / ReleaseTrial::kStateFile).find("rollingBack"),
+            EXPECT_NE(zelua_test::ReadFile(records_ / ReleaseTrial::kStateFile).find("rollingBack"),
                       std::string::npos)
                 << "kill " << i << " after " << delay.count()
                 << " us left a mix unannounced: " << ::testing::PrintToString(left);
@@ -138,8 +138,8 @@ TEST_F(RollbackKillTest, ConfirmationDropsTheKeptReleaseAndACleanExitIsNoFailure
     EXPECT_EQ(ReleaseTrial::OnTrial(), "1.0.2");
     ReleaseTrial::Confirm();
     EXPECT_FALSE(ReleaseTrial::OnTrial());
-    EXPECT_FALSE(fs::exists(stored_ / ReleaseTrial::kKeptFolder));
-    EXPECT_FALSE(fs::exists(stored_ / ReleaseTrial::kMarkerFile));
+    EXPECT_FALSE(fs::exists(records_ / ReleaseTrial::kKeptFolder));
+    EXPECT_FALSE(fs::exists(records_ / ReleaseTrial::kMarkerFile));
     ReleaseTrial::AtLaunch();
     EXPECT_EQ(Release(), kFailed);
     EXPECT_FALSE(ReleaseTrial::IsRefused("1.0.2"));
