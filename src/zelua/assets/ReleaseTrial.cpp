@@ -169,7 +169,7 @@ void Restore(const fs::path& kept, const json& index) {
     SyncDir(Dir());
 }
 
-// Without a kept set the packaged resources are what is left: every stored file goes but the state.
+// Without a kept set the packaged resources are what is left: every stored file goes.
 void RestorePackaged() {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(Dir(), ec)) RemoveAll(e.path());

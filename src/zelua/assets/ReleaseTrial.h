@@ -22,7 +22,7 @@ class ReleaseTrial {
 
     struct Rollback {
         std::string failed;   // the refused release
-        std::string running;  // the release put back ("" when the packaged resources)
+        std::string running;  // the release put back (the packaged version when none was confirmed)
         std::string why;
     };
 
