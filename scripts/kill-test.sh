@@ -17,6 +17,9 @@
 # on trial, and a cycle with two of them rolls back to the packaged 1.0.0 and refuses 1.0.1.
 # After every finished run: no temporary file is left, the update has converged (1.0.1, the game ran on
 # it, or, after a rollback, 1.0.0 with nothing stored), and a further run downloads nothing.
+# Then a rollback under kills: 1.0.1 installed, two launches killed on trial, and the launch that rolls
+# back killed at random points ten times; after each, the next run must finish the rollback (1.0.0,
+# nothing of 1.0.1 stored, 1.0.1 not fetched again).
 # Prints "N kills, M violations"; exits 1 when M > 0.
 #
 # The programs come from $ZELUA_BIN (default build/release/bin, built when missing). KEEP=1 keeps the
@@ -293,6 +296,50 @@ done
 # The last cycle ended on a kill: it must still converge.
 finished_run "last cycle, to its end"
 finished_run "last cycle, further run" again
+
+# ---- kills during a rollback ----
+# 1.0.1 installed and on trial (the game quits before it can be confirmed), then two launches killed
+# once their launch marker is on disk: the next launch rolls back to the packaged 1.0.0. That launch is
+# killed at random points up to the end of its rollback; the next start must finish the rollback.
+wait_for_line() {  # LOG TEXT: polls until the text is in the log (20 s at most)
+  for _ in $(seq 1 2000); do grep -q -e "$2" "$1" 2> /dev/null && return 0; sleep 0.01; done
+  return 1
+}
+rm -rf "$persistent"
+finished_run "rollback set-up"
+for n in 1 2; do
+  start_player "$work/run.log"
+  wait_for_line "$work/run.log" "Tag=InitResVersion;" || violation "rollback set-up" "launch $n did not get going"
+  kill -KILL "$player_pid" 2> /dev/null || true
+  wait "$player_pid" 2> /dev/null || true
+  player_pid=""
+done
+rm -rf "$work/before-rollback"
+cp -a "$persistent" "$work/before-rollback"
+t0=$(now_ms)
+start_player "$work/run.log"
+wait_for_line "$work/run.log" "release 1.0.1 failed twice on trial" || violation "rollback set-up" "no rollback"
+rollback_span=$(($(now_ms) - t0))
+wait "$player_pid" 2> /dev/null || true
+player_pid=""
+rollback_kills=0
+for k in $(seq 1 10); do
+  rm -rf "$persistent"
+  cp -a "$work/before-rollback" "$persistent"
+  delay=$((((RANDOM << 15) | RANDOM) % (rollback_span + 1)))
+  start_player "$work/run.log"
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+  kill -KILL "$player_pid" 2> /dev/null || true
+  code=0
+  wait "$player_pid" 2> /dev/null || code=$?
+  player_pid=""
+  [ "$code" -eq 137 ] || continue
+  rollback_kills=$((rollback_kills + 1))
+  check_stored kill "rollback kill $k after $delay ms"
+  finished_run "after rollback kill $k" again
+  grep -q "resources 1.0.0" "$work/run.log" || violation "after rollback kill $k" "the game did not run on 1.0.0"
+done
+echo "kill-test: a rollback launch takes $rollback_span ms; $rollback_kills of its runs killed"
 
 summary=""
 for phase in launch versions comparison downloads restart game; do summary+=" $phase ${phases[$phase]:-0},"; done
