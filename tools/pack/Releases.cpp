@@ -31,9 +31,9 @@ fs::path ReleaseFolder(const fs::path& serverRoot, const std::string& version) {
 }
 
 void KeepRelease(const fs::path& build, const fs::path& folder) {
-    if (fs::equivalent(build, folder.parent_path().parent_path()) ||
-        (fs::exists(folder) && fs::equivalent(build, folder)))
-        return;
+    // Republished from its own folder: it is kept already.
+    std::error_code ec;
+    if (fs::equivalent(build, folder, ec)) return;
     const fs::path manifestFile = build / BuildUtils::AssetBundlesName;
     const Bytes manifestBytes = ReadBytes(manifestFile);
     if (const fs::path held = folder / BuildUtils::AssetBundlesName; fs::is_regular_file(held)) {
