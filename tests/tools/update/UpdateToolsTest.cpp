@@ -243,7 +243,7 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
                         ";\n  proxy_temp_path " + (dir_ / "nginx") + ";\n  fastcgi_temp_path " + (dir_ / "nginx") +
                         ";\n  uwsgi_temp_path " + (dir_ / "nginx") + ";\n  scgi_temp_path " + (dir_ / "nginx") +
                         ";\n  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n    root " + root_ +
-                        ";\n  }\n}\n");
+                        ";\n    gzip_static on;\n  }\n}\n");
     const pid_t pid = fork();
     if (pid == 0) {
         execl(nginx, "nginx", "-c", conf.c_str(), "-p", (dir_ / "nginx").c_str(), static_cast<char*>(nullptr));
@@ -257,6 +257,10 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
     const std::string list = Get(port, "/NewCorvix/GameUpdateConf.json");
     const std::string rollout = Get(port, "/AssetBundles/release_rollout.json?v1234");
     const std::string stagedManifest = Get(port, "/AssetBundles/releases/1.0.2/AssetBundles?v1234");
+    // Told to, it sends the compressed copies to a client that takes gzip, as zelua-serve does.
+    httplib::Client client("127.0.0.1", port);
+    client.set_decompress(false);
+    auto compressed = client.Get("/AssetBundles/assetbundls_size.bytes?v1", {{"Accept-Encoding", "gzip"}});
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(served, ReadFile(root_ + "/AssetBundles/AssetBundles"));
@@ -264,6 +268,9 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
     EXPECT_EQ(nlohmann::json::parse(list)["res_version"], "1.0.1") << "older clients keep the full release";
     EXPECT_EQ(nlohmann::json::parse(rollout)["folder"], "releases/1.0.2/") << rollout;
     EXPECT_EQ(stagedManifest, ReadFile(build_ + "/AssetBundles"));
+    ASSERT_TRUE(compressed);
+    EXPECT_EQ(compressed->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(compressed->body, ReadFile(root_ + "/AssetBundles/assetbundls_size.bytes.gz"));
 }
 
 class DesktopActivityTest : public zelua_test::RuntimeTest {
