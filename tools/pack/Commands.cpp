@@ -154,12 +154,13 @@ std::string Usage() {
     return "usage:\n"
            "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE] "
            "[--no-check]\n"
+           "                   [--compression zstd|none]\n"
            "  zelua-pack stage BUILD_DIR STREAMING_DIR --channel NAME --app-version V --res-version V\n"
            "                   [--server-url URL] [--dont-ab DIR] [--settings FILE] [--update-host "
            "HOST:PORT]\n"
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
-           "                     [--sign-key FILE] [--settings FILE] [--force]\n"
+           "                     [--sign-key FILE] [--settings FILE] [--force] [--patch-depth K]\n"
            "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
            "  zelua-pack new DIR\n"
            "  zelua-pack check DIR [--verbose]\n"
@@ -176,13 +177,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::map<std::string, std::string> flags;
     std::set<std::string> known;
     if (command == "build")
-        known = {"--channel", "--rules", "--settings"};
+        known = {"--channel", "--rules", "--settings", "--compression"};
     else if (command == "stage")
         known = {"--channel", "--app-version", "--res-version", "--server-url", "--dont-ab", "--settings",
                  "--update-host"};
     else if (command == "publish")
         known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
-                 "--notice-version", "--notice-url",  "--sign-key",    "--settings"};
+                 "--notice-version", "--notice-url",  "--sign-key",    "--settings", "--patch-depth"};
     else if (command == "keygen")
         known = {"--settings"};
     auto usageError = [&](const std::string& message) {
@@ -236,8 +237,12 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!opt("--channel")) return usageError("--channel is required");
     try {
         if (command == "build") {
-            BuildResult r =
-                Build({positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")});
+            const std::string compression = opt("--compression").value_or("zstd");
+            if (compression != "zstd" && compression != "none")
+                return usageError("--compression is zstd or none, not \"" + compression + "\"");
+            BuildOptions b{positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")};
+            b.compression = compression == "zstd";
+            BuildResult r = Build(b);
             for (const auto& w : r.warnings) err << "zelua-pack: warning: " << w << "\n";
             out << "built " << r.bundles.size() << " bundles into " << positional[1]
                 << (r.scrambled ? " (scrambled" : " (plain") << (r.hashedNames ? ", hashed names" : "")
@@ -256,6 +261,12 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                              *opt("--res-version"), *opt("--base-url"), opt("--apk"), opt("--notice-version"),
                              opt("--notice-url"), opt("--sign-key"), opt("--force").has_value()};
             p.settingsFile = opt("--settings");
+            if (const auto depth = opt("--patch-depth")) {
+                const bool digits = !depth->empty() && depth->size() <= 3 &&
+                                    depth->find_first_not_of("0123456789") == std::string::npos;
+                if (!digits) return usageError("--patch-depth takes a number of releases, not \"" + *depth + "\"");
+                p.patchDepth = std::stoi(*depth);
+            }
             Publish(p);
             out << "published " << positional[0] << " into " << positional[1] << "\n";
             const char* envKey = std::getenv("ZELUA_SIGN_KEY");

@@ -23,7 +23,12 @@ struct BuildOptions {
     std::string channel;  // a ChannelType member name
     std::optional<std::string> rulesFile;
     std::optional<std::string> settingsFile;  // else the settings in force (BuildSettings::Current)
+    // What travels is compressed where that makes it smaller (under Compressed/ beside the bundles).
+    bool compression = true;
 };
+
+// The folder of a build that holds the compressed form of the bundles that have one.
+inline constexpr const char* kCompressedFolder = "Compressed";
 
 struct BuiltBundle {
     std::string logicalName;
@@ -32,6 +37,7 @@ struct BuiltBundle {
     std::vector<std::string> dependencies;  // stored names
     std::string hash;                       // 32 hex digits of the plain file's content hash
     std::uint64_t size = 0;
+    std::uint64_t travelSize = 0;  // of the compressed form, or `size` when it travels plain
 };
 
 struct BuildResult {
@@ -74,6 +80,8 @@ struct PublishOptions {
     // The build's settings: when they carry a manifestVerificationKey, publishing unsigned or with
     // another key is refused.
     std::optional<std::string> settingsFile;
+    // Patches from each changed bundle as this many earlier releases had it; 0 writes none.
+    int patchDepth = 3;
 };
 
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the

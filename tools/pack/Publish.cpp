@@ -1,12 +1,15 @@
 // zelua-pack publish: a build laid out as the resource server's tree, with the channel's URL list.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "pack/ClientConfig.h"
 #include "pack/Files.h"
+#include "pack/History.h"
 #include "pack/Pack.h"
+#include "zelua/crypto/AESTool.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildUtils.h"
 
@@ -68,15 +71,31 @@ void Publish(const PublishOptions& o) {
                  " (--force publishes it anyway)");
     }
 
+    if (o.patchDepth < 0) Fail("the patch depth cannot be negative");
     const auto manifest = ReadManifest(manifestFile);
+    bool scrambled = false;
     for (const auto& name : manifest->GetAllAssetBundles()) {
         const fs::path from = build / name;
         if (!fs::is_regular_file(from)) Fail("bundle \"" + name + "\" of the manifest is missing in the build folder");
-        CopyFile(from, bundles / name);
+        const fs::path packed = build / kCompressedFolder / name;
+        CopyFile(fs::is_regular_file(packed) ? packed : from, bundles / name);
+        if (!scrambled) {
+            std::ifstream in(from, std::ios::binary);
+            std::uint8_t head[8] = {};
+            in.read(reinterpret_cast<char*>(head), sizeof head);
+            scrambled = !crypto::AESTool::IsPlain({head, static_cast<size_t>(in.gcount())});
+        }
     }
     const fs::path sizes = build / BuildUtils::AssetBundlesSizeFileName;
     if (!fs::is_regular_file(sizes)) Fail("build folder \"" + o.buildDir + "\" has no size list");
     CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
+    // Patches and the history they come from work on plain bytes, so scrambled bundles need the key.
+    const std::uint8_t key = SettingsFor(o.settingsFile).CipherKeyByte();
+    if (!scrambled || key != 0)
+        UpdateHistory(root, build, bundles, *manifest, o.resVersion, o.patchDepth,
+                      scrambled ? std::optional<std::uint8_t>(key) : std::nullopt);
+    else
+        fs::remove(bundles / kPatchIndexName);
     const Bytes manifestBytes = ReadBytes(manifestFile);
     const fs::path sigFile = bundles / "AssetBundles.sig";
     const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();

@@ -51,6 +51,9 @@ class AssetbundleUpdater : public vanto::Behaviour {
     vanto::Routine CheckIfNeededUpdate(bool isInternal);
     vanto::Routine DownloadHostManifest(std::string downloadManifestUrl, bool isInternal);
     vanto::Routine GetDownloadAssetBundlesSize();
+    vanto::Routine FetchPatchIndex();
+    // Of the bundles to fetch, those the device can patch from what it holds.
+    void ChoosePatches();
     static bool ShowUpdatePrompt(int downloadSize);
     vanto::Routine StartUpdate();
 
@@ -115,6 +118,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     std::shared_ptr<AssetBundles::Manifest> hostManifest;
     int downloadSize = 0;
     zelua::update::DownloadQueue downloads_;
+    std::string patchIndexText_;
     zelua::update::UpdaterScreen screen_;
 };
 

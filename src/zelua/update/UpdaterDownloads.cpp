@@ -1,4 +1,5 @@
 // The publisher's manifest, the size list and the download passes.
+#include <map>
 #include <memory>
 
 #include "vanto/assets/AssetBundle.h"
@@ -17,6 +18,7 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/ManifestSignature.h"
 #include "zelua/update/NoticeTip.h"
+#include "zelua/update/PatchIndex.h"
 
 using zelua::config::BuildUtils;
 using zelua::config::URLSetting;
@@ -111,8 +113,50 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
         if (request) request->Dispose();
     }
+    co_await FetchPatchIndex();
+    ChoosePatches();
+    // What will travel: the patch where one is chosen, the whole bundle otherwise.
+    std::vector<std::string> whole;
+    int patchKb = 0;
+    for (const std::string& name : downloads_.pending()) {
+        auto it = downloads_.patches().find(name);
+        if (it == downloads_.patches().end())
+            whole.push_back(name);
+        else
+            patchKb += static_cast<int>((it->second.size + 1023) / 1024);
+    }
+    downloadSize = zelua::update::DownloadSizeOf(text, whole) + patchKb;
+}
 
-    downloadSize = zelua::update::DownloadSizeOf(text, downloads_.pending());
+vanto::Routine AssetbundleUpdater::FetchPatchIndex() {
+    // Optional: a server without one (or one that cannot be reached now) just means whole bundles.
+    patchIndexText_.clear();
+    auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(
+        std::string(kPatchIndexName) + "?v" + vanto::text::ToText(timeStamp), false);
+    if (!request) co_return;
+    co_await request;
+    if (auto error = request->error())
+        Logger::Log("trw;CheckGameUpdate;no patch index;" + *error);
+    else
+        patchIndexText_ = request->text().value_or("");
+    request->Dispose();
+}
+
+void AssetbundleUpdater::ChoosePatches() {
+    std::map<std::string, PatchEntry> chosen;
+    if (!patchIndexText_.empty() && localManifest && hostManifest) {
+        const auto index = ParsePatchIndex(patchIndexText_);
+        for (const std::string& name : downloads_.pending()) {
+            auto it = index.find(name);
+            if (it == index.end()) continue;
+            const vanto::Hash128 held = localManifest->GetAssetBundleHash(name);
+            const vanto::Hash128 wanted = hostManifest->GetAssetBundleHash(name);
+            for (const PatchEntry& e : it->second)
+                if (held.isValid() && e.from == held && e.to == wanted) chosen[name] = e;
+        }
+    }
+    if (!chosen.empty()) Logger::Log("trw;CheckGameUpdate;patches;" + std::to_string(chosen.size()));
+    downloads_.SetPatches(std::move(chosen));
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
