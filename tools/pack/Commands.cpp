@@ -267,8 +267,15 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                 if (!digits) return usageError("--patch-depth takes a number of releases, not \"" + *depth + "\"");
                 p.patchDepth = std::stoi(*depth);
             }
-            Publish(p);
-            out << "published " << positional[0] << " into " << positional[1] << "\n";
+            const PublishResult published = Publish(p);
+            out << "published " << positional[0] << " into " << positional[1];
+            if (published.patches > 0)
+                out << " with " << published.patches << " patches (" << published.patchBytes << " bytes)";
+            out << "\n";
+            if (published.patchesTooLarge > 0)
+                err << "zelua-pack: " << published.patchesTooLarge
+                    << " patches were left out, larger than half their bundle\n";
+            if (published.noPatches) err << "zelua-pack: warning: " << *published.noPatches << "\n";
             const char* envKey = std::getenv("ZELUA_SIGN_KEY");
             if (!p.signKeyFile && !(envKey && *envKey))
                 err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";

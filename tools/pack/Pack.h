@@ -87,7 +87,14 @@ struct PublishOptions {
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the
 // manifest's signature with a signing key) and the URL list NewCorvix/GameUpdateConf.json, whose keys
 // for other channels are kept.
-void Publish(const PublishOptions& options);
+struct PublishResult {
+    int patches = 0;          // written
+    int patchesTooLarge = 0;  // made but left out, larger than half their bundle
+    std::uint64_t patchBytes = 0;
+    // Why no patches could be made, when none could.
+    std::optional<std::string> noPatches;
+};
+PublishResult Publish(const PublishOptions& options);
 
 // Makes an Ed25519 signing key: the private key (PEM, owner-only) goes to `privateKeyFile` and the public
 // key to PublicKeyFileOf(privateKeyFile), neither of which may exist yet; returns the public key as the

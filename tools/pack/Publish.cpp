@@ -35,7 +35,8 @@ std::string WithSlash(std::string url) {
 
 }  // namespace
 
-void Publish(const PublishOptions& o) {
+PublishResult Publish(const PublishOptions& o) {
+    PublishResult result;
     const fs::path build = o.buildDir;
     const fs::path manifestFile = build / BuildUtils::AssetBundlesName;
     if (!fs::is_regular_file(manifestFile))
@@ -91,11 +92,17 @@ void Publish(const PublishOptions& o) {
     CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
     // Patches and the history they come from work on plain bytes, so scrambled bundles need the key.
     const std::uint8_t key = SettingsFor(o.settingsFile).CipherKeyByte();
-    if (!scrambled || key != 0)
-        UpdateHistory(root, build, bundles, *manifest, o.resVersion, o.patchDepth,
-                      scrambled ? std::optional<std::uint8_t>(key) : std::nullopt);
-    else
+    if (!scrambled || key != 0) {
+        const PatchReport report = UpdateHistory(root, build, bundles, *manifest, o.resVersion, o.patchDepth,
+                                                 scrambled ? std::optional<std::uint8_t>(key) : std::nullopt);
+        result.patches = report.written;
+        result.patchesTooLarge = report.tooLarge;
+        result.patchBytes = report.bytes;
+    } else {
         fs::remove(bundles / kPatchIndexName);
+        result.noPatches = "the bundles are scrambled and no settings with resourceCipher.keyByte were given "
+                           "(--settings), so no patches or history were written";
+    }
     const Bytes manifestBytes = ReadBytes(manifestFile);
     const fs::path sigFile = bundles / "AssetBundles.sig";
     const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
@@ -139,6 +146,7 @@ void Publish(const PublishOptions& o) {
     if (o.noticeVersion) list["notice_version"] = *o.noticeVersion;
     if (o.noticeUrl) list["notice_url"] = *o.noticeUrl;
     WriteText(listFile, list.dump(2) + "\n");
+    return result;
 }
 
 }  // namespace zelua::pack
