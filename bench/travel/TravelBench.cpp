@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <random>
 #include <string>
@@ -60,6 +61,7 @@ std::string RandomFile(unsigned seed) {
 int Game(const fs::path& dir, const fs::path& sample) {
     for (const char* v : {"1.0.0", "1.0.1"}) {
         fs::remove_all(dir / v);
+        fs::create_directories(dir);
         fs::copy(sample, dir / v, fs::copy_options::recursive);
         Write(dir / v / "Lua/App/GameMain.lua",
               "GameMain = GameMain or {}\nfunction GameMain.Start()\n"
@@ -145,7 +147,7 @@ int Apply(const fs::path& root, const std::string& settings) {
         std::cerr << "a patch did not apply\n";
         return 1;
     }
-    std::cout << jobs.size() << " " << patchBytes << " " << seconds << "\n";
+    std::cout << jobs.size() << " " << patchBytes << " " << std::fixed << std::setprecision(9) << seconds << "\n";
     return 0;
 }
 
@@ -164,7 +166,7 @@ int Load(const std::string& a, const std::string& b, const std::string& settings
     const double ta = Median(9, [&] { once((scratch / "a").string()); });
     const double tb = Median(9, [&] { once((scratch / "b").string()); });
     fs::remove_all(scratch);
-    std::cout << ta << " " << tb << "\n";
+    std::cout << std::fixed << std::setprecision(9) << ta << " " << tb << "\n";
     return 0;
 }
 

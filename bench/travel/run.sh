@@ -88,7 +88,7 @@ patch_p=$(served_like "$WORK/serve-p.log" '\\.patch')
 whole_n=$(served_like "$WORK/serve-n.log" '\\.assetbundle')
 zstd_patch=0; zstd_whole=0
 while read -r old new; do
-  zstd_patch=$((zstd_patch + $(zstd -q -19 --long=27 --patch-from="$old" -c "$new" | wc -c)))
+  zstd_patch=$((zstd_patch + $(zstd -q -19 --long=27 --patch-from="$old" -c "$new" 2> /dev/null | wc -c)))
   zstd_whole=$((zstd_whole + $(zstd -q -19 -c "$new" | wc -c)))
 done < "$WORK/game/changed.txt"
 both=$((wire_p - patch_p))  # what the patched update fetched besides its patches (manifest, lists, whole bundles)
