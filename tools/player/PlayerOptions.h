@@ -29,7 +29,8 @@ struct PlayerOptions {
     std::string devGame;         // --dev GAME_DIR: run from the source folder, with live reload
     std::string channel;         // --channel NAME (with --dev; default Official)
     std::string updateHost;      // --update-host HOST:PORT (with --dev): run the update flow against it
-    bool fresh = false;          // --fresh: clear the writable data first
+    bool fresh = false;          // --fresh: clear the writable data first, saved preferences kept
+    bool freshAll = false;       // --fresh=all: the saved preferences too
     bool strict = false;         // --strict: end with exit status 4 at the first script error
     std::string logLevel;        // --log-level error|warning|info|debug; empty: info with --dev, else debug
     std::string profileFile;     // --profile FILE

@@ -927,6 +927,15 @@ void Server::Stop() {
     for (auto& loop : impl_->loops) {
         if (loop->thread.joinable() && loop->thread.get_id() != std::this_thread::get_id()) loop->thread.join();
     }
+    // A stopped server refuses: a client connecting later is turned away instead of waiting on a listen
+    // queue nobody reads, and open connections see their end.
+    if (!impl_->stopped) {
+        impl_->stopped = true;
+        std::error_code ec;
+        impl_->acceptor->close(ec);
+        for (auto& loop : impl_->loops)
+            while (!loop->connections.empty()) loop->connections.front()->Close();
+    }
 }
 
 namespace {

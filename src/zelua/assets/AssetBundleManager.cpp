@@ -334,20 +334,31 @@ std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsync(
     auto loader = AssetAsyncLoader::Get();
     prosessingAssetAsyncLoader.push_back(loader);
     std::shared_ptr<vanto::AssetBundle> bundle = GetAssetBundleCache(*bundleName);
+    const auto wanted = [&](const std::shared_ptr<vanto::Asset>& a) { return a && (!assetType || a->type() == *assetType); };
     if (IsAssetLoaded(*assetName)) {
-        if (auto asset = GetAssetCache(*assetName)) {
+        if (auto asset = GetAssetCache(*assetName); wanted(asset)) {
             loader->Init(*assetName, asset);
             return loader;
         }
     }
     if (bundle) {
-        if (auto asset = bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetPath))) {
+        const std::string assetsPath = AssetBundleUtility::PackagePathToAssetsPath(assetPath);
+        if (auto asset = assetType ? bundle->LoadAsset(assetsPath, *assetType) : bundle->LoadAsset(assetsPath)) {
             loader->Init(*assetName, asset);  // not put into the asset cache
             return loader;
         }
     }
     loader->Init(*assetName, LoadAssetBundleAsync(*bundleName, assetType, true));
+    loader->SetAssetType(assetType);
     return loader;
+}
+
+std::shared_ptr<vanto::Asset> AssetBundleManager::LoadTypedAsset(const std::string& assetName, vanto::AssetType type) {
+    std::optional<std::string> bundleName;
+    if (m_AssetsPathMapping) bundleName = m_AssetsPathMapping->GetAssetBundleName(assetName);
+    std::shared_ptr<vanto::AssetBundle> bundle = bundleName ? GetAssetBundleCache(*bundleName) : nullptr;
+    if (!bundle) return nullptr;
+    return bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetName), type);
 }
 
 // ---- requests ----

@@ -92,6 +92,8 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     bool IsOneAssetUse(const std::string& assetName) const;
     bool IsAssetUse(const std::string& assetbundleName) const;
     std::shared_ptr<vanto::Asset> GetAssetCache(const std::string& assetName);
+    // The asset of a loaded bundle as the given type (a picture as a sprite); null when not loaded.
+    std::shared_ptr<vanto::Asset> LoadTypedAsset(const std::string& assetName, vanto::AssetType type);
     void AddAssetCache(const std::string& assetName, const std::shared_ptr<vanto::Asset>& asset);
     void AddAssetCacheByAB(const std::string& assetbundleName, const std::string& postfix,
                            std::optional<vanto::AssetType> AssetType, bool bOnlyLoadHeader);

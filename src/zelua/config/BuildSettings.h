@@ -66,6 +66,9 @@ class BuildSettings {
     static constexpr double kDefaultDownloadStallSeconds = 30;
     // A resource download that receives nothing for this long fails (and takes the retry path).
     double DownloadStallSeconds() const { return stallSeconds_; }
+    // After this many failed steps of the update check, the failure notice also offers to start with
+    // the installed resources; 0 (the default) keeps it a retry without a limit.
+    int StartInstalledAfterFailures() const { return startInstalledAfter_; }
 
     // For settings built in code (tests, tools); no validation here.
     void set_UpdateHost(int group, std::string authority);
@@ -77,6 +80,7 @@ class BuildSettings {
     void set_DefaultProductName(std::string name) { defaultProductName_ = std::move(name); }
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
     void set_DownloadStallSeconds(double seconds) { stallSeconds_ = seconds; }
+    void set_StartInstalledAfterFailures(int failures) { startInstalledAfter_ = failures; }
 
   private:
     friend struct BuildSettingsParser;
@@ -91,6 +95,7 @@ class BuildSettings {
     std::string defaultProductName_;
     std::string manifestKey_;
     double stallSeconds_ = kDefaultDownloadStallSeconds;
+    int startInstalledAfter_ = 0;
 };
 
 }  // namespace zelua::config

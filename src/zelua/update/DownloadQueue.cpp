@@ -20,6 +20,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
@@ -56,6 +57,25 @@ std::optional<vanto::Hash128> StoredBundleHash(const std::string& path) {
 }
 
 }  // namespace
+
+bool DownloadQueue::InstalledComplete(const AssetBundles::Manifest& installed) {
+    const std::vector<std::string> names = installed.GetAllAssetBundleNames();
+    if (names.empty()) return false;
+    const std::string root = AssetBundleUtility::GetPersistentDataPath("");
+    std::error_code ec;
+    for (const std::string& name : names) {
+        const std::optional<std::string> stored = vanto::path::JoinConfined(root, name);
+        if (!stored) return false;
+        if (std::filesystem::exists(*stored, ec)) {
+            if (StoredBundleHash(*stored) != installed.GetAssetBundleHash(name)) return false;
+            continue;
+        }
+        const std::string packaged = AssetBundleUtility::GetStreamingAssetsFilePath(
+            name, false, AssetBundles::AssetBundleConfig::AssetBundlesFolderName);
+        if (!std::filesystem::is_regular_file(packaged, ec)) return false;
+    }
+    return true;
+}
 
 void DownloadQueue::Reset(std::vector<std::string> names,
                           std::shared_ptr<const AssetBundles::Manifest> hostManifest) {

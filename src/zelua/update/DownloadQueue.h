@@ -27,6 +27,10 @@ class DownloadQueue {
     // address such a fetch is reported under.
     static constexpr const char* kNoRequestText = "You should set download url first!!!";
     static std::string ServerUrlOf(const std::string& name);
+    // Whether every bundle of `installed` can be loaded as that version: a stored copy in the writable
+    // folder must carry the manifest's hash (an interrupted update leaves newer ones there), and one
+    // not stored there must be packaged. False for a manifest without bundles.
+    static bool InstalledComplete(const AssetBundles::Manifest& installed);
 
     // Starts over on `names`, checked against `hostManifest` (the publisher's).
     void Reset(std::vector<std::string> names, std::shared_ptr<const AssetBundles::Manifest> hostManifest);

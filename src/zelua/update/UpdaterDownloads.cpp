@@ -53,6 +53,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) co_await request;
         std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
         bool unreadable = false;
+        bool signature = false;  // the manifest came, its signature is missing or wrong
         if (!failure) {
             std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
             Manifest candidate;
@@ -70,10 +71,12 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                 if (!sigRequest || sigRequest->error()) {
                     failure = "manifest signature unavailable: " +
                               (sigRequest ? *sigRequest->error() : std::string(DownloadQueue::kNoRequestText));
+                    signature = true;
                 } else if (!AssetBundles::ManifestSignature::Verify(bytes, sigRequest->text().value_or(""),
                                                                     verificationKey)) {
                     failure = "manifest signature invalid";
                     unreadable = true;
+                    signature = true;
                 }
                 if (sigRequest) sigRequest->Dispose();
             }
@@ -89,9 +92,9 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) request->Dispose();
         // An internal build goes on with an empty comparison; an unreadable manifest there is not a
         // network fault, so it asks nothing of the player.
-        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip();
+        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip(*failure, signature);
         Logger::LogError("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + *failure);
-        if (isInternal) co_return;
+        if (isInternal || startInstalled_) co_return;
     }
 }
 
@@ -107,11 +110,12 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
             request->Dispose();
             break;
         }
-        co_await ShowNetworkErrorTip();
+        co_await ShowNetworkErrorTip(*error);
         const std::string name = request ? request->assetbundleName() : BuildUtils::AssetBundlesSizeFileName;
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
         if (request) request->Dispose();
+        if (startInstalled_) co_return;
     }
     co_await FetchPatchIndex();
     ChoosePatches();
