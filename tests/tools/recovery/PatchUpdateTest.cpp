@@ -17,6 +17,7 @@
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "zelua/update/UpdateLists.h"
 
 namespace {
 
@@ -139,6 +140,12 @@ TEST_F(PatchUpdateTest, APackagedInstallUpdatesWithPatchesToTheBytesOfAFullUpdat
     EXPECT_NE(run.out.find("trw;CheckGameUpdate;patches;"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("patch not used"), std::string::npos) << run.out;
     EXPECT_GE(Count(run.out, ".patch"), index.size()) << run.out;
+    // The size prompt counts what travels: the patches.
+    std::uint64_t patchKb = 0;
+    for (const auto& [name, list] : index.items()) patchKb += (list[0]["size"].get<std::uint64_t>() + 1023) / 1024;
+    EXPECT_NE(run.out.find("发现新资源 " + zelua::update::KBSizeToString(static_cast<int>(patchKb)) + "，"),
+              std::string::npos)
+        << run.out;
     for (const std::string& name : Bundles("1.0.1"))
         if (fs::exists(Stored(plain_, name)))
             EXPECT_TRUE(ReadFile(Stored(patched_, name)) == ReadFile(Stored(plain_, name))) << name;
