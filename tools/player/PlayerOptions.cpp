@@ -60,7 +60,8 @@ std::string PlayerUsage() {
            "\n"
            "Exit codes: 0 when the game quits (or its window is closed) or at --max-frames, 1 when the\n"
            "settings cannot be used (or a --dev game folder does not build), 2 on bad arguments or when\n"
-           "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error.\n";
+           "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error, 5 when\n"
+           "another player is using the writable data directory, 6 when it cannot be written.\n";
 }
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {

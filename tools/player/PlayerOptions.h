@@ -41,6 +41,11 @@ struct PlayerOptions {
 
 // The exit status of a run that --strict ended at a script error.
 constexpr int kStrictExitCode = 4;
+// The exit status when another player holds the writable data directory, and when it cannot be written.
+constexpr int kInUseExitCode = 5;
+constexpr int kReadOnlyExitCode = 6;
+// Inside the writable data directory: held locked by the player that uses it.
+constexpr const char* kLockFileName = "zelua-player.lock";
 
 // ListBindings: print the full name of every type scripts reach and exit. LuaAnnotations: write the
 // annotation files into outputPath. LuaApiDoc: write the generated part of the API document outputPath.

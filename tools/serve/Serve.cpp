@@ -848,6 +848,10 @@ struct Server::Impl {
 };
 
 Server::Server(ServeOptions options) : impl_(std::make_unique<Impl>()) {
+    // sendfile has no flag against SIGPIPE: a client that goes away mid-answer must not end the process
+    // the server runs in (a test, a tool), so the signal is ignored unless someone handles it already.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
     Impl& d = *impl_;
     d.shared.options = std::move(options);
     const ServeOptions& o = d.shared.options;

@@ -76,18 +76,36 @@ AssetBundleManager::~AssetBundleManager() = default;
 vanto::Routine AssetBundleManager::Initialize() {
     m_Manifest = std::make_shared<Manifest>();
     m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
+    // Taken once: after a commit the files are new and are read again.
+    std::shared_ptr<vanto::AssetBundleManifest> adopted = std::move(adoptedManifest_);
+    std::optional<std::string> adoptedMap = std::move(adoptedMapText_);
+    adoptedManifest_.reset();
+    adoptedMapText_.reset();
 
-    auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
-    co_await manifestRequest;
-    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
-    std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
-    m_Manifest->LoadFromAssetbundle(manifestBundle);
-    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
-    manifestRequest->Dispose();
-    if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
-    manifestBundle->Unload(false);
+    if (adopted) {
+        m_Manifest->manifest = std::move(adopted);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+    } else {
+        auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
+        co_await manifestRequest;
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
+        std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
+        m_Manifest->LoadFromAssetbundle(manifestBundle);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+        manifestRequest->Dispose();
+        if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
+        manifestBundle->Unload(false);
+    }
 
     ComputeABNamesWithHash(m_Manifest->assetbundleManifest().get());
+
+    if (adoptedMap) {
+        m_AssetsPathMapping->Initialize(*adoptedMap);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
+        co_await AddAssetBundleResident();
+        IsInitialized = true;
+        co_return;
+    }
 
     auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
                                               !GameConfig::m_bCrypt());

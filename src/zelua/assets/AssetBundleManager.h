@@ -58,6 +58,12 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
 
     // Lifecycle.
     vanto::Routine Initialize();
+    // What the launch's check of the stored files already read: the manifest in force and, when the
+    // stored path map was read, its text. The next Initialize takes them instead of reading them again.
+    void AdoptCheckedFiles(std::shared_ptr<vanto::AssetBundleManifest> manifest, std::optional<std::string> mapText) {
+        adoptedManifest_ = std::move(manifest);
+        adoptedMapText_ = std::move(mapText);
+    }
     vanto::Routine Cleanup();
     bool IsProsessRunning() const;
 
@@ -196,6 +202,8 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
 
     // Stored name -> logical name over the path map's bundles, rebuilt when the map or the hash name
     // table changes.
+    std::shared_ptr<vanto::AssetBundleManifest> adoptedManifest_;
+    std::optional<std::string> adoptedMapText_;
     mutable std::unordered_map<std::string, std::string> storedToLogical_;
     mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
     mutable size_t storedToLogicalSizes_[2] = {0, 0};

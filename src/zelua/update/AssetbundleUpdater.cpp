@@ -6,6 +6,7 @@
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
 #include "zelua/channel/ChannelManager.h"
@@ -209,9 +210,20 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
     co_await downloads_.FlushStored();
+    while (!downloads_.empty()) {
+        // Bundles that may not have reached the disk: no commit names them; they are fetched again.
+        co_await ShowDownloadFailedTip();
+        downloads_.StartCounting();
+        co_await StartUpdate();
+        UpdateEnd();
+        co_await downloads_.FlushStored();
+    }
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
+        AssetBundles::StoredBundles::ClearToFetch();
+        // What is stored now is held against the manifest just committed, as a start would.
+        if (hostManifest && hostManifest->manifest) AssetBundles::StoredBundles::Check(*hostManifest->manifest, true);
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {

@@ -111,6 +111,8 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // Every bundle of the installed manifest is there, and the ones an interrupted update left in the
     // writable data are of the installed version.
     bool InstalledResourcesComplete() const;
+    // The download-failed tip with the reason, answered before the caller fetches again.
+    vanto::Routine ShowDownloadFailedTip();
     vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }

@@ -46,6 +46,9 @@ class DownloadQueue {
     void SetPatches(std::map<std::string, PatchEntry> patches) { patches_ = std::move(patches); }
     const std::map<std::string, PatchEntry>& patches() const { return patches_; }
 
+    // The size list's sizes in KB: a body longer than its bundle's declared size is refused.
+    void SetDeclaredSizes(std::map<std::string, int> kbSizes) { declaredKb_ = std::move(kbSizes); }
+
     // The progress figures count from here.
     void StartCounting();
     // A pass fetches everything pending; it ends when nothing is in flight any more.
@@ -63,8 +66,9 @@ class DownloadQueue {
     const std::string& failureReason() const { return failureReason_; }
     void ClearFailure() { failureReason_.clear(); }
 
-    // Flushes every bundle stored since the last flush to disk (off the main thread), before the commit
-    // writes the manifest that names them.
+    // Puts every bundle stored since the last flush in place, off the main thread: data flushed, renamed,
+    // folders flushed, before the commit writes the manifest that names them. When any step fails the
+    // batch goes back to the pending list with the reason (failureReason), and nothing may be committed.
     vanto::Routine FlushStored();
 
     int totalCount() const { return totalDownloadCount_; }
@@ -102,7 +106,11 @@ class DownloadQueue {
     bool isDownloading_ = false;
     bool hasError_ = false;
     std::string failureReason_;
-    std::vector<std::string> storedBundles_;
+    struct Staged {
+        std::string name, staged, target, hash;
+    };
+    std::vector<Staged> storedBundles_;
+    std::map<std::string, int> declaredKb_;
 };
 
 }  // namespace zelua::update

@@ -1,4 +1,5 @@
 // The publisher's manifest, the size list and the download passes.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/BuildUtils.h"
 #include "zelua/config/GameUtility.h"
@@ -36,9 +38,13 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     std::string address = BuildUtils::AssetBundlesName;
     if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
     co_await DownloadHostManifest(address, isInternal);
-    downloads_.Reset(localManifest ? localManifest->CompareTo(hostManifest.get())
-                                   : Manifest().CompareTo(hostManifest.get()),
-                     hostManifest);
+    std::vector<std::string> names = localManifest ? localManifest->CompareTo(hostManifest.get())
+                                                   : Manifest().CompareTo(hostManifest.get());
+    // Damaged stored bundles that no packaged copy replaces: the manifests agree on them, yet they are gone.
+    for (const std::string& name : AssetBundles::StoredBundles::ToFetch())
+        if (hostManifest->GetAssetBundleHash(name).isValid() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    downloads_.Reset(std::move(names), hostManifest);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
     AssetBundles::ResourceWebRequester::DropPartialsExcept(downloads_.pending());
 }
@@ -129,7 +135,9 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         else
             patchKb += static_cast<int>((it->second.size + 1023) / 1024);
     }
-    downloadSize = zelua::update::DownloadSizeOf(text, whole) + patchKb;
+    const std::map<std::string, int> sizes = zelua::update::SizeListOf(text);
+    downloadSize = zelua::update::DownloadSizeOf(sizes, whole) + patchKb;
+    downloads_.SetDeclaredSizes(sizes);
 }
 
 vanto::Routine AssetbundleUpdater::FetchPatchIndex() {
@@ -175,13 +183,17 @@ vanto::Routine AssetbundleUpdater::StartUpdate() {
         downloads_.StartPass();
         while (downloads_.downloading()) co_await vanto::WaitNextFrame{};
         if (downloads_.empty()) co_return;
-        NoticeTip* tip = NoticeTip::Instance();
-        tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
-        // The screen's text says only that something failed; the player and the log also get why.
-        Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
-        co_await tip->WaitForResponse();
-        downloads_.ClearFailure();
+        co_await ShowDownloadFailedTip();
     }
+}
+
+vanto::Routine AssetbundleUpdater::ShowDownloadFailedTip() {
+    NoticeTip* tip = NoticeTip::Instance();
+    tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
+    // The screen's text says only that something failed; the player and the log also get why.
+    Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
+    co_await tip->WaitForResponse();
+    downloads_.ClearFailure();
 }
 
 void AssetbundleUpdater::Update() {

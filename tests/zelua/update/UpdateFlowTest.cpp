@@ -361,12 +361,16 @@ TEST_F(UpdateTest, BundleNameLeavingTheBundlesFolderFailsEveryPass) {
         ASSERT_TRUE(ClickNotice(0));
         Frames(1);
     }
-    // The good bundles are all stored by now; only the commit waits.
+    // The good bundles are all fetched and checked by now, staged for the commit that waits; the names
+    // the installed release loads are untouched.
     std::map<std::string, std::string> before;
     for (const auto& b : built1_.bundles) before[b.storedName] = b.hash;
     for (const auto& b : built2_.bundles)
-        if (before[b.storedName] != b.hash)
-            EXPECT_EQ(ReadBytes(Persistent(b.storedName)), PlainBundle(build2_, b.storedName)) << b.storedName;
+        if (before[b.storedName] != b.hash) {
+            EXPECT_EQ(ReadBytes(Persistent("ABTmp/" + b.storedName + ".staged")), PlainBundle(build2_, b.storedName))
+                << b.storedName;
+            EXPECT_FALSE(fs::exists(Persistent(b.storedName))) << b.storedName;
+        }
     EXPECT_FALSE(fs::exists(persistentDir_ + "/escape_txt.assetbundle"));
     EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/escape_txt.assetbundle"));
     EXPECT_EQ(zelua_test::ReadFile(Persistent("res_version.bytes")), "1.0.0");
