@@ -192,4 +192,20 @@ TEST_F(PatchUpdateTest, ADamagedStoredBaseFallsBackToTheWholeBundle) {
     EXPECT_NE(again.out.find("--mbe:needUpdateGame:False"), std::string::npos) << again.out;
 }
 
+TEST_F(PatchUpdateTest, APatchTheServerNoLongerHoldsFallsBackToTheWholeBundle) {
+    fs::remove_all(Root(patched_) + "/AssetBundles/" + zelua::pack::kPatchFolder);
+    auto run = Play(patched_);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;CheckGameUpdate;patch not used;"), 1u) << run.out;
+    const size_t at = run.out.find("patch not used;");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(run.out.substr(at, run.out.find('\n', at) - at).find("404"), std::string::npos) << run.out;
+    auto full = Play(plain_);
+    ASSERT_EQ(full.exitCode, 0) << full.out;
+    for (const std::string& name : Bundles("1.0.1"))
+        if (fs::exists(Stored(plain_, name)))
+            EXPECT_TRUE(ReadFile(Stored(patched_, name)) == ReadFile(Stored(plain_, name))) << name;
+}
+
 }  // namespace
