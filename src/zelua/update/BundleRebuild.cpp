@@ -62,8 +62,10 @@ Rebuilt Decode(std::span<const std::uint8_t> reference, const std::string& from,
 
     std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx(ZSTD_createDCtx());
     if (!dctx) return Failed(to, "out of memory");
-    ZSTD_DCtx_setParameter(dctx.get(), ZSTD_d_windowLogMax,
-                           static_cast<int>(WindowLogFor(declared + reference.size())));
+    // A patch may reach back over its whole base; a whole bundle keeps the library's default limit.
+    const unsigned windowLog = reference.empty() ? std::min(WindowLogFor(declared), 27u)
+                                                 : WindowLogFor(declared + reference.size());
+    ZSTD_DCtx_setParameter(dctx.get(), ZSTD_d_windowLogMax, static_cast<int>(windowLog));
     if (!reference.empty()) {
         const size_t rc = ZSTD_DCtx_refPrefix(dctx.get(), reference.data(), reference.size());
         if (ZSTD_isError(rc)) return Failed(to, std::string("patch base refused: ") + ZSTD_getErrorName(rc));
