@@ -89,7 +89,8 @@ PublishResult Publish(const PublishOptions& o) {
     }
     const fs::path sizes = build / BuildUtils::AssetBundlesSizeFileName;
     if (!fs::is_regular_file(sizes)) Fail("build folder \"" + o.buildDir + "\" has no size list");
-    CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
+    // The manifest and the size list are fetched whole on every update: each also goes compressed.
+    WriteBytesWithGzip(bundles / BuildUtils::AssetBundlesSizeFileName, ReadBytes(sizes));
     // Patches and the history they come from work on plain bytes, so scrambled bundles need the key.
     const std::uint8_t key = SettingsFor(o.settingsFile).CipherKeyByte();
     if (!scrambled || key != 0) {
@@ -112,7 +113,7 @@ PublishResult Publish(const PublishOptions& o) {
         WriteText(sigFile, SignBytes(*signKey, manifestBytes));
     else
         fs::remove(sigFile);
-    WriteBytes(bundles / BuildUtils::AssetBundlesName, manifestBytes);
+    WriteBytesWithGzip(bundles / BuildUtils::AssetBundlesName, manifestBytes);
     WriteText(bundles / BuildUtils::AppVersionFileName, o.appVersion);
     WriteText(bundles / BuildUtils::ResVersionFileName, o.resVersion);
 
