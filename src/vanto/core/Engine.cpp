@@ -207,12 +207,13 @@ void Engine::CallHook(Behaviour* b, const char* hook, const std::function<void()
     }
 }
 
-void Engine::ForEachBehaviour(const std::function<void(Behaviour*)>& fn) {
-    // Behaviours added during the pass wait for the next one; removed ones are skipped.
+void Engine::ForEachBehaviour(uint8_t idleHook, const std::function<void(Behaviour*)>& fn) {
+    // Behaviours added during the pass wait for the next one; removed ones are skipped, and so are
+    // those whose hook for this phase is known to do nothing.
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) fn(b);
+        if (b && !(b->idleHooks_ & idleHook) && b->started_ && b->isActiveAndEnabled()) fn(b);
     }
 }
 
@@ -368,7 +369,7 @@ bool Engine::RunFrame() {
         fixedTime_ += fixedDeltaTime_;
         ++steps;
         inFixedStep_ = true;
-        ForEachBehaviour([&](Behaviour* b) { CallHook(b, "FixedUpdate", [b] { b->FixedUpdate(); }); });
+        ForEachBehaviour(Behaviour::kIdleFixedUpdate, [&](Behaviour* b) { CallHook(b, "FixedUpdate", [b] { b->FixedUpdate(); }); });
         inFixedStep_ = false;
         ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::FixedUpdate; });
     }
@@ -376,7 +377,7 @@ bool Engine::RunFrame() {
     // 4. frame updates
     phase.emplace("updates", "engine");
     RunPendingStarts();
-    ForEachBehaviour([&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
+    ForEachBehaviour(Behaviour::kIdleUpdate, [&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
 
     // 5. routines whose wait is over
     phase.emplace("routines", "engine");
@@ -396,7 +397,7 @@ bool Engine::RunFrame() {
 
     // 6. late updates
     phase.emplace("late updates", "engine");
-    ForEachBehaviour([&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
+    ForEachBehaviour(Behaviour::kIdleLateUpdate, [&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
 
     // 7. end-of-frame routines
     phase.emplace("end-of-frame routines", "engine");

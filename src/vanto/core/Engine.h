@@ -184,7 +184,7 @@ private:
     void RunPendingStarts();
     // Runs one hook of every service present when the phase began.
     void CallServices(void (EngineService::*hook)());
-    void ForEachBehaviour(const std::function<void(Behaviour*)>& fn);
+    void ForEachBehaviour(uint8_t idleHook, const std::function<void(Behaviour*)>& fn);
     void CallHook(Behaviour* b, const char* hook, const std::function<void()>& fn);
     void ResumeWaiters(const std::function<bool(Waiter&)>& isReady);
     void RunInvocations();
