@@ -155,6 +155,7 @@ check_stored() {
         if [ "$phase" = finished ]; then violation "$where" "temporary file left: $name"; else temps=$((temps + 1)); fi ;;
       app_version.bytes)
         [ "$(cat "$stored/$name")" = 1.0.0 ] || violation "$where" "$name holds '$(cat "$stored/$name")'" ;;
+      verified_bundles.txt) ;;  # the record of checked bundles: the framework's own
       res_version.bytes)
         version=$(cat "$stored/$name")
         case "$version" in 1.0.0 | 1.0.1) ;; *) violation "$where" "$name holds '$version'" ;; esac ;;

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +20,9 @@
 #include "pack/Package.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/assets/Font.h"
 #include "vanto/assets/GameObjectTemplate.h"
+#include "vanto/assets/Texture.h"
 #include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -108,6 +112,9 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     } else if (IsSound(file)) {
         if (auto problem = SoundProblem(file)) Fail("sound \"" + packagePath + "\" " + *problem);
         a.type = vanto::AssetType::AudioClip;
+    } else if (IsFont(file)) {
+        if (auto problem = FontProblem(file)) Fail("font \"" + packagePath + "\" " + *problem);
+        a.type = vanto::AssetType::Font;
     } else {
         a.type = vanto::AssetType::Text;
     }
@@ -201,6 +208,196 @@ void CheckCycles(const std::map<std::string, std::map<std::string, Edge>>& graph
     for (const auto& [node, edges] : graph)
         if (state[node] == 0) visit(node);
 }
+// ---- atlases ----
+
+struct Placed {
+    size_t asset;
+    vanto::PixelImage image;
+    int x = 0, y = 0;  // top-left of the picture on its page, rows from the top
+    int page = 0;
+};
+
+// Shelves, tallest pictures first: simple, deterministic, and tight enough for icon sets.
+int ShelfPack(std::vector<Placed>& items, int side, int sideH, int pad, std::vector<std::pair<int, int>>& pageSizes) {
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(b.image.height, b.image.width) < std::tie(a.image.height, a.image.width);
+    });
+    int page = 0, x = 0, y = 0, shelf = 0, usedW = 0;
+    pageSizes.clear();
+    // Pages are cut to what they hold: the engine has no need for power-of-two textures.
+    auto finish = [&] { pageSizes.emplace_back(std::max(usedW, 1), std::max(y + shelf, 1)); };
+    for (auto& it : items) {
+        const int w = it.image.width + 2 * pad, h = it.image.height + 2 * pad;
+        if (w > side || h > sideH) return std::numeric_limits<int>::max();  // cannot take it at all
+        if (x + w > side) {
+            y += shelf;
+            x = 0;
+            shelf = 0;
+        }
+        if (y + h > sideH) {
+            finish();
+            ++page;
+            x = y = shelf = usedW = 0;
+        }
+        it.page = page;
+        it.x = x + pad;
+        it.y = y + pad;
+        x += w;
+        shelf = std::max(shelf, h);
+        usedW = std::max(usedW, x);
+    }
+    finish();
+    return page + 1;
+}
+
+// Copies a picture onto its page and repeats its edge pixels into the padding around it, so that
+// sampling at its border never picks up a neighbour.
+void Blit(vanto::PixelImage& page, const Placed& p, int pad) {
+    const auto& img = p.image;
+    for (int dy = -pad; dy < img.height + pad; ++dy)
+        for (int dx = -pad; dx < img.width + pad; ++dx) {
+            const int px = p.x + dx, py = p.y + dy;
+            if (px < 0 || py < 0 || px >= page.width || py >= page.height) continue;
+            const int sx = std::clamp(dx, 0, img.width - 1), sy = std::clamp(dy, 0, img.height - 1);
+            const uint8_t* src = &img.rgba[(static_cast<size_t>(sy) * img.width + sx) * 4];
+            std::copy(src, src + 4, &page.rgba[(static_cast<size_t>(py) * page.width + px) * 4]);
+        }
+}
+
+const SpriteRule* SpriteRuleOf(const std::string& path, const std::vector<SpriteRule>& rules) {
+    const SpriteRule* best = nullptr;
+    for (const auto& r : rules)
+        if ((path == r.path || IsUnder(path, r.path)) && (!best || r.path.size() > best->path.size())) best = &r;
+    return best;
+}
+
+vanto::SpriteDesc DescOf(const SpriteRule* rule) {
+    vanto::SpriteDesc d;
+    if (rule) {
+        d.pivot = rule->pivot;
+        d.pixelsPerUnit = rule->pixelsPerUnit;
+        d.border = rule->border;
+    }
+    return d;
+}
+
+void CheckBorder(const SpriteRule* rule, const std::string& path, int width, int height) {
+    if (rule && (rule->border.x + rule->border.z > float(width) || rule->border.y + rule->border.w > float(height)))
+        Fail("the sprite border of \"" + rule->path + "\" does not fit the " + std::to_string(width) + " x " +
+             std::to_string(height) + " picture \"" + path + "\"");
+}
+
+// Pictures under a sprite rule that are not on an atlas page become sprite assets with its settings.
+void CutSprites(const std::vector<SpriteRule>& rules, std::vector<SourceAsset>& assets);
+
+const AtlasRule* AtlasOf(const std::string& path, const std::vector<AtlasRule>& atlases) {
+    const AtlasRule* best = nullptr;
+    for (const auto& a : atlases)
+        if (IsUnder(path, a.path) && (!best || a.path.size() > best->path.size())) best = &a;
+    return best;
+}
+
+// Pictures under an atlas rule become sprites on shared pages (textures "<folder>/atlas<N>.png" of
+// their bundle); each keeps its own package path.
+void CutSprites(const std::vector<SpriteRule>& rules, std::vector<SourceAsset>& assets) {
+    if (rules.empty()) return;
+    for (auto& a : assets) {
+        // Atlas pictures have theirs already; pages (made here, not read) stay textures.
+        if (a.type != vanto::AssetType::Texture || a.file.empty()) continue;
+        const SpriteRule* rule = SpriteRuleOf(a.sourcePath, rules);
+        if (!rule) continue;
+        const Bytes bytes = ReadBytes(a.file);
+        std::string error;
+        auto image = vanto::DecodeImage(bytes, &error);
+        if (!image) Fail("image \"" + a.sourcePath + "\" cannot be read: " + error);
+        CheckBorder(rule, a.sourcePath, image->width, image->height);
+        a.type = vanto::AssetType::Sprite;
+        a.bytes = vanto::EncodeSpriteAsset(DescOf(rule), bytes);
+        a.file.clear();
+        a.size = 0;
+    }
+}
+
+void PackAtlases(const std::vector<AtlasRule>& atlases, const std::vector<SpriteRule>& spriteRules,
+                 std::vector<SourceAsset>& assets, std::map<std::string, size_t>& byPath,
+                 std::map<std::string, size_t>& bySource, BuildResult& result) {
+    if (atlases.empty()) return;
+    std::map<std::pair<const AtlasRule*, std::string>, std::vector<size_t>> groups;  // (rule, bundle)
+    for (size_t i = 0; i < assets.size(); ++i)
+        if (assets[i].type == vanto::AssetType::Texture)
+            if (const AtlasRule* rule = AtlasOf(assets[i].sourcePath, atlases))
+                groups[{rule, assets[i].bundle}].push_back(i);
+    std::map<const AtlasRule*, int> pageCount;
+    for (auto& [key, indices] : groups) {
+        const AtlasRule& rule = *key.first;
+        std::vector<Placed> items;
+        for (size_t i : indices) {
+            std::string error;
+            auto image = vanto::DecodeImage(ReadBytes(assets[i].file), &error);
+            if (!image) Fail("image \"" + assets[i].sourcePath + "\" cannot be read: " + error);
+            if (image->width + 2 * rule.padding > rule.maxSize || image->height + 2 * rule.padding > rule.maxSize) {
+                result.warnings.push_back("picture \"" + assets[i].sourcePath + "\" is larger than the atlas pages of \"" +
+                                          rule.path + "\" and is packed alone");
+                continue;
+            }
+            items.push_back({i, std::move(*image)});
+        }
+        if (items.empty()) continue;
+        // One page when the pictures fit: the shelf width that gives the smallest page (then the
+        // squarer one); else pages of the largest size.
+        std::vector<std::pair<int, int>> sizes;
+        int bestWidth = 0;
+        long long bestArea = 0;
+        int bestSide = 0;
+        for (int w = 16; w <= rule.maxSize; w += 16) {
+            if (ShelfPack(items, w, rule.maxSize, rule.padding, sizes) != 1) continue;
+            const long long area = 1LL * sizes[0].first * sizes[0].second;
+            const int side = std::max(sizes[0].first, sizes[0].second);
+            if (!bestWidth || area < bestArea || (area == bestArea && side < bestSide)) {
+                bestWidth = w;
+                bestArea = area;
+                bestSide = side;
+            }
+        }
+        const int pages = ShelfPack(items, bestWidth ? bestWidth : rule.maxSize, rule.maxSize, rule.padding, sizes);
+        const int first = pageCount[&rule];
+        pageCount[&rule] += pages;
+        std::vector<vanto::PixelImage> images;
+        for (auto [w, h] : sizes) images.push_back({w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)});
+        for (const auto& it : items) Blit(images[static_cast<size_t>(it.page)], it, rule.padding);
+        std::vector<std::string> pagePaths;
+        for (int n = 0; n < pages; ++n) {
+            std::string path = (rule.path.empty() ? "" : rule.path + "/") + "atlas" + std::to_string(first + n) + ".png";
+            if (byPath.contains(path) || bySource.contains(path))
+                Fail("atlas page \"" + path + "\" would replace a file of the package; rename that file");
+            SourceAsset page;
+            page.sourcePath = page.packagePath = path;
+            page.type = vanto::AssetType::Texture;
+            page.bytes = vanto::EncodePng(images[static_cast<size_t>(n)]);
+            if (page.bytes.empty()) Fail("cannot encode atlas page \"" + path + "\"");
+            page.bundle = key.second;
+            byPath[path] = bySource[path] = assets.size();
+            assets.push_back(std::move(page));
+            pagePaths.push_back(path);
+        }
+        for (const auto& it : items) {
+            SourceAsset& a = assets[it.asset];
+            const auto& page = images[static_cast<size_t>(it.page)];
+            const SpriteRule* spriteRule = SpriteRuleOf(a.sourcePath, spriteRules);
+            CheckBorder(spriteRule, a.sourcePath, it.image.width, it.image.height);
+            vanto::SpriteDesc desc = DescOf(spriteRule);
+            // Sprite rectangles count rows from the bottom of the texture.
+            desc.rect = vanto::Rect{float(it.x), float(page.height - it.y - it.image.height), float(it.image.width),
+                                    float(it.image.height)};
+            desc.texture = AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(pagePaths[static_cast<size_t>(it.page)]);
+            a.type = vanto::AssetType::Sprite;
+            a.bytes = vanto::EncodeSpriteAsset(desc, {});
+            a.file.clear();
+            a.size = 0;
+        }
+    }
+}
+
 }  // namespace
 
 BuildResult Build(const BuildOptions& options) {
@@ -211,7 +408,8 @@ BuildResult Build(const BuildOptions& options) {
     const BuildSettings settings = SettingsFor(options.settingsFile);
     const auto serverType = GameChannel::ChannelTypes::InfoOf(channel).serverType.value_or(
         NSGameConfig::ServerType::nStabilizeNoSDK);
-    const std::vector<Rule> rules = options.rulesFile ? LoadRules(*options.rulesFile) : std::vector<Rule>{};
+    const Rules allRules = options.rulesFile ? LoadRules(*options.rulesFile) : Rules{};
+    const std::vector<Rule>& rules = allRules.bundles;
 
     ConfigScope scope(serverType, settings);
     BuildResult result;
@@ -242,6 +440,9 @@ BuildResult Build(const BuildOptions& options) {
         bySource[a.sourcePath] = assets.size();
         assets.push_back(std::move(a));
     }
+
+    PackAtlases(allRules.atlases, allRules.sprites, assets, byPath, bySource, result);
+    CutSprites(allRules.sprites, assets);
 
     // Bundles and their dependencies, from template references.
     std::map<std::string, std::vector<size_t>> bundleAssets;  // logical name -> assets

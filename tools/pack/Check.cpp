@@ -183,7 +183,7 @@ CheckResult Check(const CheckOptions& options) {
     }
     std::vector<Rule> rules;
     try {
-        if (options.rulesFile) rules = LoadRules(*options.rulesFile);
+        if (options.rulesFile) rules = LoadRules(*options.rulesFile).bundles;
     } catch (const PackError& e) {
         findings.push_back({true, e.what()});
     }
@@ -206,6 +206,8 @@ CheckResult Check(const CheckOptions& options) {
                 findings.push_back({true, rel + ": picture " + *problem});
         } else if (IsSound(file)) {
             if (auto problem = SoundProblem(file)) findings.push_back({true, rel + ": sound " + *problem});
+        } else if (IsFont(file)) {
+            if (auto problem = FontProblem(file)) findings.push_back({true, rel + ": font " + *problem});
         } else if (ext == ".json" && rel.rfind("Config/", 0) == 0) {
             Json doc;
             if (std::string error = ParseJson(rel, ReadText(file), doc); !error.empty())

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "pack/Files.h"
+#include "vanto/assets/Font.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/base/Text.h"
 
@@ -50,7 +52,60 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 
 }  // namespace
 
-std::vector<Rule> LoadRules(const std::string& file) {
+namespace {
+
+SpriteRule ParseSprite(const nlohmann::json& v, std::string path, const std::function<void(const std::string&)>& fail) {
+    SpriteRule r{std::move(path)};
+    const std::string where = "\"sprite\" of \"" + r.path + "\"";
+    if (!v.is_object()) fail(where + " must be an object");
+    auto numbers = [&](const char* key, size_t n) {
+        std::vector<float> out;
+        const auto& a = v.at(key);
+        if (!a.is_array() || a.size() != n) fail(where + ": \"" + key + "\" must be " + std::to_string(n) + " numbers");
+        for (const auto& x : a) {
+            if (!x.is_number()) fail(where + ": \"" + key + "\" must be " + std::to_string(n) + " numbers");
+            out.push_back(x.get<float>());
+        }
+        return out;
+    };
+    for (const auto& [key, value] : v.items()) {
+        if (key == "border") {
+            auto b = numbers("border", 4);
+            for (float f : b)
+                if (f < 0) fail(where + ": \"border\" cannot be negative");
+            r.border = {b[0], b[1], b[2], b[3]};
+        } else if (key == "pivot") {
+            auto p = numbers("pivot", 2);
+            r.pivot = {p[0], p[1]};
+        } else if (key == "pixelsPerUnit") {
+            if (!value.is_number() || value.get<float>() <= 0) fail(where + ": \"pixelsPerUnit\" must be a positive number");
+            r.pixelsPerUnit = value.get<float>();
+        } else {
+            fail(where + " has an unknown key \"" + key + "\"");
+        }
+    }
+    return r;
+}
+
+AtlasRule ParseAtlas(const nlohmann::json& v, std::string path, const std::function<void(const std::string&)>& fail) {
+    AtlasRule a{std::move(path)};
+    if (v.is_boolean()) return a;
+    if (!v.is_object()) fail("\"atlas\" of \"" + a.path + "\" must be true or an object");
+    for (const auto& [key, value] : v.items()) {
+        if (key != "maxSize" && key != "padding") fail("\"atlas\" of \"" + a.path + "\" has an unknown key \"" + key + "\"");
+        if (!value.is_number_integer()) fail("\"atlas\" of \"" + a.path + "\": \"" + key + "\" must be an integer");
+    }
+    a.maxSize = v.value("maxSize", a.maxSize);
+    a.padding = v.value("padding", a.padding);
+    if (a.maxSize < 64 || a.maxSize > 8192 || (a.maxSize & (a.maxSize - 1)) != 0)
+        fail("\"atlas\" of \"" + a.path + "\": \"maxSize\" must be a power of two from 64 to 8192");
+    if (a.padding < 0 || a.padding > 16) fail("\"atlas\" of \"" + a.path + "\": \"padding\" must be 0 to 16");
+    return a;
+}
+
+}  // namespace
+
+Rules LoadRules(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) Fail("cannot read rules file \"" + file + "\"");
     nlohmann::json doc;
@@ -62,13 +117,31 @@ std::vector<Rule> LoadRules(const std::string& file) {
     auto fail = [&](const std::string& what) { Fail("rules file \"" + file + "\": " + what); };
     if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array())
         fail("expected an object with an array \"bundles\"");
-    std::vector<Rule> rules;
+    Rules all;
+    std::vector<Rule>& rules = all.bundles;
     for (const auto& item : doc["bundles"]) {
+        const bool atlasOnly =
+            item.is_object() && (item.contains("atlas") || item.contains("sprite")) && !item.contains("pack");
         if (!item.is_object() || !item.contains("path") || !item["path"].is_string() ||
-            !item.contains("pack") || !item["pack"].is_string())
-            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\"");
+            (!atlasOnly && (!item.contains("pack") || !item["pack"].is_string())))
+            fail("each entry of \"bundles\" needs a text \"path\" and a text \"pack\" (or an \"atlas\" or a "
+                 "\"sprite\")");
         std::string path = item["path"].get<std::string>();
         while (!path.empty() && path.back() == '/') path.pop_back();
+        for (const auto& [key, value] : item.items())
+            if (key != "path" && key != "pack" && key != "atlas" && key != "sprite")
+                fail("\"" + path + "\" has an unknown key \"" + key + "\"");
+        if (item.contains("sprite")) {
+            for (const auto& r : all.sprites)
+                if (r.path == path) fail("\"" + path + "\" is listed twice");
+            all.sprites.push_back(ParseSprite(item["sprite"], path, fail));
+        }
+        if (item.contains("atlas")) {
+            for (const auto& a : all.atlases)
+                if (a.path == path) fail("\"" + path + "\" is listed twice");
+            all.atlases.push_back(ParseAtlas(item["atlas"], path, fail));
+        }
+        if (atlasOnly) continue;
         const std::string pack = item["pack"].get<std::string>();
         PackKind kind;
         if (pack == "subtree")
@@ -84,7 +157,7 @@ std::vector<Rule> LoadRules(const std::string& file) {
             if (r.path == path) fail("\"" + path + "\" is listed twice");
         rules.push_back({std::move(path), kind});
     }
-    return rules;
+    return all;
 }
 
 bool IsHiddenOrBackupName(std::string_view name) {
@@ -123,6 +196,18 @@ std::optional<std::string> PictureProblem(const fs::path& file) {
 bool IsSound(const fs::path& file) {
     std::string ext = vanto::text::ToLowerAscii(file.extension().string());
     return ext == ".ogg" || ext == ".mp3";
+}
+
+bool IsFont(const fs::path& file) {
+    std::string ext = vanto::text::ToLowerAscii(file.extension().string());
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+std::optional<std::string> FontProblem(const fs::path& file) {
+    std::optional<Bytes> head = ReadHead(file, 12);
+    if (!head) return "cannot be read";
+    if (!vanto::Font::Decode(file.filename().string(), std::move(*head))) return "is not a TrueType or OpenType font";
+    return std::nullopt;
 }
 
 std::optional<std::string> SoundProblem(const fs::path& file) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vanto/core/Math.h"
+
 namespace zelua::pack {
 
 enum class PackKind { Subtree, Children, Files };
@@ -16,8 +18,29 @@ struct Rule {
     PackKind kind;
 };
 
-// The bundle rules of a rules file; fails (PackError) on a file that is not one.
-std::vector<Rule> LoadRules(const std::string& file);
+// Pictures below `path` are packed onto shared pages, one set of pages per bundle.
+struct AtlasRule {
+    std::string path;
+    int maxSize = 2048;  // page side at most, in pixels
+    int padding = 2;     // between pictures, filled with their edge pixels
+};
+
+// How pictures at or below `path` are cut as sprites: pivot, size and the border for nine-slicing.
+struct SpriteRule {
+    std::string path;
+    vanto::Vector2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+    vanto::Vector4 border{};  // left, bottom, right, top
+};
+
+struct Rules {
+    std::vector<Rule> bundles;
+    std::vector<AtlasRule> atlases;
+    std::vector<SpriteRule> sprites;
+};
+
+// The rules of a rules file; fails (PackError) on a file that is not one.
+Rules LoadRules(const std::string& file);
 
 struct PackageFile {
     std::string path;            // package path
@@ -44,5 +67,8 @@ std::optional<std::string> PictureProblem(const std::filesystem::path& file);
 // Whether the build packs the file as a sound clip (.ogg, .mp3), and why it cannot, or nullopt.
 bool IsSound(const std::filesystem::path& file);
 std::optional<std::string> SoundProblem(const std::filesystem::path& file);
+// The same for fonts (.ttf, .otf, .ttc).
+bool IsFont(const std::filesystem::path& file);
+std::optional<std::string> FontProblem(const std::filesystem::path& file);
 
 }  // namespace zelua::pack

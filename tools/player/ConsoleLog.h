@@ -26,8 +26,12 @@ public:
     void Write(vanto::LogType type, const std::string& message) override;
     // Says how often the last error was repeated, if it was (the end of a run calls it).
     void Flush();
+    // At the start of every frame: a run of repeats that the last frame did not continue is told now,
+    // next to its error, not at the next error or the end of the run.
+    void FrameStarted();
 
-    // Called for every script error printed, from the thread that logged it, under the log's lock:
+    // Called for every script error printed (its own text, without the logger's prefix), from the
+    // thread that logged it, under the log's lock:
     // keep it short (set a flag, post to the main thread).
     std::function<void(const std::string& text)> onScriptError;
 
@@ -38,13 +42,24 @@ public:
     void SetAlreadyReported(std::vector<std::string> texts);
 
 private:
-    void SayRepeats();
+    // An error printed once and then counted while it repeats (a failing Update hook raises it every
+    // frame). Each error has its own run, so two hooks failing every frame are counted apart.
+    struct Run {
+        std::string text;
+        int lastFrame = 0;  // main-thread frame and time of its last occurrence
+        double lastTime = 0;
+        int repeats = 0;
+        bool printedSince = false;  // lines printed after it, so "above" would not name it
+    };
+    // Whether an identical error continues its run: raised again in the same or the next frame, or
+    // within a fixed step (a fixed-step hook skips frames at a high frame rate). Separate events, such
+    // as each click's error, are frames apart and are printed each time.
+    static bool Continues(const Run& run, int frame, double time);
+    void SayRepeats(Run& run);
 
     std::FILE* out_;
     LogLevel level_;
-    // An error raised every frame (a failing Update hook) is printed once and then counted.
-    std::string lastError_;
-    int repeats_ = 0;
+    std::vector<Run> runs_;
     std::vector<std::string> alreadyReported_;
     std::mutex mutex_;
 };

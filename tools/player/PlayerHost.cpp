@@ -1,6 +1,12 @@
 #include "player/PlayerHost.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +22,7 @@
 #include "vanto/ui/EventSystem.h"
 #include "player/AudioDevice.h"
 #include "player/DesktopActivity.h"
+#include "player/PlayerOptions.h"
 #include "player/PlayerSession.h"
 #include "player/Screenshots.h"
 #include "player/TerminalUi.h"
@@ -80,6 +87,35 @@ private:
     TerminalUi ui_;
 };
 
+// One player at a time on a writable folder: two would update at once and remove each other's downloads.
+// The lock is held until the process ends. A folder that cannot be written stops the run here, before
+// the launch waits on files it can never store.
+int LockWritableData(const std::string& dir) {
+    const std::string path = (fs::path(dir) / kLockFileName).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail(kReadOnlyExitCode, "the writable data directory " + dir + " cannot be written: " +
+                                           std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        char pid[32] = {};
+        const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+        ::close(fd);
+        if (err != EWOULDBLOCK)
+            return Fail(kReadOnlyExitCode, "cannot lock the writable data directory " + dir + ": " + std::strerror(err));
+        const std::string holder = n > 0 ? " (process " + std::string(pid, static_cast<size_t>(n)) + ")" : "";
+        return Fail(kInUseExitCode, "the writable data directory " + dir + " is in use by another player" + holder +
+                                        "; give this one its own with --persistent-data");
+    }
+    const std::string self = std::to_string(::getpid());
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, self.data(), self.size(), 0) != static_cast<ssize_t>(self.size())) {
+        const int err = errno;
+        ::close(fd);
+        return Fail(kReadOnlyExitCode, "the writable data directory " + dir + " cannot be written: " + std::strerror(err));
+    }
+    return 0;  // the descriptor stays open: closing it would release the lock
+}
+
 }  // namespace
 
 int RunPlayer(const PlayerOptions& given) {
@@ -95,6 +131,7 @@ int RunPlayer(const PlayerOptions& given) {
     fs::create_directories(options.persistentData, ec);
     if (!fs::is_directory(options.persistentData, ec))
         return Fail(2, "cannot create the writable data directory: " + options.persistentData);
+    if (int code = LockWritableData(options.persistentData)) return code;
 
     std::string streaming = fs::absolute(options.streamingAssets).lexically_normal().string();
     std::string persistent = fs::absolute(options.persistentData).lexically_normal().string();

@@ -19,8 +19,10 @@ std::string PlayerUsage() {
            "                           writable data defaults to GAME_DIR/.zelua/data\n"
            "  --channel NAME           the channel of a --dev run (default Official)\n"
            "  --update-host HOST:PORT  with --dev: run the hot update against this update server\n"
-           "                           (without it the update flow is skipped)\n"
-           "  --fresh                  clear the writable data directory before starting\n"
+           "                           (without it the update flow is skipped and resources an\n"
+           "                           earlier update downloaded are set aside: the folder wins)\n"
+           "  --fresh                  clear the writable data directory before starting, keeping the\n"
+           "                           saved preferences (--fresh=all clears them too)\n"
            "  --strict                 end at the first script error, after printing it (exit 4)\n"
            "  --log-level LEVEL        error, warning, info (no framework trace lines) or debug\n"
            "                           (everything); the console only, --log keeps every line\n"
@@ -58,7 +60,8 @@ std::string PlayerUsage() {
            "\n"
            "Exit codes: 0 when the game quits (or its window is closed) or at --max-frames, 1 when the\n"
            "settings cannot be used (or a --dev game folder does not build), 2 on bad arguments or when\n"
-           "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error.\n";
+           "--window finds no display, 3 at --timeout, 4 when --strict ended the run at a script error, 5 when\n"
+           "another player is using the writable data directory, 6 when it cannot be written.\n";
 }
 
 ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
@@ -152,8 +155,9 @@ ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptio
             ok = value(i, a, out.channel);
         } else if (a == "--update-host") {
             ok = value(i, a, out.updateHost);
-        } else if (a == "--fresh") {
+        } else if (a == "--fresh" || a == "--fresh=all") {
             out.fresh = true;
+            out.freshAll = a == "--fresh=all";
         } else if (a == "--strict") {
             out.strict = true;
         } else if (a == "--console") {

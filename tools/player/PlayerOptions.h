@@ -29,7 +29,8 @@ struct PlayerOptions {
     std::string devGame;         // --dev GAME_DIR: run from the source folder, with live reload
     std::string channel;         // --channel NAME (with --dev; default Official)
     std::string updateHost;      // --update-host HOST:PORT (with --dev): run the update flow against it
-    bool fresh = false;          // --fresh: clear the writable data first
+    bool fresh = false;          // --fresh: clear the writable data first, saved preferences kept
+    bool freshAll = false;       // --fresh=all: the saved preferences too
     bool strict = false;         // --strict: end with exit status 4 at the first script error
     std::string logLevel;        // --log-level error|warning|info|debug; empty: info with --dev, else debug
     std::string profileFile;     // --profile FILE
@@ -40,6 +41,11 @@ struct PlayerOptions {
 
 // The exit status of a run that --strict ended at a script error.
 constexpr int kStrictExitCode = 4;
+// The exit status when another player holds the writable data directory, and when it cannot be written.
+constexpr int kInUseExitCode = 5;
+constexpr int kReadOnlyExitCode = 6;
+// Inside the writable data directory: held locked by the player that uses it.
+constexpr const char* kLockFileName = "zelua-player.lock";
 
 // ListBindings: print the full name of every type scripts reach and exit. LuaAnnotations: write the
 // annotation files into outputPath. LuaApiDoc: write the generated part of the API document outputPath.

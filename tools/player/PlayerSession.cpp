@@ -15,7 +15,9 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
+#include "vanto/prefs/StoredPreferences.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/BuildUtils.h"
 #include "zelua/config/GameConfig.h"
 #include "zelua/lua/ZeluaManager.h"
@@ -64,6 +66,72 @@ std::optional<std::string> AsTheRuntimeSaysIt(const std::string& finding) {
     return finding.substr(folder.size());
 }
 
+// Saved preferences: the engine's preference file and the copies it keeps beside it.
+bool IsSavedPreferences(const fs::path& entry) {
+    const std::string name = entry.filename().string();
+    const std::string_view prefs = vanto::PrefsStore::kDefaultFileName;
+    return name.compare(0, prefs.size(), prefs) == 0;
+}
+
+// Empties `dir` but for the saved preferences (all of it with `all`).
+bool ClearWritableData(const fs::path& dir, bool all, std::string& error) {
+    std::error_code ec;
+    if (all || !fs::is_directory(dir, ec)) {
+        fs::remove_all(dir, ec);
+    } else {
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (IsSavedPreferences(entry.path())) continue;
+            fs::remove_all(entry.path(), ec);
+            if (ec) break;
+        }
+    }
+    if (ec) error = "cannot clear " + dir.string() + ": " + ec.message();
+    return !ec;
+}
+
+// A development run without an update server runs the folder: resources an earlier run with one
+// downloaded into the writable data would be taken instead, so they are moved aside (kept for a look).
+void SetAsideDownloads(const fs::path& persistent, const fs::path& packaged) {
+    std::error_code ec;
+    const std::string folder = AssetBundles::AssetBundleConfig::AssetBundlesFolderName;
+    const fs::path downloads = persistent / folder;
+    if (!fs::is_directory(downloads, ec)) return;
+    const auto version = ReadText(downloads / BuildUtils::ResVersionFileName);
+    const auto packagedVersion = ReadText(packaged / folder / BuildUtils::ResVersionFileName);
+    // Every launch copies the version files and keeps decoded copies in ABTmp; anything else came with
+    // an update, and so does a version above the packaged one.
+    bool downloaded = version && packagedVersion && BuildUtils::CheckIsNewVersion(*packagedVersion, *version, false) > 0;
+    for (const auto& entry : fs::directory_iterator(downloads, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "ABTmp" && name != BuildUtils::AppVersionFileName && name != BuildUtils::ResVersionFileName &&
+            name != BuildUtils::NoticeVersionFileName)
+            downloaded = true;
+    }
+    if (!downloaded) return;
+    const fs::path aside = persistent / (folder + ".set-aside");
+    fs::remove_all(aside, ec);
+    fs::rename(downloads, aside, ec);
+    if (ec) {
+        std::fprintf(stderr, "zelua-player: cannot set aside the downloaded resources in %s: %s\n",
+                     downloads.c_str(), ec.message().c_str());
+        return;
+    }
+    std::printf("zelua-player: downloaded resources%s set aside in %s: without --update-host the game "
+                "folder wins\n",
+                version && !version->empty() ? (" " + *version).c_str() : "", aside.c_str());
+    std::fflush(stdout);
+}
+
+// Lets the console close runs of repeated errors as frames go by.
+class ConsoleFrames : public vanto::EngineService {
+public:
+    explicit ConsoleFrames(std::shared_ptr<ConsoleLog> console) : console_(std::move(console)) {}
+    void OnFrameStart() override { console_->FrameStarted(); }
+
+private:
+    std::shared_ptr<ConsoleLog> console_;
+};
+
 }  // namespace
 
 PlayerSession::PlayerSession() : strictTripped_(std::make_shared<std::atomic<bool>>(false)) {}
@@ -99,10 +167,10 @@ int PlayerSession::Prepare(PlayerOptions& options) {
         std::string why;
         const std::vector<fs::path> keep = {options.streamingAssets, options.devGame, fs::current_path()};
         if (!SafeToClear(options.persistentData, keep, why)) return Fail(2, why);
-        std::error_code ec;
-        fs::remove_all(options.persistentData, ec);
-        if (ec) return Fail(2, "cannot clear " + options.persistentData + ": " + ec.message());
+        std::string error;
+        if (!ClearWritableData(options.persistentData, options.freshAll, error)) return Fail(2, error);
     }
+    if (dev_ && !dev_->updateHost) SetAsideDownloads(options.persistentData, options.streamingAssets);
     return 0;
 }
 
@@ -155,6 +223,7 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
         profile_ = std::make_unique<ProfileWriter>(options.profileFile);
         if (!profile_->ok()) return Fail(2, "cannot write the profile " + options.profileFile);
     }
+    if (console_) vanto::Engine::Current()->AddService(std::make_shared<ConsoleFrames>(console_));
     if (options.console) vanto::Engine::Current()->AddService(std::make_shared<LuaConsole>());
     if (options.screenshotEvery > 0) {
         std::error_code ec;

@@ -848,6 +848,10 @@ struct Server::Impl {
 };
 
 Server::Server(ServeOptions options) : impl_(std::make_unique<Impl>()) {
+    // sendfile has no flag against SIGPIPE: a client that goes away mid-answer must not end the process
+    // the server runs in (a test, a tool), so the signal is ignored unless someone handles it already.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
     Impl& d = *impl_;
     d.shared.options = std::move(options);
     const ServeOptions& o = d.shared.options;
@@ -926,6 +930,15 @@ void Server::Stop() {
     for (auto& loop : impl_->loops) loop->context.stop();
     for (auto& loop : impl_->loops) {
         if (loop->thread.joinable() && loop->thread.get_id() != std::this_thread::get_id()) loop->thread.join();
+    }
+    // A stopped server refuses: a client connecting later is turned away instead of waiting on a listen
+    // queue nobody reads, and open connections see their end.
+    if (!impl_->stopped) {
+        impl_->stopped = true;
+        std::error_code ec;
+        impl_->acceptor->close(ec);
+        for (auto& loop : impl_->loops)
+            while (!loop->connections.empty()) loop->connections.front()->Close();
     }
 }
 

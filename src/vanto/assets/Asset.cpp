@@ -16,6 +16,8 @@ const char* AssetTypeName(AssetType type) {
             return "Sprite";
         case AssetType::Manifest:
             return "Manifest";
+        case AssetType::Font:
+            return "Font";
         case AssetType::AudioClip:
             return "AudioClip";
     }
@@ -29,7 +31,7 @@ std::optional<AssetType> ParseAssetType(std::string_view name) {
 }
 
 bool IsKnownAssetType(uint8_t value) {
-    return (value >= 1 && value <= 5) || value == uint8_t(AssetType::AudioClip);
+    return (value >= 1 && value <= 6) || value == uint8_t(AssetType::AudioClip);
 }
 
 namespace {

@@ -19,11 +19,12 @@ enum class AssetType : uint8_t {
     Texture = 3,   // Texture2D: PNG or JPEG bytes
     Sprite = 4,    // Sprite: a texture with a rectangle, border and pivot
     Manifest = 5,  // AssetBundleManifest: the bundles of one build
+    Font = 6,       // Font: a TrueType or OpenType file (or collection), bytes as they stand
     AudioClip = 9,  // AudioClip: Ogg Vorbis or MPEG audio bytes, decoded when loaded
 };
 
 const char* AssetTypeName(AssetType type);
-// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest", "AudioClip".
+// Case-sensitive: "Text", "Template", "Texture", "Sprite", "Manifest", "Font", "AudioClip".
 std::optional<AssetType> ParseAssetType(std::string_view name);
 bool IsKnownAssetType(uint8_t value);
 

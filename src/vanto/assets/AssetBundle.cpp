@@ -1,5 +1,7 @@
 #include "vanto/assets/AssetBundle.h"
 
+#include "vanto/assets/Font.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,9 +260,22 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name) {
 std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name, AssetType type) {
     if (!unloaded_) {
         const TableEntry* entry = FindEntry(name);
-        if (!entry || entry->type != type) return nullptr;
+        if (!entry) return nullptr;
+        // A picture asked for as a sprite is one: the whole image, pivot in the centre.
+        if (entry->type == AssetType::Texture && type == AssetType::Sprite) return SpriteOfTexture(*entry);
+        if (entry->type != type) return nullptr;
     }
     return LoadAsset(name);
+}
+
+std::shared_ptr<Asset> AssetBundle::SpriteOfTexture(const TableEntry& entry) {
+    if (auto it = spritesOfTextures_.find(entry.path); it != spritesOfTextures_.end())
+        if (auto alive = it->second.lock(); alive && !alive->IsDestroyed()) return alive;
+    auto texture = std::dynamic_pointer_cast<Texture2D>(LoadAsset(entry.path));
+    if (!texture) return nullptr;
+    std::shared_ptr<Asset> sprite = Sprite::Create(std::move(texture));
+    spritesOfTextures_[std::string(entry.path)] = sprite;
+    return sprite;
 }
 
 std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
@@ -284,10 +299,15 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
             asset = Texture2D::Decode(std::string(entry.path), bytes, &error);
             break;
         case AssetType::Sprite:
-            asset = DecodeSpriteAsset(std::string(entry.path), bytes, &error);
+            asset = DecodeSpriteAsset(std::string(entry.path), bytes, &error, [this](const std::string& page) {
+                return std::dynamic_pointer_cast<Texture2D>(LoadAsset(page, AssetType::Texture));
+            });
             break;
         case AssetType::Manifest:
             asset = AssetBundleManifest::Decode(std::string(entry.path), bytes, &error);
+            break;
+        case AssetType::Font:
+            asset = Font::Decode(std::string(entry.path), std::move(bytes), &error);
             break;
         default:
             if (auto decode = FindAssetDecoder(entry.type))
@@ -329,10 +349,13 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (unloaded_) return;
     unloaded_ = true;
     if (unloadAllLoadedObjects) {
+        for (auto& [path, weak] : spritesOfTextures_)
+            if (auto alive = weak.lock()) Object::DestroyImmediate(alive.get());
         for (auto& [path, weak] : loaded_)
             if (auto alive = weak.lock()) Object::DestroyImmediate(alive.get());
     }
     loaded_.clear();
+    spritesOfTextures_.clear();
     bytesRead_ = source_->bytesRead;
     source_.reset();
 }

@@ -62,7 +62,8 @@ class AssetBundle : public Object {
     ~AssetBundle() override;
 
     // By exact assets path. Loading the same asset again while it lives gives the same object.
-    // Null when absent or of another type; null and logged when undecodable or the bundle is unloaded.
+    // Null when absent or of another type (a texture asked for as a sprite gives a sprite over the whole
+    // image); null and logged when undecodable or the bundle is unloaded.
     std::shared_ptr<Asset> LoadAsset(std::string_view name);
     std::shared_ptr<Asset> LoadAsset(std::string_view name, AssetType type);
     template <class T>
@@ -98,6 +99,7 @@ class AssetBundle : public Object {
                                              std::string* reason);
     const TableEntry* FindEntry(std::string_view name) const;
     std::shared_ptr<Asset> Materialize(const TableEntry& entry);
+    std::shared_ptr<Asset> SpriteOfTexture(const TableEntry& entry);
 
     std::unique_ptr<Source> source_;
     std::unique_ptr<uint8_t[]> tableBytes_;
@@ -107,6 +109,7 @@ class AssetBundle : public Object {
     uint64_t sourceSize_ = 0;
     bool unloaded_ = false;
     std::map<std::string, std::weak_ptr<Asset>, std::less<>> loaded_;
+    std::map<std::string, std::weak_ptr<Asset>, std::less<>> spritesOfTextures_;
 };
 
 class BundleLoadRequest : public AsyncOperation {

@@ -4,7 +4,10 @@
 #include <turbojpeg.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
+
+#include "vanto/base/Text.h"
 
 namespace vanto {
 
@@ -171,6 +174,24 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture) {
     return std::make_shared<Sprite>(std::move(name), std::move(texture), r);
 }
 
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit, Vector4 border) {
+    auto refuse = [](const std::string& why) { throw std::invalid_argument("Sprite.Create: " + why); };
+    if (!texture || texture->IsDestroyed()) refuse("no texture");
+    const float w = float(texture->width()), h = float(texture->height());
+    if (!(rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= w &&
+          rect.y + rect.height <= h))
+        refuse("the rect (" + text::ToText(rect.x) + ", " + text::ToText(rect.y) + ", " + text::ToText(rect.width) +
+               ", " + text::ToText(rect.height) + ") does not lie inside the " + text::ToText(w) + " x " +
+               text::ToText(h) + " texture");
+    if (!(pixelsPerUnit > 0)) refuse("pixelsPerUnit must be positive");
+    if (!(border.x >= 0 && border.y >= 0 && border.z >= 0 && border.w >= 0) || border.x + border.z > rect.width ||
+        border.y + border.w > rect.height)
+        refuse("the border does not fit the rect");
+    std::string name = texture->name();
+    return std::make_shared<Sprite>(std::move(name), std::move(texture), rect, pivot, pixelsPerUnit, border);
+}
+
 void Sprite::ReleaseData() {
     if (ownsTexture_ && texture_) Object::DestroyImmediate(texture_.get());
     texture_.reset();
@@ -198,11 +219,14 @@ bool ReadFloats(const nlohmann::json& doc, const char* key, float* out, size_t n
 }  // namespace
 
 std::vector<uint8_t> EncodeSpriteAsset(const SpriteDesc& desc, std::span<const uint8_t> imageBytes) {
-    nlohmann::ordered_json head;
+    nlohmann::ordered_json head = nlohmann::ordered_json::object();
+    if (desc.texture) head["texture"] = *desc.texture;
     if (desc.rect) head["rect"] = Floats({desc.rect->x, desc.rect->y, desc.rect->width, desc.rect->height});
-    head["pivot"] = Floats({desc.pivot.x, desc.pivot.y});
-    head["pixelsPerUnit"] = desc.pixelsPerUnit;
-    head["border"] = Floats({desc.border.x, desc.border.y, desc.border.z, desc.border.w});
+    // Defaults are left out: an atlas holds one header per picture.
+    if (desc.pivot.x != 0.5f || desc.pivot.y != 0.5f) head["pivot"] = Floats({desc.pivot.x, desc.pivot.y});
+    if (desc.pixelsPerUnit != 100) head["pixelsPerUnit"] = desc.pixelsPerUnit;
+    if (desc.border.x != 0 || desc.border.y != 0 || desc.border.z != 0 || desc.border.w != 0)
+        head["border"] = Floats({desc.border.x, desc.border.y, desc.border.z, desc.border.w});
     std::string text = head.dump();
     std::vector<uint8_t> out;
     out.reserve(4 + text.size() + imageBytes.size());
@@ -213,8 +237,8 @@ std::vector<uint8_t> EncodeSpriteAsset(const SpriteDesc& desc, std::span<const u
     return out;
 }
 
-std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint8_t> data,
-                                          std::string* error) {
+std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint8_t> data, std::string* error,
+                                          const std::function<std::shared_ptr<Texture2D>(const std::string&)>& pageOf) {
     auto fail = [&](std::string why) -> std::shared_ptr<Sprite> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -225,8 +249,17 @@ std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint
     if (n > data.size() - 4) return fail("sprite header out of bounds");
     auto head = nlohmann::json::parse(data.begin() + 4, data.begin() + 4 + n, nullptr, false);
     if (head.is_discarded() || !head.is_object()) return fail("sprite header is not a JSON object");
-    auto texture = Texture2D::Decode(name, data.subspan(4 + n), error);
-    if (!texture) return nullptr;
+    std::shared_ptr<Texture2D> texture;
+    const bool onPage = head.contains("texture");
+    if (onPage) {
+        if (!head["texture"].is_string()) return fail("sprite header has a malformed field");
+        const std::string page = head["texture"].get<std::string>();
+        if (pageOf) texture = pageOf(page);
+        if (!texture) return fail("the atlas page \"" + page + "\" of the sprite cannot be loaded");
+    } else {
+        texture = Texture2D::Decode(name, data.subspan(4 + n), error);
+        if (!texture) return nullptr;
+    }
     float rect[4] = {0, 0, float(texture->width()), float(texture->height())};
     float pivot[2] = {0.5f, 0.5f};
     float border[4] = {0, 0, 0, 0};
@@ -242,7 +275,7 @@ std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint
     auto sprite = std::make_shared<Sprite>(
         std::move(name), std::move(texture), Rect{rect[0], rect[1], rect[2], rect[3]},
         Vector2{pivot[0], pivot[1]}, ppu, Vector4{border[0], border[1], border[2], border[3]});
-    sprite->ownsTexture_ = true;
+    sprite->ownsTexture_ = !onPage;  // a page belongs to its bundle and serves every sprite on it
     return sprite;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Textures (decoded RGBA pixels) and sprites (a texture region with a border for slicing).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,6 +59,10 @@ class Sprite : public Asset {
            float pixelsPerUnit = 100, Vector4 border = {});
     // A sprite covering the whole texture, pivot in the centre.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
+    // A region of a texture. Throws std::invalid_argument for a missing texture, a rect that is empty
+    // or leaves the texture, a pixels-per-unit that is not positive, or a border that does not fit.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                          float pixelsPerUnit = 100, Vector4 border = {});
 
     Texture2D* texture() const { return texture_.get(); }
     const std::shared_ptr<Texture2D>& sharedTexture() const { return texture_; }
@@ -72,7 +77,8 @@ class Sprite : public Asset {
     void ReleaseData() override;
 
   private:
-    friend std::shared_ptr<Sprite> DecodeSpriteAsset(std::string, std::span<const uint8_t>, std::string*);
+    friend std::shared_ptr<Sprite> DecodeSpriteAsset(std::string, std::span<const uint8_t>, std::string*,
+                                                     const std::function<std::shared_ptr<Texture2D>(const std::string&)>&);
     std::shared_ptr<Texture2D> texture_;
     bool ownsTexture_ = false;
     Rect rect_;
@@ -82,15 +88,19 @@ class Sprite : public Asset {
 };
 
 // How a sprite is stored in a bundle: a little JSON header (rect, pivot, border, pixels per unit) and
-// the PNG or JPEG bytes of its texture. An absent rect means the whole image.
+// the PNG or JPEG bytes of its texture. An absent rect means the whole image. A sprite of an atlas names
+// its page instead (a texture asset of the same bundle) and carries no image bytes.
 struct SpriteDesc {
     std::optional<Rect> rect;
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
     Vector4 border{};  // left, bottom, right, top
+    std::optional<std::string> texture;  // assets path of the page
 };
 std::vector<uint8_t> EncodeSpriteAsset(const SpriteDesc& desc, std::span<const uint8_t> imageBytes);
-std::shared_ptr<Sprite> DecodeSpriteAsset(std::string name, std::span<const uint8_t> data,
-                                          std::string* error = nullptr);
+// `pageOf` finds the page an atlas sprite names; the sprite shares that texture with its bundle.
+std::shared_ptr<Sprite> DecodeSpriteAsset(
+    std::string name, std::span<const uint8_t> data, std::string* error = nullptr,
+    const std::function<std::shared_ptr<Texture2D>(const std::string&)>& pageOf = {});
 
 }  // namespace vanto

@@ -294,6 +294,10 @@ private:
     static inline thread_local int current_ = 0;
 };
 
+// Marks a component kind that works on a UI rectangle (graphics, masks, scroll views, layout): adding
+// one to an object with a plain transform turns the transform into a rectangle first.
+class RequiresRectTransform {};
+
 class GameObject : public Object {
 public:
     // Creates a scene object in the active scene, with a plain transform or a UI rectangle.
@@ -327,6 +331,7 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
+        if constexpr (std::is_base_of_v<RequiresRectTransform, T>) MakeRectTransform();
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         Attach(std::move(c));

@@ -21,6 +21,9 @@ struct StateLife {
 inline char kBoxTag, kMethods, kGetters, kSetters, kStaticFuncs, kStaticGetters, kStaticSetters, kTypeObject,
     kClassTables, kBytesMeta, kTypeMeta, kEventMeta, kHolderMeta;
 
+// Opens lua-cjson with integer decoding (CjsonIntegers.cpp); returns the number of values pushed.
+int OpenCjsonModule(lua_State* L);
+
 inline bool HasMetaKey(lua_State* L, int idx, const void* key) {
     if (!lua_getmetatable(L, idx)) return false;
     bool has = lua_rawgetp(L, -1, key) != LUA_TNIL;

@@ -1,9 +1,5 @@
 #include "vanto/script/LuaState.h"
 
-extern "C" {
-#include <lua-cjson.h>
-}
-
 #include "vanto/core/Object.h"
 #include "vanto/script/Internal.h"
 
@@ -107,7 +103,7 @@ LuaState::LuaState() : creatorId_(++g_lastCreatorId) {
     // package.preload.cjson, and our searcher right after the preload searcher.
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "preload");
-    lua_pushcfunction(L_, luaopen_cjson);
+    lua_pushcfunction(L_, detail::OpenCjsonModule);
     lua_setfield(L_, -2, "cjson");
     lua_pop(L_, 1);
     // Modules come only from the built-in ones and our loaders: the host's Lua paths would find files
@@ -176,7 +172,7 @@ void LuaState::AddBuiltin(const std::string& name, ModuleOpener open) {
 
 int LuaState::OpenCjson() {
     int top = lua_gettop(L_);
-    lua_pushcfunction(L_, luaopen_cjson);
+    lua_pushcfunction(L_, detail::OpenCjsonModule);
     lua_call(L_, 0, LUA_MULTRET);
     return lua_gettop(L_) - top;
 }

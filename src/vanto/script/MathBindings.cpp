@@ -22,6 +22,7 @@ void BindMathTypes(Registry& reg) {
         .StaticProperty("one", [] { return Vector3::one(); });
     reg.Value<Vector4>("VantoEngine.Vector4")
         .Constructor<>()
+        .Constructor<float, float, float, float>({"x", "y", "z", "w"})
         .Field("x", &Vector4::x)
         .Field("y", &Vector4::y)
         .Field("z", &Vector4::z)

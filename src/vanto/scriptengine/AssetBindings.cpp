@@ -19,7 +19,8 @@ void BindAssetTypes(Registry& reg) {
         .Value("Texture", AssetType::Texture)
         .Value("Sprite", AssetType::Sprite)
         .Value("Manifest", AssetType::Manifest)
-        .Value("AudioClip", AssetType::AudioClip);
+        .Value("AudioClip", AssetType::AudioClip)
+        .Value("Font", AssetType::Font);
     reg.Class<Asset, Object>("VantoEngine.Asset").Property("type", &Asset::type);
     // Copied into the scene with VantoEngine.Object.Instantiate.
     reg.Class<GameObjectTemplate, Asset>("VantoEngine.GameObjectTemplate")

@@ -1,6 +1,7 @@
 // Engine types under VantoEngine.
 #include "vanto/scriptengine/EngineBindings.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -338,11 +339,26 @@ void BindAssets(Registry& reg) {
     reg.Class<TextAsset, Asset>("VantoEngine.TextAsset")
         .Property("text", &TextAsset::text)
         .Property("bytes", [](Self<const TextAsset> t) { return t->bytes(); });
-    reg.Class<Texture2D, Object>("VantoEngine.Texture2D")
+    reg.Class<Texture2D, Asset>("VantoEngine.Texture2D")
         .Property("width", &Texture2D::width)
         .Property("height", &Texture2D::height)
         .Method("GetPixel", &Texture2D::GetPixel, {"x", "y"});
-    reg.Class<Sprite, Object>("VantoEngine.Sprite")
+    // Sprite.Create(texture[, rect, pivot[, pixelsPerUnit[, border]]]): rect in texture pixels from
+    // the bottom-left, pivot normalised, border (left, bottom, right, top) in pixels for slicing.
+    using TexturePtr = std::shared_ptr<Texture2D>;
+    reg.Class<Sprite, Asset>("VantoEngine.Sprite")
+        .StaticFunction("Create", [](TexturePtr t) {
+            if (!t) throw std::invalid_argument("Sprite.Create: no texture");
+            return Sprite::Create(std::move(t));
+        }, {"texture"})
+        .StaticFunction("Create", [](TexturePtr t, Rect r, Vector2 p) { return Sprite::Create(std::move(t), r, p); },
+                        {"texture", "rect", "pivot"})
+        .StaticFunction("Create", [](TexturePtr t, Rect r, Vector2 p, float ppu) {
+            return Sprite::Create(std::move(t), r, p, ppu);
+        }, {"texture", "rect", "pivot", "pixelsPerUnit"})
+        .StaticFunction("Create", [](TexturePtr t, Rect r, Vector2 p, float ppu, Vector4 border) {
+            return Sprite::Create(std::move(t), r, p, ppu, border);
+        }, {"texture", "rect", "pivot", "pixelsPerUnit", "border"})
         .Property("texture", &Sprite::texture)
         .Property("rect", &Sprite::rect)
         .Property("pivot", &Sprite::pivot)
@@ -376,6 +392,18 @@ void BindUI(Registry& reg) {
         .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::set_raycastTarget)
         .Property("rectTransform", &Graphic::rectTransform)
         .Property("canvas", &Graphic::canvas);
+    reg.Enum<FontStyle>("VantoEngine.FontStyle")
+        .Value("Normal", FontStyle::Normal)
+        .Value("Bold", FontStyle::Bold)
+        .Value("Italic", FontStyle::Italic)
+        .Value("BoldAndItalic", FontStyle::BoldAndItalic);
+    // A font of the game's resources (packed from a .ttf, .otf or .ttc file).
+    reg.Class<Font, Asset>("VantoEngine.Font")
+        .Method("SetStyleFont", [](Self<Font> f, FontStyle style, std::shared_ptr<Font> other) {
+            f->SetStyleFont(static_cast<int>(style), std::move(other));
+        }, {"style", "font"})
+        .Method("GetStyleFont", [](Self<const Font> f, FontStyle style) { return f->styleFont(static_cast<int>(style)); },
+                {"style"});
     reg.Class<Text, Graphic>("VantoEngine.UI.Text")
         .Property(
             "text", [](Self<const Text> t) { return t->text(); },
@@ -385,7 +413,24 @@ void BindUI(Registry& reg) {
         .Property("supportRichText", &Text::supportRichText, &Text::set_supportRichText)
         .Property(
             "font", [](Self<const Text> t) { return t->font(); },
-            [](Self<Text> t, const std::string& f) { t->set_font(f); });
+            [](Self<Text> t, const std::optional<std::string>& f) { t->set_font(f.value_or("")); })
+        .Property(
+            "fontAsset", [](Self<const Text> t) { return t->fontAsset(); },
+            [](Self<Text> t, std::shared_ptr<Font> f) { t->set_fontAsset(std::move(f)); })
+        .Property("fontStyle", &Text::fontStyle, &Text::set_fontStyle)
+        // Width of the widest laid-out line in UI units (laid out now if needed).
+        .Property("renderedWidth", [](Self<Text> t) {
+            const auto& gen = t->cachedTextGenerator();
+            float lo = 0, hi = 0;
+            bool any = false;
+            for (const auto& c : gen.characters()) {
+                lo = any ? std::min(lo, c.cursorPos.x) : c.cursorPos.x;
+                hi = any ? std::max(hi, c.cursorPos.x + c.charWidth) : c.cursorPos.x + c.charWidth;
+                any = true;
+            }
+            return any ? (hi - lo) / t->pixelsPerUnit() : 0.0f;
+        })
+        .Property("lineSpacing", &Text::lineSpacing, &Text::set_lineSpacing);
 
     reg.Enum<Image::Type>("VantoEngine.UI.Image.Type")
         .Value("Simple", Image::Type::Simple)
@@ -407,6 +452,8 @@ void BindUI(Registry& reg) {
         .Property("fillMethod", &Image::fillMethod, &Image::set_fillMethod)
         .Property("fillOrigin", &Image::fillOrigin, &Image::set_fillOrigin)
         .Property("preserveAspect", &Image::preserveAspect, &Image::set_preserveAspect)
+        .Property("fillClockwise", &Image::fillClockwise, &Image::set_fillClockwise)
+        .Property("fillCenter", &Image::fillCenter, &Image::set_fillCenter)
         .Property("hasBorder", &Image::hasBorder)
         .Method("SetNativeSize", &Image::SetNativeSize);
 

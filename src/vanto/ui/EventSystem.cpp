@@ -6,12 +6,23 @@
 #include <unordered_map>
 
 #include "vanto/core/Engine.h"
+#include "vanto/core/Log.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
 #include "vanto/ui/InputField.h"
 #include "vanto/ui/UIDrawOrder.h"
 
 namespace vanto::ui {
+
+void ReportHandlerError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& ex) {
+        Debug::LogException(ex);
+    } catch (...) {
+        Debug::LogException("unknown exception in a pointer event handler");
+    }
+}
 
 // ---- RectGeometry ----
 
@@ -348,10 +359,19 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     GameObject* old = s.selected.get();
     if (old == go) return;
     s.selected = Handle<GameObject>(go);
-    if (old)
-        if (auto* field = old->GetComponent<InputField>()) field->OnSelectionChanged(false);
-    if (go)
-        if (auto* field = go->GetComponent<InputField>()) field->OnSelectionChanged(true);
+    // The fields' edit events run scripts; one that fails must not cut the press short.
+    auto notify = [](GameObject* target, bool selected) {
+        if (!target) return;
+        if (auto* field = target->GetComponent<InputField>()) {
+            try {
+                field->OnSelectionChanged(selected);
+            } catch (...) {
+                ReportHandlerError(std::current_exception());
+            }
+        }
+    };
+    notify(old, false);
+    notify(go, true);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // `pixelDragThreshold` from the press begins a drag; release ends it, or clicks when no drag began and
 // the pointer is still over the click target. Events go to every component of the target object that
 // handles them. All of it runs at once on the calling (main) thread.
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,7 +94,12 @@ struct RaycastResult {
     int depth = 0;  // draw order: higher is on top
 };
 
-// Calls `fn` on every component of `go` that implements H; returns whether there was one.
+// Writes a handler's error to the engine log.
+void ReportHandlerError(std::exception_ptr error);
+
+// Calls `fn` on every component of `go` that implements H; returns whether there was one. A handler
+// that throws is reported and the others still run: a script error in a click must not leave the
+// pointer half pressed, or the next press would replay it.
 template <class H, class F>
 bool ExecuteOn(GameObject* go, F&& fn) {
     if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
@@ -101,7 +107,11 @@ bool ExecuteOn(GameObject* go, F&& fn) {
     for (Component* c : go->components()) {
         if (auto* h = dynamic_cast<H*>(c)) {
             if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
-            fn(*h);
+            try {
+                fn(*h);
+            } catch (...) {
+                ReportHandlerError(std::current_exception());
+            }
             any = true;
         }
     }

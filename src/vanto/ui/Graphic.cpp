@@ -52,7 +52,7 @@ void Graphic::CopyFrom(const Component& original, const CopyMap& map) {
 void Text::CopyFrom(const Component& original, const CopyMap& map) {
     Graphic::CopyFrom(original, map);
     CopyMembers(*this, original, &Text::text_, &Text::fontSize_, &Text::alignment_, &Text::richText_,
-                &Text::font_, &Text::fontStyle_, &Text::lineSpacing_);
+                &Text::font_, &Text::fontAsset_, &Text::fontStyle_, &Text::lineSpacing_);
 }
 
 void Image::CopyFrom(const Component& original, const CopyMap& map) {

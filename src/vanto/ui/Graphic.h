@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "vanto/assets/Font.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/core/Math.h"
 #include "vanto/core/Object.h"
@@ -15,7 +16,7 @@ namespace vanto::ui {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Behaviour {
+class Canvas : public Behaviour, public RequiresRectTransform {
   public:
     float scaleFactor() const { return scaleFactor_; }
     void set_scaleFactor(float f) { DrawChanges::Set(scaleFactor_, f > 0 ? f : scaleFactor_); }  // must stay positive
@@ -44,7 +45,7 @@ class Canvas : public Behaviour {
     int sortingOrder_ = 0;
 };
 
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public RequiresRectTransform {
   public:
     Color color() const { return color_; }
     void set_color(Color c) {
@@ -139,12 +140,14 @@ class Text : public Graphic {
         richText_ = r;
         SetVerticesDirty();
     }
-    // A font file path; a package path or a name that is no file uses the default fonts.
+    // The font's name: the package path of a font of the game's resources, or a font file path.
     const std::string& font() const { return font_; }
-    void set_font(std::string f) {
-        font_ = std::move(f);
-        SetVerticesDirty();
-    }
+    // A package path whose font asset is loaded (its bundle is), else a font file path. Anything else
+    // is reported by name when the text is laid out, and the default fonts draw it. "" is the default.
+    void set_font(std::string f);
+    // A font of the game's resources (null: the default fonts); the text holds it while it uses it.
+    const std::shared_ptr<Font>& fontAsset() const { return fontAsset_; }
+    void set_fontAsset(std::shared_ptr<Font> f);
     FontStyle fontStyle() const { return fontStyle_; }
     void set_fontStyle(FontStyle s) {
         fontStyle_ = s;
@@ -178,6 +181,8 @@ class Text : public Graphic {
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool richText_ = true;
     std::string font_;
+    std::shared_ptr<Font> fontAsset_;
+    uint64_t builtStyleVersion_ = 0;
 };
 
 class Image : public Graphic {

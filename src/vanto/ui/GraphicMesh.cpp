@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
@@ -156,9 +157,28 @@ float Text::pixelsPerUnit() const {
     return c ? c->scaleFactor() : 1.0f;
 }
 
+void Text::set_font(std::string f) {
+    fontAsset_.reset();
+    if (!f.empty())
+        if (const auto& resolve = GameObjectTemplate::DefaultResolver())
+            fontAsset_ = std::dynamic_pointer_cast<Font>(resolve(f, AssetType::Font));
+    font_ = std::move(f);
+    SetVerticesDirty();
+}
+
+void Text::set_fontAsset(std::shared_ptr<Font> f) {
+    font_ = f ? f->name() : std::string();
+    fontAsset_ = std::move(f);
+    SetVerticesDirty();
+}
+
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
     TextGenerationSettings s;
     s.font = font_;
+    if (fontAsset_ && !fontAsset_->IsDestroyed()) {
+        s.fontAsset = fontAsset_;
+        s.fontStyleVersion = fontAsset_->styleVersion();
+    }
     s.fontSize = fontSize_;
     s.scaleFactor = pixelsPerUnit();
     s.color = color();
@@ -178,11 +198,13 @@ const TextGenerator& Text::cachedTextGenerator() {
 }
 
 bool Text::MeshOutdated() const {
-    return generator_.vertexCount() > 0 && generator_.atlasGeneration() != FontLibrary::AtlasGeneration();
+    return (generator_.vertexCount() > 0 && generator_.atlasGeneration() != FontLibrary::AtlasGeneration()) ||
+           (fontAsset_ && fontAsset_->styleVersion() != builtStyleVersion_);
 }
 
 void Text::OnPopulateMesh(MeshBuilder& vh) {
     vh.Clear();
+    builtStyleVersion_ = fontAsset_ ? fontAsset_->styleVersion() : 0;
     const TextGenerator& gen = cachedTextGenerator();
     const auto& verts = gen.verts();
     if (verts.empty()) return;
@@ -235,6 +257,29 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// Repeats one texture region over [x0, x1] x [y0, y1] from the bottom-left corner; the last tile of a
+// row or column is cut, and so are its texture coordinates. A tile size of 0 on an axis stretches.
+void AddTiles(MeshBuilder& vh, float x0, float y0, float x1, float y1, float tw, float th, UVRect uv, Color32 c) {
+    if (x1 <= x0 || y1 <= y0) return;
+    if (tw <= 0) tw = x1 - x0;
+    if (th <= 0) th = y1 - y0;
+    // A tiny tile over a large rectangle would make a mesh without end: keep to a bounded count.
+    constexpr float kMaxTiles = 16384;
+    const float count = std::ceil((x1 - x0) / tw) * std::ceil((y1 - y0) / th);
+    if (count > kMaxTiles) {
+        const float grow = std::sqrt(count / kMaxTiles);
+        tw *= grow;
+        th *= grow;
+    }
+    for (float y = y0; y < y1; y += th) {
+        const float ty = std::min(y + th, y1), fv = (ty - y) / th;
+        for (float x = x0; x < x1; x += tw) {
+            const float tx = std::min(x + tw, x1), fu = (tx - x) / tw;
+            AddQuad(vh, x, y, tx, ty, uv.u0, uv.v0, Lerp(uv.u0, uv.u1, fu), Lerp(uv.v0, uv.v1, fv), c);
+        }
+    }
+}
+
 }  // namespace
 
 void Image::OnPopulateMesh(MeshBuilder& vh) {
@@ -283,6 +328,42 @@ void Image::OnPopulateMesh(MeshBuilder& vh) {
                 if (x == 1 && y == 1 && !fillCenter_) continue;
                 if (xs[x + 1] <= xs[x] || ys[y + 1] <= ys[y]) continue;
                 AddQuad(vh, xs[x], ys[y], xs[x + 1], ys[y + 1], us[x], vs[y], us[x + 1], vs[y + 1], c);
+            }
+        return;
+    }
+
+    if (type_ == Type::Tiled && sprite_ && sprite_->texture() && sprite_->rect().width > 0 &&
+        sprite_->rect().height > 0) {
+        // Tiles at the sprite's size in UI units; with a border the corners stay, the edges repeat
+        // along their length and the centre repeats both ways.
+        const float k = 100.0f / sprite_->pixelsPerUnit();
+        const Rect sr = sprite_->rect();
+        const Vector4 b = hasBorder() ? sprite_->border() : Vector4{};
+        const float tw = static_cast<float>(sprite_->texture()->width());
+        const float th = static_cast<float>(sprite_->texture()->height());
+        float left = b.x * k, bottom = b.y * k, right = b.z * k, top = b.w * k;
+        if (left + right > r.width && left + right > 0) {
+            const float f = r.width / (left + right);
+            left *= f;
+            right *= f;
+        }
+        if (bottom + top > r.height && bottom + top > 0) {
+            const float f = r.height / (bottom + top);
+            bottom *= f;
+            top *= f;
+        }
+        const float xs[4] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
+        const float ys[4] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
+        const float us[4] = {uv.u0, uv.u0 + b.x / tw, uv.u1 - b.z / tw, uv.u1};
+        const float vs[4] = {uv.v0, uv.v0 + b.y / th, uv.v1 - b.w / th, uv.v1};
+        const float innerW = (sr.width - b.x - b.z) * k, innerH = (sr.height - b.y - b.w) * k;
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y) {
+                if (x == 1 && y == 1 && !fillCenter_ && hasBorder()) continue;
+                const float stepX = x == 1 ? innerW : 0, stepY = y == 1 ? innerH : 0;
+                if (x == 1 && stepX <= 0) continue;
+                if (y == 1 && stepY <= 0) continue;
+                AddTiles(vh, xs[x], ys[y], xs[x + 1], ys[y + 1], stepX, stepY, {us[x], vs[y], us[x + 1], vs[y + 1]}, c);
             }
         return;
     }

@@ -26,7 +26,7 @@ struct LayoutSizes {
 };
 
 // What an element asks of the layout it is in; a negative value leaves that size to its content.
-class LayoutSize : public Behaviour {
+class LayoutSize : public Behaviour, public RequiresRectTransform {
   public:
     float minWidth() const { return v_[0]; }
     void set_minWidth(float v) { Set(0, v); }
@@ -57,7 +57,7 @@ class LayoutSize : public Behaviour {
 };
 
 // The layout components' common part: they register themselves with the layout pass.
-class LayoutController : public Behaviour {
+class LayoutController : public Behaviour, public RequiresRectTransform {
   public:
     // Sets this object's size (fitters) or its children's places and sizes (groups).
     virtual void ApplyLayout() = 0;

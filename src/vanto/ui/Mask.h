@@ -39,7 +39,7 @@ class IStencilModifier {
     virtual StencilState GetModifiedStencil(const StencilState& base) = 0;
 };
 
-class Mask : public Behaviour, public IRaycastFilter {
+class Mask : public Behaviour, public IRaycastFilter, public RequiresRectTransform {
   public:
     bool showMaskGraphic() const { return showMaskGraphic_; }
     void set_showMaskGraphic(bool s) { DrawChanges::Set(showMaskGraphic_, s); }

@@ -15,6 +15,7 @@
 namespace vanto::ui {
 
 class ScrollRect : public Behaviour,
+                   public RequiresRectTransform,
                    public IDragPressHandler,
                    public IBeginDragHandler,
                    public IDragHandler,

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <array>
 #include <map>
+#include <set>
 #include <tuple>
 
+#include "vanto/assets/Font.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Log.h"
 
@@ -43,11 +46,30 @@ struct Glyph {
     int ax = 0, ay = 0;  // position in the atlas
 };
 
+// The faces of one font asset: its regular face and the other faces of its collection, and the
+// bytes they are read from.
+struct AssetFaces {
+    std::weak_ptr<const Font> font;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    FT_Face face = nullptr;  // null when the font cannot be read
+    std::vector<FT_Face> owned;
+    uint64_t styleVersion = ~uint64_t(0);
+};
+
+// The face to draw a style with, and what is left to synthesise.
+struct StyledFace {
+    FT_Face face = nullptr;
+    bool bold = false, italic = false;
+};
+
 struct Library {
     FT_Library ft = nullptr;
     std::vector<std::string> defaultFiles = StandardFontFiles();
     std::map<std::string, FT_Face> faces;          // by file; null when it failed to load
     std::map<std::string, std::vector<FT_Face>> chains;  // by font setting
+    std::map<int, AssetFaces> assetFaces;                // by the font's instance id
+    std::map<FT_Face, std::array<FT_Face, 4>> styled;   // bold, italic, bold italic faces of a face
+    std::set<std::string> reported;                      // fonts whose failure was logged
     std::map<GlyphKey, Glyph> glyphs;
     std::vector<uint8_t> atlas;
     int shelfX = 0, shelfY = 0, shelfH = 0;
@@ -65,8 +87,88 @@ struct Library {
         for (auto& [file, face] : faces)
             if (face) FT_Done_Face(face);
         faces.clear();
+        for (auto& [id, a] : assetFaces)
+            for (FT_Face f : a.owned) FT_Done_Face(f);
+        assetFaces.clear();
+        styled.clear();
         chains.clear();
         glyphs.clear();
+    }
+
+    void ReportOnce(const std::string& font, const std::string& why) {
+        if (reported.insert(font).second)
+            Debug::LogError("font \"" + font + "\" " + why + "; texts use the default font");
+    }
+
+    // Faces of fonts nobody holds any more are closed, with their glyphs (a later face may reuse the
+    // address).
+    void Sweep() {
+        bool dropped = false;
+        for (auto it = assetFaces.begin(); it != assetFaces.end();) {
+            if (!it->second.font.expired()) {
+                ++it;
+                continue;
+            }
+            for (FT_Face f : it->second.owned) {
+                std::erase_if(glyphs, [f](const auto& g) { return g.first.face == f; });
+                styled.erase(f);
+                FT_Done_Face(f);
+            }
+            it = assetFaces.erase(it);
+            dropped = true;
+        }
+        if (dropped) chains.clear();
+    }
+
+    static int StyleOf(FT_Face f) {
+        return ((f->style_flags & FT_STYLE_FLAG_BOLD) ? 1 : 0) | ((f->style_flags & FT_STYLE_FLAG_ITALIC) ? 2 : 0);
+    }
+
+    // The regular face of a font asset (in a collection the first face without a style, its styled
+    // siblings noted), and the faces of the style files set on it.
+    FT_Face LoadAssetFace(const std::shared_ptr<const Font>& font) {
+        AssetFaces& a = assetFaces[font->GetInstanceID()];
+        if (a.font.expired() && !a.bytes) {
+            a.font = font;
+            a.bytes = font->data();
+            const auto* data = reinterpret_cast<const FT_Byte*>(a.bytes->data());
+            const auto size = static_cast<FT_Long>(a.bytes->size());
+            FT_Face probe = nullptr;
+            FT_Error err = ft ? FT_New_Memory_Face(ft, data, size, -1, &probe) : 1;
+            if (err == 0) {
+                const long count = probe->num_faces;
+                FT_Done_Face(probe);
+                std::array<FT_Face, 4> byStyle{};
+                for (long i = 0; i < count; ++i) {
+                    FT_Face f = nullptr;
+                    if (FT_New_Memory_Face(ft, data, size, i, &f) != 0) continue;
+                    a.owned.push_back(f);
+                    if (!byStyle[StyleOf(f)]) byStyle[StyleOf(f)] = f;
+                }
+                a.face = byStyle[0] ? byStyle[0] : (a.owned.empty() ? nullptr : a.owned.front());
+                if (a.face) styled[a.face] = {nullptr, byStyle[1], byStyle[2], byStyle[3]};
+            }
+            if (!a.face) ReportOnce(font->name(), "cannot be read (FreeType error " + std::to_string(err) + ")");
+        }
+        if (a.face && a.styleVersion != font->styleVersion()) {
+            a.styleVersion = font->styleVersion();
+            for (int s = 1; s <= 3; ++s)
+                if (const auto& other = font->styleFont(s))
+                    if (FT_Face f = LoadAssetFace(other)) styled[a.face][static_cast<size_t>(s)] = f;
+        }
+        return a.face;
+    }
+
+    // The face of `face`'s family for bold and/or italic text, when the family has one.
+    StyledFace Styled(FT_Face face, bool bold, bool italic) const {
+        auto it = styled.find(face);
+        if (it == styled.end() || (!bold && !italic)) return {};
+        const auto& s = it->second;
+        const int want = (bold ? 1 : 0) | (italic ? 2 : 0);
+        if (s[static_cast<size_t>(want)]) return {s[static_cast<size_t>(want)], false, false};
+        if (want == 3 && s[1]) return {s[1], false, true};
+        if (want == 3 && s[2]) return {s[2], true, false};
+        return {};
     }
     void ClearAtlas() {
         atlas.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -107,15 +209,26 @@ struct Library {
         return chosen;
     }
 
-    const std::vector<FT_Face>& Chain(const std::string& font) {
-        if (auto it = chains.find(font); it != chains.end()) return it->second;
+    const std::vector<FT_Face>& Chain(const TextGenerationSettings& settings) {
+        const std::string key = settings.fontAsset
+                                    ? "\x01" + std::to_string(settings.fontAsset->GetInstanceID())
+                                    : settings.font;
+        if (settings.fontAsset) LoadAssetFace(settings.fontAsset);  // picks up style files set since
+        if (auto it = chains.find(key); it != chains.end()) return it->second;
+        Sweep();
         std::vector<FT_Face> chain;
-        if (!font.empty())
-            if (FT_Face f = LoadFace(font)) chain.push_back(f);
+        if (settings.fontAsset) {
+            if (FT_Face f = LoadAssetFace(settings.fontAsset)) chain.push_back(f);
+        } else if (!settings.font.empty()) {
+            if (FT_Face f = LoadFace(settings.font))
+                chain.push_back(f);
+            else
+                ReportOnce(settings.font, "is neither a loaded font asset nor a readable font file");
+        }
         for (auto& file : defaultFiles)
             if (FT_Face f = LoadFace(file); f && std::find(chain.begin(), chain.end(), f) == chain.end())
                 chain.push_back(f);
-        return chains[font] = std::move(chain);
+        return chains[key] = std::move(chain);
     }
 
     // False when the atlas is full.
@@ -391,6 +504,14 @@ bool Layout::SplitAtoms() {
                     break;
                 }
             }
+            // A family's own bold or italic face draws that style; only what it lacks is synthesised.
+            if (StyledFace sf = lib.Styled(face, a.bold, a.italic); sf.face)
+                if (unsigned idx = FT_Get_Char_Index(sf.face, lookup)) {
+                    face = sf.face;
+                    gi = idx;
+                    a.bold = sf.bold;
+                    a.italic = sf.italic;
+                }
             a.face = face;
             a.glyphIndex = gi;
             a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
@@ -550,6 +671,12 @@ std::vector<std::string> FontLibrary::DefaultFontFiles() {
     return Lib().defaultFiles;
 }
 
+bool FontLibrary::DefaultFontsCover(char32_t c) {
+    for (FT_Face f : Lib().Chain(TextGenerationSettings{}))
+        if (FT_Get_Char_Index(f, c) != 0) return true;
+    return false;
+}
+
 bool TextGenerator::Populate(const std::string& text, const TextGenerationSettings& settings) {
     Library& lib = Lib();
     if (valid_ && text == text_ && settings == settings_ && generation_ == lib.generation) return ok_;
@@ -562,7 +689,7 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
     generation_ = lib.generation;
 
     ok_ = false;
-    const auto& chain = lib.Chain(settings.font);
+    const auto& chain = lib.Chain(settings);
     if (chain.empty()) return false;
     Layout layout(text, settings, lib, chain);
     if (!layout.SplitAtoms()) {

@@ -15,6 +15,10 @@
 #include "vanto/core/Math.h"
 #include "vanto/ui/Mesh.h"
 
+namespace vanto {
+class Font;
+}
+
 namespace vanto::ui {
 
 enum class TextAnchor;
@@ -34,6 +38,9 @@ struct UILineInfo {
 
 struct TextGenerationSettings {
     std::string font;  // a font file path; empty or unknown: the default fonts
+    // A font of the game's resources; when set it comes first and `font` only names it.
+    std::shared_ptr<const Font> fontAsset;
+    uint64_t fontStyleVersion = 0;  // the asset's style files as last seen
     int fontSize = 14;
     float scaleFactor = 1;  // pixels per UI unit: sizes and extents are multiplied by it
     Color color = Color::white();
@@ -84,9 +91,12 @@ class FontLibrary {
     // Texture coordinates of an opaque white texel block (for placeholder quads).
     static Vector2 WhiteUV();
     // Default font files, tried in order for every character (Latin first, then CJK). Replacing them
-    // (tests) drops the loaded faces.
+    // (tests) drops the loaded faces. A text's own font comes before them; a character it lacks falls
+    // back to them, and a font that cannot be read is reported once by name and the defaults draw.
     static void SetDefaultFontFiles(std::vector<std::string> files);
     static std::vector<std::string> DefaultFontFiles();
+    // Whether one of the default fonts has a glyph for the character.
+    static bool DefaultFontsCover(char32_t c);
 };
 
 }  // namespace vanto::ui

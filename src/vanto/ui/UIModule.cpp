@@ -76,7 +76,19 @@ void RegisterUIComponents() {
         if (f.Has("text")) t->set_text(f.GetString("text"));
         if (f.Has("fontSize")) t->set_fontSize(f.GetInt("fontSize", 14));
         if (f.Has("richText")) t->set_supportRichText(f.GetBool("richText", true));
-        if (f.Has("font")) t->set_font(f.GetReference("font").value_or(f.GetString("font")));
+        if (auto ref = f.GetReference("font")) {
+            // A font the resolver cannot give is reported by name when the text is laid out.
+            auto font = ctx.resolve ? std::dynamic_pointer_cast<Font>(ctx.resolve(*ref, AssetType::Font)) : nullptr;
+            if (font)
+                t->set_fontAsset(std::move(font));
+            else
+                t->set_font(*ref);
+        } else if (f.Has("font")) {
+            t->set_font(f.GetString("font"));
+        }
+        if (f.Has("fontStyle"))
+            t->set_fontStyle(NamedEnum(f, "fontStyle", FontStyle::Normal, {"Normal", "Bold", "Italic", "BoldAndItalic"}, ctx));
+        if (f.Has("lineSpacing")) t->set_lineSpacing(f.GetFloat("lineSpacing", 1));
         t->set_alignment(NamedEnum(f, "alignment", TextAnchor::UpperLeft,
                                    {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
@@ -94,6 +106,8 @@ void RegisterUIComponents() {
         if (f.Has("fillAmount")) img->set_fillAmount(f.GetFloat("fillAmount", 1));
         if (f.Has("fillOrigin")) img->set_fillOrigin(f.GetInt("fillOrigin"));
         if (f.Has("preserveAspect")) img->set_preserveAspect(f.GetBool("preserveAspect"));
+        if (f.Has("fillClockwise")) img->set_fillClockwise(f.GetBool("fillClockwise", true));
+        if (f.Has("fillCenter")) img->set_fillCenter(f.GetBool("fillCenter", true));
     });
     ComponentRegistry::Register("Button",
                                 [](GameObject& go, const TemplateFields& f, const TemplateContext&) {

@@ -6,10 +6,11 @@
 //
 // Template fields (all optional):
 //   Canvas: scaleFactor, renderMode (int), sortingOrder
-//   Text:   text, fontSize, color, alignment ("MiddleCenter", ...), richText, font, raycastTarget
+//   Text:   text, fontSize, color, alignment ("MiddleCenter", ...), richText, font ({"$ref": path} or a
+//           file path), fontStyle ("Normal", "Bold", "Italic", "BoldAndItalic"), lineSpacing, raycastTarget
 //   Image:  sprite ({"$ref": path}), color, imageType ("Simple", "Sliced", "Tiled", "Filled"), fillAmount,
 //           fillMethod ("Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"), fillOrigin,
-//           preserveAspect, raycastTarget
+//           fillClockwise, fillCenter, preserveAspect, raycastTarget
 //   Button: interactable
 //   Slider: minValue, maxValue, wholeNumbers, value, direction ("LeftToRight", ...), interactable,
 //           fillRect and handleRect (paths below the slider's object, e.g. "Fill Area/Fill")

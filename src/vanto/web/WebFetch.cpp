@@ -1,5 +1,7 @@
 #include "vanto/web/WebFetch.h"
 
+#include <atomic>
+
 namespace vanto {
 
 WebFetch::WebFetch(std::string url) : request_(WebRequest::Get(std::move(url))) {
@@ -22,7 +24,14 @@ WebFetch::~WebFetch() {
     request_->Dispose();
 }
 
+namespace {
+std::atomic<uint64_t> g_defaultMaxBody{0};
+}  // namespace
+
+void WebFetch::set_defaultMaxBodyBytes(uint64_t bytes) { g_defaultMaxBody = bytes; }
+
 void WebFetch::Start(const Headers& headers) {
+    request_->set_maxBodyBytes(g_defaultMaxBody.load());
     for (const auto& [name, value] : headers) request_->SetRequestHeader(name, value);
     request_->SendWebRequest();
 }

@@ -42,6 +42,8 @@ class WebFetch : public AsyncOperation {
     }
 
     void Dispose() { request_->Dispose(); }
+    // The body limit (WebRequest::set_maxBodyBytes) of fetches started from now on; 0: none.
+    static void set_defaultMaxBodyBytes(uint64_t bytes);
     const std::shared_ptr<WebRequest>& request() const { return request_; }
 
   private:

@@ -86,6 +86,9 @@ struct Job : std::enable_shared_from_this<Job> {
     std::string path;
     std::shared_ptr<FileSink> sink;  // the body goes to a file (see FileSink)
     int64_t stallMs = 0;             // no bytes for this long ends the transfer; 0: never
+    uint64_t maxBody = 0;            // a body longer than this ends the transfer; 0: no limit
+    int64_t minRate = 0;             // bytes a second, on average over minRateSeconds; 0: no minimum
+    int64_t minRateSeconds = 0;
     std::atomic<bool> abortRequested{false};
 
     // Transfer thread only.
@@ -98,6 +101,8 @@ struct Job : std::enable_shared_from_this<Job> {
     std::vector<std::pair<std::string, std::string>> headers;
     bool outOfMemory = false;
     bool sinkFailed = false;
+    uint64_t received = 0;  // body bytes of this answer
+    bool tooLarge = false;
     std::chrono::steady_clock::time_point lastActivity;
     bool stalled = false;
     ProgressSnapshot lastProgress;

@@ -71,6 +71,19 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     // time-out, a transfer that keeps receiving goes on however long it takes.
     void set_stallTimeout(double seconds);
     double stallTimeout() const { return double(stallMs_) / 1000.0; }
+    // Ends the transfer as DataProcessingError once the body (of a resumed file: the whole file) would
+    // pass this many bytes (0: no limit), so a peer cannot fill memory or disk past what it declared.
+    void set_maxBodyBytes(uint64_t bytes) {
+        if (!sent_) maxBody_ = bytes;
+    }
+    uint64_t maxBodyBytes() const { return maxBody_; }
+    // Ends the transfer as ConnectionError when it averages fewer than `bytesPerSecond` over `seconds`
+    // (either 0: no minimum), beside the stall rule that a byte now and then would satisfy.
+    void set_minTransferRate(int64_t bytesPerSecond, int64_t seconds) {
+        if (sent_) return;
+        minRate_ = bytesPerSecond;
+        minRateSeconds_ = seconds;
+    }
     // A local file ("file://" URL or bare path) is read inside SendWebRequest, which then returns a
     // finished request; the caller's frame sees it done at once.
     void set_readLocalAtOnce(bool v) {
@@ -118,6 +131,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
     std::vector<uint8_t> upload_;
     int timeout_ = 0;
     int64_t stallMs_ = 0;
+    uint64_t maxBody_ = 0;
+    int64_t minRate_ = 0, minRateSeconds_ = 0;
     bool readLocalAtOnce_ = false;
     std::shared_ptr<BodyReceiver> handler_;
 

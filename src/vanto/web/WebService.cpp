@@ -148,6 +148,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
     auto* job = static_cast<Job*>(userdata);
     size_t n = size * count;
     job->lastActivity = std::chrono::steady_clock::now();
+    job->received += n;
+    if (job->maxBody > 0) {
+        const uint64_t before = job->sink && job->sink->resumed ? job->sink->resumeFrom : 0;
+        if (before + job->received > job->maxBody) {
+            job->tooLarge = true;
+            return 0;  // curl ends the transfer with a write error
+        }
+    }
     if (job->sink) {
         long status = 0;
         curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -266,6 +274,10 @@ std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr)
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
     if (job.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(job.timeoutSeconds) * 1000L);
+    if (job.minRate > 0 && job.minRateSeconds > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(job.minRate));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(job.minRateSeconds));
+    }
 
     static const char empty[] = "";
     const char* uploadData = job.upload.empty() ? empty : reinterpret_cast<const char*>(job.upload.data());
@@ -335,12 +347,20 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
         return out;
     }
     out.headers = std::move(job.headers);
-    if (job.outOfMemory) {
+    if (job.tooLarge) {
+        out.result = WebRequestResult::DataProcessingError;
+        out.error = "Response body larger than the " + std::to_string(job.maxBody) + " bytes expected";
+    } else if (job.outOfMemory) {
         out.result = WebRequestResult::DataProcessingError;
         out.error = "Out of memory while receiving the response";
     } else if (job.sinkFailed) {
         out.result = WebRequestResult::DataProcessingError;
         out.error = job.sink->error;
+    } else if (code == CURLE_OPERATION_TIMEDOUT && job.minRate > 0 && job.errbuf[0] &&
+               std::string_view(job.errbuf).find("too slow") != std::string_view::npos) {
+        out.result = WebRequestResult::ConnectionError;
+        out.error = "Transfer too slow: less than " + std::to_string(job.minRate) + " bytes a second over " +
+                    std::to_string(job.minRateSeconds) + " s";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         out.result = WebRequestResult::ConnectionError;
         out.error = "Request timeout";
@@ -610,6 +630,9 @@ void WebService::Submit(const std::shared_ptr<WebRequest>& request) {
     job->upload = request->upload_;
     job->timeoutSeconds = request->timeout_;
     job->stallMs = request->stallMs_;
+    job->maxBody = request->maxBody_;
+    job->minRate = request->minRate_;
+    job->minRateSeconds = request->minRateSeconds_;
     for (const auto& [name, value] : request->reqHeaders_)
         job->headerLines.push_back(value.empty() ? name + ";"
                                                  : name + ": " + value);  // "Name;" sends it empty

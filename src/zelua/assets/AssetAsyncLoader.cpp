@@ -83,6 +83,8 @@ void AssetAsyncLoader::Update() {
     isOver = assetbundleLoader_ && assetbundleLoader_->IsDone();
     if (!isOver) return;
     asset = AssetBundleManager::Instance()->GetAssetCache(assetName_);
+    if (assetType_ && asset && asset->type() != *assetType_)
+        asset = AssetBundleManager::Instance()->LoadTypedAsset(assetName_, *assetType_);
     // The asset loader owns the bundle loader it waited on.
     std::shared_ptr<BaseAssetBundleAsyncLoader> loader = std::move(assetbundleLoader_);
     loader->Dispose();
@@ -95,6 +97,7 @@ float AssetAsyncLoader::Progress() const {
 
 void AssetAsyncLoader::Dispose() {
     assetName_.clear();
+    assetType_.reset();
     BaseAssetAsyncLoader::Dispose();
     isOver = true;
     Recycle(std::static_pointer_cast<AssetAsyncLoader>(shared_from_this()));

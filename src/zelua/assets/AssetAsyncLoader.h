@@ -81,6 +81,8 @@ class AssetAsyncLoader : public BaseAssetAsyncLoader {
     bool IsDone() const override { return isOver; }
     float Progress() const override;
     void Dispose() override;
+    // The type asked for: a picture cached as a texture is served as a sprite when a sprite is wanted.
+    void SetAssetType(std::optional<vanto::AssetType> type) { assetType_ = type; }
 
     int Sequence() const { return sequence_; }
     const std::string& AssetName() const { return assetName_; }
@@ -95,6 +97,7 @@ class AssetAsyncLoader : public BaseAssetAsyncLoader {
     std::shared_ptr<BaseAssetBundleAsyncLoader> assetbundleLoader_;
     int sequence_ = 0;
     std::string assetName_;
+    std::optional<vanto::AssetType> assetType_;
 };
 
 }  // namespace AssetBundles

@@ -77,18 +77,36 @@ AssetBundleManager::~AssetBundleManager() = default;
 vanto::Routine AssetBundleManager::Initialize() {
     m_Manifest = std::make_shared<Manifest>();
     m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
+    // Taken once: after a commit the files are new and are read again.
+    std::shared_ptr<vanto::AssetBundleManifest> adopted = std::move(adoptedManifest_);
+    std::optional<std::string> adoptedMap = std::move(adoptedMapText_);
+    adoptedManifest_.reset();
+    adoptedMapText_.reset();
 
-    auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
-    co_await manifestRequest;
-    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
-    std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
-    m_Manifest->LoadFromAssetbundle(manifestBundle);
-    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
-    manifestRequest->Dispose();
-    if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
-    manifestBundle->Unload(false);
+    if (adopted) {
+        m_Manifest->manifest = std::move(adopted);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+    } else {
+        auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
+        co_await manifestRequest;
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
+        std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
+        m_Manifest->LoadFromAssetbundle(manifestBundle);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+        manifestRequest->Dispose();
+        if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
+        manifestBundle->Unload(false);
+    }
 
     ComputeABNamesWithHash(m_Manifest->assetbundleManifest().get());
+
+    if (adoptedMap) {
+        m_AssetsPathMapping->Initialize(*adoptedMap);
+        Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
+        co_await AddAssetBundleResident();
+        IsInitialized = true;
+        co_return;
+    }
 
     auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
                                               !GameConfig::m_bCrypt());
@@ -335,20 +353,31 @@ std::shared_ptr<BaseAssetAsyncLoader> AssetBundleManager::LoadAssetAsync(
     auto loader = AssetAsyncLoader::Get();
     prosessingAssetAsyncLoader.push_back(loader);
     std::shared_ptr<vanto::AssetBundle> bundle = GetAssetBundleCache(*bundleName);
+    const auto wanted = [&](const std::shared_ptr<vanto::Asset>& a) { return a && (!assetType || a->type() == *assetType); };
     if (IsAssetLoaded(*assetName)) {
-        if (auto asset = GetAssetCache(*assetName)) {
+        if (auto asset = GetAssetCache(*assetName); wanted(asset)) {
             loader->Init(*assetName, asset);
             return loader;
         }
     }
     if (bundle) {
-        if (auto asset = bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetPath))) {
+        const std::string assetsPath = AssetBundleUtility::PackagePathToAssetsPath(assetPath);
+        if (auto asset = assetType ? bundle->LoadAsset(assetsPath, *assetType) : bundle->LoadAsset(assetsPath)) {
             loader->Init(*assetName, asset);  // not put into the asset cache
             return loader;
         }
     }
     loader->Init(*assetName, LoadAssetBundleAsync(*bundleName, assetType, true));
+    loader->SetAssetType(assetType);
     return loader;
+}
+
+std::shared_ptr<vanto::Asset> AssetBundleManager::LoadTypedAsset(const std::string& assetName, vanto::AssetType type) {
+    std::optional<std::string> bundleName;
+    if (m_AssetsPathMapping) bundleName = m_AssetsPathMapping->GetAssetBundleName(assetName);
+    std::shared_ptr<vanto::AssetBundle> bundle = bundleName ? GetAssetBundleCache(*bundleName) : nullptr;
+    if (!bundle) return nullptr;
+    return bundle->LoadAsset(AssetBundleUtility::PackagePathToAssetsPath(assetName), type);
 }
 
 // ---- requests ----

@@ -58,6 +58,12 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
 
     // Lifecycle.
     vanto::Routine Initialize();
+    // What the launch's check of the stored files already read: the manifest in force and, when the
+    // stored path map was read, its text. The next Initialize takes them instead of reading them again.
+    void AdoptCheckedFiles(std::shared_ptr<vanto::AssetBundleManifest> manifest, std::optional<std::string> mapText) {
+        adoptedManifest_ = std::move(manifest);
+        adoptedMapText_ = std::move(mapText);
+    }
     vanto::Routine Cleanup();
     bool IsProsessRunning() const;
 
@@ -92,6 +98,8 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     bool IsOneAssetUse(const std::string& assetName) const;
     bool IsAssetUse(const std::string& assetbundleName) const;
     std::shared_ptr<vanto::Asset> GetAssetCache(const std::string& assetName);
+    // The asset of a loaded bundle as the given type (a picture as a sprite); null when not loaded.
+    std::shared_ptr<vanto::Asset> LoadTypedAsset(const std::string& assetName, vanto::AssetType type);
     void AddAssetCache(const std::string& assetName, const std::shared_ptr<vanto::Asset>& asset);
     void AddAssetCacheByAB(const std::string& assetbundleName, const std::string& postfix,
                            std::optional<vanto::AssetType> AssetType, bool bOnlyLoadHeader);
@@ -197,6 +205,8 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
 
     // Stored name -> logical name over the path map's bundles, rebuilt when the map or the hash name
     // table changes.
+    std::shared_ptr<vanto::AssetBundleManifest> adoptedManifest_;
+    std::optional<std::string> adoptedMapText_;
     mutable std::unordered_map<std::string, std::string> storedToLogical_;
     mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
     mutable size_t storedToLogicalSizes_[2] = {0, 0};

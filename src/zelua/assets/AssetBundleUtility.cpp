@@ -1,4 +1,5 @@
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/StoredBundles.h"
 
 #include <filesystem>
 
@@ -48,8 +49,21 @@ bool AssetBundleUtility::CheckPersistentFileExsits(std::string_view filePath) {
 }
 
 std::string AssetBundleUtility::GetAssetBundleFileUrl(std::string_view filePath, bool wwwUrl) {
-    if (CheckPersistentFileExsits(filePath)) return GetPersistentFilePath(filePath, wwwUrl);
+    // A stored file the manifest in force does not list is passed over.
+    if (CheckPersistentFileExsits(filePath) && !StoredBundles::Ignored(filePath))
+        return GetPersistentFilePath(filePath, wwwUrl);
     return GetStreamingAssetsFilePath(filePath, false, AssetBundleConfig::AssetBundlesFolderName);
+}
+
+bool AssetBundleUtility::IsInsideWritableRoot(std::string_view path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(vanto::Application::writablePath(), ec), ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
+    if (ec) return false;
+    const fs::path rel = real.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
 }
 
 std::optional<std::string> AssetBundleUtility::AssetBundlePathToAssetBundleName(std::string_view assetPath) {

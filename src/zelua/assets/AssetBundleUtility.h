@@ -22,6 +22,9 @@ class AssetBundleUtility {
     static std::string GetPersistentDataPath(std::string_view assetPath);
     static std::string GetPersistentFilePath(std::string_view assetPath, bool wwwUrl);
     static bool CheckPersistentFileExsits(std::string_view filePath);
+    // Whether `path`, its links followed as far as it exists, stays inside the writable data directory:
+    // a link planted in it must not make a store land elsewhere.
+    static bool IsInsideWritableRoot(std::string_view path);
     // The writable copy when it exists, else the packaged one.
     static std::string GetAssetBundleFileUrl(std::string_view filePath, bool wwwUrl);
 

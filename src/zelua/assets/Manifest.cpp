@@ -30,8 +30,12 @@ void Manifest::LoadFromAssetbundle(const std::shared_ptr<vanto::AssetBundle>& bu
 
 bool Manifest::SaveToDiskCahce() const {
     if (!manifestBytes || manifestBytes->empty()) return true;
-    return GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_),
-                                   *manifestBytes);
+    const std::string path = AssetBundleUtility::GetPersistentDataPath(assetbundleName_);
+    if (!AssetBundleUtility::IsInsideWritableRoot(path)) {
+        Logger::LogError("trw;UpdateFinish;refusing to store the manifest outside the writable folder: " + path);
+        return false;
+    }
+    return GameUtility::SafeWriteAllBytes(path, *manifestBytes);
 }
 
 vanto::Hash128 Manifest::GetAssetBundleHash(const std::string& name) const {

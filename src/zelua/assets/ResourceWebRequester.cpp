@@ -61,6 +61,8 @@ class UnscrambleFilter : public vanto::BodyFilter {
 constexpr const char* kPartialSuffix = ".download";
 // Beside a partial: what a later run needs to go on with it.
 constexpr const char* kRecordSuffix = ".resume";
+// A download checked against its manifest hash, waiting for the commit that puts it in place.
+constexpr const char* kStagedSuffix = ".staged";
 // Files being streamed into right now; a second request of the same file would tear it.
 std::set<std::string>& Streaming() {
     static std::set<std::string> paths;
@@ -151,6 +153,7 @@ void ResourceWebRequester::CleanTempFolder() {
         }
         const bool keep = fs::is_regular_file(st) &&
                           ((vanto::text::EndsWith(path, kPartialSuffix) && Resumable(path)) ||
+                           vanto::text::EndsWith(path, kStagedSuffix) ||
                            (vanto::text::EndsWith(path, std::string(kPartialSuffix) + kRecordSuffix) &&
                             Resumable(path.substr(0, path.size() - std::strlen(kRecordSuffix)))));
         if (!keep) remove.push_back(it->path());
@@ -174,20 +177,30 @@ void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& na
     const std::string folder = TempFolder();
     std::set<std::string> wanted;
     for (const std::string& name : names)
-        if (auto path = vanto::path::JoinConfined(folder, name)) wanted.insert(*path + kPartialSuffix);
+        if (auto path = vanto::path::JoinConfined(folder, name)) {
+            wanted.insert(*path + kPartialSuffix);
+            wanted.insert(*path + kStagedSuffix);
+        }
     std::error_code ec;
     std::vector<std::string> stale;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const std::string path = it->path().string();
-        if (it->is_regular_file(ec) && vanto::text::EndsWith(path, kPartialSuffix) && !wanted.contains(path) &&
-            !Streaming().contains(path))
+        if (it->is_regular_file(ec) &&
+            (vanto::text::EndsWith(path, kPartialSuffix) || vanto::text::EndsWith(path, kStagedSuffix)) &&
+            !wanted.contains(path) && !Streaming().contains(path))
             stale.push_back(path);
     }
     for (const std::string& path : stale) {
         Logger::Log("trw;ResourceWebRequester;drop partial;" + path);
         RemovePartial(path);
     }
+}
+
+std::optional<std::string> ResourceWebRequester::StagedPath(const std::string& name) {
+    const std::optional<std::string> path = vanto::path::JoinConfined(TempFolder(), name);
+    if (!path) return std::nullopt;
+    return *path + kStagedSuffix;
 }
 
 bool ResourceWebRequester::bCrypt() {
@@ -206,19 +219,26 @@ void ResourceWebRequester::Init(std::string name, std::string url, bool noCache,
     isOver = false;
     nameError_.clear();
     stream_ = false;
+    bodyLimit_ = 0;
     streamPath_.clear();
     filter_.reset();
     copyWritten_ = false;
 }
 
 std::optional<std::string> ResourceWebRequester::TempCopyPath() const {
-    if (bManifest_) return vanto::path::Combine(TempFolder(), kManifestTempName);
-    return vanto::path::JoinConfined(TempFolder(), assetbundleName_);
+    // A decoded copy is this process's own: another one must never read it half written.
+    const std::string mine = "." + std::to_string(::getpid());
+    if (bManifest_) return vanto::path::Combine(TempFolder(), kManifestTempName) + mine;
+    const std::optional<std::string> path = vanto::path::JoinConfined(TempFolder(), assetbundleName_);
+    if (!path) return std::nullopt;
+    return *path + mine;
 }
 
 void ResourceWebRequester::Start() {
     const bool crypt = bCrypt();
-    const std::optional<std::string> tempPath = TempCopyPath();
+    // Downloads keep one name across runs (a later run resumes them); decoded copies are per process.
+    const std::optional<std::string> tempPath =
+        stream_ ? vanto::path::JoinConfined(TempFolder(), assetbundleName_) : TempCopyPath();
     if ((crypt || stream_) && !tempPath) {
         // Its file would land outside the temporary folder: fail without fetching anything.
         nameError_ = "Request name leaves the temporary folder: " + assetbundleName_;
@@ -227,6 +247,10 @@ void ResourceWebRequester::Start() {
     if (stream_) {
         // Beside, never over, a decoded copy of the same name that a loaded bundle may still read from.
         const std::string path = *tempPath + ".download";
+        if (!AssetBundleUtility::IsInsideWritableRoot(path)) {
+            nameError_ = "the download would be written outside the writable folder: " + path;
+            return;
+        }
         if (Streaming().contains(path)) {
             nameError_ = "Already being downloaded: " + assetbundleName_;
             return;
@@ -261,7 +285,13 @@ void ResourceWebRequester::Start() {
             uwr = vanto::WebRequest::Get(url_);
         uwr->set_timeout(kTimeoutSeconds);
     }
-    uwr->set_stallTimeout(zelua::config::BuildSettings::Current().DownloadStallSeconds());
+    const auto& settings = zelua::config::BuildSettings::Current();
+    uwr->set_stallTimeout(settings.DownloadStallSeconds());
+    // What a peer sends is held to what was declared: a bundle to its listed size, anything else to the
+    // cap of small answers (manifest, version files, size list).
+    uwr->set_maxBodyBytes(stream_ ? bodyLimit_ : static_cast<std::uint64_t>(settings.MaxAnswerBytes()));
+    uwr->set_minTransferRate(static_cast<std::int64_t>(settings.MinTransferRate()),
+                             static_cast<std::int64_t>(settings.MinTransferRateSeconds()));
     // Packaged and writable files are read at once, so their waiters go on in the next frame.
     uwr->set_readLocalAtOnce(true);
     uwr->SendWebRequest();

@@ -39,15 +39,21 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     // request of the same name, in this run or a later one, asks only for the rest (when the server's
     // validator still matches). Without a stall the transfer has no overall time limit.
     void StreamToFile() { stream_ = true; }
+    // A streamed body longer than this fails (0: the limit of small answers does not apply to streams).
+    void LimitBodyTo(std::uint64_t bytes) { bodyLimit_ = bytes; }
     bool streamsToFile() const { return stream_; }
     // After a successful streamed request: the file holding the unscrambled body, which the caller may
     // move away (Dispose deletes it otherwise), and the content hash of those bytes.
     std::optional<std::string> streamedFile() const;
     vanto::Hash128 contentHash() const;
-    // Empties the temporary folder except for the partial downloads that can be resumed.
+    // Empties the temporary folder except for the partial downloads that can be resumed and the
+    // checked downloads staged for a commit.
     static void CleanTempFolder();
-    // Removes the kept partial downloads of every request name not in `names`.
+    // Removes the kept partial and staged downloads of every request name not in `names`.
     static void DropPartialsExcept(const std::vector<std::string>& names);
+    // Where the checked download of bundle `name` waits for its commit; nothing for a name that leaves
+    // the temporary folder.
+    static std::optional<std::string> StagedPath(const std::string& name);
     // Creates and sends the web request.
     void Start();
     void Update() override;
@@ -96,6 +102,7 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     // Set when the request name would leave the temporary folder; the request then fails.
     std::string nameError_;
     bool stream_ = false;
+    std::uint64_t bodyLimit_ = 0;
     std::string streamPath_;
     std::shared_ptr<vanto::BodyFilter> filter_;
     bool keptPartial_ = false;

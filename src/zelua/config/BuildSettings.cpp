@@ -136,7 +136,8 @@ struct BuildSettingsParser {
         if (!root.is_object()) Fail("the top level must be a JSON object");
         OnlyKeys(root, "",
                  {"updateHosts", "hotUpdateEndpoints", "resourceCipher", "cryptoPrefs", "defaultProductName",
-                  "channels", "manifestVerificationKey", "downloadStallSeconds"});
+                  "channels", "manifestVerificationKey", "downloadStallSeconds", "startInstalledAfterFailures",
+                  "maxAnswerBytes", "minTransferRate"});
         ParseHosts(Object(root, "", "updateHosts"));
         ParseEndpoints(Object(root, "", "hotUpdateEndpoints"));
         ParseCipher(Object(root, "", "resourceCipher"));
@@ -149,6 +150,30 @@ struct BuildSettingsParser {
             if (!it->is_number() || !(it->get<double>() > 0) || it->get<double>() > 86400)
                 Fail("key \"downloadStallSeconds\" must be a number of seconds above 0 and at most 86400");
             out.stallSeconds_ = it->get<double>();
+        }
+        if (auto it = root.find("startInstalledAfterFailures"); it != root.end()) {
+            if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000)
+                Fail("key \"startInstalledAfterFailures\" must be a whole number from 0 to 1000");
+            out.startInstalledAfter_ = static_cast<int>(it->get<long long>());
+        }
+        if (auto it = root.find("maxAnswerBytes"); it != root.end()) {
+            if (!it->is_number() || !(it->get<double>() >= 1024) || it->get<double>() > 1e12)
+                Fail("key \"maxAnswerBytes\" must be a number of bytes from 1024 to 1e12");
+            out.maxAnswerBytes_ = it->get<double>();
+        }
+        if (auto it = root.find("minTransferRate"); it != root.end()) {
+            const json& rate = Object(root, "", "minTransferRate");
+            OnlyKeys(rate, "minTransferRate", {"bytesPerSecond", "seconds"});
+            const auto number = [&](const char* key, double low, double high) {
+                auto v = rate.find(key);
+                if (v == rate.end() || !v->is_number() || !(v->get<double>() >= low) || v->get<double>() > high)
+                    Fail(std::string("key \"minTransferRate.") + key + "\" must be a number from " +
+                         std::to_string(static_cast<long long>(low)) + " to " +
+                         std::to_string(static_cast<long long>(high)));
+                return v->get<double>();
+            };
+            out.minRate_ = number("bytesPerSecond", 0, 1e9);
+            out.minRateSeconds_ = number("seconds", 1, 86400);
         }
     }
 

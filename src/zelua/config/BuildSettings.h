@@ -66,6 +66,19 @@ class BuildSettings {
     static constexpr double kDefaultDownloadStallSeconds = 30;
     // A resource download that receives nothing for this long fails (and takes the retry path).
     double DownloadStallSeconds() const { return stallSeconds_; }
+    // After this many failed steps of the update check, the failure notice also offers to start with
+    // the installed resources; 0 (the default) keeps it a retry without a limit.
+    int StartInstalledAfterFailures() const { return startInstalledAfter_; }
+    static constexpr double kDefaultMaxAnswerBytes = 64.0 * 1024 * 1024;
+    // The largest manifest, URL list, size list, version file or other small answer the update takes;
+    // a longer one fails (and takes the retry path).
+    double MaxAnswerBytes() const { return maxAnswerBytes_; }
+    static constexpr double kDefaultMinTransferRate = 1024;
+    static constexpr double kDefaultMinTransferRateSeconds = 60;
+    // A resource download slower than this many bytes a second over the window fails (and is resumed by
+    // the retry); 0: no minimum.
+    double MinTransferRate() const { return minRate_; }
+    double MinTransferRateSeconds() const { return minRateSeconds_; }
 
     // For settings built in code (tests, tools); no validation here.
     void set_UpdateHost(int group, std::string authority);
@@ -77,6 +90,12 @@ class BuildSettings {
     void set_DefaultProductName(std::string name) { defaultProductName_ = std::move(name); }
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
     void set_DownloadStallSeconds(double seconds) { stallSeconds_ = seconds; }
+    void set_StartInstalledAfterFailures(int failures) { startInstalledAfter_ = failures; }
+    void set_MaxAnswerBytes(double bytes) { maxAnswerBytes_ = bytes; }
+    void set_MinTransferRate(double bytesPerSecond, double seconds) {
+        minRate_ = bytesPerSecond;
+        minRateSeconds_ = seconds;
+    }
 
   private:
     friend struct BuildSettingsParser;
@@ -91,6 +110,10 @@ class BuildSettings {
     std::string defaultProductName_;
     std::string manifestKey_;
     double stallSeconds_ = kDefaultDownloadStallSeconds;
+    int startInstalledAfter_ = 0;
+    double maxAnswerBytes_ = kDefaultMaxAnswerBytes;
+    double minRate_ = kDefaultMinTransferRate;
+    double minRateSeconds_ = kDefaultMinTransferRateSeconds;
 };
 
 }  // namespace zelua::config

@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "vanto/base/Path.h"
 #include "vanto/base/Text.h"
@@ -56,16 +57,22 @@ void SetNormalAttributes(const fs::path& p) {
         fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
 }
 
-void CreateParentFolder(const fs::path& file) {
-    fs::path parent = file.parent_path();
-    if (!parent.empty() && !DirExists(parent)) fs::create_directories(parent);
-}
-
 void SyncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A folder made here is an entry of its parent: flushed too, or a crash could lose the file written in it.
+void CreateParentFolder(const fs::path& file) {
+    fs::path parent = file.parent_path();
+    if (parent.empty() || DirExists(parent)) return;
+    std::vector<fs::path> missing;
+    for (fs::path p = parent; !p.empty() && !DirExists(p) && p != p.parent_path(); p = p.parent_path())
+        missing.push_back(p);
+    fs::create_directories(parent);
+    for (const fs::path& made : missing) SyncFolder(made.parent_path());
 }
 
 constexpr std::string_view kTempMark = ".tmp-";

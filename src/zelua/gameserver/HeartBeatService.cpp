@@ -63,7 +63,9 @@ void HeartBeatService::run() {
 
 void HeartBeatService::tick() {
     timeout = GameServerClock::NowMs() - lastTime;
-    if (timeout > nTimeout)
+    // A server that announced its interval and then misses several in a row is gone; waiting the full
+    // limit would leave the game sending into a dead connection for minutes.
+    if (timeout > silenceLimit())
         protocol->onDisconnect();
     else
         protocol->sendHeartbeat();

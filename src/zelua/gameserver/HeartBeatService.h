@@ -1,6 +1,7 @@
 #pragma once
 // Heartbeats of the game-server client: a timer thread sends one per interval and ends the connection
-// after more than nTimeout ms without a processed heartbeat or data package.
+// after a few intervals without a processed heartbeat or data package (never later than nTimeout ms).
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +15,10 @@ class Protocol;
 class HeartBeatService {
   public:
     static constexpr int64_t nTimeout = 300000;
+    // Heartbeat intervals of silence after which the connection counts as lost.
+    static constexpr int64_t kMissedIntervals = 3;
+    // The silence that ends the connection for this interval.
+    int64_t silenceLimit() const { return std::min(nTimeout, kMissedIntervals * interval); }
 
     // `interval` in milliseconds. Logs the interval in seconds.
     HeartBeatService(int64_t interval, Protocol* protocol);

@@ -8,6 +8,7 @@
 #include "zelua/gameserver/ClientSocket.h"
 #include "zelua/gameserver/GameServerClock.h"
 #include "zelua/gameserver/GameServerLog.h"
+#include "zelua/gameserver/MsgEncoder.h"
 #include "zelua/gameserver/Protocol.h"
 #include "zelua/gameserver/SHA256WithRSAHelper.h"
 #include "zelua/gameserver/TimeoutSocket.h"
@@ -85,7 +86,20 @@ bool TolvexClient::connect(const json* user, std::function<void(const json&)> ca
     }
 }
 
+namespace {
+
+// A request on a connection known to be lost is not sent, and its callback is not kept for an answer
+// that cannot come: the scripts hear of the loss through the disconnect handlers.
+bool RefuseOnLostConnection(const Protocol& protocol, std::string_view route) {
+    if (protocol.state() != ProtocolState::closed) return false;
+    gameserver_log::Info("trw;Request;connection lost, not sent: " + std::string(route));
+    return true;
+}
+
+}  // namespace
+
 void TolvexClient::Request(std::string_view route, TextCallback action) {
+    if (RefuseOnLostConnection(*m_protocol, route)) return;
     json msg = json::object();
     if (m_protocol->bUseCrypto)
         msg["__crypto__"] = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString("{}");
@@ -97,6 +111,11 @@ void TolvexClient::Request(std::string_view route, TextCallback action) {
 void TolvexClient::Request(std::string_view route, const std::string& sMsg, TextCallback action) {
     // The text goes to the encoder as it is; the reply cannot come before the callback is stored,
     // since both happen on this thread.
+    if (RefuseOnLostConnection(*m_protocol, route)) {
+        // Text that is not a JSON object stays an error to the caller, connected or not.
+        if (!json::parse(sMsg, nullptr, false).is_object()) throw std::invalid_argument(MsgEncoder::notAnObject(sMsg));
+        return;
+    }
     std::string digest;
     if (m_protocol->bUseCrypto) digest = SHA256WithRSAHelper::GetHexPaddedDigestInfoForString(sMsg);
     m_protocol->sendText(route, reqId, sMsg, m_protocol->bUseCrypto ? &digest : nullptr);

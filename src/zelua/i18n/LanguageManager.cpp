@@ -85,18 +85,24 @@ LanguageInfo LanguageInfo::FromJsonArrayText(std::string_view rowJson) {
     return info;
 }
 
-void LanguageManager::InitJson(const std::string& sJson) {
+std::optional<std::map<int32_t, LanguageInfo>> LanguageManager::ParseTable(const std::string& sJson) {
     ordered_json doc = ordered_json::parse(sJson, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("tData") || !doc["tData"].is_array()) return;
-    tJson.clear();
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("tData") || !doc["tData"].is_array())
+        return std::nullopt;
+    std::map<int32_t, LanguageInfo> rows;
     try {
         for (const auto& row : doc["tData"]) {
             LanguageInfo info = FromObject(row);
-            if (!tJson.emplace(info.id, std::move(info)).second) return;  // duplicate id ends the load
+            if (!rows.emplace(info.id, std::move(info)).second) break;  // duplicate id ends the load
         }
     } catch (const std::exception&) {
         // A broken row ends the load; the rows before it stay.
     }
+    return rows;
+}
+
+void LanguageManager::InitJson(const std::string& sJson) {
+    if (auto rows = ParseTable(sJson)) tJson = std::move(*rows);
 }
 
 const LanguageInfo* LanguageManager::GetData(int32_t nId) {

@@ -48,6 +48,8 @@ public:
     // Replaces the table with the rows of the language file. A broken file ends the load silently:
     // the rows before the failing one stay, later rows are not loaded.
     void InitJson(const std::string& sJson);
+    // The rows InitJson would load, without touching the table; nullopt for a text that is no table.
+    static std::optional<std::map<int32_t, LanguageInfo>> ParseTable(const std::string& sJson);
     static const LanguageInfo* GetData(int32_t nId);
     void InitEditor() {}
     void Dispose() override {}

@@ -63,6 +63,18 @@ void GameLaunch::Start() { StartCoroutine(LaunchRoutine()); }
 
 vanto::Routine GameLaunch::LaunchRoutine() {
     Logger::Log("trw;GameLaunch;Start;1111");
+    // A bundles folder that leads out of the writable folder (a planted link) would make every store of
+    // the update land elsewhere: the link is set aside and a folder of our own takes its place.
+    const std::string bundlesDir = AssetBundles::AssetBundleUtility::GetPersistentDataPath("");
+    if (!AssetBundles::AssetBundleUtility::IsInsideWritableRoot(bundlesDir)) {
+        std::error_code ec;
+        const std::string aside = bundlesDir + ".corrupt";
+        std::filesystem::remove(aside, ec);
+        std::filesystem::rename(bundlesDir, aside, ec);
+        if (ec) std::filesystem::remove(bundlesDir, ec);
+        Logger::LogError("trw;GameLaunch;the bundles folder {0} leads outside the writable folder; set aside as {1}",
+                         bundlesDir, aside);
+    }
     AssetBundleManager::Instance()->CleanABTmp();
     // A write cut short by a kill leaves its temporary file; without this they pile up, one per kill.
     if (const int removed = GameUtility::RemoveAbandonedTempFiles(vanto::Application::writablePath()))

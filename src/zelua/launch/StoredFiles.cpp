@@ -8,6 +8,8 @@
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/AssetsPathMapping.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/StoredBundles.h"
+#include "zelua/crypto/AESTool.h"
 #include "zelua/config/BuildUtils.h"
 #include "zelua/config/GameUtility.h"
 #include "zelua/log/Logger.h"
@@ -37,6 +39,20 @@ std::shared_ptr<vanto::Asset> LoadStoredAsset(const std::string& path, std::stri
     bundle->Unload(false);
     if (!loaded) reason = "it holds no readable " + std::string(asset);
     return loaded;
+}
+
+// The packaged manifest, scrambled or not; null when it does not open.
+std::shared_ptr<vanto::AssetBundleManifest> LoadPackagedManifest() {
+    const std::string path = AssetBundleUtility::GetStreamingAssetsDataPath(BuildUtils::AssetBundlesName);
+    std::optional<std::vector<std::uint8_t>> bytes = GameUtility::SafeReadAllBytes(path);
+    if (!bytes) return nullptr;
+    if (!zelua::crypto::AESTool::IsPlain(*bytes)) zelua::crypto::AESTool::DeCryByte(*bytes);
+    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromMemory(std::move(*bytes));
+    if (!bundle) return nullptr;
+    auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
+        bundle->LoadAsset(AssetBundles::Manifest::assetName, vanto::AssetType::Manifest));
+    bundle->Unload(false);
+    return manifest;
 }
 
 }  // namespace
@@ -88,6 +104,14 @@ bool SetAsideDamagedStoredBundles() {
         }
     }
 
+    // Every stored bundle is held against the manifest in force before anything loads it.
+    const std::shared_ptr<vanto::AssetBundleManifest> inForce = manifest ? manifest : LoadPackagedManifest();
+    if (inForce) {
+        const AssetBundles::StoredBundles::Outcome checked =
+            AssetBundles::StoredBundles::Check(*inForce, manifest != nullptr);
+        if (checked.hashed > 0) Logger::Log("trw;GameLaunch;checked {0} stored bundles", checked.hashed);
+    }
+
     // The path map's stored name as initialisation will ask for it (hash names come from the manifest);
     // initialisation builds the name table again.
     mgr->ComputeABNamesWithHash(manifest.get());
@@ -95,19 +119,28 @@ bool SetAsideDamagedStoredBundles() {
     const std::string mapPath = AssetBundleUtility::GetPersistentDataPath(
         mgr->GetCurrentAssetBundleName(mgr->GetABNameWithHash(mapping.AssetbundleName())));
     bool mapDamaged = false;
+    std::optional<std::string> mapText;
     if (Exists(mapPath)) {
         std::string reason;
-        if (!LoadStoredAsset(mapPath, mapping.AssetName(), vanto::AssetType::Text, reason)) {
+        const auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
+            LoadStoredAsset(mapPath, mapping.AssetName(), vanto::AssetType::Text, reason));
+        if (!text) {
             SetAsideStoredFile(mapPath, reason);
             mapDamaged = true;
+        } else {
+            mapText = text->text();
         }
     }
+    // Read once: the manager's initialisation takes what was read and checked here. The map only beside
+    // the stored manifest (its stored name comes from that manifest); a packaged one is left to it.
+    if (!mapDamaged) mgr->AdoptCheckedFiles(inForce, manifest ? std::move(mapText) : std::nullopt);
     if (mapDamaged && manifest) {
         // Its entry for the map matches the server's: with it the update would never fetch the map.
         GameUtility::SafeDeleteFile(manifestPath);
         Logger::Log("trw;GameLaunch;stored manifest removed with the path map; the update fetches both again");
     }
-    return manifestDamaged || mapDamaged;
+
+    return manifestDamaged || mapDamaged || !AssetBundles::StoredBundles::ToFetch().empty();
 }
 
 }  // namespace zelua::launch

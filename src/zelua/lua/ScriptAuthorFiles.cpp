@@ -11,6 +11,8 @@ namespace {
 // The entry points and per-frame hooks: a game defines these, the framework calls them.
 const char* const kGameHooks = R"(---@meta
 -- The functions the framework calls on a game's scripts. A game defines them; these are their shapes.
+-- GameMain.Start (and HotfixMain.Start with hot update) must be defined; the others are optional and
+-- skipped when left out.
 
 ---The game's main module, "App.GameMain".
 ---@class GameMain
@@ -24,6 +26,10 @@ function GameMain.OnLevelWasLoaded() end
 
 ---Runs once when the application quits, if the game had started.
 function GameMain.OnApplicationQuit() end
+
+---Runs in `zelua-player --dev` after a changed module was run again in the running game.
+---@param moduleName string the module's name, such as "App.GameMain"
+function GameMain.OnReload(moduleName) end
 
 ---The hot-fix module, "Zelua.HotfixMain": started before the game, stopped and started again
 ---around a restart of the Lua machine.
@@ -65,6 +71,8 @@ local cjson = {}
 ---@return string
 function cjson.encode(value) end
 
+---Numbers written without a fraction or an exponent (`20`, `-3`) decode as integers when they fit;
+---the others (`20.0`, `4e2`) as floats.
 ---@param text string
 ---@return any
 function cjson.decode(text) end

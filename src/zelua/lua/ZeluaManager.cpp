@@ -89,6 +89,25 @@ void ZeluaManager::SafeDoString(const std::string& scriptContent) {
     }
 }
 
+void ZeluaManager::SafeCallOptionalHook(const char* table, const char* hook) {
+    if (!luaEnv) return;
+    lua_State* L = luaEnv->L();
+    const int top = lua_gettop(L);
+    bool defined = false;
+    // Raw look-ups: a strict-globals metatable must not raise outside the protected call below.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, table);
+    if (lua_rawget(L, -2) == LUA_TTABLE) {
+        lua_pushstring(L, hook);
+        // A table with a metatable may supply the hook through it: call and see.
+        defined = lua_rawget(L, -2) != LUA_TNIL || lua_getmetatable(L, -2);
+    } else {
+        defined = lua_type(L, -1) != LUA_TNIL;  // not a table: calling it reports what it is
+    }
+    lua_settop(L, top);
+    if (defined) SafeDoString(vanto::text::Fmt("{0}.{1}()", table, hook));
+}
+
 void ZeluaManager::LoadScript(const std::string& scriptName) { SafeDoString(vanto::text::Fmt("require('{0}')", scriptName)); }
 
 void ZeluaManager::ReloadScript(const std::string& scriptName) {
@@ -116,7 +135,7 @@ void ZeluaManager::StartHotfix(bool restart) {
     hotfixStarted_ = true;
 }
 
-void ZeluaManager::StopHotfix() { SafeDoString("HotfixMain.Stop()"); }
+void ZeluaManager::StopHotfix() { SafeCallOptionalHook("HotfixMain", "Stop"); }
 
 void ZeluaManager::StartGame(vanto::GameObject* gameLaunch) {
     oGameLaunch = gameLaunch;
@@ -228,12 +247,12 @@ void ZeluaManager::Update() {
 }
 
 void ZeluaManager::OnLevelWasLoaded(int) {
-    if (luaEnv && hasGameStart_) SafeDoString("GameMain.OnLevelWasLoaded()");
+    if (luaEnv && hasGameStart_) SafeCallOptionalHook("GameMain", "OnLevelWasLoaded");
 }
 
 void ZeluaManager::OnApplicationQuit() {
     if (luaEnv && hasGameStart_) {
-        SafeDoString("GameMain.OnApplicationQuit()");
+        SafeCallOptionalHook("GameMain", "OnApplicationQuit");
         hasGameStart_ = false;
     }
 }

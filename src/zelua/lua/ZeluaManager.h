@@ -95,6 +95,8 @@ private:
     void RunRequestedRestart();
     // True when the machine is running a call: `action` then runs at the start of the next frame.
     bool AtSafePoint(void (ZeluaManager::*action)());
+    // Runs `table.hook()` when the game defines it; an optional hook it leaves out is no error.
+    void SafeCallOptionalHook(const char* table, const char* hook);
     // The text asset mapped from `assetPath`, asking `source` first; a miss is logged as a `what` not
     // loaded, with the advice to preload the `bundleKind` bundle.
     std::optional<std::string> LookupText(const std::string& assetPath, const char* what,

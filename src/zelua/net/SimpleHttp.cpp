@@ -1,5 +1,7 @@
 #include "zelua/net/SimpleHttp.h"
 
+#include "zelua/config/BuildSettings.h"
+
 #include <exception>
 
 #include "vanto/core/Engine.h"
@@ -80,13 +82,25 @@ void SimpleHttp::StartHttp(std::shared_ptr<HttpInfo> info) {
 }
 
 // A plain GET with the same contract as a POST without body: callers expect an answer.
+namespace {
+
+// Answers are held in memory whole: a peer must not make one larger than the cap of small answers.
+void CapAnswers() {
+    vanto::WebFetch::set_defaultMaxBodyBytes(
+        static_cast<std::uint64_t>(zelua::config::BuildSettings::Current().MaxAnswerBytes()));
+}
+
+}  // namespace
+
 vanto::Routine SimpleHttp::DoHttpGet(std::shared_ptr<HttpInfo> info) {
     m_info = info;
+    CapAnswers();
     co_await WaitUrlRequest(std::make_unique<vanto::WebFetch>(info->url));
 }
 
 vanto::Routine SimpleHttp::DoHttpPost(std::shared_ptr<HttpInfo> info) {
     m_info = info;
+    CapAnswers();
     std::unique_ptr<vanto::WebFetch> www;
     if (info->byteData && info->formData) {
         vanto::WebFetch::Headers headers(info->formData->begin(), info->formData->end());
@@ -123,6 +137,8 @@ vanto::Routine SimpleHttp::WaitUrlRequest(std::unique_ptr<vanto::WebFetch> www) 
 
 vanto::Routine SimpleHttp::WaitWeb(std::shared_ptr<vanto::WebRequest> request) {
     m_webrequest = std::move(request);
+    m_webrequest->set_maxBodyBytes(
+        static_cast<std::uint64_t>(zelua::config::BuildSettings::Current().MaxAnswerBytes()));
     m_webrequest->SendWebRequest();
     co_await *m_webrequest;
     WebComplete();

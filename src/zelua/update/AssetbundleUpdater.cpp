@@ -6,11 +6,14 @@
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
+#include "zelua/config/BuildSettings.h"
 #include "zelua/config/BuildUtils.h"
+#include "zelua/config/GameConfig.h"
 #include "zelua/config/CustomDataStructHelper.h"
 #include "zelua/config/GameUtility.h"
 #include "zelua/config/URLSetting.h"
@@ -77,10 +80,40 @@ vanto::Routine AssetbundleUpdater::InitSDK() {
     co_return;
 }
 
-vanto::Routine AssetbundleUpdater::ShowNetworkErrorTip() {
+namespace {
+// The framework's own words for what the launch template's texts do not cover.
+constexpr const char* kStartInstalledOffer = "也可以先用已安装的资源开始游戏。";
+constexpr const char* kStartInstalledButton = "开始游戏";
+}  // namespace
+
+bool AssetbundleUpdater::InstalledResourcesComplete() const {
+    const auto& installed = AssetBundleManager::Instance()->curManifest();
+    return installed && zelua::update::DownloadQueue::InstalledComplete(*installed);
+}
+
+vanto::Routine AssetbundleUpdater::ShowNetworkErrorTip(std::string reason, bool signature) {
     NoticeTip* tip = NoticeTip::Instance();
-    tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(8), GetLanguageText(9), nullptr);
+    std::string content = signature ? std::string(kSignatureFailureText) : GetLanguageText(8);
+    if (!reason.empty()) content += "\n(" + reason + ")";
+    ++failedChecks_;
+    const int offerAfter = zelua::config::BuildSettings::Current().StartInstalledAfterFailures();
+    // A package update or a must-update flag leaves no choice; nor do installed resources that are
+    // incomplete or mixed with an interrupted update's.
+    const bool forced = NSGameConfig::GameConfig::bMustUpdate() ||
+                        BuildUtils::CheckIsNewVersion(clientAppVersion, serverAppVersion, false) >= 2;
+    if (offerAfter > 0 && failedChecks_ >= offerAfter && !forced && InstalledResourcesComplete()) {
+        vanto::Handle<AssetbundleUpdater> self(this);
+        tip->ShowTwoButtonTip(GetLanguageText(7), content + "\n" + kStartInstalledOffer, GetLanguageText(9),
+                              kStartInstalledButton, nullptr, [self] {
+                                  if (auto* u = self.get()) u->startInstalled_ = true;
+                              });
+    } else {
+        tip->ShowOneButtonTip(GetLanguageText(7), content, GetLanguageText(9), nullptr);
+    }
     co_await tip->WaitForResponse();
+    if (startInstalled_)
+        Logger::Log("trw;StartInstalled;starting with the installed resources {0} after {1} failed update checks",
+                    clientResVersion, failedChecks_);
 }
 
 vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
@@ -97,14 +130,16 @@ vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
     Logger::Log("trw;is inter nal version : " + vanto::text::ToText(isInternal));
     co_await GetUrlListAndCheckUpdate(isInternal);
 
-    if (needDownloadGame) {
+    if (needDownloadGame && !startInstalled_) {
         NoticeTip* tip = NoticeTip::Instance();
-        tip->ShowOneButtonTip("游戏下载", "需要下载新的游戏版本！", "确定", nullptr);
+        using K = LaunchTextKeys;
+        tip->ShowOneButtonTip(LaunchText(K::kGameDownloadTitle, "游戏下载"), LaunchText(K::kNewGameVersion, "需要下载新的游戏版本！"),
+                              LaunchText(K::kOk, "确定"), nullptr);
         co_await tip->WaitForResponse();
         co_await DownloadGame();
         co_return;
     }
-    if (needUpdateGame) {
+    if (needUpdateGame && !startInstalled_) {
         App::GameSDKTool::V2URAVozavur::instance()->GameUpdateBefore();
         co_await CheckGameUpdate(isInternal);
     }
@@ -115,6 +150,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     using App::GameSDKTool::V2URAVozavur;
     Logger::Log("Resource download url : " + URLSetting::SERVER_RESOURCE_URL().value_or(""));
     co_await CheckIfNeededUpdate(isInternal);
+    if (startInstalled_) co_return;
     Logger::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
     downloads_.DropEmptyNames();
     downloads_.DropAlreadyStored();
@@ -125,6 +161,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     }
 
     co_await GetDownloadAssetBundlesSize();
+    if (startInstalled_) co_return;
     Logger::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
     if (ShowUpdatePrompt(downloadSize) || isInternal) {
         NoticeTip* tip = NoticeTip::Instance();
@@ -173,9 +210,20 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
 vanto::Routine AssetbundleUpdater::UpdateFinish() {
     UpdateEnd();
     co_await downloads_.FlushStored();
+    while (!downloads_.empty()) {
+        // Bundles that may not have reached the disk: no commit names them; they are fetched again.
+        co_await ShowDownloadFailedTip();
+        downloads_.StartCounting();
+        co_await StartUpdate();
+        UpdateEnd();
+        co_await downloads_.FlushStored();
+    }
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     if (!hostManifest || hostManifest->SaveToDiskCahce()) {
+        AssetBundles::StoredBundles::ClearToFetch();
+        // What is stored now is held against the manifest just committed, as a start would.
+        if (hostManifest && hostManifest->manifest) AssetBundles::StoredBundles::Check(*hostManifest->manifest, true);
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {

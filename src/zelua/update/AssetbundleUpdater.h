@@ -22,6 +22,9 @@ class AssetbundleUpdater : public vanto::Behaviour {
   public:
     static inline int MAX_DOWNLOAD_NUM = 5;
     static inline int UPDATE_SIZE_LIMIT = 1;
+    // The prompt's text for a manifest whose signature is missing or wrong (not a network fault).
+    static constexpr const char* kSignatureFailureText =
+        "更新清单的签名缺失或不符，无法确认更新来自发布者（这不是网络问题）";
     static inline const std::string APK_FILE_PATH = "/zeluaframework_{0}_{1}.apk";
     // The signature the publisher writes beside the manifest bundle when it signs it.
     static constexpr const char* kManifestSignatureName = "AssetBundles.sig";
@@ -97,11 +100,20 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // Records a failed download for a test that has no server to fail one.
     friend struct AssetbundleUpdaterTestAccess;
 
-    // The one-button network error tip, answered before the caller goes on.
-    vanto::Routine ShowNetworkErrorTip();
+    // The tip of a failed step of the update check, answered before the caller goes on: the network
+    // error text with the reason, or, for a manifest whose signature is missing or wrong, that. After
+    // as many failures as the settings' startInstalledAfterFailures, when the installed resources are
+    // complete and nothing forces the update, it also offers to start with them (startInstalled_).
+    vanto::Routine ShowNetworkErrorTip(std::string reason = "", bool signature = false);
+    // Every bundle of the installed manifest is there, and the ones an interrupted update left in the
+    // writable data are of the installed version.
+    bool InstalledResourcesComplete() const;
+    // The download-failed tip with the reason, answered before the caller fetches again.
+    vanto::Routine ShowDownloadFailedTip();
     vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
+    std::string LaunchText(int32_t key, const std::string& fallback) const { return screen_.LaunchText(key, fallback); }
 
     // Versions and decisions.
     std::string clientAppVersion, serverAppVersion, clientResVersion, serverResVersion;
@@ -114,6 +126,8 @@ class AssetbundleUpdater : public vanto::Behaviour {
     std::shared_ptr<AssetBundles::Manifest> localManifest;
     std::shared_ptr<AssetBundles::Manifest> hostManifest;
     int downloadSize = 0;
+    int failedChecks_ = 0;
+    bool startInstalled_ = false;  // the player chose to start with the installed resources
     zelua::update::DownloadQueue downloads_;
     zelua::update::UpdaterScreen screen_;
 };

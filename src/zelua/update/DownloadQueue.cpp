@@ -14,10 +14,14 @@
 #include <thread>
 
 #include "vanto/base/Path.h"
+#include "vanto/core/Application.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/assets/StoredBundles.h"
+#include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
 
@@ -54,6 +58,25 @@ std::optional<vanto::Hash128> StoredBundleHash(const std::string& path) {
 
 }  // namespace
 
+bool DownloadQueue::InstalledComplete(const AssetBundles::Manifest& installed) {
+    const std::vector<std::string> names = installed.GetAllAssetBundleNames();
+    if (names.empty()) return false;
+    const std::string root = AssetBundleUtility::GetPersistentDataPath("");
+    std::error_code ec;
+    for (const std::string& name : names) {
+        const std::optional<std::string> stored = vanto::path::JoinConfined(root, name);
+        if (!stored) return false;
+        if (std::filesystem::exists(*stored, ec)) {
+            if (StoredBundleHash(*stored) != installed.GetAssetBundleHash(name)) return false;
+            continue;
+        }
+        const std::string packaged = AssetBundleUtility::GetStreamingAssetsFilePath(
+            name, false, AssetBundles::AssetBundleConfig::AssetBundlesFolderName);
+        if (!std::filesystem::is_regular_file(packaged, ec)) return false;
+    }
+    return true;
+}
+
 void DownloadQueue::Reset(std::vector<std::string> names,
                           std::shared_ptr<const AssetBundles::Manifest> hostManifest) {
     needDownloadList_ = std::move(names);
@@ -78,6 +101,13 @@ void DownloadQueue::DropAlreadyStored() {
         const std::optional<std::string> path = vanto::path::JoinConfined(root, name);
         if (expected.isValid() && path && StoredBundleHash(*path) == expected) {
             Logger::Log("trw;CheckGameUpdate;already stored;" + name);
+            continue;
+        }
+        // Fetched and checked by a run that ended before its commit: it only has to be put in place.
+        const std::optional<std::string> staged = AssetBundles::ResourceWebRequester::StagedPath(name);
+        if (expected.isValid() && path && staged && StoredBundleHash(*staged) == expected) {
+            Logger::Log("trw;CheckGameUpdate;already stored;" + name);
+            storedBundles_.push_back(Staged{name, *staged, *path, expected.ToString()});
             continue;
         }
         remaining.push_back(std::move(name));
@@ -110,51 +140,127 @@ std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebR
     const vanto::Hash128 actual = request.contentHash();
     if (!expected.isValid() || !(actual == expected))
         return "content hash " + actual.ToString() + " does not match the manifest's " + expected.ToString();
-    // A rename puts the whole file in place at once; it is flushed to disk with the others before the
-    // commit (FlushStored), which is the update's durable point.
+    // Staged beside the download, under a name no release loads: it takes its place only once it is on
+    // disk, just before the commit (CommitStored).
+    const std::optional<std::string> stagedPath = AssetBundles::ResourceWebRequester::StagedPath(name);
+    if (!stagedPath) return "the bundle name leaves the temporary folder";
+    const std::string& staged = *stagedPath;
+    if (!AssetBundleUtility::IsInsideWritableRoot(staged) || !AssetBundleUtility::IsInsideWritableRoot(*path))
+        return "the bundle would be stored outside the writable folder: " + *path;
+    // What would stop the rename at the commit is told now, while the pass can still fail and retry.
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
-    if (::rename(file->c_str(), path->c_str()) != 0)
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec)))
+        return std::string("the bundle file could not be written: ") + std::strerror(EISDIR);
+    if (::rename(file->c_str(), staged.c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
-    storedBundles_.push_back(*path);
+    storedBundles_.push_back(Staged{name, staged, *path, expected.ToString()});
     return std::nullopt;
 }
+
+namespace {
+
+// The folders from `path`'s parent up to (not including) the first that exists, outermost first.
+std::vector<std::string> MissingFolders(const std::filesystem::path& path) {
+    std::vector<std::string> missing;
+    std::error_code ec;
+    for (std::filesystem::path p = path.parent_path(); !p.empty() && !std::filesystem::exists(p, ec);
+         p = p.parent_path())
+        missing.insert(missing.begin(), p.string());
+    return missing;
+}
+
+}  // namespace
 
 vanto::Routine DownloadQueue::FlushStored() {
     if (storedBundles_.empty()) co_return;
     struct Flush {
-        std::vector<std::string> files;
+        std::vector<Staged> files;
         std::atomic<bool> done{false};
         std::string failure;
+        std::vector<std::string> committed;  // final paths now in place
     };
     auto flush = std::make_shared<Flush>();
     flush->files.swap(storedBundles_);
+    const std::filesystem::path root = std::filesystem::path(vanto::Application::writablePath()).lexically_normal();
     struct Joiner {
         std::thread thread;
         ~Joiner() {
             if (thread.joinable()) thread.join();
         }
     } worker;
-    worker.thread = std::thread([flush] {
-        std::set<std::string> folders;
-        auto sync = [&](const std::string& p, int flags) {
+    worker.thread = std::thread([flush, root] {
+        const auto sync = [&](const std::string& p, int flags) {
             const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
-            if (fd < 0) return;  // replaced or removed since: nothing of ours to flush
-            if (::fsync(fd) != 0 && flush->failure.empty())
-                flush->failure = "cannot flush \"" + p + "\": " + std::strerror(errno);
+            if (fd < 0) {
+                flush->failure = "cannot open \"" + p + "\": " + std::strerror(errno);
+                return false;
+            }
+            const bool ok = ::fsync(fd) == 0;
+            if (!ok) flush->failure = "cannot flush \"" + p + "\": " + std::strerror(errno);
             ::close(fd);
+            return ok;
         };
-        for (const std::string& f : flush->files) {
-            sync(f, O_RDONLY);
-            folders.insert(std::filesystem::path(f).parent_path().string());
+        // Data first: nothing becomes visible under its final name before its bytes are on disk.
+        for (const Staged& f : flush->files)
+            if (!sync(f.staged, O_RDONLY)) break;
+        if (!flush->failure.empty()) {
+            flush->done = true;
+            return;
         }
-        // The renames themselves live in the folders.
-        for (const std::string& d : folders) sync(d, O_RDONLY | O_DIRECTORY);
+        std::set<std::string> folders;
+        for (const Staged& f : flush->files) {
+            const std::filesystem::path target(f.target);
+            std::error_code ec;
+            const std::vector<std::string> created = MissingFolders(target);
+            std::filesystem::create_directories(target.parent_path(), ec);
+            if (ec) {
+                flush->failure = "cannot create \"" + target.parent_path().string() + "\": " + ec.message();
+                break;
+            }
+            // A new folder is an entry of its parent: both must reach the disk.
+            for (const std::string& c : created) {
+                folders.insert(c);
+                folders.insert(std::filesystem::path(c).parent_path().string());
+            }
+            // Checked again where it lands: a link planted since the download was staged.
+            if (!AssetBundles::AssetBundleUtility::IsInsideWritableRoot(target.parent_path().string())) {
+                flush->failure = "refusing to store \"" + f.target + "\": its folder leads outside the writable folder";
+                break;
+            }
+            if (::rename(f.staged.c_str(), f.target.c_str()) != 0) {
+                flush->failure = "cannot store \"" + f.target + "\": " + std::strerror(errno);
+                break;
+            }
+            flush->committed.push_back(f.target);
+            // Its entry, and every folder's entry on the way up to the writable folder (one made at
+            // launch, never flushed since, would lose them all).
+            for (std::filesystem::path p = target.parent_path().lexically_normal(); !p.empty(); p = p.parent_path()) {
+                folders.insert(p.string());
+                if (p == root || p == p.parent_path()) break;
+            }
+        }
+        if (flush->failure.empty())
+            for (const std::string& d : folders)
+                if (!sync(d, O_RDONLY | O_DIRECTORY)) break;
         flush->done = true;
     });
     while (!flush->done) co_await vanto::WaitNextFrame{};
     worker.thread.join();
-    if (!flush->failure.empty()) Logger::LogError("trw;UpdateFinish;" + flush->failure);
+    if (flush->failure.empty()) {
+        for (const Staged& f : flush->files) AssetBundles::StoredBundles::NoteVerified(f.target, f.hash);
+        co_return;
+    }
+    // No commit on files that may not be on disk: every bundle of the batch is fetched again.
+    Logger::LogError("trw;UpdateFinish;" + flush->failure + "; the update is not committed");
+    for (const Staged& f : flush->files) {
+        std::error_code ec;
+        std::filesystem::remove(f.staged, ec);
+        if (std::find(flush->committed.begin(), flush->committed.end(), f.target) != flush->committed.end())
+            std::filesystem::remove(f.target, ec);
+        needDownloadList_.push_back(f.name);
+    }
+    failureReason_ = flush->failure;
+    hasError_ = true;
 }
 
 void DownloadQueue::Fail(const std::string& name, const std::string& url, const std::string& error) {
@@ -193,6 +299,8 @@ bool DownloadQueue::Poll(int maxInFlight) {
             break;
         }
         request->StreamToFile();
+        if (auto kb = declaredKb_.find(name); kb != declaredKb_.end() && kb->second > 0)
+            request->LimitBodyTo(static_cast<std::uint64_t>(kb->second) * 1024);
         downloadingRequest_.push_back(std::move(request));
     }
     if (downloadingRequest_.empty()) isDownloading_ = false;

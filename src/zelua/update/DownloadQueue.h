@@ -2,6 +2,7 @@
 // The bundles an update still has to fetch and the requests fetching them: at most a given number in
 // flight, each verified against the publisher's manifest and stored in the writable folder, a failed
 // one kept for the next pass. Polled once per frame on the main thread.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ class DownloadQueue {
     // address such a fetch is reported under.
     static constexpr const char* kNoRequestText = "You should set download url first!!!";
     static std::string ServerUrlOf(const std::string& name);
+    // Whether every bundle of `installed` can be loaded as that version: a stored copy in the writable
+    // folder must carry the manifest's hash (an interrupted update leaves newer ones there), and one
+    // not stored there must be packaged. False for a manifest without bundles.
+    static bool InstalledComplete(const AssetBundles::Manifest& installed);
 
     // Starts over on `names`, checked against `hostManifest` (the publisher's).
     void Reset(std::vector<std::string> names, std::shared_ptr<const AssetBundles::Manifest> hostManifest);
@@ -31,6 +36,9 @@ class DownloadQueue {
     // Takes off the bundles whose stored file already is the publisher's (a run cut short before its
     // commit stored them): they are not fetched again.
     void DropAlreadyStored();
+
+    // The size list's sizes in KB: a body longer than its bundle's declared size is refused.
+    void SetDeclaredSizes(std::map<std::string, int> kbSizes) { declaredKb_ = std::move(kbSizes); }
 
     // The progress figures count from here.
     void StartCounting();
@@ -49,8 +57,9 @@ class DownloadQueue {
     const std::string& failureReason() const { return failureReason_; }
     void ClearFailure() { failureReason_.clear(); }
 
-    // Flushes every bundle stored since the last flush to disk (off the main thread), before the commit
-    // writes the manifest that names them.
+    // Puts every bundle stored since the last flush in place, off the main thread: data flushed, renamed,
+    // folders flushed, before the commit writes the manifest that names them. When any step fails the
+    // batch goes back to the pending list with the reason (failureReason), and nothing may be committed.
     vanto::Routine FlushStored();
 
     int totalCount() const { return totalDownloadCount_; }
@@ -70,7 +79,11 @@ class DownloadQueue {
     bool isDownloading_ = false;
     bool hasError_ = false;
     std::string failureReason_;
-    std::vector<std::string> storedBundles_;
+    struct Staged {
+        std::string name, staged, target, hash;
+    };
+    std::vector<Staged> storedBundles_;
+    std::map<std::string, int> declaredKb_;
 };
 
 }  // namespace zelua::update

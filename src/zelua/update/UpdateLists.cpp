@@ -73,6 +73,10 @@ WhitelistAnswer ReadWhitelistAnswer(const std::string& body) {
 }
 
 int DownloadSizeOf(const std::string& sizeList, const std::vector<std::string>& bundles) {
+    return DownloadSizeOf(SizeListOf(sizeList), bundles);
+}
+
+std::map<std::string, int> SizeListOf(const std::string& sizeList) {
     const std::string text = vanto::text::ReplaceAll(vanto::text::Trim(sizeList), "\r", "");
     std::map<std::string, int> sizes;
     for (const std::string& line : vanto::text::Split(text, '\n')) {
@@ -89,6 +93,10 @@ int DownloadSizeOf(const std::string& sizeList, const std::vector<std::string>& 
         if (!size) Logger::LogError("size TryParse err : " + line);
         sizes[fields[0]] = size.value_or(0);
     }
+    return sizes;
+}
+
+int DownloadSizeOf(const std::map<std::string, int>& sizes, const std::vector<std::string>& bundles) {
     // Summed wide: sizes from the server's list could overflow a 32-bit total.
     std::int64_t total = 0;
     for (const std::string& name : bundles) {

@@ -47,6 +47,10 @@ WhitelistAnswer ReadWhitelistAnswer(const std::string& body);
 // The download size in KB of `bundles` by the size list's lines "name,KB" (lines that do not parse
 // are logged and count 0).
 int DownloadSizeOf(const std::string& sizeList, const std::vector<std::string>& bundles);
+// The size list's sizes in KB by bundle name (each rounds its bundle's bytes up), and their sum over
+// `bundles`.
+std::map<std::string, int> SizeListOf(const std::string& sizeList);
+int DownloadSizeOf(const std::map<std::string, int>& sizes, const std::vector<std::string>& bundles);
 std::string KBSizeToString(int kbSize);
 
 }  // namespace zelua::update

@@ -1,4 +1,5 @@
 // The publisher's manifest, the size list and the download passes.
+#include <algorithm>
 #include <memory>
 
 #include "vanto/assets/AssetBundle.h"
@@ -8,6 +9,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/BuildUtils.h"
 #include "zelua/config/GameUtility.h"
@@ -34,9 +36,13 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     std::string address = BuildUtils::AssetBundlesName;
     if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
     co_await DownloadHostManifest(address, isInternal);
-    downloads_.Reset(localManifest ? localManifest->CompareTo(hostManifest.get())
-                                   : Manifest().CompareTo(hostManifest.get()),
-                     hostManifest);
+    std::vector<std::string> names = localManifest ? localManifest->CompareTo(hostManifest.get())
+                                                   : Manifest().CompareTo(hostManifest.get());
+    // Damaged stored bundles that no packaged copy replaces: the manifests agree on them, yet they are gone.
+    for (const std::string& name : AssetBundles::StoredBundles::ToFetch())
+        if (hostManifest->GetAssetBundleHash(name).isValid() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    downloads_.Reset(std::move(names), hostManifest);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
     AssetBundles::ResourceWebRequester::DropPartialsExcept(downloads_.pending());
 }
@@ -51,6 +57,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) co_await request;
         std::optional<std::string> failure = request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
         bool unreadable = false;
+        bool signature = false;  // the manifest came, its signature is missing or wrong
         if (!failure) {
             std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
             Manifest candidate;
@@ -68,10 +75,12 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                 if (!sigRequest || sigRequest->error()) {
                     failure = "manifest signature unavailable: " +
                               (sigRequest ? *sigRequest->error() : std::string(DownloadQueue::kNoRequestText));
+                    signature = true;
                 } else if (!AssetBundles::ManifestSignature::Verify(bytes, sigRequest->text().value_or(""),
                                                                     verificationKey)) {
                     failure = "manifest signature invalid";
                     unreadable = true;
+                    signature = true;
                 }
                 if (sigRequest) sigRequest->Dispose();
             }
@@ -87,9 +96,9 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) request->Dispose();
         // An internal build goes on with an empty comparison; an unreadable manifest there is not a
         // network fault, so it asks nothing of the player.
-        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip();
+        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip(*failure, signature);
         Logger::LogError("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + *failure);
-        if (isInternal) co_return;
+        if (isInternal || startInstalled_) co_return;
     }
 }
 
@@ -105,14 +114,17 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
             request->Dispose();
             break;
         }
-        co_await ShowNetworkErrorTip();
+        co_await ShowNetworkErrorTip(*error);
         const std::string name = request ? request->assetbundleName() : BuildUtils::AssetBundlesSizeFileName;
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
         if (request) request->Dispose();
+        if (startInstalled_) co_return;
     }
 
-    downloadSize = zelua::update::DownloadSizeOf(text, downloads_.pending());
+    const std::map<std::string, int> sizes = zelua::update::SizeListOf(text);
+    downloadSize = zelua::update::DownloadSizeOf(sizes, downloads_.pending());
+    downloads_.SetDeclaredSizes(sizes);
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
@@ -127,13 +139,17 @@ vanto::Routine AssetbundleUpdater::StartUpdate() {
         downloads_.StartPass();
         while (downloads_.downloading()) co_await vanto::WaitNextFrame{};
         if (downloads_.empty()) co_return;
-        NoticeTip* tip = NoticeTip::Instance();
-        tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
-        // The screen's text says only that something failed; the player and the log also get why.
-        Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
-        co_await tip->WaitForResponse();
-        downloads_.ClearFailure();
+        co_await ShowDownloadFailedTip();
     }
+}
+
+vanto::Routine AssetbundleUpdater::ShowDownloadFailedTip() {
+    NoticeTip* tip = NoticeTip::Instance();
+    tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
+    // The screen's text says only that something failed; the player and the log also get why.
+    Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
+    co_await tip->WaitForResponse();
+    downloads_.ClearFailure();
 }
 
 void AssetbundleUpdater::Update() {

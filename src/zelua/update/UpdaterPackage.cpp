@@ -17,11 +17,14 @@ namespace zelua::update {
 
 using GameChannel::ChannelManager;
 using zelua::log::Logger;
+using K = LaunchTextKeys;
 
 vanto::Routine AssetbundleUpdater::DownloadGame() {
     if (vanto::Application::internetReachability() != vanto::NetworkReachability::ReachableViaLocalAreaNetwork) {
         NoticeTip* tip = NoticeTip::Instance();
-        tip->ShowOneButtonTip("游戏下载", "当前为非Wifi网络环境，下载需要消耗手机流量，继续下载？", "确定", nullptr);
+        tip->ShowOneButtonTip(LaunchText(K::kGameDownloadTitle, "游戏下载"),
+                              LaunchText(K::kMobileDataWarning, "当前为非Wifi网络环境，下载需要消耗手机流量，继续下载？"),
+                              LaunchText(K::kOk, "确定"), nullptr);
         co_await tip->WaitForResponse();
     }
     DownloadGameForAndroid();
@@ -56,14 +59,16 @@ void AssetbundleUpdater::DownloadGameForAndroid() {
 }
 
 void AssetbundleUpdater::ShowInstalledTip(bool quitOnClick) {
-    NoticeTip::Instance()->ShowOneButtonTip("安装完毕", "安装完毕,请重启游戏", "确认", [quitOnClick] {
+    NoticeTip::Instance()->ShowOneButtonTip(LaunchText(K::kInstalledTitle, "安装完毕"), LaunchText(K::kInstalledRestart, "安装完毕,请重启游戏"),
+                                          LaunchText(K::kConfirm, "确认"), [quitOnClick] {
         if (quitOnClick) AssetBundles::AssetBundleManager::Instance()->QuitApp(0);
     });
 }
 
 void AssetbundleUpdater::DownloadGameSuccess() {
     vanto::Handle<AssetbundleUpdater> self(this);
-    NoticeTip::Instance()->ShowOneButtonTip("下载完毕", "游戏下载完毕，确认安装？", "安装", [self] {
+    NoticeTip::Instance()->ShowOneButtonTip(LaunchText(K::kDownloadedTitle, "下载完毕"), LaunchText(K::kDownloadedInstall, "游戏下载完毕，确认安装？"),
+                                          LaunchText(K::kInstall, "安装"), [self] {
         ChannelManager::instance()->InstallGame(
             [self] {
                 if (auto* me = self.get()) me->ShowInstalledTip(true);
@@ -76,14 +81,16 @@ void AssetbundleUpdater::DownloadGameSuccess() {
 
 void AssetbundleUpdater::DownloadGameFail() {
     vanto::Handle<AssetbundleUpdater> self(this);
-    NoticeTip::Instance()->ShowOneButtonTip("下载失败", "游戏下载失败！", GetLanguageText(9), [self] {
+    NoticeTip::Instance()->ShowOneButtonTip(LaunchText(K::kDownloadFailedTitle, "下载失败"), LaunchText(K::kDownloadFailed, "游戏下载失败！"),
+                                          GetLanguageText(9), [self] {
         if (auto* me = self.get()) me->DownloadGameForAndroid();
     });
 }
 
 void AssetbundleUpdater::DownInstallGameFail() {
     vanto::Handle<AssetbundleUpdater> self(this);
-    NoticeTip::Instance()->ShowOneButtonTip("安装失败", "游戏安装失败！", GetLanguageText(9), [self] {
+    NoticeTip::Instance()->ShowOneButtonTip(LaunchText(K::kInstallFailedTitle, "安装失败"), LaunchText(K::kInstallFailed, "游戏安装失败！"),
+                                          GetLanguageText(9), [self] {
         // A package installed on a later attempt still needs the restart the first attempt asks for.
         ChannelManager::instance()->InstallGame(
             [self] {

@@ -65,6 +65,7 @@ void UpdaterScreen::Attach(vanto::Behaviour* owner) {
         },
         nullptr, nullptr, nullptr);
 
+    texts_.Load();
     // A missing node inherits the text of the last node found before it.
     vanto::ui::Text* last = nullptr;
     for (int id = 1; id <= nMaxId; ++id) {
@@ -122,7 +123,7 @@ void UpdaterScreen::SetTip2(const std::string& sVer) {
 
 std::string UpdaterScreen::GetLanguageText(int nId) const {
     auto it = tLanguage.find(nId);
-    return it == tLanguage.end() ? std::string() : it->second;
+    return texts_.Get(LaunchTextKeys::kUpdaterText + nId, it == tLanguage.end() ? std::string() : it->second);
 }
 
 void UpdaterScreen::SetImage() {

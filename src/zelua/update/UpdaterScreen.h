@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vanto/core/Object.h"
+#include "zelua/update/LaunchTexts.h"
 
 namespace vanto {
 class GameObject;
@@ -63,7 +64,11 @@ class UpdaterScreen {
     void SetSliderNormalizedValue(float nValue);
     void ShowSlider();
     void SetTip2(const std::string& sVer);
+    // The game's language table row LaunchTextKeys::kUpdaterText + nId when it has a text in the
+    // current language, else the template's.
     std::string GetLanguageText(int nId) const;
+    // A launch text by its key in the game's language table, or `fallback`.
+    std::string LaunchText(int32_t key, const std::string& fallback) const { return texts_.Get(key, fallback); }
     void SetImage();
     void onAIHelp();
 
@@ -74,6 +79,7 @@ class UpdaterScreen {
     vanto::Handle<vanto::ui::Slider> m_oSlider;
     vanto::Handle<vanto::ui::Image> m_oBg, m_Logo, m_oSliderBg, m_oSliderFill;
     std::map<int, std::string> tLanguage;
+    LaunchTexts texts_;
 };
 
 }  // namespace zelua::update

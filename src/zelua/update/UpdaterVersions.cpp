@@ -32,6 +32,7 @@ namespace {
 
 struct HttpOutcome {
     bool done = false;
+    std::string failure;  // why there is no URL list
     std::optional<zelua::update::UrlList> urlList;  // the body, when it parsed as a JSON object
 };
 
@@ -85,6 +86,7 @@ vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersi
         co_await InternalGetUrlList();
     else
         co_await OutnetGetUrlList();
+    if (startInstalled_) co_return;
 
     if (isInternalVersion && channel->IsGooglePlay()) {
         needDownloadGame = false;
@@ -130,10 +132,13 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
             [outcome, args](vanto::WebFetch* www) {
                 std::string failure;
-                if (auto body = BodyOf(www, failure))
+                if (auto body = BodyOf(www, failure)) {
                     outcome->urlList = zelua::update::ParseUrlList(*body);
-                else
+                    if (!outcome->urlList) outcome->failure = "the URL list is not a JSON object";
+                } else {
                     Logger::LogError("Get url list for args {0} with err : {1}", args, failure);
+                    outcome->failure = failure;
+                }
                 outcome->done = true;
             },
             10);
@@ -143,7 +148,8 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             break;
         }
         Logger::LogError("Get url list for args {0} with err : {1}", args, "Deserialize url list null!");
-        co_await ShowNetworkErrorTip();
+        co_await ShowNetworkErrorTip(outcome->failure);
+        if (startInstalled_) co_return;
     }
 
     const zelua::update::UrlListSettings settings = zelua::update::SettingsOf(*urlList);
@@ -198,13 +204,14 @@ vanto::Routine AssetbundleUpdater::DownloadLocalServerResVersion() {
 }
 
 vanto::Routine AssetbundleUpdater::DownloadServerVersionFile(const char* fileName, std::string& version) {
+    if (startInstalled_) co_return;
     auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(fileName, false);
     // No request (no resource address known) fails like any other request.
     if (request) co_await request;
     const std::optional<std::string> error =
         request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
     if (error) {
-        co_await ShowNetworkErrorTip();
+        co_await ShowNetworkErrorTip(*error);
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(fileName);
         Logger::LogError(std::string("Download :  ") + fileName + "\n from url : " + url + "\n err : " + *error);
     } else {

@@ -47,6 +47,7 @@ struct Directives {
     std::string channel = "CloseHotUpdate";
     std::vector<std::string> expectLog;
     std::vector<std::string> rejectLog;
+    std::vector<std::pair<std::string, std::string>> packageFiles;  // package path, source file
 };
 
 Directives ReadDirectives(const std::string& script) {
@@ -66,6 +67,11 @@ Directives ReadDirectives(const std::string& script) {
         if (value("channel", v)) d.channel = v;
         if (value("expect-log", v)) d.expectLog.push_back(v);
         if (value("reject-log", v)) d.rejectLog.push_back(v);
+        // "-- package-file: Fonts/Mono.ttf < /usr/share/fonts/...": a file of the machine copied into the
+        // game's package, for resources the suite must not carry (fonts of the system's packages).
+        if (value("package-file", v))
+            if (size_t lt = v.find(" < "); lt != std::string::npos)
+                d.packageFiles.emplace_back(v.substr(0, lt), v.substr(lt + 3));
     }
     return d;
 }
@@ -136,6 +142,14 @@ int main(int argc, char** argv) {
     fs::path assets = work / "AssetsPackage";
     fs::copy(fs::path(suite) / "game" / "AssetsPackage", assets, fs::copy_options::recursive);
     WriteText(assets / "Lua" / "App" / "Scenario.lua", script);
+    for (const auto& [to, from] : d.packageFiles) {
+        std::error_code ec;
+        fs::create_directories((assets / to).parent_path(), ec);
+        if (!fs::copy_file(from, assets / to, fs::copy_options::overwrite_existing, ec)) {
+            std::fprintf(stderr, "zelua-lua-scenario: cannot copy %s: %s\n", from.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     std::string name = fs::path(scenario).parent_path().filename().string() + "/" + fs::path(scenario).stem().string();
     WriteText(assets / "Config" / "Suite.json",
               "{\"name\":\"" + name + "\",\"http\":\"http://127.0.0.1:" + std::to_string(http.port()) +

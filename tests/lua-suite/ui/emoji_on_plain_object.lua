@@ -1,18 +1,21 @@
--- A script adds UIEmojiText to an object it made itself (a plain transform, no canvas) and gives it an
--- emoji and a link: the game goes on, the emoji is skipped with its reason, a click raises nothing.
--- expect-log: emoji e/smile.png skipped: the text has no RectTransform
+-- A script makes a plain object (no RectTransform asked for), puts it on a canvas and adds UIEmojiText
+-- to it: the transform becomes a rectangle in place, so the emoji is placed and the link has an area.
+-- reject-log: skipped: the text has no RectTransform
 return function(T)
-    local go = VantoEngine.GameObject.New("ChatLine")
+    local V = VantoEngine
+    local root = V.GameObject.New("PlainCanvas", V.RectTransform, V.Canvas)
+    local go = V.GameObject.New("ChatLine")
+    go.transform:SetParent(root.transform)
+    go.transform.localPosition = V.Vector3.New(0, 10, 0)
     local text = go:AddComponent(App.UI.UIEmojiText)
-    local placed, clicked = 0, 0
+    T.check(go:GetComponent(V.RectTransform) ~= nil, "the text's object has a rectangle")
+    T.eq(go.transform.parent, root.transform, "the rectangle keeps the object's parent")
+    T.eq(go.transform.localPosition.y, 10, "the rectangle keeps the object's place")
+    go.transform.sizeDelta = V.Vector2.New(600, 100)
+    text.fontSize = 30
+    local placed = 0
     text.onSetSpriteCallback:AddListener(T.cb(function() placed = placed + 1 end))
-    text.onClickHyperLink:AddListener(T.cb(function() clicked = clicked + 1 end))
     text.text = 'hi <quad url=e/smile.png size=20 width=1 /> <a href={shop}>shop</a>'
-    T.frames(3)
-    T.eq(placed, 0, "emoji placed on a text without a rectangle")
-    local click = VantoEngine.EventSystems.PointerEventData.New()
-    click.position = VantoEngine.Vector2.New(0, 0)
-    text:OnPointerClick(click)
-    T.eq(clicked, 0, "links clicked on a text without a rectangle")
-    T.check(go.activeSelf and not VantoEngineObjectExtention.IsNull(text), "the text lives on")
+    T.waitFor(function() return placed == 1 end, "the emoji to be placed")
+    T.eq(text.hyperLinkCount, 1, "one clickable link")
 end

@@ -251,6 +251,64 @@ TEST_F(DevLoopTest, AnErrorInAHookEveryFrameIsPrintedOnceAndCounted) {
         << r.out;
 }
 
+TEST_F(DevLoopTest, AGameWithOnlyItsStartQuitsCleanlyUnderStrict) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    Game.Log('only start')\n    VantoEngine.Application.Quit()\nend\n");
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--timeout", "60", "--strict"}, 90);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[game] only start"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("attempt to call"), std::string::npos) << r.out;
+}
+
+TEST_F(DevLoopTest, SeparateClicksErrorsArePrintedEachAndAFrameRunIsCountedNextToItsError) {
+    // Three clicks, ten frames apart, on a button whose handler fails; then a hook failing in ten
+    // consecutive frames; then a line of the game.
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = {}\n"
+                "local V = VantoEngine\n"
+                "function GameMain.Start()\n"
+                "    local canvas = V.GameObject.New('Canvas', V.RectTransform, V.Canvas)\n"
+                "    local go = V.GameObject.New('Buy', V.RectTransform, V.UI.Image, V.UI.Button)\n"
+                "    go.transform:SetParent(canvas.transform, false)\n"
+                "    go.transform.sizeDelta = V.Vector2.New(300, 300)\n"
+                "    go:GetComponent(V.UI.Button).onClick:AddListener(function() error('price missing') end)\n"
+                "end\n"
+                "local function perFrame() error('every frame') end\n"
+                "function GameMain.Tick()\n"
+                "    local f = Game.frames\n"
+                "    if f == 10 or f == 20 or f == 30 then\n"
+                "        V.EventSystems.EventSystem.Click(V.Vector2.New(540, 1200))\n"
+                "    elseif f >= 40 and f < 50 then perFrame()\n"
+                "    elseif f == 60 then Game.Log('after the run')\n"
+                "    end\n"
+                "end\n");
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "70"}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Count(r.out, "App/GameMain.lua:8: price missing"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "App/GameMain.lua:10: every frame"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, "was repeated"), 1u) << r.out;
+    const size_t count = r.out.find("zelua-player: the error above was repeated 9 more times");
+    ASSERT_NE(count, std::string::npos) << r.out;
+    EXPECT_LT(count, r.out.find("[game] after the run")) << r.out;
+}
+
+// At the default level the console shows the error's own text and none of the game-server client's
+// trace lines; the log file keeps every line as written.
+TEST_F(DevLoopTest, TheConsoleShowsErrorsOwnTextAndTheLogFileKeepsTheTraces) {
+    WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
+                                        "    TolvexClient.New('127.0.0.1', 9, 100):disconnect()\n"
+                                        "    error('start failed')\nend\n");
+    const std::string log = dir_ / "run.log";
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "20", "--log", log}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nzeLua exception : App/GameMain.lua:4: start failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ERROR;qxgame;Log="), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("网络断开"), std::string::npos) << r.out;
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(logged.find("ERROR;qxgame;Log=zeLua exception : App/GameMain.lua:4: start failed"), std::string::npos);
+    EXPECT_NE(logged.find("网络断开;1"), std::string::npos);
+}
+
 TEST_F(DevLoopTest, AnErrorInACallbackCarriesItsTracebackAndEndsAStrictRun) {
     WriteScript("Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start()\n"
                                         "    VantoEngine.Tweening.Tweeno.DelayedCall(0.05, function()\n"
@@ -302,7 +360,7 @@ TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumber
     EXPECT_EQ(ReadFile(shots + "/frame-000025.png").substr(1, 3), "PNG");
 }
 
-TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndTheNextRunNamesTheNewerData) {
+TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndWithoutOneTheFolderWins) {
     // The published 1.0.1 differs from the folder in its configuration.
     const std::string config = game_ + "/AssetsPackage/Config/Game.json";
     const std::string original = ReadFile(config);
@@ -325,14 +383,90 @@ TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndTheNextRunNamesTh
                                         "--fps", "120", "--timeout", "60", "--max-frames", "400"}, 90);
     EXPECT_NE(updated.out.find("[game] Published: "), std::string::npos) << updated.out << updated.err;
 
-    // Without the update host the folder is packed again, but the downloaded bundles of 1.0.1 still win:
-    // the run says so at once.
-    auto next = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "5"}, 60);
-    EXPECT_NE(next.out.find("the writable data holds resources 1.0.1, newer than the packaged 1.0.0"),
-              std::string::npos) << next.out;
-    auto fresh = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60", "--fresh"}, 60);
-    EXPECT_EQ(fresh.out.find("the writable data holds"), std::string::npos) << fresh.out;
-    EXPECT_NE(fresh.out.find("[game] My Game: "), std::string::npos) << fresh.out;
+    // Without the update host the folder wins: the downloaded bundles of 1.0.1 are set aside, said in
+    // one line, and the folder's own configuration shows.
+    auto next = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60"}, 60);
+    EXPECT_EQ(Count(next.out, "zelua-player: downloaded resources 1.0.1 set aside"), 1u) << next.out;
+    EXPECT_EQ(next.out.find("the writable data holds"), std::string::npos) << next.out;
+    EXPECT_NE(next.out.find("[game] My Game: "), std::string::npos) << next.out;
+    EXPECT_EQ(next.out.find("[game] Published: "), std::string::npos) << next.out;
+    // Set aside once: the next run has nothing to say about it.
+    auto after = RunProcess(kPlayer, {"--dev", game_, "--fps", "120", "--max-frames", "60"}, 60);
+    EXPECT_EQ(after.out.find("set aside"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("[game] My Game: "), std::string::npos) << after.out;
+}
+
+// No update server: the prompt says why, and with startInstalledAfterFailures set, the second failure
+// offers to start with the installed resources (the game starts when it is taken).
+TEST_F(DevLoopTest, WithoutAnUpdateServerThePromptSaysWhyAndCanOfferTheInstalledGame) {
+    const std::vector<std::string> args = {"--dev", game_, "--update-host", "127.0.0.1:9", "--auto-click", "1",
+                                           "--fps", "120", "--max-frames", "200"};
+    auto retrying = RunProcess(kPlayer, args, 60);
+    EXPECT_GE(Count(retrying.out, "== 提示 ==\n网络异常，请检查网络后重试\n(Failed to connect to 127.0.0.1 port 9"), 2u)
+        << retrying.out;
+    EXPECT_EQ(retrying.out.find("开始游戏"), std::string::npos) << retrying.out;
+    EXPECT_EQ(retrying.out.find("[game] My Game: "), std::string::npos) << retrying.out;
+
+    const std::string settings = game_ + "/zelua_settings.json";
+    auto j = nlohmann::ordered_json::parse(ReadFile(settings));
+    j["startInstalledAfterFailures"] = 2;
+    WriteFile(settings, j.dump(2));
+    auto offered = RunProcess(kPlayer, args, 60);
+    EXPECT_EQ(offered.exitCode, 0) << offered.err;
+    const size_t offer = offered.out.find("也可以先用已安装的资源开始游戏。\n  [1] 重试\n  [2] 开始游戏\n  -> 2");
+    ASSERT_NE(offer, std::string::npos) << offered.out;
+    EXPECT_EQ(Count(offered.out, "== 提示 =="), 2u) << offered.out;
+    EXPECT_NE(offered.out.find("[game] My Game: ", offer), std::string::npos) << offered.out;
+}
+
+// A manifest without a valid signature is not a network error, and the prompt says so.
+TEST_F(DevLoopTest, AnUnsignedManifestIsNamedAsSuchNotAsANetworkError) {
+    const std::string config = game_ + "/AssetsPackage/Config/Game.json";
+    const std::string original = ReadFile(config);
+    WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
+    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    WriteFile(config, original);
+    fs::create_directories(dir_ / "server");
+    LiveProcess serve(kServe, {dir_ / "server"});
+    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
+    const size_t colon = serve.out().rfind(':');
+    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
+    auto published = RunProcess(kPack, {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
+                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
+                                        "http://127.0.0.1:" + port + "/"});
+    ASSERT_EQ(published.exitCode, 0) << published.err;
+    auto r = RunProcess(kPlayer, {"--dev", game_, "--update-host", "127.0.0.1:" + port, "--auto-click", "0",
+                                  "--fps", "120", "--max-frames", "200"}, 60);
+    EXPECT_NE(r.out.find("== 提示 ==\n更新清单的签名缺失或不符，无法确认更新来自发布者（这不是网络问题）\n"
+                         "(manifest signature unavailable: HTTP/1.1 404 Not Found)"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("网络异常"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[game] Published: "), std::string::npos) << r.out;
+}
+
+TEST_F(DevLoopTest, FreshKeepsTheSavedPreferencesUnlessAll) {
+    WriteScript("Lua/App/GameMain.lua",
+                "GameMain = {}\nfunction GameMain.Start()\n"
+                "    local P = App.Crypto.CryptoPrefs\n"
+                "    VantoEngine.Debug.Log('[game] coins ' .. P.GetString('coins', 'none'))\n"
+                "    P.SetString('coins', '99'); P.Save()\nend\n");
+    const std::string data = game_ + "/.zelua/data";
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--dev", game_, "--fps", "120", "--max-frames", "30"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProcess(kPlayer, args, 60);
+    };
+    auto first = run({});
+    EXPECT_NE(first.out.find("[game] coins none"), std::string::npos) << first.out << first.err;
+    WriteFile(data + "/left-over.txt", "from an earlier run");
+    auto fresh = run({"--fresh"});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_NE(fresh.out.find("[game] coins 99"), std::string::npos) << fresh.out;
+    EXPECT_FALSE(fs::exists(data + "/left-over.txt"));
+    auto all = run({"--fresh=all"});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("[game] coins none"), std::string::npos) << all.out;
 }
 
 TEST_F(DevLoopTest, NewerWritableResourcesAreNamedAtStartAndFreshClearsThem) {

@@ -208,6 +208,16 @@ TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {
     int title = 0;                               // the title's letters near the top
     for (int x = 140; x < 940; x += 2) title += pixel(x, 2000) != "0,51,102";
     EXPECT_GT(title, 10);
+
+    // The icon bar: a sliced picture's frame, an atlas icon, and its count in the game's font.
+    EXPECT_NE(run.out.find("[game] icon bar shown: banner (picture), coin, gem, heart, shield (atlas), font "
+                           "Assets/AssetsPackage/Fonts/DejaVuSansMono-Bold.ttf"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(pixel(183, 260), "250,250,250");  // the frame, 8 pixels wide
+    EXPECT_NE(pixel(192, 260), "250,250,250");
+    const uint8_t* coin = image->rgba.data() + ((image->height - 1 - 270) * image->width + 250) * 4;
+    EXPECT_TRUE(coin[0] > 180 && coin[1] > 130 && coin[2] < 80) << pixel(250, 270);  // gold
 }
 
 }  // namespace

@@ -174,11 +174,15 @@ class WindowTest : public ::testing::Test {
 
     void StartPlayer(const std::string& streaming, const std::string& name, const std::vector<std::string>& more = {},
                      const std::map<std::string, std::optional<std::string>>& moreEnv = {}) {
-        log_ = dir_ / (name + ".log");
-        std::vector<std::string> args = {kPlayer, "--streaming-assets", streaming, "--persistent-data",
-                                         dir_ / (name + "-data"), "--window", "--resolution", "540x1200",
-                                         "--fps", "30", "--timeout", "120"};
+        std::vector<std::string> args = {"--streaming-assets", streaming, "--persistent-data", dir_ / (name + "-data")};
         args.insert(args.end(), more.begin(), more.end());
+        StartPlayerWith(std::move(args), name, moreEnv);
+    }
+    void StartPlayerWith(std::vector<std::string> args, const std::string& name,
+                         const std::map<std::string, std::optional<std::string>>& moreEnv = {}) {
+        log_ = dir_ / (name + ".log");
+        args.insert(args.begin(), kPlayer);
+        args.insert(args.end(), {"--window", "--resolution", "540x1200", "--fps", "30", "--timeout", "120"});
         auto env = Env();
         for (const auto& [k, v] : moreEnv) env[k] = v;
         player_ = std::make_unique<Child>(Child::Start(args, log_, env));
@@ -456,6 +460,30 @@ TEST_F(WindowTest, TheBallFollowsThePointerTheListSpringsBackAndTheDialogFades) 
     EXPECT_TRUE(WaitFor([&] { return light(pixel(285, 970)); }, 30)) << "the dialog did not come back";
     EXPECT_NE(ReadFile(log_).find("[game] the reward dialog is back"), std::string::npos);
 
+    CloseWindow();
+    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
+    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+}
+
+// The README's way of playing the sample in a window: straight from its folder (a copy here, so that
+// the work folder is not written into the source tree), no update server needed.
+TEST_F(WindowTest, TheSamplePlaysFromItsFolderInAWindow) {
+    const std::string game = dir_ / "sample";
+    std::filesystem::copy(SourceDir() + "/samples/game", game, std::filesystem::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(StartPlayerWith({"--dev", game}, "dev"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto [x, y] = ToScreen(140, 200);
+            auto p = Screen().At(x, y);
+            return p[2] > 150 && p[0] < 120;
+        },
+        60))
+        << ReadFile(log_);
+    std::string caption = Region(Screen(), kCaption);
+    auto [bx, by] = ToScreen(270, 220);
+    Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+    EXPECT_TRUE(RegionChanges(kCaption, caption, 30)) << "the caption did not change";
+    EXPECT_EQ(ReadFile(log_).find("网络异常"), std::string::npos) << ReadFile(log_);
     CloseWindow();
     ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
     EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);

@@ -120,3 +120,24 @@ TEST_F(ServeLoopTest, AFullServerDropsTheConnectionThatWaitedLongestForItsReques
 }
 
 }  // namespace
+
+namespace {
+
+// A stopped server refuses newcomers and ends the connections it had, as the tests that stop a server to
+// play an unreachable one expect.
+TEST_F(ServeLoopTest, AStoppedServerRefusesNewConnectionsAndEndsOpenOnes) {
+    auto server = Start(64);
+    const int port = server->port();
+    const int open = Connect(port);
+    ASSERT_GE(open, 0);
+    server->Stop();
+    bool closed = false;
+    Read(open, 2, closed);
+    EXPECT_TRUE(closed) << "a connection of the stopped server stayed open";
+    ::close(open);
+    const int late = Connect(port);
+    EXPECT_LT(late, 0) << "a connection to the stopped server was taken";
+    if (late >= 0) ::close(late);
+}
+
+}  // namespace

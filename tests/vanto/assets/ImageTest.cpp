@@ -146,6 +146,51 @@ TEST(SpriteAsset, KeepsRectBorderAndPivotThroughABundle) {
     EXPECT_FALSE(texture);
 }
 
+TEST(SpriteAsset, PicturesAndAtlasPagesServeAsSpritesByTheirOwnPaths) {
+    SpriteDesc onPage;
+    onPage.rect = Rect{1, 0, 2, 1};
+    onPage.texture = "Assets/AssetsPackage/UI/Icons.atlas/0.png";
+    SpriteDesc lostPage = onPage;
+    lostPage.texture = "Assets/AssetsPackage/UI/Icons.atlas/9.png";
+    BundleWriter w;
+    w.Add("Assets/AssetsPackage/UI/Icons.atlas/0.png", AssetType::Texture, MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA));
+    w.Add("Assets/AssetsPackage/UI/Icons/coin.png", AssetType::Sprite, EncodeSpriteAsset(onPage, {}));
+    w.Add("Assets/AssetsPackage/UI/Icons/gem.png", AssetType::Sprite, EncodeSpriteAsset(lostPage, {}));
+    w.Add("Assets/AssetsPackage/UI/Icons/star.png", AssetType::Sprite, EncodeSpriteAsset(SpriteDesc{Rect{0, 1, 1, 1}, {}, 100, {}, onPage.texture}, {}));
+    w.Add("Assets/AssetsPackage/UI/photo.png", AssetType::Texture, MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA));
+    w.AddText("Assets/AssetsPackage/UI/notes.txt", "not a picture");
+    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
+    ASSERT_TRUE(bundle);
+
+    // A plain picture asked for as a sprite: the whole image, centred pivot, the bundle's texture.
+    auto photo = bundle->LoadAsset<Sprite>("Assets/AssetsPackage/UI/photo.png", AssetType::Sprite);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->rect(), (Rect{0, 0, 3, 2}));
+    EXPECT_EQ(photo->pivot(), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(photo->texture(), bundle->LoadAsset("Assets/AssetsPackage/UI/photo.png").get());
+    EXPECT_EQ(bundle->LoadAsset("Assets/AssetsPackage/UI/photo.png", AssetType::Sprite), photo);  // one object
+    EXPECT_FALSE(bundle->LoadAsset("Assets/AssetsPackage/UI/notes.txt", AssetType::Sprite));
+
+    auto coin = bundle->LoadAsset<Sprite>("Assets/AssetsPackage/UI/Icons/coin.png", AssetType::Sprite);
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->rect(), (Rect{1, 0, 2, 1}));
+    EXPECT_EQ(coin->texture(), bundle->LoadAsset("Assets/AssetsPackage/UI/Icons.atlas/0.png").get());
+    LogCapture log;
+    EXPECT_FALSE(bundle->LoadAsset("Assets/AssetsPackage/UI/Icons/gem.png"));
+    EXPECT_EQ(log.Count("atlas page \"Assets/AssetsPackage/UI/Icons.atlas/9.png\""), 1);
+
+    // The page is the bundle's: destroying one sprite keeps it for the others; unloading takes all.
+    auto star = bundle->LoadAsset<Sprite>("Assets/AssetsPackage/UI/Icons/star.png", AssetType::Sprite);
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->texture(), coin->texture());
+    Object::DestroyImmediate(coin.get());
+    ASSERT_TRUE(star->texture());
+    EXPECT_EQ(star->texture()->pixels(), kPixels);
+    bundle->Unload(true);
+    EXPECT_TRUE(star->IsDestroyed());
+    EXPECT_TRUE(photo->IsDestroyed());
+}
+
 TEST(ImageEncode, EngineEncodersRoundTrip) {
     PixelImage img{3, 2, kPixels};
     auto tex = Texture2D::Decode("t", EncodePng(img));

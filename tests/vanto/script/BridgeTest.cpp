@@ -392,6 +392,41 @@ TEST_F(BridgeTest, CjsonAndModuleLoaders) {
     EXPECT_EQ(log.Count("opening cjson"), 1);
 }
 
+// Numbers written without a fraction or an exponent decode as integers; the others stay floats.
+TEST_F(BridgeTest, CjsonDecodesIntegerLiteralsAsIntegers) {
+    Eval("cjson = require('cjson') return 0");
+    struct Case {
+        const char* json;
+        const char* expr;  // over the decoded value `v`
+        const char* want;
+    } cases[] = {
+        {R"({"price": 20, "ratio": 0.5})", "math.type(v.price) .. ' ' .. tostring(v.price) .. ' ' .. v.ratio",
+         "integer 20 0.5"},
+        {R"({"id": 13})", "'owned.' .. v.id", "owned.13"},
+        {R"([1, 2.0, -3, 4e2, 5E-1, -0, 9007199254740993])",
+         "table.concat({math.type(v[1]), math.type(v[2]), tostring(v[3]), math.type(v[4]), tostring(v[5]),"
+         " math.type(v[6]), tostring(v[7])}, ' ')",
+         "integer float -3 float 0.5 integer 9007199254740993"},
+        {"[123456789012345678901234]", "math.type(v[1])", "float"},  // beyond the integers
+        {"42", "math.type(v) .. tostring(v)", "integer42"},
+        {"4.0", "math.type(v)", "float"},
+        // Keys with escapes and nesting are followed to their numbers.
+        {R"({"a\"b": {"c\u00e9": [ {"n" : 7 } ]}, "s": "1", "t": true, "z": null})",
+         "math.type(v['a\"b']['c\\u{e9}'][1].n) .. ' ' .. type(v.s) .. tostring(v.t) .. tostring(v.z == cjson.null)",
+         "integer stringtruetrue"},
+        {R"({"d": 1, "d": 2.5})", "tostring(v.d)", "2.5"},  // the last duplicate, as decode keeps it
+    };
+    for (const auto& c : cases) {
+        lua_State* L = lua->L();
+        lua_pushstring(L, c.json);
+        lua_setglobal(L, "text");
+        EXPECT_EQ(Eval(std::string("local v = cjson.decode(text) return ") + c.expr), c.want) << c.json;
+    }
+    // An instance made by cjson.new decodes the same way; bad text is still decode's own error.
+    EXPECT_EQ(Eval("return math.type(cjson.new().decode('[5]')[1])"), "integer");
+    EXPECT_NE(ErrorOf("cjson.decode('{\"a\": }')").find("Expected value but found"), std::string::npos);
+}
+
 TEST_F(BridgeTest, ListsEveryBoundTypeAndDescribesMembers) {
     auto names = Registry::Instance().TypeNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));

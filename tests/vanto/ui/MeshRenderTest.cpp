@@ -183,6 +183,42 @@ TEST_F(RenderTest, FilledAndSlicedImagesAndScaleFactor) {
     EXPECT_EQ(PixelAt(frame, 100 + 11, 50).a, 0);
 }
 
+TEST_F(RenderTest, TiledImagesRepeatTheSpriteRegionAndCutTheLastTile) {
+    // A 20 x 10 texture: the sprite is its left half (red left, blue right); the right half is green,
+    // which must never show.
+    PixelImage img{20, 10, {}};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const uint8_t r = x < 5 ? 255 : 0, g = x >= 10 ? 255 : 0, b = x >= 5 && x < 10 ? 255 : 0;
+            img.rgba.insert(img.rgba.end(), {r, g, b, 255});
+        }
+    auto texture = std::make_shared<Texture2D>("strip", std::move(img));
+    auto sprite = std::make_shared<Sprite>("cell", texture, Rect{0, 0, 10, 10});
+    GameObject* go = zelua_test::MakeChild(canvas_, "Floor", {25, 10});  // x 87.5 .. 112.5
+    auto* image = go->AddComponent<Image>();
+    image->set_sprite(sprite);
+    image->set_type(Image::Type::Tiled);
+    PixelImage frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Probe {
+        int dx;
+        Rgba want;
+    } probes[] = {{1, red}, {7, blue}, {11, red}, {17, blue}, {21, red}, {23, red}};
+    for (auto p : probes) EXPECT_EQ(PixelAt(frame, 88 + p.dx, 50), p.want) << p.dx;
+    EXPECT_EQ(PixelAt(frame, 86, 50).a, 0);
+    EXPECT_EQ(PixelAt(frame, 114, 50).a, 0);
+
+    // A tile far smaller than the rectangle keeps the mesh bounded and still covers it.
+    auto speck = std::make_shared<Sprite>("speck", texture, Rect{0, 0, 1, 1}, Vector2{0.5f, 0.5f}, 1000.0f);
+    image->set_sprite(speck);
+    go->rectTransform()->set_sizeDelta({190, 90});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_LE(image->mesh().vertices.size(), 4u * 20000);
+    frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+    EXPECT_EQ(PixelAt(frame, 10, 10), red);
+    EXPECT_EQ(PixelAt(frame, 190, 90), red);
+}
+
 TEST_F(RenderTest, MaskClipsItsChildrenAndTheirClicks) {
     GameObject* maskGo = zelua_test::MakeChild(canvas_, "Mask", {40, 40});
     maskGo->AddComponent<Image>()->set_color({0, 0, 1, 1});

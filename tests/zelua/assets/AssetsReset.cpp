@@ -1,6 +1,7 @@
 #include "zelua/assets/AssetsReset.h"
 
 #include "zelua/assets/ObjectPool.h"
+#include "zelua/assets/StoredBundles.h"
 #include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/GameConfig.h"
 #include "zelua/config/URLSetting.h"
@@ -12,6 +13,7 @@ void ResetAssetsState() {
     zelua::config::URLSetting::Reset();
     AssetBundles::AssetBundleConfig::PersistentParent.clear();
     AssetBundles::ResetPools();
+    AssetBundles::StoredBundles::Forget();
 }
 
 }  // namespace zelua_test

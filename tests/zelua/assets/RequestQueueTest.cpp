@@ -22,6 +22,7 @@
 #include "zelua/config/BuildSettings.h"
 #include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
+#include "vanto/web/WebRequest.h"
 
 using zelua::config::URLSetting;
 
@@ -356,6 +357,61 @@ TEST_F(RequestQueueTest, AStalledTransferFailsWhileASlowOneGoesOn) {
     EXPECT_LT(took, 1800ms);
     stalled->Dispose();
     EXPECT_FALSE(fs::exists(TempFile()));  // too little arrived to be worth resuming
+}
+
+TEST_F(RequestQueueTest, ATrickleBelowTheMinimumRateFailsThoughItNeverStalls) {
+    SetStall(0.5);
+    auto settings = zelua::config::BuildSettings::Current();
+    settings.set_MinTransferRate(64 * 1024, 1);
+    zelua::config::BuildSettings::SetCurrent(settings);
+    const std::string plain = PlainBody(40 * 1024);
+    // 1 KiB every 100 ms: about 10 KiB a second, never 0.5 s without a byte; 4 s for the whole body.
+    server_.SetFile(plain, "\"v1\"", {.trickle = 1024, .trickleGap = 100ms});
+    const auto start = std::chrono::steady_clock::now();
+    auto slow = StreamFile();
+    ASSERT_TRUE(Until([&] { return slow->IsDone(); }));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(slow->error());
+    EXPECT_NE(slow->error()->find("Transfer too slow: less than 65536 bytes a second over 1 s"), std::string::npos)
+        << *slow->error();
+    EXPECT_LT(took, 3500ms);
+    slow->Dispose();
+}
+
+TEST_F(RequestQueueTest, ABodyLongerThanDeclaredIsCutOffBeforeItIsAllReceived) {
+    auto settings = zelua::config::BuildSettings::Current();
+    settings.set_MaxAnswerBytes(4096);
+    zelua::config::BuildSettings::SetCurrent(settings);
+    const std::string plain = PlainBody(400 * 1024);
+    struct Case {
+        const char* what;
+        bool stream;
+        std::uint64_t limit;  // of a streamed bundle; small answers take the settings' cap
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a bundle past its listed size", true, 10 * 1024, "Response body larger than the 10240 bytes expected"},
+        {"a small answer past the cap", false, 0, "Response body larger than the 4096 bytes expected"},
+    };
+    for (const Case& c : cases) {
+        // Slow enough that the whole body could not have arrived when the limit is passed.
+        server_.SetFile(plain, "\"v1\"", {.trickle = 4096, .trickleGap = 5ms});
+        auto request = mgr()->DownloadAssetFileAsync("file");
+        if (c.stream) request->StreamToFile();
+        request->LimitBodyTo(c.limit);
+        ASSERT_TRUE(Until([&] { return request->IsDone(); })) << c.what;
+        ASSERT_TRUE(request->error()) << c.what;
+        EXPECT_EQ(*request->error(), c.error) << c.what;
+        EXPECT_LE(request->webRequest()->downloadedBytes(), 64u * 1024) << c.what;
+        request->Dispose();
+        EXPECT_FALSE(fs::exists(TempFile())) << c.what;  // refused bytes are not kept for a resume
+    }
+    // Within the limit nothing changes.
+    server_.SetFile(plain.substr(0, 4096), "\"v1\"", {});
+    auto small = mgr()->DownloadAssetFileAsync("file");
+    ASSERT_TRUE(Until([&] { return small->IsDone(); }));
+    EXPECT_FALSE(small->error()) << *small->error();
+    small->Dispose();
 }
 
 TEST_F(RequestQueueTest, ABrokenOffDownloadResumesWithARangeRequestOnlyWhileTheFileIsUnchanged) {

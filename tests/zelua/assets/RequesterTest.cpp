@@ -1,5 +1,6 @@
 // Requests, the encrypted temporary copies and their confinement, the hot update check, the bridge calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -57,13 +58,15 @@ TEST_F(AssetsTest, EncryptedModeWritesADecodedCopyOfEveryRequestAndKeepsBytesAsR
     auto failed = mgr()->RequestAssetFileAsync("missing.bytes");
     ASSERT_TRUE(Until([&] { return !mgr()->IsProsessRunning(); }));
     ASSERT_TRUE(failed->error());
-    EXPECT_TRUE(fs::is_regular_file(persistentDir_ + "/AssetBundles/ABTmp/missing.bytes"));
-    EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/missing.bytes"), "");
+    const std::string failedCopy = persistentDir_ + "/AssetBundles/ABTmp/missing.bytes." + std::to_string(::getpid());
+    EXPECT_TRUE(fs::is_regular_file(failedCopy));
+    EXPECT_EQ(ReadFile(failedCopy), "");
     failed->Dispose();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        // Written when the request ended, before anything asks for a bundle.
-        EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/" + cases[i].name), cases[i].copy);
+        // Written when the request ended, before anything asks for a bundle; named for this process.
+        EXPECT_EQ(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/" + cases[i].name + "." + std::to_string(::getpid())),
+                  cases[i].copy);
         EXPECT_EQ(requests[i]->assetbundle(), nullptr);  // none of them is a bundle
         const auto* bytes = requests[i]->bytes();
         ASSERT_NE(bytes, nullptr);
@@ -104,7 +107,7 @@ TEST_F(AssetsTest, RequestNamesThatLeaveTheTemporaryFolderFail) {
     for (auto& e : fs::recursive_directory_iterator(root_.path()))
         if (e.is_regular_file() && e.path().string().find("/ABTmp/") != std::string::npos)
             written.push_back(e.path().filename().string());
-    EXPECT_EQ(written, std::vector<std::string>{"ok.bytes"});
+    EXPECT_EQ(written, std::vector<std::string>{"ok.bytes." + std::to_string(::getpid())});
 }
 
 TEST_F(AssetsTest, BundleFileUrlPrefersTheWritableCopy) {

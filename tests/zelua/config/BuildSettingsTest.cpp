@@ -150,6 +150,10 @@ TEST(BuildSettings, EachInvalidKeyIsNamedByItsPath) {
         {[](auto& j) { j["updateHost"] = ordered_json::object(); }, R"(unknown key "updateHost")"},
         {[](auto& j) { j["downloadStallSeconds"] = 0; }, R"(key "downloadStallSeconds" must be a number)"},
         {[](auto& j) { j["downloadStallSeconds"] = "30"; }, R"(key "downloadStallSeconds" must be a number)"},
+        {[](auto& j) { j["startInstalledAfterFailures"] = 2.5; },
+         R"(key "startInstalledAfterFailures" must be a whole number)"},
+        {[](auto& j) { j["startInstalledAfterFailures"] = -1; },
+         R"(key "startInstalledAfterFailures" must be a whole number)"},
         {[](auto& j) { j = ordered_json::array(); }, "the top level must be a JSON object"},
     };
     for (const auto& c : cases) {
@@ -179,6 +183,9 @@ TEST(BuildSettings, DevelopmentHostsAndOptionalKeys) {
     EXPECT_EQ(s.DownloadStallSeconds(), BuildSettings::kDefaultDownloadStallSeconds);
     j["downloadStallSeconds"] = 2.5;
     EXPECT_EQ(BuildSettings::FromJsonText(j.dump(), "dev.json").DownloadStallSeconds(), 2.5);
+    EXPECT_EQ(s.StartInstalledAfterFailures(), 0);
+    j["startInstalledAfterFailures"] = 3;
+    EXPECT_EQ(BuildSettings::FromJsonText(j.dump(), "dev.json").StartInstalledAfterFailures(), 3);
 }
 
 }  // namespace

@@ -239,6 +239,37 @@ TEST_F(ClientTest, LossRaisesDisconnectedThenTheDisconnectHandlers) {
     }
 }
 
+TEST_F(ClientTest, AServerThatStopsAnsweringIsLostAfterAFewMissedHeartbeatsAndLaterRequestsAreNotKept) {
+    json config = BaseConfig();
+    config["heartbeat"] = 1;
+    config["answerHeartbeats"] = false;
+    StartServer(config);
+    GameServerClock::Reset();
+    auto c = Connected();
+    int handlers = 0;
+    c->On("disconnect", [&](const Text&) { ++handlers; });
+    ASSERT_TRUE(WaitUntil([&] { return server_->counters().heartbeats >= 1; }));
+    Frames(2);
+    EXPECT_TRUE(c->IsConnect());
+    // Four announced intervals of silence: far below the 300 s limit, yet the connection is gone.
+    GameServerClock::Advance(4000);
+    ASSERT_TRUE(WaitUntil([&] { return c->disposed(); }));
+    ASSERT_TRUE(FramesUntil([&] { return handlers == 1; }));
+
+    const size_t kept = c->eventManager->callBackCount();
+    bool answered = false;
+    c->Request("chat.send", "{\"text\": \"hi\"}", [&](const Text&) { answered = true; });
+    c->Request("chat.ping", [&](const Text&) { answered = true; });
+    EXPECT_EQ(c->eventManager->callBackCount(), kept);
+    EXPECT_TRUE(log_->Contains("trw;Request;connection lost, not sent: chat.send"));
+    EXPECT_THROW(c->Request("chat.send", "not json", nullptr), std::invalid_argument);
+    Frames(3);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(handlers, 1);
+    c.reset();
+    server_->stop();
+}
+
 TEST_F(ClientTest, KickDisposesQuietlyAndDisposeTwiceOnlyLogs) {
     StartServer(BaseConfig());
     auto c = Connected();

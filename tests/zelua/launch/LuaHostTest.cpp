@@ -113,6 +113,27 @@ TEST_F(LuaHostTest, QuitIsForwardedOnceAndOnlyAfterTheGameStarted) {
     EXPECT_FALSE(lua()->HasGameStart());
 }
 
+// A game that defines only GameMain.Start: the optional hooks it left out are skipped without a word,
+// and one it does define still reports its own error.
+TEST_F(LuaHostTest, OptionalHooksAGameLeavesOutAreSkippedSilently) {
+    WriteFile(package_ + "/Lua/App/GameMain.lua", "GameMain = {}\nfunction GameMain.Start() end\n");
+    Stage("CloseHotUpdate", "1.0.0", "1.0.0");
+    Launch();
+    ASSERT_TRUE(lua()->HasGameStart());
+    engine().LoadScene("Next");
+    Frames(2);
+    lua()->StopHotfix();  // no hotfix module in this build
+    Define("GameMain.OnLevelWasLoaded = function() error('level hook failed') end");
+    engine().LoadScene("Again");
+    Frames(2);
+    vanto::Application::Quit();
+    Frames(2);
+    EXPECT_FALSE(lua()->HasGameStart());
+    EXPECT_EQ(log_->Count("attempt to"), 0);
+    EXPECT_EQ(Lines("ERROR;qxgame;Log=zeLua exception : "), 1);
+    EXPECT_TRUE(log_->Contains("level hook failed"));
+}
+
 TEST_F(LuaHostTest, ConfigurationLookupsNeedTheLoadedBundle) {
     WriteFile(package_ + "/Config/Game.json", R"({"a":1})");
     Stage("CloseHotUpdate", "1.0.0", "1.0.0");

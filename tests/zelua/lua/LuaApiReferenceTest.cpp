@@ -199,6 +199,11 @@ TEST_F(LuaApiReferenceTest, AnnotationsTypeWhatScriptsGetBack) {
     // Singletons make themselves on first use.
     EXPECT_TRUE(Has(files.at("ZeluaManager.lua"), "---@field Instance ZeluaManager\n"));
     EXPECT_TRUE(Has(files.at("AssetBundles.lua"), "---@field Instance AssetBundles.AssetBundleManager\n"));
+    // Every hook the framework or the development player calls has its shape.
+    for (const char* hook : {"GameMain.Start()", "GameMain.OnLevelWasLoaded()", "GameMain.OnApplicationQuit()",
+                             "GameMain.OnReload(moduleName)", "HotfixMain.Start()", "HotfixMain.Stop()",
+                             "Update(deltaTime, unscaledDeltaTime)", "LateUpdate()", "FixedUpdate(fixedDeltaTime)"})
+        EXPECT_TRUE(Has(files.at("GameHooks.lua"), std::string("function ") + hook + " end")) << hook;
     // Every member of the built-in JSON module the scripts load is declared.
     Run("names = {} for k in pairs(require('cjson')) do names[#names + 1] = k end table.sort(names)");
     const std::string cjson = files.at("cjson.lua");

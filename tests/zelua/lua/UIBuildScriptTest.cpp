@@ -234,6 +234,33 @@ TEST_F(UIBuildScriptTest, ARectangleAddedInPlaceKeepsTheObjectsPlace) {
     EXPECT_EQ(Eval("return VantoEngine.GameObject.Find('Bad')"), "nil");
 }
 
+// Components that work on a rectangle turn a plain transform into one when added, keeping its place,
+// as adding RectTransform does; others leave the transform alone.
+TEST_F(UIBuildScriptTest, AComponentThatNeedsARectangleMakesOne) {
+    Run("local V = VantoEngine\n"
+        "holder = V.GameObject.New('Holder', V.RectTransform)\n"
+        "function addTo(typeName)\n"
+        "  local t = _G\n"
+        "  for part in typeName:gmatch('[^.]+') do t = t[part] end\n"
+        "  local go = V.GameObject.New('Plain'); go.transform:SetParent(holder.transform)\n"
+        "  go.transform.localPosition = V.Vector3.New(3, 4, 0)\n"
+        "  local c = go:AddComponent(t)\n"
+        "  local rt = go:GetComponent(V.RectTransform)\n"
+        "  return tostring(rt ~= nil and go.transform == rt) .. ' ' .. tostring(c ~= nil) .. ' ' ..\n"
+        "    go.transform.parent.name .. ' ' .. go.transform.localPosition.x\n"
+        "end");
+    for (const char* type : {"VantoEngine.UI.Image", "VantoEngine.UI.Text", "App.UI.UIEmojiText", "VantoEngine.UI.Mask",
+                             "VantoEngine.UI.ScrollRect", "App.UI.VHScrollRect", "UIPolygon", "MaskImage",
+                             "VantoEngine.Canvas", "VantoEngine.UI.VerticalLayout", "VantoEngine.UI.HorizontalLayout",
+                             "VantoEngine.UI.GridLayout", "VantoEngine.UI.LayoutSize", "VantoEngine.UI.SizeFitter"})
+        EXPECT_EQ(Eval(std::string("return addTo('") + type + "')"), "true true Holder 3.0") << type;
+    EXPECT_EQ(Eval("return addTo('VantoEngine.UI.Button')"), "false true Holder 3.0");
+    // Made with its components at once, too.
+    EXPECT_EQ(Eval("local go = VantoEngine.GameObject.New('Label', VantoEngine.UI.Text)\n"
+                   "return go.transform == go:GetComponent(VantoEngine.RectTransform)"),
+              "true");
+}
+
 TEST_F(UIBuildScriptTest, SiblingOrderDecidesWhatIsDrawnOnTop) {
     Run("local V = VantoEngine\n"
         "local function square(name, colour)\n"

@@ -2,6 +2,7 @@
 #include "ScriptFixture.h"
 #include "support/UIScene.h"
 #include "vanto/tween/Tweeno.h"
+#include "vanto/ui/Controls.h"
 #include "vanto/ui/EventSystem.h"
 #include "zelua/ui/TweenoToolExporter.h"
 
@@ -138,6 +139,40 @@ TEST_F(UIScriptTest, PointerEventsRelayedToScriptHandlers) {
     EXPECT_EQ(Eval("return table.concat(got, ',')"), "down,click Target");
     Run("VantoEngine.EventSystems.EventSystem.Click(VantoEngine.Vector2.New(10, 10))");  // outside it
     EXPECT_EQ(Eval("return #got"), "2");
+}
+
+// A click handler that fails must not leave the pointer pressed: the error is reported, each later
+// press is a new press, and a press elsewhere does not replay the failing handler.
+TEST_F(UIScriptTest, AFailingClickHandlerEndsItsPressAndIsNotReplayed) {
+    vanto::ui::EventSystem::Reset();
+    vanto::GameObject* canvas = zelua_test::MakeCanvas(200, 200);
+    for (auto [name, x] : {std::pair{"Broken", -50.0f}, std::pair{"Fine", 50.0f}}) {
+        vanto::GameObject* go = zelua_test::MakeChild(canvas, name, {50, 50}, {x, 0});
+        go->AddComponent<vanto::ui::Image>();
+        go->AddComponent<vanto::ui::Button>();
+    }
+    Run("runs = {Broken = 0, Fine = 0}\n"
+        "local UI = VantoEngine.UI\n"
+        "local ES = VantoEngine.EventSystems.EventSystem\n"
+        "local broken = VantoEngine.GameObject.Find('Broken'):GetComponent(UI.Button)\n"
+        "local fine = VantoEngine.GameObject.Find('Fine'):GetComponent(UI.Button)\n"
+        "broken.onClick:AddListener(function() runs.Broken = runs.Broken + 1; error('price missing') end)\n"
+        "fine.onClick:AddListener(function() runs.Fine = runs.Fine + 1 end)\n"
+        "local V = VantoEngine.Vector2.New\n"
+        "function press(x, how)\n"
+        "  local ok = pcall(function()\n"
+        "    if how == 'click' then ES.Click(V(x, 100)) else ES.PointerDown(V(x, 100)); ES.PointerUp(V(x, 100)) end\n"
+        "  end)\n"
+        "  return tostring(ok) .. ' ' .. tostring(ES.pointerPressed) .. ' ' .. runs.Broken .. ' ' .. runs.Fine\n"
+        "end");
+    Frames(1);
+    // Three presses on the failing button, by mouse (down, up) and by a scripted click.
+    EXPECT_EQ(Eval("return press(50, 'mouse')"), "true false 1 0");
+    EXPECT_EQ(Eval("return press(50, 'mouse')"), "true false 2 0");
+    EXPECT_EQ(Eval("return press(50, 'click')"), "true false 3 0");
+    // A scripted click on the other button runs only that one.
+    EXPECT_EQ(Eval("return press(150, 'click')"), "true false 3 1");
+    EXPECT_EQ(log_->Count("price missing", vanto::LogType::Exception), 3);
 }
 
 TEST_F(UIScriptTest, PhysicsOverlapQueriesFilterByLayerMask) {

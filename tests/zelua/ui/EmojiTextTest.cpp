@@ -119,8 +119,10 @@ TEST_F(EmojiTextTest, EmojiArePlacedOrSkippedWhateverTheObjectLacks) {
     auto* bare = GameObject::CreateUI("NoCanvas")->AddComponent<UIEmojiText>();
     bare->set_text(tag);
     Frames(3);
-    EXPECT_TRUE(plain->m_ImageList.empty());
-    EXPECT_TRUE(log_->Contains("UIEmojiText Plain: emoji e/wink.png skipped: the text has no RectTransform"));
+    // Adding the text to a plain transform made it a rectangle, so its emoji is placed too.
+    ASSERT_NE(plain->rectTransform(), nullptr);
+    EXPECT_EQ(plain->m_ImageList.size(), 1u);
+    EXPECT_FALSE(log_->Contains("skipped: the text has no RectTransform"));
     ASSERT_EQ(bare->m_ImageList.size(), 1u) << "a rectangle without a canvas still places its emoji";
     Image* pooled = bare->m_ImageList[0].get();
 
@@ -133,7 +135,7 @@ TEST_F(EmojiTextTest, EmojiArePlacedOrSkippedWhateverTheObjectLacks) {
     EXPECT_TRUE(bare->m_ImageList[0]->gameObject()->activeSelf());
 
     PointerEventData click;
-    plain->OnPointerClick(click);  // no rectangle: no point of the text is clicked
+    plain->OnPointerClick(click);  // no canvas and no link: nothing is clicked
 }
 
 TEST_F(EmojiTextTest, PlaceholderSquareStaysTransparentWhereAPlainTextDrawsIt) {

@@ -59,6 +59,7 @@ struct UrlListCase {
     const char* name;
     Fault fault;
     const char* firstError;  // nullptr: only the "Deserialize" line
+    const char* reason;      // what the prompt gives as the reason
 };
 
 class UrlListFailure : public UpdateTest, public ::testing::WithParamInterface<UrlListCase> {};
@@ -72,7 +73,7 @@ TEST_P(UrlListFailure, ShowsTheNetworkTipAndAsksAgainAfterTheClick) {
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(UntilNotice()) << round;
         EXPECT_EQ(NoticeTitle(), Text(7));
-        EXPECT_EQ(NoticeContent(), Text(8));
+        EXPECT_EQ(NoticeContent(), Text(8) + "\n(" + GetParam().reason + ")");
         EXPECT_EQ(server_->CountRequests("/NewCorvix/GameUpdateConf.json"), round);
         EXPECT_EQ(log_->Count(std::string("Get url list for args ") + kArgs + " with err : Deserialize url list null!"),
                   round);
@@ -90,13 +91,50 @@ TEST_P(UrlListFailure, ShowsTheNetworkTipAndAsksAgainAfterTheClick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrlListFailure,
-    ::testing::Values(UrlListCase{"Status500", {.status = 500}, "HTTP/1.1 500 Internal Server Error"},
-                      UrlListCase{"NotJson", {.body = "<html>maintenance</html>"}, nullptr},
-                      UrlListCase{"JsonArray", {.body = "[1,2]"}, nullptr},
-                      UrlListCase{"EmptyBody", {.body = ""}, "bytes length 0"},
+    ::testing::Values(UrlListCase{"Status500", {.status = 500}, "HTTP/1.1 500 Internal Server Error",
+                                  "HTTP/1.1 500 Internal Server Error"},
+                      UrlListCase{"NotJson", {.body = "<html>maintenance</html>"}, nullptr,
+                                  "the URL list is not a JSON object"},
+                      UrlListCase{"JsonArray", {.body = "[1,2]"}, nullptr, "the URL list is not a JSON object"},
+                      UrlListCase{"EmptyBody", {.body = ""}, "bytes length 0", "bytes length 0"},
                       // Longer than the 10 seconds of game time the request may take.
-                      UrlListCase{"Slow", {.delayMs = 2500}, "www null"}),
+                      UrlListCase{"Slow", {.delayMs = 2500}, "www null", "www null"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// After as many failures as the settings give, the prompt also offers to start with the installed
+// resources, but only while they are complete: a bundle an interrupted update left in the writable
+// data rules the offer out. Taken, the game starts on the installed version and nothing is committed.
+TEST_F(UpdateTest, AfterTheSetFailuresTheInstalledGameIsOfferedWhenItIsComplete) {
+    auto settings = Settings(server_->hostPort());
+    settings.set_StartInstalledAfterFailures(2);
+    zelua::config::BuildSettings::SetCurrent(settings);
+    Prepare("Online", 1);
+    server_->SetFault("/NewCorvix/GameUpdateConf.json", {.status = 500, .times = 100});
+    std::string data;
+    const fs::path packaged = streamingDir_ + "/AssetBundles";
+    for (const auto& e : fs::recursive_directory_iterator(packaged))
+        if (e.is_regular_file() && e.path().filename().string().starts_with("blob"))
+            data = e.path().lexically_relative(packaged).string();
+    ASSERT_FALSE(data.empty());
+    zelua_test::WriteFile(Persistent(data), "bytes of the build being fetched");
+    Launch();
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(UntilNotice()) << round;
+        EXPECT_FALSE(ClickNotice(1)) << "offered over mixed resources, round " << round;
+        ASSERT_TRUE(ClickNotice(0));
+        Frames(1);
+    }
+    fs::remove(Persistent(data));
+    ASSERT_TRUE(UntilNotice());
+    EXPECT_NE(NoticeContent().find(Text(8) + "\n(HTTP/1.1 500 Internal Server Error)\n"), std::string::npos)
+        << NoticeContent();
+    ASSERT_TRUE(ClickNotice(1));
+    ASSERT_TRUE(Until([&] { return GameStarted(); }));
+    EXPECT_TRUE(log_->Contains("[game] GameMain.Start: app 1.0.0, resources 1.0.0"));
+    EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), 0);
+    EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
+    EXPECT_NE(zelua_test::ReadFile(Persistent("res_version.bytes")), "1.0.1");
+}
 
 TEST_F(UpdateTest, MissingServerVersionFilesShowOneTipEachAndFallBackToTheUrlList) {
     Prepare("Online", 1);
@@ -105,7 +143,7 @@ TEST_F(UpdateTest, MissingServerVersionFilesShowOneTipEachAndFallBackToTheUrlLis
     Launch();
     for (const char* file : {"app_version.bytes", "res_version.bytes"}) {
         ASSERT_TRUE(UntilNotice()) << file;
-        EXPECT_EQ(NoticeContent(), Text(8));
+        EXPECT_EQ(NoticeContent(), Text(8) + "\n(HTTP/1.1 404 Not Found)");
         ASSERT_TRUE(ClickNotice(0));
         Frames(1);
         EXPECT_TRUE(log_->Contains(std::string("Download :  ") + file + "\n from url : " + server_->base() +
@@ -122,7 +160,7 @@ TEST_F(UpdateTest, UnavailableOrUnreadableHostManifestIsRetriedAfterEachClickAnd
     server_->SetFault("/AssetBundles/AssetBundles", {.status = 503, .times = 1});
     Launch();
     ASSERT_TRUE(UntilNotice());
-    EXPECT_EQ(NoticeContent(), Text(8));
+    EXPECT_EQ(NoticeContent(), Text(8) + "\n(HTTP/1.1 503 Service Unavailable)");
     // Second answer: bytes that are no bundle. Refused like a failed download, never saved. (Set before
     // the click: the retry starts in the frame of the click.)
     server_->SetFault("/AssetBundles/AssetBundles", {.body = "not a bundle", .times = 1});
@@ -130,7 +168,7 @@ TEST_F(UpdateTest, UnavailableOrUnreadableHostManifestIsRetriedAfterEachClickAnd
     Frames(1);
     EXPECT_TRUE(log_->Contains("Download host manifest :  AssetBundles?v"));
     ASSERT_TRUE(UntilNotice());
-    EXPECT_EQ(NoticeContent(), Text(8));
+    EXPECT_EQ(NoticeContent(), Text(8) + "\n(the manifest bundle holds no readable manifest)");
     EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
     EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), 2);
     ASSERT_TRUE(ClickNotice(0));
@@ -172,7 +210,7 @@ TEST_F(UpdateTest, UnavailableSizeListIsRetriedAfterTheClick) {
     server_->SetFault("/AssetBundles/assetbundls_size.bytes", {.status = 500, .times = 1});
     Launch();
     ASSERT_TRUE(UntilNotice());
-    EXPECT_EQ(NoticeContent(), Text(8));
+    EXPECT_EQ(NoticeContent(), Text(8) + "\n(HTTP/1.1 500 Internal Server Error)");
     ASSERT_TRUE(ClickNotice(0));
     Frames(1);
     EXPECT_TRUE(log_->Contains("Download assetbundls_size :  assetbundls_size.bytes\n from url : " + server_->base() +
@@ -323,12 +361,16 @@ TEST_F(UpdateTest, BundleNameLeavingTheBundlesFolderFailsEveryPass) {
         ASSERT_TRUE(ClickNotice(0));
         Frames(1);
     }
-    // The good bundles are all stored by now; only the commit waits.
+    // The good bundles are all fetched and checked by now, staged for the commit that waits; the names
+    // the installed release loads are untouched.
     std::map<std::string, std::string> before;
     for (const auto& b : built1_.bundles) before[b.storedName] = b.hash;
     for (const auto& b : built2_.bundles)
-        if (before[b.storedName] != b.hash)
-            EXPECT_EQ(ReadBytes(Persistent(b.storedName)), PlainBundle(build2_, b.storedName)) << b.storedName;
+        if (before[b.storedName] != b.hash) {
+            EXPECT_EQ(ReadBytes(Persistent("ABTmp/" + b.storedName + ".staged")), PlainBundle(build2_, b.storedName))
+                << b.storedName;
+            EXPECT_FALSE(fs::exists(Persistent(b.storedName))) << b.storedName;
+        }
     EXPECT_FALSE(fs::exists(persistentDir_ + "/escape_txt.assetbundle"));
     EXPECT_FALSE(fs::exists(persistentDir_ + "/AssetBundles/escape_txt.assetbundle"));
     EXPECT_EQ(zelua_test::ReadFile(Persistent("res_version.bytes")), "1.0.0");
@@ -348,12 +390,15 @@ TEST_F(UpdateTest, SignedManifestIsRequiredWhenTheBuildHasAVerificationKey) {
     server_->SetFault("/AssetBundles/AssetBundles.sig", {.status = 404, .times = 1});
     Launch();
     ASSERT_TRUE(UntilNotice());
+    // Not a network fault: the prompt says what is wrong.
+    const std::string signature = zelua::update::AssetbundleUpdater::kSignatureFailureText;
+    EXPECT_EQ(NoticeContent(), signature + "\n(manifest signature unavailable: HTTP/1.1 404 Not Found)");
     server_->SetFault("/AssetBundles/AssetBundles.sig", {.body = zelua::pack::SignBytes(other, manifest), .times = 1});
     ASSERT_TRUE(ClickNotice(0));
     Frames(1);
     EXPECT_TRUE(log_->Contains("err : manifest signature unavailable: HTTP/1.1 404 Not Found"));
     ASSERT_TRUE(UntilNotice());
-    EXPECT_EQ(NoticeContent(), Text(8));
+    EXPECT_EQ(NoticeContent(), signature + "\n(manifest signature invalid)");
     EXPECT_FALSE(fs::exists(Persistent("AssetBundles")));
     ASSERT_TRUE(ClickNotice(0));
     Frames(1);

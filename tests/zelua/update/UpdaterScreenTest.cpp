@@ -10,6 +10,7 @@
 #include "vanto/ui/Graphic.h"
 #include "zelua/channel/V2URAVozavur.h"
 #include "zelua/config/GameConfig.h"
+#include "zelua/i18n/LanguageManager.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
 using zelua::update::AssetbundleUpdater;
@@ -65,6 +66,30 @@ TEST_F(UpdaterScreen, TextsComeFromTheLanguageNodesAndAMissingNodeTakesThePrevio
     EXPECT_EQ(full->screen().GetLanguageText(13), "");
     ASSERT_NE(full->TakeSnapshot().screen.slider, nullptr);
     EXPECT_FLOAT_EQ(full->TakeSnapshot().screen.slider->value(), 0.0f);
+}
+
+TEST_F(UpdaterScreen, TheGamesLanguageTableOverridesATemplateTextWhereItHasOneInTheCurrentLanguage) {
+    using namespace LanguageUtil;
+    struct Restore {
+        ~Restore() {
+            LanguageManager::tJson.clear();
+            LanguagePlayerPrefs::Language = LanguageType::CN;
+        }
+    } restore;
+    LanguageManager::instance()->InitJson(R"({"tData": [
+        {"id": 90002, "text1": ["完成"], "text2": [], "text3": ["Done"], "text4": []},
+        {"id": 90003, "text1": ["版本"], "text2": [], "text3": [], "text4": []},
+        {"id": 2, "text1": ["not a launch key"], "text2": [], "text3": ["not a launch key"], "text4": []}]})");
+    AssetbundleUpdater* updater = MakeScreen({1, 2, 3, 4});
+    ASSERT_NE(updater, nullptr);
+    LanguagePlayerPrefs::Language = LanguageType::EN;
+    EXPECT_EQ(updater->screen().GetLanguageText(2), "Done");
+    EXPECT_EQ(updater->screen().GetLanguageText(3), "text 3");  // no English in that row
+    EXPECT_EQ(updater->screen().GetLanguageText(4), "text 4");  // no row
+    EXPECT_EQ(updater->screen().GetLanguageText(13), "");
+    LanguagePlayerPrefs::Language = LanguageType::CN;  // read at each look-up
+    EXPECT_EQ(updater->screen().GetLanguageText(3), "版本");
+    EXPECT_EQ(updater->screen().LaunchText(zelua::update::LaunchTextKeys::kInstall, "安装"), "安装");
 }
 
 TEST_F(UpdaterScreen, PicturesAreTransparentUntilFetchedAndAMissingOneStaysTransparent) {

@@ -3,6 +3,7 @@ local cjson = require("cjson")
 local StartScreen = require("App.StartScreen")
 local ClickSound = require("App.ClickSound")
 require("App.PlayScreen")
+require("App.IconBar")
 
 GameMain = GameMain or {}
 
@@ -75,6 +76,7 @@ function GameMain.Start()
     else
         PlayScreen.Show(config.title)
     end
+    IconBar.Show((VantoEngine.GameObject.Find("PlayScreen") or VantoEngine.GameObject.Find("UIRoot")).transform)
     local function sessionDone() sessionOver = true end
     if config.gameServer then
         gameServerSession(config.gameServer, sessionDone)

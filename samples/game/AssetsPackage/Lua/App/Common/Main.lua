@@ -14,6 +14,7 @@ function Update(deltaTime, unscaledDeltaTime)
     Game.updates = Game.updates + 1
     if Game.OnFrame then Game.OnFrame() end
     if PlayScreen then PlayScreen.Update() end
+    if IconBar then IconBar.Update() end
     if Game.quitAtFrame and VantoEngine.Time.frameCount >= Game.quitAtFrame then
         Game.quitAtFrame = nil
         Game.Log("quitting after " .. Game.updates .. " frames")
