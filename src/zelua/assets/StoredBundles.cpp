@@ -191,19 +191,6 @@ void Save(const State& s) {
     GameUtility::SafeWriteAllText(RecordPath(), text);
 }
 
-void SetAside(const std::string& path, const std::string& why) {
-    const std::string aside = path + ".corrupt";
-    std::error_code ec;
-    fs::remove_all(aside, ec);
-    fs::rename(path, aside, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-        Logger::LogError("trw;GameLaunch;stored file {0} {1}; removed ({2})", path, why, ec.message());
-        return;
-    }
-    Logger::LogError("trw;GameLaunch;stored file {0} {1}; kept as {2}", path, why, aside);
-}
 
 // The content hash of the packaged copy, which may ship scrambled.
 std::optional<vanto::Hash128> PackagedHash(const std::string& name) {
@@ -217,6 +204,23 @@ std::optional<vanto::Hash128> PackagedHash(const std::string& name) {
 }
 
 }  // namespace
+
+void SetAsideStoredFile(const std::string& path, const std::string& what, std::string_view after) {
+    const std::string aside = path + ".corrupt";
+    std::error_code ec;
+    fs::remove_all(aside, ec);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        // It cannot be kept; out of the way it must be all the same.
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        Logger::LogError("trw;GameLaunch;stored file {0} {1}; removed ({2}){3}", path, what, ec.message(),
+                         std::string(after));
+        return;
+    }
+    Logger::LogError("trw;GameLaunch;stored file {0} {1}; kept as {2}{3}", path, what, aside, std::string(after));
+}
+
 
 StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& inForce, bool storedManifest) {
     State& s = S();
@@ -273,7 +277,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
             outcome.notInForce.push_back(entry.name);
             continue;
         }
-        SetAside(path, why);
+        SetAsideStoredFile(path, why);
         outcome.setAside.push_back(entry.name);
         if (PackagedHash(entry.name) != expected) {
             outcome.toFetch.push_back(entry.name);

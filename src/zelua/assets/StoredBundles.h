@@ -12,6 +12,10 @@ class AssetBundleManifest;
 
 namespace AssetBundles {
 
+// Moves a damaged stored file out of the way as "<path>.corrupt" (removes it when it cannot be moved)
+// and logs one error: "stored file <path> <what>; kept as <aside><after>" or "...; removed (<reason>)<after>".
+void SetAsideStoredFile(const std::string& path, const std::string& what, std::string_view after = {});
+
 class StoredBundles {
   public:
     struct Outcome {

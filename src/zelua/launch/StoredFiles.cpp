@@ -58,20 +58,7 @@ std::shared_ptr<vanto::AssetBundleManifest> LoadPackagedManifest() {
 }  // namespace
 
 void SetAsideStoredFile(const std::string& path, const std::string& why) {
-    const std::string aside = path + ".corrupt";
-    std::error_code ec;
-    fs::remove_all(aside, ec);
-    fs::rename(path, aside, ec);
-    if (ec) {
-        // It cannot be kept; out of the way it must be all the same.
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-        Logger::LogError("trw;GameLaunch;stored file {0} does not open ({1}); removed ({2}), the packaged one is used",
-                         path, why, ec.message());
-        return;
-    }
-    Logger::LogError("trw;GameLaunch;stored file {0} does not open ({1}); kept as {2}, the packaged one is used", path,
-                     why, aside);
+    AssetBundles::SetAsideStoredFile(path, "does not open (" + why + ")", ", the packaged one is used");
 }
 
 std::optional<std::string> ReadStoredVersion(const std::string& path, std::optional<std::string>* asRead) {

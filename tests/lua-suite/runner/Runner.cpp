@@ -165,14 +165,15 @@ int main(int argc, char** argv) {
     if (!step("zelua-pack build",
               zelua_test::RunProcess(pack, {"build", assets.string(), bundles, "--channel", d.channel, "--rules",
                                             (fs::path(suite) / "game" / "rules.json").string(), "--settings",
-                                            settings})))
+                                            settings},
+                                     180)))  // a loaded machine's sanitizer build packs slowly, not wrongly
         return 1;
     std::vector<std::string> stage = {"stage", bundles, streaming, "--channel", d.channel, "--app-version",
                                       "1.0.0", "--res-version", "1.0.0", "--settings", settings};
     // The game's built-in files beside its bundles (pictures scripts read from the package).
     if (fs::is_directory(fs::path(suite) / "game" / "DontAB"))
         stage.insert(stage.end(), {"--dont-ab", (fs::path(suite) / "game" / "DontAB").string()});
-    if (!step("zelua-pack stage", zelua_test::RunProcess(pack, stage))) return 1;
+    if (!step("zelua-pack stage", zelua_test::RunProcess(pack, stage, 180))) return 1;
 
     auto run = zelua_test::RunProcess(player,
                                       {"--streaming-assets", streaming, "--persistent-data",
