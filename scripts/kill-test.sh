@@ -114,9 +114,9 @@ unscramble() {  # FROM TO
     perl -0777 -pe "\$_ ^= chr($key_byte) x length" "$1" > "$2"
   fi
 }
-# Stored names of a build: the files its folder holds besides the lists and versions.
+# Stored names of a build: the files its folder holds besides the lists, versions and compressed copies.
 bundle_names() {  # DIR
-  (cd "$1" && find . -type f ! -name AssetBundles ! -name AssetBundles.sig ! -name '*.bytes' -printf '%P\n' | sort)
+  (cd "$1" && find . -type f ! -name AssetBundles ! -name AssetBundles.sig ! -name '*.bytes' ! -name '*.gz' -printf '%P\n' | sort)
 }
 mkdir -p "$work/expected" "$work/old"
 while IFS= read -r name; do

@@ -1,5 +1,7 @@
 #include "pack/Files.h"
 
+#include <zlib.h>
+
 #include <fstream>
 
 #include <unistd.h>
@@ -29,6 +31,28 @@ void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
     }
     fs::rename(tmp, path, ec);
     if (ec) Fail("cannot write \"" + path.string() + "\": " + ec.message());
+}
+
+Bytes Gzip(std::span<const std::uint8_t> bytes) {
+    z_stream z{};
+    // 15 window bits + 16: a gzip header and trailer instead of zlib's.
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        Fail("cannot start gzip compression");
+    Bytes out(deflateBound(&z, static_cast<uLong>(bytes.size())));
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) Fail("gzip compression failed");
+    return out;
+}
+
+void WriteBytesWithGzip(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    WriteBytes(path, bytes);
+    WriteBytes(path.string() + ".gz", Gzip(bytes));
 }
 
 void WriteText(const fs::path& path, std::string_view text) {

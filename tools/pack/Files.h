@@ -24,6 +24,10 @@ using Bytes = std::vector<std::uint8_t>;
 }
 
 Bytes ReadBytes(const std::filesystem::path& path);
+// The gzip form of `bytes` (what a static server sends to a client that takes gzip).
+Bytes Gzip(std::span<const std::uint8_t> bytes);
+// Writes `bytes` and then, beside it, its gzip copy "<path>.gz" (written second, so never older).
+void WriteBytesWithGzip(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteText(const std::filesystem::path& path, std::string_view text);
 

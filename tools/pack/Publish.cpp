@@ -76,7 +76,8 @@ void Publish(const PublishOptions& o) {
     }
     const fs::path sizes = build / BuildUtils::AssetBundlesSizeFileName;
     if (!fs::is_regular_file(sizes)) Fail("build folder \"" + o.buildDir + "\" has no size list");
-    CopyFile(sizes, bundles / BuildUtils::AssetBundlesSizeFileName);
+    // The manifest and the size list are fetched whole on every update: each also goes compressed.
+    WriteBytesWithGzip(bundles / BuildUtils::AssetBundlesSizeFileName, ReadBytes(sizes));
     const Bytes manifestBytes = ReadBytes(manifestFile);
     const fs::path sigFile = bundles / "AssetBundles.sig";
     const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
@@ -86,7 +87,7 @@ void Publish(const PublishOptions& o) {
         WriteText(sigFile, SignBytes(*signKey, manifestBytes));
     else
         fs::remove(sigFile);
-    WriteBytes(bundles / BuildUtils::AssetBundlesName, manifestBytes);
+    WriteBytesWithGzip(bundles / BuildUtils::AssetBundlesName, manifestBytes);
     WriteText(bundles / BuildUtils::AppVersionFileName, o.appVersion);
     WriteText(bundles / BuildUtils::ResVersionFileName, o.resVersion);
 

@@ -194,8 +194,35 @@ constexpr auto kSweepEvery = milliseconds(100);
 
 struct Request {
     std::string_view method, target, version;
-    std::string_view connection, range, ifRange, contentLength, transferEncoding;
+    std::string_view connection, range, ifRange, contentLength, transferEncoding, acceptEncoding;
 };
+
+// Whether an Accept-Encoding value takes gzip: named (or "*") without q=0.
+bool AcceptsGzip(std::string_view value) {
+    bool gzip = false, star = false, gzipNamed = false;
+    while (!value.empty()) {
+        const size_t comma = value.find(',');
+        std::string_view item = TrimmedView(value.substr(0, comma));
+        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+        const size_t semi = item.find(';');
+        const std::string_view coding = TrimmedView(item.substr(0, semi));
+        bool refused = false;
+        if (semi != std::string_view::npos) {
+            std::string_view param = TrimmedView(item.substr(semi + 1));
+            if (param.size() >= 2 && (param[0] == 'q' || param[0] == 'Q') && param[1] == '=') {
+                param.remove_prefix(2);
+                refused = param.find_first_not_of("0.") == std::string_view::npos;
+            }
+        }
+        if (EqualsNoCase(coding, "gzip") || EqualsNoCase(coding, "x-gzip")) {
+            gzipNamed = true;
+            gzip = !refused;
+        } else if (coding == "*") {
+            star = !refused;
+        }
+    }
+    return gzipNamed ? gzip : star;
+}
 
 // Parses a complete head (request line and header lines, without the blank line). Returns the status
 // to refuse it with, or 0.
@@ -229,6 +256,7 @@ int ParseHead(std::string_view head, Request& r) {
         else if (EqualsNoCase(name, "If-Range")) r.ifRange = value;
         else if (EqualsNoCase(name, "Content-Length")) r.contentLength = value;
         else if (EqualsNoCase(name, "Transfer-Encoding")) r.transferEncoding = value;
+        else if (EqualsNoCase(name, "Accept-Encoding")) r.acceptEncoding = value;
     }
     return 0;
 }
@@ -614,11 +642,30 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return 400;
         }
         struct stat st{};
-        const int fd = rel.empty() ? -1 : loop_.shared.tree->Open(rel, st);
+        int fd = rel.empty() ? -1 : loop_.shared.tree->Open(rel, st);
         if (fd < 0) {
             StartAnswer(404, "", "", closeAfter_);
             out_ += "\r\n";
             return 404;
+        }
+        // A compressed copy beside the file ("<name>.gz") goes to a client that takes gzip, as static
+        // servers do. Never for a range (those resume the file itself), and never a copy older than the
+        // file, which would be another version of it.
+        std::string encoding;
+        struct stat gzSt{};
+        const int gzFd = loop_.shared.tree->Open(rel + ".gz", gzSt);
+        if (gzFd >= 0) {
+            encoding = "Vary: Accept-Encoding\r\n";
+            const bool fresh = gzSt.st_mtim.tv_sec > st.st_mtim.tv_sec ||
+                               (gzSt.st_mtim.tv_sec == st.st_mtim.tv_sec && gzSt.st_mtim.tv_nsec >= st.st_mtim.tv_nsec);
+            if (fresh && r.range.empty() && AcceptsGzip(r.acceptEncoding)) {
+                ::close(fd);
+                fd = gzFd;
+                st = gzSt;
+                encoding += "Content-Encoding: gzip\r\n";
+            } else {
+                ::close(gzFd);
+            }
         }
         const uint64_t size = static_cast<uint64_t>(st.st_size);
         char etag[64];
@@ -632,7 +679,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
         extra += etag;
         extra += "\r\nLast-Modified: ";
         extra += lastModified;
-        extra += "\r\nAccept-Ranges: bytes\r\n";
+        extra += "\r\n";
+        // Ranges are of the file itself, not of its compressed copy.
+        if (encoding.find("Content-Encoding") == std::string::npos) extra += "Accept-Ranges: bytes\r\n";
+        extra += encoding;
 
         uint64_t first = 0, length = size;
         int status = 200;

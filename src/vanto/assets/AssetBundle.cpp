@@ -279,8 +279,10 @@ std::shared_ptr<Asset> AssetBundle::SpriteOfTexture(const TableEntry& entry) {
 }
 
 std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
-    std::vector<uint8_t> bytes(entry.size);
-    if (entry.size && !source_->Read(dataStart_ + entry.offset, bytes.data(), bytes.size())) {
+    // The manifest reader wants spare bytes after the text; given here, it need not copy the text.
+    const bool padManifest = entry.type == AssetType::Manifest;
+    std::vector<uint8_t> bytes(entry.size + (padManifest ? AssetBundleManifest::kDecodePadding : 0));
+    if (entry.size && !source_->Read(dataStart_ + entry.offset, bytes.data(), entry.size)) {
         Debug::LogError("AssetBundle: " + name() + ": read error on " + std::string(entry.path));
         return nullptr;
     }
@@ -304,7 +306,8 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
             });
             break;
         case AssetType::Manifest:
-            asset = AssetBundleManifest::Decode(std::string(entry.path), bytes, &error);
+            asset = AssetBundleManifest::Decode(std::string(entry.path), std::span(bytes.data(), entry.size), &error,
+                                                true);
             break;
         case AssetType::Font:
             asset = Font::Decode(std::string(entry.path), std::move(bytes), &error);

@@ -1,8 +1,10 @@
 #include "vanto/assets/AssetBundleManifest.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "vanto/crypto/Crypto.h"
@@ -11,12 +13,14 @@ namespace vanto {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Hexadecimal digit values, -1 for any other byte: tens of thousands of hashes are read per manifest.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    for (int c = 0; c < 10; ++c) t['0' + c] = int8_t(c);
+    for (int c = 0; c < 6; ++c) t['a' + c] = t['A' + c] = int8_t(10 + c);
+    return t;
+}();
 
 }  // namespace
 
@@ -32,11 +36,13 @@ Hash128 Hash128::OfBundleFile(std::span<const uint8_t> plainBundleBytes) {
 std::optional<Hash128> Hash128::Parse(std::string_view hex) {
     if (hex.size() != 32) return std::nullopt;
     Hash128 h;
+    int bad = 0;
     for (size_t i = 0; i < 16; ++i) {
-        int hi = HexValue(hex[2 * i]), lo = HexValue(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
+        const int hi = kHexValues[uint8_t(hex[2 * i])], lo = kHexValues[uint8_t(hex[2 * i + 1])];
+        bad |= hi | lo;
         h.bytes[i] = uint8_t(hi << 4 | lo);
     }
+    if (bad < 0) return std::nullopt;
     return h;
 }
 
@@ -60,48 +66,94 @@ bool Hash128::isValid() const {
 
 AssetBundleManifest::AssetBundleManifest(std::string name, std::vector<Entry> entries)
     : Asset(std::move(name), AssetType::Manifest), entries_(std::move(entries)) {
-    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
+    index_.Reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!index_.Insert(entries_, i) && repeated_.empty()) repeated_ = entries_[i].name;
+}
+
+void AssetBundleManifest::NameIndex::Reserve(size_t count) {
+    size_t size = 16;
+    while (size < count * 2) size *= 2;  // at most half full
+    slots_.assign(size, Slot{});
+}
+
+bool AssetBundleManifest::NameIndex::Insert(const std::vector<Entry>& entries, size_t i) {
+    const std::string_view name = entries[i].name;
+    const uint32_t hash = uint32_t(std::hash<std::string_view>{}(name));
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.index == 0) {
+            slot = {hash, uint32_t(i + 1)};
+            return true;
+        }
+        if (slot.hash == hash && entries[slot.index - 1].name == name) return false;
+    }
+}
+
+std::optional<size_t> AssetBundleManifest::NameIndex::Find(const std::vector<Entry>& entries,
+                                                           std::string_view name) const {
+    if (slots_.empty()) return std::nullopt;
+    const uint32_t hash = uint32_t(std::hash<std::string_view>{}(name));
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.index == 0) return std::nullopt;
+        if (slot.hash == hash && entries[slot.index - 1].name == name) return slot.index - 1;
+    }
 }
 
 std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string name,
                                                                  std::span<const uint8_t> data,
-                                                                 std::string* error) {
+                                                                 std::string* error, bool padded) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AssetBundleManifest> {
         if (error) *error = why;
         return nullptr;
     };
-    nlohmann::json doc = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("manifest is not a JSON object");
-    auto bundles = doc.find("AssetBundles");
-    if (bundles == doc.end() || !bundles->is_array()) return fail("manifest has no \"AssetBundles\" array");
+    // The DOM parser validates the whole text (a truncated or damaged file is refused, not half read)
+    // and reads a large manifest several times faster than a general JSON library.
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(reinterpret_cast<const char*>(data.data()), data.size(), !padded).get(doc) != simdjson::SUCCESS ||
+        !doc.is_object())
+        return fail("manifest is not a JSON object");
+    simdjson::dom::array bundles;
+    if (doc["AssetBundles"].get_array().get(bundles) != simdjson::SUCCESS)
+        return fail("manifest has no \"AssetBundles\" array");
     std::vector<Entry> entries;
-    std::unordered_set<std::string> seen;
-    for (auto& b : *bundles) {
-        if (!b.is_object() || !b.contains("Name") || !b["Name"].is_string())
+    entries.reserve(bundles.size());
+    for (simdjson::dom::element b : bundles) {
+        std::string_view text;
+        if (!b.is_object() || b["Name"].get_string().get(text) != simdjson::SUCCESS)
             return fail("manifest entry without a name");
         Entry e;
-        e.name = b["Name"].get<std::string>();
-        if (!seen.insert(e.name).second) return fail("manifest lists " + e.name + " twice");
-        auto hash = b.contains("Hash") && b["Hash"].is_string() ? Hash128::Parse(b["Hash"].get<std::string>())
-                                                                : std::nullopt;
+        e.name = std::string(text);
+        std::optional<Hash128> hash;
+        if (b["Hash"].get_string().get(text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
         if (!hash) return fail("manifest entry " + e.name + " has no valid hash");
         e.hash = *hash;
-        if (b.contains("Dependencies")) {
-            if (!b["Dependencies"].is_array())
+        simdjson::dom::element deps;
+        if (b["Dependencies"].get(deps) == simdjson::SUCCESS) {
+            simdjson::dom::array list;
+            if (deps.get_array().get(list) != simdjson::SUCCESS)
                 return fail("manifest entry " + e.name + " has bad dependencies");
-            for (auto& d : b["Dependencies"]) {
-                if (!d.is_string()) return fail("manifest entry " + e.name + " has bad dependencies");
-                e.dependencies.push_back(d.get<std::string>());
+            e.dependencies.reserve(list.size());
+            for (simdjson::dom::element d : list) {
+                if (d.get_string().get(text) != simdjson::SUCCESS)
+                    return fail("manifest entry " + e.name + " has bad dependencies");
+                e.dependencies.emplace_back(text);
             }
         }
         entries.push_back(std::move(e));
     }
-    return std::make_shared<AssetBundleManifest>(std::move(name), std::move(entries));
+    auto manifest = std::make_shared<AssetBundleManifest>(std::move(name), std::move(entries));
+    if (!manifest->repeated_.empty()) return fail("manifest lists " + manifest->repeated_ + " twice");
+    return manifest;
 }
 
 const AssetBundleManifest::Entry* AssetBundleManifest::Find(std::string_view name) const {
-    auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    const std::optional<size_t> i = index_.Find(entries_, name);
+    return i ? &entries_[*i] : nullptr;
 }
 
 std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
@@ -133,9 +185,9 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
         stack.pop_back();
         for (auto& dep : e->dependencies) {
             if (!seen.insert(dep).second) continue;
-            if (auto it = index_.find(dep); it != index_.end()) {
-                known.push_back(it->second);
-                stack.push_back(&entries_[it->second]);
+            if (const std::optional<size_t> i = index_.Find(entries_, dep)) {
+                known.push_back(*i);
+                stack.push_back(&entries_[*i]);
             } else {
                 unknown.push_back(dep);
             }
@@ -155,7 +207,7 @@ bool AssetBundleManifest::Contains(std::string_view bundleName) const {
 
 void AssetBundleManifest::ReleaseData() {
     entries_.clear();
-    index_.clear();
+    index_.Clear();
 }
 
 // ---- writer ----

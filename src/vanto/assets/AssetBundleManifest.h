@@ -45,9 +45,11 @@ class AssetBundleManifest : public Asset {
         std::vector<std::string> dependencies;  // direct, as the build wrote them
     };
     AssetBundleManifest(std::string name, std::vector<Entry> entries);
-    // Parses the stored form; null with `error` set when it is not a manifest.
+    // Parses the stored form; null with `error` set when it is not a manifest. `padded`: at least
+    // kDecodePadding readable bytes follow `data`, which spares a copy of it.
     static std::shared_ptr<AssetBundleManifest> Decode(std::string name, std::span<const uint8_t> data,
-                                                       std::string* error = nullptr);
+                                                       std::string* error = nullptr, bool padded = false);
+    static constexpr size_t kDecodePadding = 64;
 
     // Bundle names in build order.
     std::vector<std::string> GetAllAssetBundles() const;
@@ -66,9 +68,27 @@ class AssetBundleManifest : public Asset {
     void ReleaseData() override;
 
   private:
+    // Open addressing over the names in entries_ (which never change once the manifest is built): a
+    // manifest of tens of thousands of bundles is indexed in a few milliseconds and little memory.
+    class NameIndex {
+      public:
+        // False when the name is already in (the first one stays).
+        bool Insert(const std::vector<Entry>& entries, size_t i);
+        std::optional<size_t> Find(const std::vector<Entry>& entries, std::string_view name) const;
+        void Reserve(size_t count);
+        void Clear() { slots_.clear(); }
+
+      private:
+        struct Slot {
+            uint32_t hash = 0;
+            uint32_t index = 0;  // entry + 1; 0 for a free slot
+        };
+        std::vector<Slot> slots_;
+    };
     const Entry* Find(std::string_view name) const;
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
+    NameIndex index_;
+    std::string repeated_;  // the first name listed twice, if any
 };
 
 // Writes the stored form of a manifest. Entries keep the order they are added in (the build order);

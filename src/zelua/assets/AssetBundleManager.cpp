@@ -6,6 +6,7 @@
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/core/BackgroundJob.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Log.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -75,6 +76,19 @@ AssetBundleManager::AssetBundleManager() {
 AssetBundleManager::~AssetBundleManager() = default;
 
 vanto::Routine AssetBundleManager::Initialize() {
+    {
+        // The previous path map and name tables of a large game take longer than a frame to free.
+        struct Previous {
+            std::shared_ptr<AssetsPathMapping> map, mapOfTable;
+            std::unordered_map<std::string, std::string> names, storedToLogical;
+        };
+        auto previous = std::make_shared<Previous>(Previous{std::move(m_AssetsPathMapping), std::move(storedToLogicalMap_),
+                                                            std::move(ABNamesDict), std::move(storedToLogical_)});
+        ABNamesDict.clear();
+        storedToLogical_.clear();
+        storedToLogicalSizes_[0] = storedToLogicalSizes_[1] = 0;
+        vanto::BackgroundJob::Start([previous = std::move(previous)] {});
+    }
     m_Manifest = std::make_shared<Manifest>();
     m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
     // Taken once: after a commit the files are new and are read again.
@@ -83,45 +97,88 @@ vanto::Routine AssetBundleManager::Initialize() {
     adoptedManifest_.reset();
     adoptedMapText_.reset();
 
+    // Reading a large manifest, its hash name table and the path map each take longer than a frame:
+    // they are built beside the frames and put in place at once when ready.
+    struct Loaded {
+        std::shared_ptr<vanto::AssetBundle> bundle;
+        std::shared_ptr<vanto::AssetBundleManifest> manifest;
+        std::unordered_map<std::string, std::string> names;
+        std::unordered_map<std::string, std::string> storedToLogical;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    auto mapping = std::make_shared<AssetsPathMapping>();
+    const bool manifestAdopted = adopted != nullptr;
     if (adopted) {
-        m_Manifest->manifest = std::move(adopted);
+        loaded->manifest = std::move(adopted);
         Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+        // With the path map's text at hand too, both tables are built in one go.
+        const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(adoptedMap)] {
+            loaded->names = ABNamesDictOf(loaded->manifest.get());
+            if (!text) return;
+            mapping->Initialize(*text);
+            loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
+        });
+        co_await job;
     } else {
         auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
         co_await manifestRequest;
         Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
-        std::shared_ptr<vanto::AssetBundle> manifestBundle = manifestRequest->assetbundle();
-        m_Manifest->LoadFromAssetbundle(manifestBundle);
+        const auto job = vanto::BackgroundJob::Start([manifestRequest, loaded] {
+            loaded->bundle = manifestRequest->assetbundle();
+            Manifest manifest;
+            manifest.LoadFromAssetbundle(loaded->bundle);
+            loaded->manifest = manifest.manifest;
+            loaded->names = ABNamesDictOf(loaded->manifest.get());
+        });
+        co_await job;
         Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
         manifestRequest->Dispose();
-        if (!manifestBundle) co_return;  // initialisation cannot complete without the manifest
-        manifestBundle->Unload(false);
+        if (!loaded->bundle) co_return;  // initialisation cannot complete without the manifest
+        loaded->bundle->Unload(false);
     }
-
-    ComputeABNamesWithHash(m_Manifest->assetbundleManifest().get());
+    m_Manifest->manifest = loaded->manifest;
 
     if (adoptedMap) {
-        m_AssetsPathMapping->Initialize(*adoptedMap);
+        if (!manifestAdopted) {
+            // A map handed over without its manifest: built here from the manifest just read.
+            const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = *adoptedMap] {
+                mapping->Initialize(text);
+                loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
+            });
+            co_await job;
+        }
+        ABNamesDict = std::move(loaded->names);
+        m_AssetsPathMapping = mapping;
+        AdoptStoredToLogical(std::move(loaded->storedToLogical));
         Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
         co_await AddAssetBundleResident();
         IsInitialized = true;
         co_return;
     }
 
-    auto mapRequest = RequestAssetBundleAsync(GetABNameWithHash(m_AssetsPathMapping->AssetbundleName()),
-                                              !GameConfig::m_bCrypt());
+    // The hash name table goes in place with the path map; until then the map's stored name comes from it here.
+    const auto mapName = loaded->names.find(m_AssetsPathMapping->AssetbundleName());
+    auto mapRequest = RequestAssetBundleAsync(
+        mapName == loaded->names.end() ? m_AssetsPathMapping->AssetbundleName() : mapName->second,
+        !GameConfig::m_bCrypt());
     co_await mapRequest;
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
-    std::shared_ptr<vanto::AssetBundle> mapBundle = mapRequest->assetbundle();
-    if (!mapBundle) {
-        mapRequest->Dispose();
-        co_return;
-    }
-    if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
-            mapBundle->LoadAsset(m_AssetsPathMapping->AssetName(), vanto::AssetType::Text)))
-        m_AssetsPathMapping->Initialize(text->text());
-    mapBundle->Unload(true);
+    auto mapBundle = std::make_shared<std::shared_ptr<vanto::AssetBundle>>();
+    const auto job = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle, loaded] {
+        *mapBundle = mapRequest->assetbundle();
+        if (!*mapBundle) return;
+        if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
+                (*mapBundle)->LoadAsset(mapping->AssetName(), vanto::AssetType::Text)))
+            mapping->Initialize(text->text());
+        (*mapBundle)->Unload(true);
+        loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
+    });
+    co_await job;
     mapRequest->Dispose();
+    ABNamesDict = std::move(loaded->names);
+    if (!*mapBundle) co_return;
+    m_AssetsPathMapping = mapping;
+    AdoptStoredToLogical(std::move(loaded->storedToLogical));
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
 
     co_await AddAssetBundleResident();
@@ -147,16 +204,23 @@ bool AssetBundleManager::IsProsessRunning() const {
 // ---- names ----
 
 void AssetBundleManager::ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest) {
-    ABNamesDict.clear();
-    if (!GameConfig::bUseAppendHashToAssetBundleName() || !manifest) return;
+    ABNamesDict = ABNamesDictOf(manifest);
+}
+
+std::unordered_map<std::string, std::string> AssetBundleManager::ABNamesDictOf(
+    const vanto::AssetBundleManifest* manifest) {
+    std::unordered_map<std::string, std::string> names;
+    if (!GameConfig::bUseAppendHashToAssetBundleName() || !manifest) return names;
+    names.reserve(manifest->entries().size());
     for (const auto& entry : manifest->entries()) {
         std::string key = HashNameTableKey(entry.name);
-        auto [it, added] = ABNamesDict.emplace(key, entry.name);
+        auto [it, added] = names.emplace(key, entry.name);
         // The build never writes two bundles that share a key; keep the first if one does.
         if (!added)
             Logger::LogError("Two bundles share the hash name key " + key + ": " + it->second + ", " +
                              entry.name);
     }
+    return names;
 }
 
 std::string AssetBundleManager::GetABNameWithHash(const std::string& sAB) const {
@@ -256,6 +320,24 @@ bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
 // The path map holds logical bundle names while the bundle cache is keyed by stored names; asking the
 // map with a stored name (hash-suffixed or encrypted) would find no asset, so that a bundle whose
 // assets are on screen would count as unused and be unloaded. Both names find the bundle's assets.
+std::unordered_map<std::string, std::string> AssetBundleManager::StoredToLogicalOf(
+    const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names) {
+    std::unordered_map<std::string, std::string> table;
+    for (std::string& logical : map.BundleNames()) {
+        const auto hashed = names.find(logical);
+        std::string stored = GameConfig::GetDecryptAssetBundleName(hashed == names.end() ? logical : hashed->second);
+        table.emplace(std::move(stored), std::move(logical));
+    }
+    return table;
+}
+
+void AssetBundleManager::AdoptStoredToLogical(std::unordered_map<std::string, std::string> table) {
+    storedToLogical_ = std::move(table);
+    storedToLogicalMap_ = m_AssetsPathMapping;
+    storedToLogicalSizes_[0] = m_AssetsPathMapping->Count();
+    storedToLogicalSizes_[1] = ABNamesDict.size();
+}
+
 const std::vector<std::string>& AssetBundleManager::MappedAssetNames(const std::string& assetbundleName) const {
     const AssetsPathMapping& map = *m_AssetsPathMapping;
     if (storedToLogicalMap_ != m_AssetsPathMapping || storedToLogicalSizes_[0] != map.Count() ||

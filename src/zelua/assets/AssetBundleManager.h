@@ -71,6 +71,8 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     static constexpr const char* AssetBundlesName() { return "AssetBundles"; }
     static constexpr const char* ABTmp() { return "ABTmp"; }
     void ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest);
+    // The same table, built without touching the manager (safe off the main thread).
+    static std::unordered_map<std::string, std::string> ABNamesDictOf(const vanto::AssetBundleManifest* manifest);
     std::string GetABNameWithHash(const std::string& sAB) const;
     std::string GetCurrentAssetBundleName(const std::string& sABName) const;
     bool MapAssetPath(std::string_view assetPath, std::optional<std::string>& assetbundleName,
@@ -207,6 +209,10 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     // table changes.
     std::shared_ptr<vanto::AssetBundleManifest> adoptedManifest_;
     std::optional<std::string> adoptedMapText_;
+    // Built beside the frames with the path map (a large one takes longer than a frame).
+    static std::unordered_map<std::string, std::string> StoredToLogicalOf(
+        const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names);
+    void AdoptStoredToLogical(std::unordered_map<std::string, std::string> table);
     mutable std::unordered_map<std::string, std::string> storedToLogical_;
     mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
     mutable size_t storedToLogicalSizes_[2] = {0, 0};

@@ -1,5 +1,7 @@
 #include "zelua/assets/AssetsPathMapping.h"
 
+#include <algorithm>
+
 #include "vanto/base/Text.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/config/AssetBundleConfig.h"
@@ -19,25 +21,36 @@ void AssetsPathMapping::Initialize(std::string_view content) {
         Logger::LogError("ResourceNameMap empty!!");
         return;
     }
-    const std::string text = vanto::text::ReplaceAll(content, "\n\n", "\n");
-    for (const std::string& line : vanto::text::Split(text, '\n')) {
+    // A large game's map has tens of thousands of lines: read in place, each key copied once.
+    const size_t lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+    pathLookup.reserve(pathLookup.size() + lines);
+    assetbundleLookup.reserve(assetbundleLookup.size() + lines);
+    for (std::string_view rest = content; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.empty()) continue;
-        std::vector<std::string> fields = vanto::text::Split(line, ',');
-        if (fields.size() < 2) {
-            Logger::LogError("splitArr length < 2 : " + line);
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos) {
+            Logger::LogError("splitArr length < 2 : " + std::string(line));
             continue;
         }
-        std::string& bundle = fields[0];
-        std::string& path = fields[1];
+        const std::string_view bundle = line.substr(0, comma);
+        std::string_view path = line.substr(comma + 1);
+        path = path.substr(0, path.find(','));  // fields after the second are not used
         if (auto it = pathLookup.find(path); it != pathLookup.end()) {
             // The build never repeats a path; keep the first line so one path has one bundle.
             if (it->second.assetbundleName != bundle)
-                Logger::LogError("AssetsMap repeats a package path with another bundle: " + line);
+                Logger::LogError("AssetsMap repeats a package path with another bundle: " + std::string(line));
             continue;
         }
-        pathLookup.emplace(path, ResourcesMapItem{bundle, path});
-        assetsLookup[bundle].push_back(path);
-        assetbundleLookup.emplace(std::move(path), std::move(bundle));
+        const std::string pathText(path), bundleText(bundle);
+        pathLookup.emplace(pathText, ResourcesMapItem{bundleText, pathText});
+        if (auto it = assetsLookup.find(bundle); it != assetsLookup.end())
+            it->second.push_back(pathText);
+        else
+            assetsLookup.emplace(bundleText, std::vector<std::string>{pathText});
+        assetbundleLookup.emplace(pathText, bundleText);
     }
 }
 

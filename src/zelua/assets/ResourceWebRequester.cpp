@@ -172,15 +172,24 @@ void ResourceWebRequester::CleanTempFolder() {
     fs::create_directories(folder, ec);
 }
 
-void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& names) {
-    namespace fs = std::filesystem;
+std::set<std::string> ResourceWebRequester::PartialPathsOf(const std::vector<std::string>& names) {
     const std::string folder = TempFolder();
-    std::set<std::string> wanted;
+    std::set<std::string> paths;
     for (const std::string& name : names)
         if (auto path = vanto::path::JoinConfined(folder, name)) {
-            wanted.insert(*path + kPartialSuffix);
-            wanted.insert(*path + kStagedSuffix);
+            paths.insert(*path + kPartialSuffix);
+            paths.insert(*path + kStagedSuffix);
         }
+    return paths;
+}
+
+void ResourceWebRequester::DropPartialsExcept(const std::vector<std::string>& names) {
+    DropPartialsExceptPaths(PartialPathsOf(names));
+}
+
+void ResourceWebRequester::DropPartialsExceptPaths(const std::set<std::string>& wanted) {
+    namespace fs = std::filesystem;
+    const std::string folder = TempFolder();
     std::error_code ec;
     std::vector<std::string> stale;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     static void CleanTempFolder();
     // Removes the kept partial and staged downloads of every request name not in `names`.
     static void DropPartialsExcept(const std::vector<std::string>& names);
+    // The same with the kept files' paths already worked out (PartialPathsOf is safe off the main thread).
+    static void DropPartialsExceptPaths(const std::set<std::string>& partialPaths);
+    static std::set<std::string> PartialPathsOf(const std::vector<std::string>& names);
     // Where the checked download of bundle `name` waits for its commit; nothing for a name that leaves
     // the temporary folder.
     static std::optional<std::string> StagedPath(const std::string& name);

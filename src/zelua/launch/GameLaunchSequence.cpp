@@ -4,6 +4,7 @@
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
+#include "vanto/core/BackgroundJob.h"
 #include "vanto/core/Engine.h"
 #include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/AssetBundleManager.h"
@@ -207,7 +208,12 @@ vanto::Routine GameLaunch::InitResVersion() {
                          packaged);
     std::string copyPath = PersistentCopy(BuildUtils::ResVersionFileName);
     std::optional<std::string> copy = zelua::launch::ReadStoredVersion(copyPath);
-    if (zelua::launch::SetAsideDamagedStoredBundles() && copy) {
+    // Reading the stored manifest and looking over every stored bundle it lists take many frames' time in a
+    // large game: they run beside the frames (nothing else reads the manager's tables before they are done).
+    auto damaged = std::make_shared<bool>(false);
+    const auto job = vanto::BackgroundJob::Start([damaged] { *damaged = zelua::launch::SetAsideDamagedStoredBundles(); });
+    co_await job;
+    if (*damaged && copy) {
         // The stored version described files that are gone now: start from the packaged one, so the
         // update runs and fetches them again.
         Logger::Log("trw;InitResVersion;stored version " + *copy + " dropped with the stored bundle files");

@@ -5,6 +5,7 @@
 
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
+#include "vanto/core/BackgroundJob.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/StoredBundles.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -220,10 +221,18 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     }
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
-    if (!hostManifest || hostManifest->SaveToDiskCahce()) {
+    // Writing a large manifest and looking over every stored bundle it lists take many frames' time:
+    // they run beside the frames (nothing loads or stores a bundle while the commit runs).
+    auto saved = std::make_shared<bool>(true);
+    const auto job = vanto::BackgroundJob::Start([saved, manifest = hostManifest] {
+        *saved = !manifest || manifest->SaveToDiskCahce();
+        if (!*saved) return;
         AssetBundles::StoredBundles::ClearToFetch();
         // What is stored now is held against the manifest just committed, as a start would.
-        if (hostManifest && hostManifest->manifest) AssetBundles::StoredBundles::Check(*hostManifest->manifest, true);
+        if (manifest && manifest->manifest) AssetBundles::StoredBundles::Check(*manifest->manifest, true);
+    });
+    co_await job;
+    if (*saved) {
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {

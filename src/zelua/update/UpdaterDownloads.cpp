@@ -1,11 +1,13 @@
 // The publisher's manifest, the size list and the download passes.
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
+#include "vanto/core/BackgroundJob.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
@@ -36,15 +38,28 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     std::string address = BuildUtils::AssetBundlesName;
     if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
     co_await DownloadHostManifest(address, isInternal);
-    std::vector<std::string> names = localManifest ? localManifest->CompareTo(hostManifest.get())
-                                                   : Manifest().CompareTo(hostManifest.get());
+    // Tens of thousands of bundles take longer than a frame to compare: the comparison runs beside the
+    // frames, its log lines in the same order as ever.
+    struct Comparison {
+        std::vector<std::string> names;
+        std::set<std::string> partialsWanted;
+    };
+    auto comparison = std::make_shared<Comparison>();
+    const auto job = vanto::BackgroundJob::Start([comparison, local = localManifest, host = hostManifest] {
+        comparison->names = local ? local->CompareTo(host.get()) : Manifest().CompareTo(host.get());
+        comparison->partialsWanted = AssetBundles::ResourceWebRequester::PartialPathsOf(comparison->names);
+    });
+    co_await job;
+    std::vector<std::string>& names = comparison->names;
     // Damaged stored bundles that no packaged copy replaces: the manifests agree on them, yet they are gone.
+    std::vector<std::string> added;
     for (const std::string& name : AssetBundles::StoredBundles::ToFetch())
         if (hostManifest->GetAssetBundleHash(name).isValid() && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
+            names.push_back(name), added.push_back(name);
+    comparison->partialsWanted.merge(AssetBundles::ResourceWebRequester::PartialPathsOf(added));
     downloads_.Reset(std::move(names), hostManifest);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
-    AssetBundles::ResourceWebRequester::DropPartialsExcept(downloads_.pending());
+    AssetBundles::ResourceWebRequester::DropPartialsExceptPaths(comparison->partialsWanted);
 }
 
 vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
@@ -59,12 +74,18 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         bool unreadable = false;
         bool signature = false;  // the manifest came, its signature is missing or wrong
         if (!failure) {
-            std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
-            Manifest candidate;
-            candidate.LoadFromAssetbundle(bundle);
-            if (bundle) bundle->Unload(false);
-            const std::vector<std::uint8_t> bytes = *request->bytes();
-            if (!candidate.manifest) {
+            // Opening and reading a large manifest takes many frames' time: it runs beside the frames.
+            auto candidate = std::make_shared<Manifest>();
+            auto bytesHeld = std::make_shared<std::vector<std::uint8_t>>();
+            const auto job2 = vanto::BackgroundJob::Start([request, candidate, bytesHeld] {
+                std::shared_ptr<vanto::AssetBundle> bundle = request->assetbundle();
+                candidate->LoadFromAssetbundle(bundle);
+                if (bundle) bundle->Unload(false);
+                *bytesHeld = *request->bytes();
+            });
+            co_await job2;
+            std::vector<std::uint8_t>& bytes = *bytesHeld;
+            if (!candidate->manifest) {
                 failure = "the manifest bundle holds no readable manifest";
                 unreadable = true;
             } else if (!verificationKey.empty()) {
@@ -76,17 +97,24 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                     failure = "manifest signature unavailable: " +
                               (sigRequest ? *sigRequest->error() : std::string(DownloadQueue::kNoRequestText));
                     signature = true;
-                } else if (!AssetBundles::ManifestSignature::Verify(bytes, sigRequest->text().value_or(""),
-                                                                    verificationKey)) {
-                    failure = "manifest signature invalid";
-                    unreadable = true;
-                    signature = true;
+                } else {
+                    auto valid = std::make_shared<bool>(false);
+                    const auto job3 = vanto::BackgroundJob::Start(
+                        [bytesHeld, valid, sigText = sigRequest->text().value_or(""), verificationKey] {
+                            *valid = AssetBundles::ManifestSignature::Verify(*bytesHeld, sigText, verificationKey);
+                        });
+                    co_await job3;
+                    if (!*valid) {
+                        failure = "manifest signature invalid";
+                        unreadable = true;
+                        signature = true;
+                    }
                 }
                 if (sigRequest) sigRequest->Dispose();
             }
             if (!failure) {
-                hostManifest->manifest = candidate.manifest;
-                hostManifest->SaveBytes(bytes);
+                hostManifest->manifest = candidate->manifest;
+                hostManifest->SaveBytes(std::move(bytes));
                 request->Dispose();
                 co_return;
             }
@@ -122,9 +150,19 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (startInstalled_) co_return;
     }
 
-    const std::map<std::string, int> sizes = zelua::update::SizeListOf(text);
-    downloadSize = zelua::update::DownloadSizeOf(sizes, downloads_.pending());
-    downloads_.SetDeclaredSizes(sizes);
+    // A size list of tens of thousands of lines takes longer than a frame to read.
+    struct Sizing {
+        std::map<std::string, int> sizes;
+        int total = 0;
+    };
+    auto sizing = std::make_shared<Sizing>();
+    const auto job4 = vanto::BackgroundJob::Start([sizing, text = std::move(text), pending = downloads_.pending()] {
+        sizing->sizes = zelua::update::SizeListOf(text);
+        sizing->total = zelua::update::DownloadSizeOf(sizing->sizes, pending);
+    });
+    co_await job4;
+    downloadSize = sizing->total;
+    downloads_.SetDeclaredSizes(std::move(sizing->sizes));
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {

@@ -239,7 +239,7 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
                         ";\n  proxy_temp_path " + (dir_ / "nginx") + ";\n  fastcgi_temp_path " + (dir_ / "nginx") +
                         ";\n  uwsgi_temp_path " + (dir_ / "nginx") + ";\n  scgi_temp_path " + (dir_ / "nginx") +
                         ";\n  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n    root " + root_ +
-                        ";\n  }\n}\n");
+                        ";\n    gzip_static on;\n  }\n}\n");
     const pid_t pid = fork();
     if (pid == 0) {
         execl(nginx, "nginx", "-c", conf.c_str(), "-p", (dir_ / "nginx").c_str(), static_cast<char*>(nullptr));
@@ -251,10 +251,17 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
         if (served.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const std::string list = Get(port, "/NewCorvix/GameUpdateConf.json");
+    // Told to, it sends the compressed copies to a client that takes gzip, as zelua-serve does.
+    httplib::Client client("127.0.0.1", port);
+    client.set_decompress(false);
+    auto compressed = client.Get("/AssetBundles/assetbundls_size.bytes?v1", {{"Accept-Encoding", "gzip"}});
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(served, ReadFile(root_ + "/AssetBundles/AssetBundles"));
     EXPECT_EQ(nlohmann::json::parse(list)["res_url_Online_Android"], "http://127.0.0.1/AssetBundles/");
+    ASSERT_TRUE(compressed);
+    EXPECT_EQ(compressed->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(compressed->body, ReadFile(root_ + "/AssetBundles/assetbundls_size.bytes.gz"));
 }
 
 class DesktopActivityTest : public zelua_test::RuntimeTest {

@@ -95,6 +95,13 @@ TEST(Manifest, RefusesWhatIsNotAManifest) {
         R"({"AssetBundles":[{"Name":"a","Hash":"xyz"}]})",
         R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"},{"Name":"a","Hash":"00000000000000000000000000000001"}]})",
         R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001","Dependencies":"b"}]})",
+        R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001","Dependencies":[1]}]})",
+        R"({"AssetBundles":[{"Name":7,"Hash":"00000000000000000000000000000001"}]})",
+        R"({"AssetBundles":{}})",
+        // Damaged files: cut short, or with something after the text.
+        R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"})",
+        R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"}]} x)",
+        "",
     };
     for (const char* text : cases) {
         std::string s = text, error;
@@ -103,6 +110,48 @@ TEST(Manifest, RefusesWhatIsNotAManifest) {
             << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+TEST(Manifest, ReadsEscapedNamesAndIgnoresUnknownKeys) {
+    const std::string text =
+        R"({"ManifestFileVersion":1,"Extra":{"x":[1,2]},"AssetBundles":[)"
+        R"({"Name":"ui/caf\u00e9 \"q\".assetbundle","Hash":"0123456789ABCDEF0123456789abcdef","Dependencies":["d\\e"]},)"
+        R"({"Name":"d\\e","Hash":"00000000000000000000000000000001"}]})";
+    auto m = AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"ui/caf\xc3\xa9 \"q\".assetbundle", "d\\e"}));
+    EXPECT_EQ(m->GetAssetBundleHash("ui/caf\xc3\xa9 \"q\".assetbundle").ToString(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(m->GetAllDependencies("ui/caf\xc3\xa9 \"q\".assetbundle"), (std::vector<std::string>{"d\\e"}));
+}
+
+// Enough names for the index to wrap around and chain: every one is found with its own entry, through the
+// stored form, and names that are not listed (prefixes, other case) are not.
+TEST(Manifest, FindsEveryNameOfALargeManifest) {
+    ManifestWriter w;
+    constexpr int kCount = 5000;
+    auto name = [](int i) { return "data/group" + std::to_string(i % 7) + "/item" + std::to_string(i) + ".assetbundle"; };
+    auto hash = [](int i) {
+        Hash128 h;
+        h.bytes[0] = uint8_t(i);
+        h.bytes[1] = uint8_t(i >> 8);
+        h.bytes[15] = 1;
+        return h;
+    };
+    for (int i = 0; i < kCount; ++i) w.Add(name(i), hash(i), i ? std::vector<std::string>{name(i - 1)} : std::vector<std::string>{});
+    BundleWriter bundle;
+    bundle.Add(kManifestAssetName, AssetType::Manifest, w.ToBytes());
+    auto ab = AssetBundle::LoadFromMemory(bundle.ToBytes());
+    ASSERT_TRUE(ab);
+    auto m = ab->LoadAsset<AssetBundleManifest>(kManifestAssetName, AssetType::Manifest);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->entries().size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(m->GetAssetBundleHash(name(i)), hash(i)) << name(i);
+        ASSERT_TRUE(m->Contains(name(i))) << name(i);
+    }
+    for (const char* missing : {"data/group1/item1", "DATA/group1/item1.assetbundle", "", "data/group0/item5000.assetbundle"})
+        EXPECT_FALSE(m->Contains(missing)) << missing;
+    EXPECT_EQ(m->GetAllDependencies(name(3)), (std::vector<std::string>{name(0), name(1), name(2)}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The manifest wrapper: loading, queries, comparison and saving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/EngineFixture.h"
@@ -84,6 +85,32 @@ TEST_F(ManifestTest, CompareToListsNewAndChangedBundlesInTheOthersOrder) {
     EXPECT_EQ(none.CompareTo(&host), host.GetAllAssetBundleNames());  // nothing installed: everything
     EXPECT_TRUE(local.CompareTo(&none).empty());                      // unreadable host manifest: nothing
     EXPECT_TRUE(local.CompareTo(nullptr).empty());
+}
+
+// Two large builds whose lists line up only in part (inserted, removed and moved bundles): the result is
+// what the plain definition gives, one name after the other, and each listed name is logged once.
+TEST_F(ManifestTest, CompareToOfLargeManifestsMatchesThePlainDefinition) {
+    std::vector<Row> localRows, hostRows;
+    for (int i = 0; i < 3000; ++i) localRows.push_back({"b" + std::to_string(i) + ".assetbundle", 1, {}});
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 97 == 5) continue;                                                   // gone in the new build
+        if (i % 89 == 3) hostRows.push_back({"new" + std::to_string(i) + ".assetbundle", 1, {}});  // inserted
+        hostRows.push_back({"b" + std::to_string(i) + ".assetbundle", i % 31 == 0 ? 2 : 1, {}});
+    }
+    std::swap(hostRows[10], hostRows[2500]);  // moved
+    const Manifest local = Loaded(localRows), host = Loaded(hostRows);
+    std::vector<std::string> expected;
+    int missing = 0;
+    for (const Row& h : hostRows) {
+        auto same = std::find_if(localRows.begin(), localRows.end(), [&](const Row& l) { return l.name == h.name; });
+        if (same == localRows.end()) ++missing;
+        if (same == localRows.end() || same->hash != h.hash) expected.push_back(h.name);
+    }
+    ASSERT_GT(missing, 10);
+    ASSERT_GT(expected.size() - missing, 50u);
+    EXPECT_EQ(local.CompareTo(&host), expected);
+    EXPECT_EQ(log_->Count("trw;CompareTo;本地没有资源;"), missing);
+    EXPECT_EQ(log_->Count("trw;CompareTo;对文件hash对比;"), static_cast<int>(expected.size()) - missing);
 }
 
 TEST_F(ManifestTest, SaveToDiskCahceWritesTheDownloadedBytesWhole) {

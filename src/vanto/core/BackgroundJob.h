@@ -1,0 +1,31 @@
+#pragma once
+// Work too long for one frame, run on a thread of its own while routines wait for it frame by frame:
+//
+//   auto job = vanto::BackgroundJob::Start([state] { state->result = Parse(state->bytes); });
+//   co_await job;   // resumes in the first frame after the work has finished
+//
+// The work must own what it touches (shared pointers, copies): the waiting routine may be ended, and its
+// frame destroyed, while the work still runs. An exception escaping the work is kept and rethrown by
+// Rethrow() on the waiting side.
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "vanto/base/AsyncOperation.h"
+
+namespace vanto {
+
+class BackgroundJob : public AsyncOperation {
+  public:
+    static std::shared_ptr<BackgroundJob> Start(std::function<void()> work);
+    bool IsDone() const override { return done_.load(std::memory_order_acquire); }
+    // After IsDone(): rethrows what the work threw, if anything.
+    void Rethrow() const;
+
+  private:
+    std::atomic<bool> done_{false};
+    std::exception_ptr error_;
+};
+
+}  // namespace vanto
