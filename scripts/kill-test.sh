@@ -11,9 +11,15 @@
 #   - every stored file is absent or byte-identical to its published content (temporary files of the
 #     interrupted write excepted);
 #   - the stored resource version never runs ahead of its files: 1.0.1 only with the new manifest and
-#     every changed bundle stored.
+#     every changed bundle stored, unless a rollback is under way (the next start finishes it);
+#   - what the framework keeps of the release 1.0.1 replaced (the packaged 1.0.0 here) is 1.0.0's content.
+# The game never confirms 1.0.1 (it quits at once), so kills after the commit count as failed launches
+# on trial, and a cycle with two of them rolls back to the packaged 1.0.0 and refuses 1.0.1.
 # After every finished run: no temporary file is left, the update has converged (1.0.1, the game ran on
-# it), and a further run downloads nothing.
+# it, or, after a rollback, 1.0.0 with nothing stored), and a further run downloads nothing.
+# Then a rollback under kills: 1.0.1 installed, two launches killed on trial, and the launch that rolls
+# back killed at random points ten times; after each, the next run must finish the rollback (1.0.0,
+# nothing of 1.0.1 stored, 1.0.1 not fetched again).
 # Prints "N kills, M violations"; exits 1 when M > 0.
 #
 # The programs come from $ZELUA_BIN (default build/release/bin, built when missing). KEEP=1 keeps the
@@ -54,6 +60,7 @@ channel=OnlineVomu
 key_byte=$(sed -n 's/.*"keyByte": *\([0-9]*\).*/\1/p' "$settings")
 persistent=$work/persistent
 stored=$persistent/AssetBundles
+records=$persistent/ReleaseTrial  # the trial's state and the release kept for a rollback
 
 # ---- the game: 1.0.0 packaged, 1.0.1 published ----
 random_file() {  # PATH: 1 to 24 KB of random bytes
@@ -116,7 +123,8 @@ unscramble() {  # FROM TO
 }
 # Stored names of a build: the files its folder holds besides the lists, versions and compressed copies.
 bundle_names() {  # DIR
-  (cd "$1" && find . -type f ! -name AssetBundles ! -name AssetBundles.sig ! -name '*.bytes' ! -name '*.gz' -printf '%P\n' | sort)
+  (cd "$1" && find . -path ./releases -prune -o -type f ! -name AssetBundles ! -name AssetBundles.sig ! -name '*.bytes' \
+    ! -name '*.gz' -printf '%P\n' | sort)
 }
 mkdir -p "$work/expected" "$work/old"
 while IFS= read -r name; do
@@ -147,12 +155,22 @@ check_stored() {
   [ -d "$stored" ] || { [ "$phase" = kill ] && return 0; violation "$where" "no bundles folder"; return 0; }
   local files
   files=$(cd "$stored" && find . -path ./ABTmp -prune -o -type f -printf '%P\n' | sort)
+  local rolling=0
+  grep -q '"rollingBack"' "$records/release_state.json" 2> /dev/null && rolling=1
+  # The kept release's files are the packaged release's content.
+  if [ -d "$records/ReleaseKept/files" ]; then
+    while IFS= read -r bad; do violation "$where" "kept: $bad"; done < <(
+      cd "$records/ReleaseKept/files" && find . -type f -printf '%P\n' | xargs -r -d '\n' sha256sum |
+        awk 'NR == FNR { want[$2] = $1; next } want[$2] != $1 { print "not the packaged content: " $2 }' \
+          "$work/old.sha" -)
+  fi
   local name version="" hashed=()
   while IFS= read -r name; do
     [ -n "$name" ] || continue
     case "$name" in
       *.tmp-[0-9]*-[0-9]*)
         if [ "$phase" = finished ]; then violation "$where" "temporary file left: $name"; else temps=$((temps + 1)); fi ;;
+      res_version.bytes.writing) ;;  # a rollback's write cut short
       app_version.bytes)
         [ "$(cat "$stored/$name")" = 1.0.0 ] || violation "$where" "$name holds '$(cat "$stored/$name")'" ;;
       verified_bundles.txt) ;;  # the record of checked bundles: the framework's own
@@ -171,12 +189,18 @@ check_stored() {
            want[$2] != $1 { print "not the published content: " $2 }' "$work/expected.sha" "$work/stored.sha")
   fi
   if [ "$phase" = finished ]; then
-    [ "$version" = 1.0.1 ] || violation "$where" "the update did not converge: version '$version'"
+    if [ "$version" = 1.0.0 ] && grep -q '"1.0.1"' "$records/release_state.json" 2> /dev/null &&
+      grep -q '"refused"' "$records/release_state.json"; then
+      # Rolled back: the packaged release, whole, with nothing of 1.0.1 left.
+      [ ${#hashed[@]} -eq 0 ] || violation "$where" "rolled back with ${#hashed[@]} files of 1.0.1 left"
+    else
+      [ "$version" = 1.0.1 ] || violation "$where" "the update did not converge: version '$version'"
+    fi
     # Nor anywhere else in the writable data (the preferences write beside it).
     while IFS= read -r name; do violation "$where" "temporary file left: $name"; done < <(
       cd "$persistent" && find . -path ./AssetBundles -prune -o -type f \( -name '*.tmp-*' -o -name '*.tmp.*' \) -printf '%P\n')
   fi
-  if [ "$version" = 1.0.1 ]; then
+  if [ "$version" = 1.0.1 ] && [ "$rolling" = 0 ]; then
     # The version may stand only on the new manifest with every changed bundle stored.
     [ -f "$stored/AssetBundles" ] || violation "$where" "version 1.0.1 without its manifest"
     local missing
@@ -192,6 +216,18 @@ start_player() {
   player_pid=$!
 }
 
+# Whether the game ran on 1.0.1, or on 1.0.0 with 1.0.1 refused after it failed on trial.
+rollbacks=0
+ran_on_release() {  # LOG
+  grep -q "resources 1.0.1" "$1" && return 0
+  if grep -q "resources 1.0.0" "$1" && grep -q -e "release 1.0.1 failed twice on trial" \
+    -e "release 1.0.1 failed on this device" "$1"; then
+    grep -q "release 1.0.1 failed twice on trial" "$1" && rollbacks=$((rollbacks + 1))
+    return 0
+  fi
+  return 1
+}
+
 # Runs the player to its end and checks the end state; with "again", also that it downloaded nothing.
 finished_run() {
   local where=$1 code=0
@@ -199,7 +235,7 @@ finished_run() {
   wait "$player_pid" || code=$?
   player_pid=""
   [ "$code" -eq 0 ] || violation "$where" "the player exited with $code (log: run.log)"
-  grep -q "resources 1.0.1" "$work/run.log" || violation "$where" "the game did not run on 1.0.1"
+  ran_on_release "$work/run.log" || violation "$where" "the game did not run on 1.0.1 (nor rolled back)"
   check_stored finished "$where"
   [ "${2:-}" = again ] || return 0
   local fetched
@@ -250,7 +286,7 @@ while [ "$kills" -lt "$kills_wanted" ]; do
     else
       # The run ended before its kill: the cycle is over.
       [ "$code" -eq 0 ] || violation "cycle $cycles" "the player exited with $code"
-      grep -q "resources 1.0.1" "$work/run.log" || violation "cycle $cycles" "the game did not run on 1.0.1"
+      ran_on_release "$work/run.log" || violation "cycle $cycles" "the game did not run on 1.0.1 (nor rolled back)"
       check_stored finished "cycle $cycles, end"
       finished_run "cycle $cycles, further run" again
       continue 2
@@ -261,8 +297,53 @@ done
 finished_run "last cycle, to its end"
 finished_run "last cycle, further run" again
 
+# ---- kills during a rollback ----
+# 1.0.1 installed and on trial (the game quits before it can be confirmed), then two launches killed
+# once their launch marker is on disk: the next launch rolls back to the packaged 1.0.0. That launch is
+# killed at random points up to the end of its rollback; the next start must finish the rollback.
+wait_for_line() {  # LOG TEXT: polls until the text is in the log (20 s at most)
+  for _ in $(seq 1 2000); do grep -q -e "$2" "$1" 2> /dev/null && return 0; sleep 0.01; done
+  return 1
+}
+rm -rf "$persistent"
+finished_run "rollback set-up"
+for n in 1 2; do
+  start_player "$work/run.log"
+  wait_for_line "$work/run.log" "Tag=InitResVersion;" || violation "rollback set-up" "launch $n did not get going"
+  kill -KILL "$player_pid" 2> /dev/null || true
+  wait "$player_pid" 2> /dev/null || true
+  player_pid=""
+done
+rm -rf "$work/before-rollback"
+cp -a "$persistent" "$work/before-rollback"
+t0=$(now_ms)
+start_player "$work/run.log"
+wait_for_line "$work/run.log" "release 1.0.1 failed twice on trial" || violation "rollback set-up" "no rollback"
+rollback_span=$(($(now_ms) - t0))
+wait "$player_pid" 2> /dev/null || true
+player_pid=""
+rollback_kills=0
+for k in $(seq 1 10); do
+  rm -rf "$persistent"
+  cp -a "$work/before-rollback" "$persistent"
+  delay=$((((RANDOM << 15) | RANDOM) % (rollback_span + 1)))
+  start_player "$work/run.log"
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+  kill -KILL "$player_pid" 2> /dev/null || true
+  code=0
+  wait "$player_pid" 2> /dev/null || code=$?
+  player_pid=""
+  [ "$code" -eq 137 ] || continue
+  rollback_kills=$((rollback_kills + 1))
+  check_stored kill "rollback kill $k after $delay ms"
+  finished_run "after rollback kill $k" again
+  grep -q "resources 1.0.0" "$work/run.log" || violation "after rollback kill $k" "the game did not run on 1.0.0"
+done
+echo "kill-test: a rollback launch takes $rollback_span ms; $rollback_kills of its runs killed"
+
 summary=""
 for phase in launch versions comparison downloads restart game; do summary+=" $phase ${phases[$phase]:-0},"; done
-echo "kill-test: $cycles cycles; kills by phase:${summary%,}; $temps temporary files found after kills"
+echo "kill-test: $cycles cycles; kills by phase:${summary%,}; $temps temporary files found after kills;" \
+  "$rollbacks rollbacks"
 echo "$kills kills, $violations violations"
 [ "$violations" -eq 0 ]

@@ -13,6 +13,7 @@
 #include "pack/ClientConfig.h"
 #include "pack/New.h"
 #include "pack/Pack.h"
+#include "vanto/base/Text.h"
 #include "zelua/config/ChannelType.h"
 #include "zelua/config/GameConfig.h"
 
@@ -159,7 +160,9 @@ std::string Usage() {
            "HOST:PORT]\n"
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
-           "                     [--sign-key FILE] [--settings FILE] [--force]\n"
+           "                     [--sign-key FILE] [--settings FILE] [--force] [--rollout PERCENT]\n"
+           "  zelua-pack publish SERVER_ROOT --from-release VERSION --res-version V --channel NAME\n"
+           "                     --app-version V --base-url URL [--sign-key FILE] [--rollout PERCENT] [--force]\n"
            "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
            "  zelua-pack new DIR\n"
            "  zelua-pack check DIR [--verbose]\n"
@@ -182,7 +185,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                  "--update-host"};
     else if (command == "publish")
         known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
-                 "--notice-version", "--notice-url",  "--sign-key",    "--settings"};
+                 "--notice-version", "--notice-url",  "--sign-key",    "--settings", "--rollout", "--from-release"};
     else if (command == "keygen")
         known = {"--settings"};
     auto usageError = [&](const std::string& message) {
@@ -232,6 +235,9 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         return 0;
     }
+    // A republished release comes from the tree itself: only the server folder is named.
+    if (command == "publish" && flags.contains("--from-release") && positional.size() == 1)
+        positional.insert(positional.begin(), std::string());
     if (positional.size() != 2) return usageError(command + " takes two folders");
     if (!opt("--channel")) return usageError("--channel is required");
     try {
@@ -256,8 +262,18 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                              *opt("--res-version"), *opt("--base-url"), opt("--apk"), opt("--notice-version"),
                              opt("--notice-url"), opt("--sign-key"), opt("--force").has_value()};
             p.settingsFile = opt("--settings");
+            p.fromRelease = opt("--from-release");
+            if (const auto share = opt("--rollout")) {
+                const std::optional<int32_t> percent = vanto::text::ParseInt32(*share);
+                if (!percent || *percent < 0 || *percent > 100)
+                    return usageError("--rollout takes a share from 0 to 100, not \"" + *share + "\"");
+                p.rollout = *percent;
+            }
             Publish(p);
-            out << "published " << positional[0] << " into " << positional[1] << "\n";
+            out << "published " << (p.fromRelease ? "release " + *p.fromRelease + " as " + p.resVersion : positional[0])
+                << " into " << positional[1]
+                << (p.rollout && *p.rollout < 100 ? " for " + std::to_string(*p.rollout) + "% of the devices" : "")
+                << "\n";
             const char* envKey = std::getenv("ZELUA_SIGN_KEY");
             if (!p.signKeyFile && !(envKey && *envKey))
                 err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";

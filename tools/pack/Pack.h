@@ -74,6 +74,10 @@ struct PublishOptions {
     // The build's settings: when they carry a manifestVerificationKey, publishing unsigned or with
     // another key is refused.
     std::optional<std::string> settingsFile;
+    // A share of the devices (0..100) that take this release; the others stay on the full release.
+    std::optional<int> rollout;
+    // Publishes the content of this earlier release of SERVER_ROOT instead of a build folder.
+    std::optional<std::string> fromRelease;
 };
 
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the

@@ -7,6 +7,7 @@
 #include "pack/ClientConfig.h"
 #include "pack/Files.h"
 #include "pack/Pack.h"
+#include "pack/Releases.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildUtils.h"
 
@@ -32,7 +33,15 @@ std::string WithSlash(std::string url) {
 
 }  // namespace
 
-void Publish(const PublishOptions& o) {
+void Publish(const PublishOptions& options) {
+    PublishOptions o = options;
+    if (o.fromRelease) {
+        if (!IsVersion(*o.fromRelease)) Fail("bad release \"" + *o.fromRelease + "\" (expected major.minor.patch)");
+        o.buildDir = ReleaseFolder(o.serverRoot, *o.fromRelease).string();
+        if (!fs::is_directory(o.buildDir))
+            Fail("release " + *o.fromRelease + " is not kept in \"" + o.serverRoot + "\"");
+    }
+    if (o.rollout && (*o.rollout < 0 || *o.rollout > 100)) Fail("--rollout takes a share from 0 to 100");
     const fs::path build = o.buildDir;
     const fs::path manifestFile = build / BuildUtils::AssetBundlesName;
     if (!fs::is_regular_file(manifestFile))
@@ -67,6 +76,21 @@ void Publish(const PublishOptions& o) {
             Fail("resource version " + o.resVersion + " is not newer than the published " + current +
                  " (--force publishes it anyway)");
     }
+    const bool staged = o.rollout && *o.rollout < 100;
+    if (staged && !fs::is_regular_file(bundles / BuildUtils::ResVersionFileName))
+        Fail("a release for a share of the devices needs a full release published before it");
+    CheckRolloutChange(bundles, o.resVersion, o.rollout.value_or(100), o.force);
+
+    // Every release is kept whole under its version, so that two can be served at once and an earlier
+    // one can be published again.
+    const fs::path release = ReleaseFolder(o.serverRoot, o.resVersion);
+    KeepRelease(build, release);
+    if (const std::optional<std::string> key = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment())
+        WriteText(release / "AssetBundles.sig", SignBytes(*key, ReadBytes(release / BuildUtils::AssetBundlesName)));
+    if (staged) {
+        WriteRollout(bundles, o.resVersion, *o.rollout);
+        return;
+    }
 
     const auto manifest = ReadManifest(manifestFile);
     for (const auto& name : manifest->GetAllAssetBundles()) {
@@ -90,6 +114,7 @@ void Publish(const PublishOptions& o) {
     WriteBytesWithGzip(bundles / BuildUtils::AssetBundlesName, manifestBytes);
     WriteText(bundles / BuildUtils::AppVersionFileName, o.appVersion);
     WriteText(bundles / BuildUtils::ResVersionFileName, o.resVersion);
+    EndRolloutUpTo(bundles, o.resVersion);
 
     std::optional<std::string> apkName;
     if (o.apkFile) {

@@ -136,8 +136,8 @@ struct BuildSettingsParser {
         if (!root.is_object()) Fail("the top level must be a JSON object");
         OnlyKeys(root, "",
                  {"updateHosts", "hotUpdateEndpoints", "resourceCipher", "cryptoPrefs", "defaultProductName",
-                  "channels", "manifestVerificationKey", "downloadStallSeconds", "startInstalledAfterFailures",
-                  "maxAnswerBytes", "minTransferRate"});
+                  "channels", "manifestVerificationKey", "downloadStallSeconds", "releaseTrialSeconds",
+                  "startInstalledAfterFailures", "maxAnswerBytes", "minTransferRate"});
         ParseHosts(Object(root, "", "updateHosts"));
         ParseEndpoints(Object(root, "", "hotUpdateEndpoints"));
         ParseCipher(Object(root, "", "resourceCipher"));
@@ -150,6 +150,11 @@ struct BuildSettingsParser {
             if (!it->is_number() || !(it->get<double>() > 0) || it->get<double>() > 86400)
                 Fail("key \"downloadStallSeconds\" must be a number of seconds above 0 and at most 86400");
             out.stallSeconds_ = it->get<double>();
+        }
+        if (auto it = root.find("releaseTrialSeconds"); it != root.end()) {
+            if (!it->is_number() || !(it->get<double>() >= 0) || it->get<double>() > 86400)
+                Fail("key \"releaseTrialSeconds\" must be a number of seconds from 0 to 86400");
+            out.trialSeconds_ = it->get<double>();
         }
         if (auto it = root.find("startInstalledAfterFailures"); it != root.end()) {
             if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000)

@@ -66,6 +66,9 @@ class BuildSettings {
     static constexpr double kDefaultDownloadStallSeconds = 30;
     // A resource download that receives nothing for this long fails (and takes the retry path).
     double DownloadStallSeconds() const { return stallSeconds_; }
+    static constexpr double kDefaultReleaseTrialSeconds = 10;
+    // How long a newly installed release runs after its start before it counts as good.
+    double ReleaseTrialSeconds() const { return trialSeconds_; }
     // After this many failed steps of the update check, the failure notice also offers to start with
     // the installed resources; 0 (the default) keeps it a retry without a limit.
     int StartInstalledAfterFailures() const { return startInstalledAfter_; }
@@ -90,6 +93,7 @@ class BuildSettings {
     void set_DefaultProductName(std::string name) { defaultProductName_ = std::move(name); }
     void set_ManifestVerificationKey(std::string key) { manifestKey_ = std::move(key); }
     void set_DownloadStallSeconds(double seconds) { stallSeconds_ = seconds; }
+    void set_ReleaseTrialSeconds(double seconds) { trialSeconds_ = seconds; }
     void set_StartInstalledAfterFailures(int failures) { startInstalledAfter_ = failures; }
     void set_MaxAnswerBytes(double bytes) { maxAnswerBytes_ = bytes; }
     void set_MinTransferRate(double bytesPerSecond, double seconds) {
@@ -110,6 +114,7 @@ class BuildSettings {
     std::string defaultProductName_;
     std::string manifestKey_;
     double stallSeconds_ = kDefaultDownloadStallSeconds;
+    double trialSeconds_ = kDefaultReleaseTrialSeconds;
     int startInstalledAfter_ = 0;
     double maxAnswerBytes_ = kDefaultMaxAnswerBytes;
     double minRate_ = kDefaultMinTransferRate;

@@ -9,6 +9,7 @@
 #include "zelua/assets/AssetAsyncLoader.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/assets/ResourceWebRequester.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
@@ -191,6 +192,7 @@ vanto::Routine GameLaunch::InitAppVersion() {
         std::error_code ec;
         std::filesystem::rename(bundlesDir, discarded, ec);
         GameUtility::SafeDeleteDir(ec ? bundlesDir : discarded);
+        AssetBundles::ReleaseTrial::DropRecords();
     }
     GameUtility::SafeWriteAllText(copyPath, streamingAppVersion);
     GameChannel::ChannelManager::instance()->set_appVersion(streamingAppVersion);
@@ -201,6 +203,8 @@ vanto::Routine GameLaunch::InitResVersion() {
     auto request = AssetBundleManager::Instance()->RequestAssetFileAsync(BuildUtils::ResVersionFileName, true);
     if (request) co_await request;
     std::string packaged = RequireText(request, BuildUtils::ResVersionFileName);
+    // Before the stored version is read: a rollback changes it.
+    AssetBundles::ReleaseTrial::AtLaunch();
     const bool packagedIsVersion = BuildUtils::IsVersion(packaged);
     if (!packagedIsVersion)
         Logger::LogError("trw;InitResVersion;the packaged resource version \"{0}\" is not a version; any served "

@@ -1,5 +1,6 @@
 #include "vanto/script/Bind.h"
 #include "vanto/script/LuaState.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/lua/LuaUpdater.h"
 #include "zelua/lua/ZeluaManager.h"
 #include "zelua/singleton/SingletonBindings.h"
@@ -27,6 +28,17 @@ void RegisterHostBindings(vanto::script::Registry& reg) {
         .Method("DestroyGameLaunch", &ZeluaManager::DestroyGameLaunch)
         .StaticFunction("IsIosPlatform", &ZeluaManager::IsIosPlatform)
         .Property("HasGameStart", &ZeluaManager::HasGameStart)
+        .Method("ConfirmRelease", [](vanto::script::Self<ZeluaManager>) { AssetBundles::ReleaseTrial::Confirm(); })
+        .Property("RolledBackRelease",
+                  [](vanto::script::Self<ZeluaManager>) -> std::optional<std::string> {
+                      if (auto r = AssetBundles::ReleaseTrial::LastRollback()) return r->failed;
+                      return std::nullopt;
+                  })
+        .Property("RollbackReason",
+                  [](vanto::script::Self<ZeluaManager>) -> std::optional<std::string> {
+                      if (auto r = AssetBundles::ReleaseTrial::LastRollback()) return r->why;
+                      return std::nullopt;
+                  })
         .Property("AssetbundleName", [](vanto::script::Self<ZeluaManager> m) { return m->AssetbundleName(); })
         .Property("ConfigAssetbundleName",
                   [](vanto::script::Self<ZeluaManager> m) { return m->ConfigAssetbundleName(); })

@@ -1,5 +1,6 @@
 #include "zelua/lua/ZeluaManager.h"
 
+
 #include "vanto/assets/Asset.h"
 #include "vanto/base/Trace.h"
 #include "vanto/base/Text.h"
@@ -9,6 +10,7 @@
 #include "vanto/script/LuaState.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/config/GameConfig.h"
 #include "zelua/log/Logger.h"
 #include "zelua/lua/LuaUpdater.h"
@@ -78,15 +80,20 @@ std::string ZeluaManager::GetLanguageConfig() {
         .value_or("");
 }
 
-void ZeluaManager::SafeDoString(const std::string& scriptContent) {
-    if (!luaEnv) return;
+void ZeluaManager::SafeDoString(const std::string& scriptContent) { RunChunk(scriptContent); }
+
+std::optional<std::string> ZeluaManager::RunChunk(const std::string& scriptContent) {
+    if (!luaEnv) return std::nullopt;
     try {
         luaEnv->DoString(scriptContent, "chunk");
     } catch (const vanto::script::LuaError& e) {
         Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.message(), e.traceback()));
+        return e.message();
     } catch (const std::exception& e) {
         Logger::LogError(vanto::text::Fmt("zeLua exception : {0}\n {1}", e.what(), ""));
+        return std::string(e.what());
     }
+    return std::nullopt;
 }
 
 void ZeluaManager::SafeCallOptionalHook(const char* table, const char* hook) {
@@ -140,9 +147,10 @@ void ZeluaManager::StopHotfix() { SafeCallOptionalHook("HotfixMain", "Stop"); }
 void ZeluaManager::StartGame(vanto::GameObject* gameLaunch) {
     oGameLaunch = gameLaunch;
     if (!luaEnv) return;
-    LoadScript(gameMainScriptName);
-    SafeDoString("GameMain.Start()");
+    std::optional<std::string> error = RunChunk(vanto::text::Fmt("require('{0}')", gameMainScriptName));
+    if (!error) error = RunChunk("GameMain.Start()");
     hasGameStart_ = true;
+    AssetBundles::ReleaseTrial::OnGameStarted(error);
 }
 
 vanto::Routine ZeluaManager::LoadScriptBundles(std::function<void(int)> loaded) {
@@ -240,6 +248,7 @@ void ZeluaManager::Dispose() {
 }
 
 void ZeluaManager::Update() {
+    AssetBundles::ReleaseTrial::Tick();
     if (!luaEnv) return;
     luaEnv->Tick();
     int frame = vanto::Time::frameCount();
@@ -251,6 +260,7 @@ void ZeluaManager::OnLevelWasLoaded(int) {
 }
 
 void ZeluaManager::OnApplicationQuit() {
+    AssetBundles::ReleaseTrial::OnCleanExit();
     if (luaEnv && hasGameStart_) {
         SafeCallOptionalHook("GameMain", "OnApplicationQuit");
         hasGameStart_ = false;

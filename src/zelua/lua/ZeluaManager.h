@@ -92,6 +92,8 @@ protected:
 
 private:
     void InitLuaEnv();
+    // Runs a chunk as SafeDoString does; the uncaught error's message, if any.
+    std::optional<std::string> RunChunk(const std::string& scriptContent);
     void RunRequestedRestart();
     // True when the machine is running a call: `action` then runs at the start of the next frame.
     bool AtSafePoint(void (ZeluaManager::*action)());

@@ -10,6 +10,7 @@
 #include "zelua/assets/StoredBundles.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/channel/V2URAVozavur.h"
 #include "zelua/config/BuildSettings.h"
@@ -177,6 +178,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     screen_.SetSliderNormalizedValue(0);
     screen_.ShowSlider();
     downloads_.StartCounting();
+    AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
     Logger::Log(std::to_string(downloads_.totalCount()) + " resources to update...");
     auto* analytics = V2URAVozavur::instance();
     const std::string& installed = GameChannel::ChannelManager::instance()->resVersion();
@@ -219,6 +221,8 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
         UpdateEnd();
         co_await downloads_.FlushStored();
     }
+    // The installed release stays within reach until the new one has proved itself.
+    AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
     // Writing a large manifest and looking over every stored bundle it lists take many frames' time:
@@ -233,6 +237,8 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     });
     co_await job;
     if (*saved) {
+        // On trial from the moment its version stands; a launch that has not got so far runs the old one.
+        if (serverResVersion != clientResVersion) AssetBundles::ReleaseTrial::BeginTrial(serverResVersion);
         GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
         clientResVersion = serverResVersion;
     } else {

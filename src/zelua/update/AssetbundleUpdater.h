@@ -111,6 +111,10 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // The download-failed tip with the reason, answered before the caller fetches again.
     vanto::Routine ShowDownloadFailedTip();
     vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
+    // Takes a staged release instead of the full one when this device is in its share; never a release
+    // this device refused after it failed on trial.
+    vanto::Routine ChooseRelease();
+    void ReportRollback();
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
     std::string LaunchText(int32_t key, const std::string& fallback) const { return screen_.LaunchText(key, fallback); }

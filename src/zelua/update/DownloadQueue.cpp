@@ -19,6 +19,7 @@
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/assets/ResourceWebRequester.h"
 #include "zelua/assets/StoredBundles.h"
 #include "zelua/config/AssetBundleConfig.h"
@@ -181,6 +182,9 @@ vanto::Routine DownloadQueue::FlushStored() {
     };
     auto flush = std::make_shared<Flush>();
     flush->files.swap(storedBundles_);
+    // What the renames replace stays reachable for a rollback, on disk before any of them happens.
+    for (const Staged& f : flush->files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
+    AssetBundles::ReleaseTrial::FlushKept();
     const std::filesystem::path root = std::filesystem::path(vanto::Application::writablePath()).lexically_normal();
     struct Joiner {
         std::thread thread;

@@ -8,6 +8,7 @@
 
 #include "vanto/base/JsonText.h"
 #include "vanto/base/Text.h"
+#include "vanto/crypto/Crypto.h"
 #include "zelua/log/Logger.h"
 
 namespace zelua::update {
@@ -113,6 +114,30 @@ std::string KBSizeToString(int kbSize) {
     if (kbSize < 1024) return vanto::text::ToText(kbSize) + "K";
     const float mb = static_cast<float>(kbSize) * 0.0009765625f;
     return vanto::text::FormatNumber(mb, "0.0") + "M";
+}
+
+std::optional<Rollout> ParseRollout(const std::string& text) {
+    const std::optional<nlohmann::json> j = ParseObject(text);
+    if (!j) return std::nullopt;
+    auto version = j->find("version"), percent = j->find("percent"), folder = j->find("folder");
+    if (version == j->end() || !version->is_string() || percent == j->end() || !percent->is_number_integer() ||
+        folder == j->end() || !folder->is_string())
+        return std::nullopt;
+    const int share = percent->get<int>();
+    if (share < 0 || share > 100) return std::nullopt;
+    return Rollout{version->get<std::string>(), share, folder->get<std::string>()};
+}
+
+std::string RolloutText(const Rollout& r) {
+    nlohmann::ordered_json j = {{"version", r.version}, {"percent", r.percent}, {"folder", r.folder}};
+    return j.dump(2) + "\n";
+}
+
+int RolloutBucket(const std::string& deviceId, const std::string& version) {
+    const vanto::crypto::Bytes digest = vanto::crypto::Sha256(vanto::crypto::AsBytes(deviceId + "\n" + version));
+    const std::uint32_t head = (std::uint32_t(digest[0]) << 24) | (std::uint32_t(digest[1]) << 16) |
+                               (std::uint32_t(digest[2]) << 8) | std::uint32_t(digest[3]);
+    return static_cast<int>(head % 100);
 }
 
 }  // namespace zelua::update

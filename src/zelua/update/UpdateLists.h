@@ -53,4 +53,21 @@ std::map<std::string, int> SizeListOf(const std::string& sizeList);
 int DownloadSizeOf(const std::map<std::string, int>& sizes, const std::vector<std::string>& bundles);
 std::string KBSizeToString(int kbSize);
 
+// A release published to a share of the devices, beside the full one the version files name.
+struct Rollout {
+    static constexpr const char* kFileName = "release_rollout.json";
+    std::string version;
+    int percent = 0;     // 0..100
+    std::string folder;  // where its manifest and bundles are, relative to the resource address
+};
+// The rollout file's text; nothing when it does not read as one.
+std::optional<Rollout> ParseRollout(const std::string& text);
+std::string RolloutText(const Rollout& rollout);
+// The device's place among all devices for `version`, 0..99: fixed for a device and a release, so a
+// device that took a share keeps it when the share grows, and different releases pick different devices.
+int RolloutBucket(const std::string& deviceId, const std::string& version);
+inline bool InRollout(const std::string& deviceId, const Rollout& r) {
+    return RolloutBucket(deviceId, r.version) < r.percent;
+}
+
 }  // namespace zelua::update

@@ -5,6 +5,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/ReleaseTrial.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/BuildUtils.h"
@@ -13,6 +14,7 @@
 #include "zelua/config/GameUtility.h"
 #include "zelua/config/URLSetting.h"
 #include "zelua/log/Logger.h"
+#include "zelua/log/ReportUpload.h"
 #include "zelua/net/SimpleHttp.h"
 #include "zelua/update/AssetbundleUpdater.h"
 
@@ -167,6 +169,55 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
 
     co_await DownloadLocalServerAppVersion();
     co_await DownloadLocalServerResVersion();
+    co_await ChooseRelease();
+    ReportRollback();
+}
+
+vanto::Routine AssetbundleUpdater::ChooseRelease() {
+    // No rollout file (a 404) is the usual case: every device takes the full release, and nothing is
+    // worth an error line or an error report.
+    auto outcome = std::make_shared<HttpOutcome>();
+    auto body = std::make_shared<std::optional<std::string>>();
+    const std::string base = URLSetting::SERVER_RESOURCE_URL().value_or("");
+    if (!base.empty()) {
+        zelua::net::SimpleHttp::HttpGet(
+            base + zelua::update::Rollout::kFileName + "?v" + vanto::text::ToText(timeStamp), std::nullopt,
+            std::nullopt,
+            [outcome, body](vanto::WebFetch* www) {
+                if (www && www->error().empty() && www->responseCode() == 200)
+                    *body = DataUtils::BytesToString(www->bytes());
+                outcome->done = true;
+            },
+            10);
+        while (!outcome->done) co_await vanto::WaitNextFrame{};
+    }
+    const std::optional<zelua::update::Rollout> rollout =
+        *body ? zelua::update::ParseRollout(**body) : std::nullopt;
+    const std::string device = vanto::SystemInfo::deviceIdentifier();
+    if (rollout && BuildUtils::CheckIsNewVersion(serverResVersion, rollout->version, false) > 0 &&
+        !AssetBundles::ReleaseTrial::IsRefused(rollout->version)) {
+        const bool in = zelua::update::InRollout(device, *rollout);
+        Logger::Log("trw;ChooseRelease;release {0} goes to {1}% of devices; this one is {2}", rollout->version,
+                    rollout->percent, in ? "in" : "not in");
+        if (in) {
+            serverResVersion = rollout->version;
+            URLSetting::set_SERVER_RESOURCE_URL(URLSetting::SERVER_RESOURCE_URL().value_or("") + rollout->folder);
+        }
+    }
+    if (serverResVersion != clientResVersion && AssetBundles::ReleaseTrial::IsRefused(serverResVersion)) {
+        Logger::Log("trw;ChooseRelease;release {0} failed on this device and is not installed again; staying on {1}",
+                    serverResVersion, clientResVersion);
+        serverResVersion = clientResVersion;
+    }
+}
+
+void AssetbundleUpdater::ReportRollback() {
+    if (!zelua::log::ReportUpload::HasReportUrl() || zelua::log::ReportUpload::InFlight()) return;
+    const std::optional<AssetBundles::ReleaseTrial::Rollback> r = AssetBundles::ReleaseTrial::TakeUnreported();
+    if (!r) return;
+    zelua::log::ReportUpload::UploadString(vanto::text::Fmt(
+        "release rollback;device={0};failed={1};running={2};why={3}", vanto::SystemInfo::deviceIdentifier(), r->failed,
+        r->running.empty() ? std::string("packaged") : r->running, r->why));
 }
 
 void AssetbundleUpdater::GetApkAndResInfoByType(const zelua::update::UrlList& urlList) {

@@ -218,6 +218,10 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
     const char* nginx = "/usr/sbin/nginx";
     if (!fs::exists(nginx)) GTEST_SKIP() << "nginx is not installed";
     zelua::pack::Publish({build_, root_, "Online", "1.0.0", "1.0.1", "http://127.0.0.1/", {}, {}, {}, {}});
+    // A release staged for a share of the devices is files too.
+    zelua::pack::PublishOptions staged{build_, root_, "Online", "1.0.0", "1.0.2", "http://127.0.0.1/", {}, {}, {}, {}};
+    staged.rollout = 30;
+    zelua::pack::Publish(staged);
     // A free loopback port: bind one, let it go, give it to nginx.
     int port = 0;
     {
@@ -251,6 +255,8 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
         if (served.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const std::string list = Get(port, "/NewCorvix/GameUpdateConf.json");
+    const std::string rollout = Get(port, "/AssetBundles/release_rollout.json?v1234");
+    const std::string stagedManifest = Get(port, "/AssetBundles/releases/1.0.2/AssetBundles?v1234");
     // Told to, it sends the compressed copies to a client that takes gzip, as zelua-serve does.
     httplib::Client client("127.0.0.1", port);
     client.set_decompress(false);
@@ -259,6 +265,9 @@ TEST_F(PublishTest, AnyStaticServerServesThePublishedTree) {
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(served, ReadFile(root_ + "/AssetBundles/AssetBundles"));
     EXPECT_EQ(nlohmann::json::parse(list)["res_url_Online_Android"], "http://127.0.0.1/AssetBundles/");
+    EXPECT_EQ(nlohmann::json::parse(list)["res_version"], "1.0.1") << "older clients keep the full release";
+    EXPECT_EQ(nlohmann::json::parse(rollout)["folder"], "releases/1.0.2/") << rollout;
+    EXPECT_EQ(stagedManifest, ReadFile(build_ + "/AssetBundles"));
     ASSERT_TRUE(compressed);
     EXPECT_EQ(compressed->get_header_value("Content-Encoding"), "gzip");
     EXPECT_EQ(compressed->body, ReadFile(root_ + "/AssetBundles/assetbundls_size.bytes.gz"));
