@@ -36,6 +36,7 @@ _zelua_pkg_dep(vorbisfile vorbisfile)
 _zelua_pkg_dep(mpg123 libmpg123)
 _zelua_pkg_dep(freetype freetype2)
 _zelua_pkg_dep(libzip libzip)
+_zelua_pkg_dep(zstd libzstd)
 
 if(NOT TARGET ZeluaDeps::cjson)
   # lua-cjson ships a static library for each Lua version; the host links the 5.4 one.

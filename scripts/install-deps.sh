@@ -7,7 +7,7 @@ packages=(
   liblua5.4-dev lua-cjson-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libsimdjson-dev libasio-dev libcpp-httplib-dev
-  libzip-dev zlib1g-dev libpng-dev libturbojpeg0-dev
+  libzip-dev zlib1g-dev libpng-dev libturbojpeg0-dev libzstd-dev zstd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   protobuf-compiler libprotobuf-dev

@@ -4,7 +4,8 @@
 #   bash scripts/kill-test.sh N
 #
 # Packs a game of 150 bundles (the sample game, whose main script here quits at once, and 145 data
-# bundles) as the packaged 1.0.0, publishes a 1.0.1 that changes two thirds of them, serves it with
+# bundles) as the packaged 1.0.0, publishes it and then a 1.0.1 that changes two thirds of them (half of
+# those edited in place, so that they travel as patches), serves it with
 # zelua-serve on loopback and runs zelua-player against it. Each run is killed (SIGKILL) after a random delay drawn from the length of a whole update,
 # so the kills fall on every phase: launch, versions, comparison, downloads, commit, Lua restart. A run
 # that ends before its kill closes a cycle; the next cycle starts from a fresh install. After every kill:
@@ -80,7 +81,12 @@ mkdir -p "$work/package1/Data"
 for i in $(seq -w 0 139); do random_file "$work/package1/Data/d$i.bin"; done
 cp -r "$work/package1" "$work/package2"
 for i in $(seq -w 0 144); do
-  if [ $((10#$i % 3)) -ne 0 ] || [ "$i" -ge 140 ]; then random_file "$work/package2/Data/d$i.bin"; fi
+  if [ "$i" -lt 140 ] && [ $((10#$i % 3)) -eq 1 ]; then
+    # Edited in place: these travel as patches against the packaged 1.0.0.
+    dd if=/dev/urandom of="$work/package2/Data/d$i.bin" bs=512 count=1 conv=notrunc status=none
+  elif [ $((10#$i % 3)) -ne 0 ] || [ "$i" -ge 140 ]; then
+    random_file "$work/package2/Data/d$i.bin"
+  fi
 done
 sed -i 's/"build": "1.0.0"/"build": "1.0.1"/' "$work/package2/Config/Game.json"
 cat > "$work/rules.json" << 'JSON'
@@ -108,10 +114,15 @@ pack build "$work/package1" "$work/build1" --channel "$channel" --rules "$work/r
 pack stage "$work/build1" "$work/streaming" --channel "$channel" --app-version 1.0.0 --res-version 1.0.0 \
   --settings "$settings" --update-host "127.0.0.1:$port"
 pack build "$work/package2" "$work/build2" --channel "$channel" --rules "$work/rules.json" --settings "$settings"
+# 1.0.0 first, so that 1.0.1 is published with patches from it.
+pack publish "$work/build1" "$work/server" --channel "$channel" --app-version 1.0.0 --res-version 1.0.0 \
+  --base-url "http://127.0.0.1:$port/" --settings "$settings"
 pack publish "$work/build2" "$work/server" --channel "$channel" --app-version 1.0.0 --res-version 1.0.1 \
-  --base-url "http://127.0.0.1:$port/"
+  --base-url "http://127.0.0.1:$port/" --settings "$settings"
+grep -q '"from"' "$work/server/AssetBundles/AssetBundlesPatches.json" || { echo "kill-test: no patches published"; exit 1; }
 
-# ---- what may be stored: the published files as the client stores them (unscrambled) ----
+# ---- what may be stored: the built bundles as the client stores them (plain: unscrambled, and not the
+# compressed form or patch that travels) ----
 # A bundle file that does not start with the plain-bundle signature is scrambled: every byte XOR the key.
 unscramble() {  # FROM TO
   mkdir -p "$(dirname "$2")"
@@ -123,13 +134,13 @@ unscramble() {  # FROM TO
 }
 # Stored names of a build: the files its folder holds besides the lists, versions and compressed copies.
 bundle_names() {  # DIR
-  (cd "$1" && find . -path ./releases -prune -o -type f ! -name AssetBundles ! -name AssetBundles.sig ! -name '*.bytes' \
-    ! -name '*.gz' -printf '%P\n' | sort)
+  (cd "$1" && find . \( -path ./releases -o -path ./Compressed -o -path ./Patches \) -prune -o -type f \
+    ! -name AssetBundles ! -name AssetBundles.sig ! -name '*.bytes' ! -name '*.gz' -printf '%P\n' | sort)
 }
 mkdir -p "$work/expected" "$work/old"
 while IFS= read -r name; do
-  unscramble "$work/server/AssetBundles/$name" "$work/expected/$name"
-done < <(bundle_names "$work/server/AssetBundles")
+  unscramble "$work/build2/$name" "$work/expected/$name"
+done < <(bundle_names "$work/build2")
 while IFS= read -r name; do
   unscramble "$work/build1/$name" "$work/old/$name"
 done < <(bundle_names "$work/build1")
@@ -139,7 +150,7 @@ cp "$work/server/AssetBundles/AssetBundles" "$work/expected/AssetBundles"
 # The bundles the update must bring: new, or with other content than the packaged ones.
 awk 'NR == FNR { old[$2] = $1; next } $2 != "AssetBundles" && old[$2] != $1 { print $2 }' \
   "$work/old.sha" "$work/expected.sha" > "$work/changed.txt"
-bundles=$(bundle_names "$work/server/AssetBundles" | wc -l)
+bundles=$(bundle_names "$work/build2" | wc -l)
 changed=$(wc -l < "$work/changed.txt")
 
 violations=0

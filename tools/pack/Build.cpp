@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/ClientConfig.h"
+#include "pack/Compress.h"
 #include "pack/Files.h"
 #include "pack/Package.h"
 #include "vanto/assets/AssetBundle.h"
@@ -517,6 +518,13 @@ BuildResult Build(const BuildOptions& options) {
         work.emplace(std::string("\x7f") + kPathMapBundle, std::move(w));  // sorts last
     }
 
+    // A compressed form left by an earlier build into this folder would travel in place of this one.
+    const fs::path compressed = out / kCompressedFolder;
+    {
+        std::error_code ec;
+        fs::remove_all(compressed, ec);
+        if (ec) Fail("cannot clear \"" + compressed.string() + "\": " + ec.message());
+    }
     std::set<std::string> storedNames;
     for (auto& [key, w] : work)
         if (!storedNames.insert(w.info.storedName).second)
@@ -526,8 +534,17 @@ BuildResult Build(const BuildOptions& options) {
     for (auto& [key, w] : work) {
         BuiltBundle& info = w.info;
         manifest.Add(info.storedName, *vanto::Hash128::Parse(info.hash), info.dependencies);
-        sizes += info.storedName + "," + vanto::text::ToText((info.size + 1023) / 1024) + "\n";
         w.file.MoveTo(out / info.storedName);
+        info.travelSize = info.size;
+        if (options.compression) {
+            const fs::path packed = compressed / info.storedName;
+            // Content that does not shrink (already compressed pictures, sounds) travels as it is.
+            if (CompressBundleFile(out / info.storedName, xorKey, packed) < info.size)
+                info.travelSize = fs::file_size(packed);
+            else
+                fs::remove(packed);
+        }
+        sizes += info.storedName + "," + vanto::text::ToText((info.travelSize + 1023) / 1024) + "\n";
         result.bundles.push_back(info);
     }
     // The manifest bundle is never scrambled: the hot update opens it as it arrives.

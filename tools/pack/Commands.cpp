@@ -155,12 +155,13 @@ std::string Usage() {
     return "usage:\n"
            "  zelua-pack build ASSETS_DIR OUT_DIR --channel NAME [--rules FILE] [--settings FILE] "
            "[--no-check]\n"
+           "                   [--compression zstd|none]\n"
            "  zelua-pack stage BUILD_DIR STREAMING_DIR --channel NAME --app-version V --res-version V\n"
            "                   [--server-url URL] [--dont-ab DIR] [--settings FILE] [--update-host "
            "HOST:PORT]\n"
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
-           "                     [--sign-key FILE] [--settings FILE] [--force] [--rollout PERCENT]\n"
+           "                     [--sign-key FILE] [--settings FILE] [--force] [--rollout PERCENT] [--patch-depth K]\n"
            "  zelua-pack publish SERVER_ROOT --from-release VERSION --res-version V --channel NAME\n"
            "                     --app-version V --base-url URL [--sign-key FILE] [--rollout PERCENT] [--force]\n"
            "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
@@ -179,13 +180,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::map<std::string, std::string> flags;
     std::set<std::string> known;
     if (command == "build")
-        known = {"--channel", "--rules", "--settings"};
+        known = {"--channel", "--rules", "--settings", "--compression"};
     else if (command == "stage")
         known = {"--channel", "--app-version", "--res-version", "--server-url", "--dont-ab", "--settings",
                  "--update-host"};
     else if (command == "publish")
         known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
-                 "--notice-version", "--notice-url",  "--sign-key",    "--settings", "--rollout", "--from-release"};
+                 "--notice-version", "--notice-url",  "--sign-key",    "--settings", "--rollout", "--from-release",
+                 "--patch-depth"};
     else if (command == "keygen")
         known = {"--settings"};
     auto usageError = [&](const std::string& message) {
@@ -242,8 +244,12 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!opt("--channel")) return usageError("--channel is required");
     try {
         if (command == "build") {
-            BuildResult r =
-                Build({positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")});
+            const std::string compression = opt("--compression").value_or("zstd");
+            if (compression != "zstd" && compression != "none")
+                return usageError("--compression is zstd or none, not \"" + compression + "\"");
+            BuildOptions b{positional[0], positional[1], *opt("--channel"), opt("--rules"), opt("--settings")};
+            b.compression = compression == "zstd";
+            BuildResult r = Build(b);
             for (const auto& w : r.warnings) err << "zelua-pack: warning: " << w << "\n";
             out << "built " << r.bundles.size() << " bundles into " << positional[1]
                 << (r.scrambled ? " (scrambled" : " (plain") << (r.hashedNames ? ", hashed names" : "")
@@ -269,11 +275,23 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                     return usageError("--rollout takes a share from 0 to 100, not \"" + *share + "\"");
                 p.rollout = *percent;
             }
-            Publish(p);
+            if (const auto depth = opt("--patch-depth")) {
+                const bool digits = !depth->empty() && depth->size() <= 3 &&
+                                    depth->find_first_not_of("0123456789") == std::string::npos;
+                if (!digits) return usageError("--patch-depth takes a number of releases, not \"" + *depth + "\"");
+                p.patchDepth = std::stoi(*depth);
+            }
+            const PublishResult published = Publish(p);
             out << "published " << (p.fromRelease ? "release " + *p.fromRelease + " as " + p.resVersion : positional[0])
                 << " into " << positional[1]
-                << (p.rollout && *p.rollout < 100 ? " for " + std::to_string(*p.rollout) + "% of the devices" : "")
-                << "\n";
+                << (p.rollout && *p.rollout < 100 ? " for " + std::to_string(*p.rollout) + "% of the devices" : "");
+            if (published.patches > 0)
+                out << " with " << published.patches << " patches (" << published.patchBytes << " bytes)";
+            out << "\n";
+            if (published.patchesTooLarge > 0)
+                err << "zelua-pack: " << published.patchesTooLarge
+                    << " patches were left out, larger than half their bundle\n";
+            if (published.noPatches) err << "zelua-pack: warning: " << *published.noPatches << "\n";
             const char* envKey = std::getenv("ZELUA_SIGN_KEY");
             if (!p.signKeyFile && !(envKey && *envKey))
                 err << "zelua-pack: the manifest is not signed (no --sign-key, no ZELUA_SIGN_KEY)\n";

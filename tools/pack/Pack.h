@@ -23,7 +23,12 @@ struct BuildOptions {
     std::string channel;  // a ChannelType member name
     std::optional<std::string> rulesFile;
     std::optional<std::string> settingsFile;  // else the settings in force (BuildSettings::Current)
+    // What travels is compressed where that makes it smaller (under Compressed/ beside the bundles).
+    bool compression = true;
 };
+
+// The folder of a build that holds the compressed form of the bundles that have one.
+inline constexpr const char* kCompressedFolder = "Compressed";
 
 struct BuiltBundle {
     std::string logicalName;
@@ -32,6 +37,7 @@ struct BuiltBundle {
     std::vector<std::string> dependencies;  // stored names
     std::string hash;                       // 32 hex digits of the plain file's content hash
     std::uint64_t size = 0;
+    std::uint64_t travelSize = 0;  // of the compressed form, or `size` when it travels plain
 };
 
 struct BuildResult {
@@ -78,12 +84,21 @@ struct PublishOptions {
     std::optional<int> rollout;
     // Publishes the content of this earlier release of SERVER_ROOT instead of a build folder.
     std::optional<std::string> fromRelease;
+    // Patches from each changed bundle as this many earlier releases had it; 0 writes none.
+    int patchDepth = 3;
 };
 
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the
 // manifest's signature with a signing key) and the URL list NewCorvix/GameUpdateConf.json, whose keys
 // for other channels are kept.
-void Publish(const PublishOptions& options);
+struct PublishResult {
+    int patches = 0;          // written
+    int patchesTooLarge = 0;  // made but left out, larger than half their bundle
+    std::uint64_t patchBytes = 0;
+    // Why no patches could be made, when none could.
+    std::optional<std::string> noPatches;
+};
+PublishResult Publish(const PublishOptions& options);
 
 // Makes an Ed25519 signing key: the private key (PEM, owner-only) goes to `privateKeyFile` and the public
 // key to PublicKeyFileOf(privateKeyFile), neither of which may exist yet; returns the public key as the

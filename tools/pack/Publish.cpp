@@ -1,13 +1,16 @@
 // zelua-pack publish: a build laid out as the resource server's tree, with the channel's URL list.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "pack/ClientConfig.h"
 #include "pack/Files.h"
+#include "pack/History.h"
 #include "pack/Pack.h"
 #include "pack/Releases.h"
+#include "zelua/crypto/AESTool.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildUtils.h"
 
@@ -33,7 +36,8 @@ std::string WithSlash(std::string url) {
 
 }  // namespace
 
-void Publish(const PublishOptions& options) {
+PublishResult Publish(const PublishOptions& options) {
+    PublishResult result;
     PublishOptions o = options;
     if (o.fromRelease) {
         if (!IsVersion(*o.fromRelease)) Fail("bad release \"" + *o.fromRelease + "\" (expected major.minor.patch)");
@@ -89,19 +93,41 @@ void Publish(const PublishOptions& options) {
         WriteText(release / "AssetBundles.sig", SignBytes(*key, ReadBytes(release / BuildUtils::AssetBundlesName)));
     if (staged) {
         WriteRollout(bundles, o.resVersion, *o.rollout);
-        return;
+        return result;
     }
 
+    if (o.patchDepth < 0) Fail("the patch depth cannot be negative");
     const auto manifest = ReadManifest(manifestFile);
+    bool scrambled = false;
     for (const auto& name : manifest->GetAllAssetBundles()) {
         const fs::path from = build / name;
         if (!fs::is_regular_file(from)) Fail("bundle \"" + name + "\" of the manifest is missing in the build folder");
-        CopyFile(from, bundles / name);
+        const fs::path packed = build / kCompressedFolder / name;
+        CopyFile(fs::is_regular_file(packed) ? packed : from, bundles / name);
+        if (!scrambled) {
+            std::ifstream in(from, std::ios::binary);
+            std::uint8_t head[8] = {};
+            in.read(reinterpret_cast<char*>(head), sizeof head);
+            scrambled = !crypto::AESTool::IsPlain({head, static_cast<size_t>(in.gcount())});
+        }
     }
     const fs::path sizes = build / BuildUtils::AssetBundlesSizeFileName;
     if (!fs::is_regular_file(sizes)) Fail("build folder \"" + o.buildDir + "\" has no size list");
     // The manifest and the size list are fetched whole on every update: each also goes compressed.
     WriteBytesWithGzip(bundles / BuildUtils::AssetBundlesSizeFileName, ReadBytes(sizes));
+    // Patches and the history they come from work on plain bytes, so scrambled bundles need the key.
+    const std::uint8_t key = SettingsFor(o.settingsFile).CipherKeyByte();
+    if (!scrambled || key != 0) {
+        const PatchReport report = UpdateHistory(root, build, bundles, *manifest, o.resVersion, o.patchDepth,
+                                                 scrambled ? std::optional<std::uint8_t>(key) : std::nullopt);
+        result.patches = report.written;
+        result.patchesTooLarge = report.tooLarge;
+        result.patchBytes = report.bytes;
+    } else {
+        fs::remove(bundles / kPatchIndexName);
+        result.noPatches = "the bundles are scrambled and no settings with resourceCipher.keyByte were given "
+                           "(--settings), so no patches or history were written";
+    }
     const Bytes manifestBytes = ReadBytes(manifestFile);
     const fs::path sigFile = bundles / "AssetBundles.sig";
     const std::optional<std::string> signKey = o.signKeyFile ? o.signKeyFile : SignKeyFromEnvironment();
@@ -146,6 +172,7 @@ void Publish(const PublishOptions& options) {
     if (o.noticeVersion) list["notice_version"] = *o.noticeVersion;
     if (o.noticeUrl) list["notice_url"] = *o.noticeUrl;
     WriteText(listFile, list.dump(2) + "\n");
+    return result;
 }
 
 }  // namespace zelua::pack

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -40,7 +41,10 @@ class UnscrambleFilter : public vanto::BodyFilter {
     explicit UnscrambleFilter(std::uint8_t key) : key_(key) {}
     size_t HeadLength() const override { return static_cast<size_t>(AESTool::GetCommonHeadLength()); }
     void Begin(std::span<const std::uint8_t> head) override {
-        scrambled_ = head.size() >= HeadLength() && !AESTool::IsPlain(head);
+        // An unscrambled compressed bundle or patch starts with the zstd frame's magic number.
+        static constexpr std::uint8_t kZstdMagic[4] = {0x28, 0xB5, 0x2F, 0xFD};
+        const bool zstd = head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, kZstdMagic);
+        scrambled_ = head.size() >= HeadLength() && !AESTool::IsPlain(head) && !zstd;
     }
     void Apply(std::span<std::uint8_t> piece) override {
         if (scrambled_) AESTool::XorInPlace(piece, key_);

@@ -54,6 +54,9 @@ class AssetbundleUpdater : public vanto::Behaviour {
     vanto::Routine CheckIfNeededUpdate(bool isInternal);
     vanto::Routine DownloadHostManifest(std::string downloadManifestUrl, bool isInternal);
     vanto::Routine GetDownloadAssetBundlesSize();
+    vanto::Routine FetchPatchIndex();
+    // Of the bundles to fetch, those the device can patch from what it holds.
+    void ChoosePatches();
     static bool ShowUpdatePrompt(int downloadSize);
     vanto::Routine StartUpdate();
 
@@ -133,6 +136,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     int failedChecks_ = 0;
     bool startInstalled_ = false;  // the player chose to start with the installed resources
     zelua::update::DownloadQueue downloads_;
+    std::string patchIndexText_;
     zelua::update::UpdaterScreen screen_;
 };
 

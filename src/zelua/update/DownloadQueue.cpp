@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "vanto/assets/AssetBundle.h"
 #include "vanto/base/Path.h"
 #include "vanto/core/Application.h"
 #include "vanto/crypto/Crypto.h"
@@ -24,6 +26,7 @@
 #include "zelua/assets/StoredBundles.h"
 #include "zelua/config/AssetBundleConfig.h"
 #include "zelua/config/URLSetting.h"
+#include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
 
 using zelua::config::URLSetting;
@@ -127,18 +130,14 @@ void DownloadQueue::StartPass() {
     hasError_ = false;
 }
 
-std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebRequester& request) {
-    const std::string& name = request.assetbundleName();
+std::optional<std::string> DownloadQueue::Store(const std::string& name, const std::string& file,
+                                                const vanto::Hash128& actual) {
     const std::optional<std::string> path =
         vanto::path::JoinConfined(AssetBundleUtility::GetPersistentDataPath(""), name);
     if (!path) return "the bundle name leaves the bundles directory";
-    // The body arrived in a file of the temporary folder, unscrambled and hashed on the way.
-    const std::optional<std::string> file = request.streamedFile();
-    if (!file) return "no body";
     // Only bytes that are exactly what the publisher built are ever stored.
     const vanto::Hash128 expected =
         hostManifest_ ? hostManifest_->GetAssetBundleHash(name) : vanto::Hash128{};
-    const vanto::Hash128 actual = request.contentHash();
     if (!expected.isValid() || !(actual == expected))
         return "content hash " + actual.ToString() + " does not match the manifest's " + expected.ToString();
     // Staged beside the download, under a name no release loads: it takes its place only once it is on
@@ -152,10 +151,90 @@ std::optional<std::string> DownloadQueue::Store(const AssetBundles::ResourceWebR
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec)))
         return std::string("the bundle file could not be written: ") + std::strerror(EISDIR);
-    if (::rename(file->c_str(), staged.c_str()) != 0)
+    if (::rename(file.c_str(), staged.c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
     storedBundles_.push_back(Staged{name, staged, *path, expected.ToString()});
     return std::nullopt;
+}
+
+void DownloadQueue::DropPatch(const std::string& name, const std::string& reason) {
+    Logger::LogError("trw;CheckGameUpdate;patch not used;" + name + ";" + reason + "; fetching the whole bundle");
+    patches_.erase(name);
+    needDownloadList_.push_back(name);
+}
+
+void DownloadQueue::Finished(InFlight& fetch, std::optional<std::string> error, const std::string& file,
+                             const vanto::Hash128& hash) {
+    if (!error) error = Store(fetch.name, file, hash);
+    if (error) {
+        if (fetch.patch)
+            DropPatch(fetch.name, *error);
+        else
+            Fail(fetch.name, fetch.request->url(), *error);
+    } else {
+        Logger::Log("Finish downloading file : " + fetch.name + "\n from url : " + fetch.request->url());
+        ++finishedDownloadCount_;
+    }
+    fetch.request->Dispose();
+}
+
+namespace {
+
+// The plain form of the device's copy of a bundle: scrambled packaged files are unscrambled.
+std::optional<std::vector<std::uint8_t>> ReadBase(const std::string& path, std::uint8_t key) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxRebuiltBundleBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+    if (!vanto::HasPlainBundleSignature(bytes) && key != 0) zelua::crypto::AESTool::XorInPlace(bytes, key);
+    return bytes;
+}
+
+}  // namespace
+
+void DownloadQueue::StartRebuild(InFlight fetch) {
+    const std::optional<std::string> body = fetch.request->streamedFile();
+    if (!body) {
+        Finished(fetch, "no body", "", {});
+        return;
+    }
+    if (!fetch.patch) {
+        std::uint8_t head[4] = {};
+        std::ifstream in(*body, std::ios::binary);
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        if (!IsZstdFrame({head, static_cast<size_t>(in.gcount())})) {
+            // A plain bundle (an earlier publisher's, or content that does not shrink), hashed as it came.
+            Finished(fetch, std::nullopt, *body, fetch.request->contentHash());
+            return;
+        }
+    }
+    Rebuilding r;
+    r.file = *body + ".plain";
+    if (fetch.patch) {
+        const PatchEntry entry = patches_.at(fetch.name);
+        // The stored copy first (what the device loads), then the packaged one.
+        std::vector<std::string> bases;
+        if (auto stored = vanto::path::JoinConfined(AssetBundleUtility::GetPersistentDataPath(""), fetch.name))
+            bases.push_back(*stored);
+        bases.push_back(AssetBundleUtility::GetStreamingAssetsDataPath(fetch.name));
+        const std::uint8_t key = zelua::crypto::AESTool::GetKey();
+        r.result = std::async(std::launch::async, [bases, entry, key, patch = *body, out = r.file] {
+            for (const std::string& path : bases) {
+                std::optional<std::vector<std::uint8_t>> base = ReadBase(path, key);
+                if (!base || !(vanto::Hash128::OfBundleFile(*base) == entry.from)) continue;
+                return ApplyPatch(*base, patch, out);
+            }
+            Rebuilt failed;
+            failed.error = "the device holds no intact base " + entry.from.ToString();
+            return failed;
+        });
+    } else {
+        r.result = std::async(std::launch::async, [in = *body, out = r.file] { return Decompress(in, out); });
+    }
+    r.fetch = std::move(fetch);
+    rebuilding_.push_back(std::move(r));
 }
 
 namespace {
@@ -276,45 +355,55 @@ void DownloadQueue::Fail(const std::string& name, const std::string& url, const 
 
 bool DownloadQueue::Poll(int maxInFlight) {
     if (!isDownloading_) return false;
+    for (size_t i = rebuilding_.size(); i-- > 0;) {
+        if (rebuilding_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        Rebuilding r = std::move(rebuilding_[i]);
+        rebuilding_.erase(rebuilding_.begin() + static_cast<std::ptrdiff_t>(i));
+        const Rebuilt done = r.result.get();
+        Finished(r.fetch, done.ok() ? std::nullopt : std::optional<std::string>(done.error), r.file, done.hash);
+        std::error_code ec;
+        std::filesystem::remove(r.file, ec);  // left only when it was not stored
+    }
     for (size_t i = downloadingRequest_.size(); i-- > 0;) {
-        std::shared_ptr<AssetBundles::ResourceWebRequester> request = downloadingRequest_[i];
-        if (!request->IsDone()) continue;
-        const std::string name = request->assetbundleName();
-        const std::string url = request->url();
-        std::optional<std::string> error = request->error();
-        if (!error) error = Store(*request);
+        if (!downloadingRequest_[i].request->IsDone()) continue;
+        InFlight fetch = std::move(downloadingRequest_[i]);
         downloadingRequest_.erase(downloadingRequest_.begin() + static_cast<std::ptrdiff_t>(i));
-        if (error) {
-            Fail(name, url, *error);
-        } else {
-            Logger::Log("Finish downloading file : " + name + "\n from url : " + url);
-            ++finishedDownloadCount_;
-        }
-        request->Dispose();
+        if (std::optional<std::string> error = fetch.request->error())
+            Finished(fetch, error, "", {});
+        else
+            StartRebuild(std::move(fetch));
     }
     AssetBundleManager* mgr = AssetBundleManager::Instance();
-    while (!hasError_ && static_cast<int>(downloadingRequest_.size()) < maxInFlight &&
-           !needDownloadList_.empty()) {
+    while (!hasError_ && inFlight() < maxInFlight && !needDownloadList_.empty()) {
         std::string name = std::move(needDownloadList_.back());
         needDownloadList_.pop_back();
-        auto request = mgr->DownloadAssetBundleAsync(name, false);
+        auto patch = patches_.find(name);
+        const bool usePatch = patch != patches_.end() && hostManifest_ &&
+                              patch->second.to == hostManifest_->GetAssetBundleHash(name);
+        auto request = mgr->DownloadAssetBundleAsync(usePatch ? patch->second.file : name, false);
         if (!request) {
             Fail(name, ServerUrlOf(name), kNoRequestText);
             break;
         }
         request->StreamToFile();
-        if (auto kb = declaredKb_.find(name); kb != declaredKb_.end() && kb->second > 0)
+        // A body longer than what the lists say travels is refused: the index's size for a patch, the
+        // size list's for a whole bundle.
+        if (usePatch) {
+            request->LimitBodyTo(patch->second.size);
+        } else if (auto kb = declaredKb_.find(name); kb != declaredKb_.end() && kb->second > 0) {
             request->LimitBodyTo(static_cast<std::uint64_t>(kb->second) * 1024);
-        downloadingRequest_.push_back(std::move(request));
+        }
+        downloadingRequest_.push_back({std::move(request), std::move(name), usePatch});
     }
-    if (downloadingRequest_.empty()) isDownloading_ = false;
+    if (downloadingRequest_.empty() && rebuilding_.empty()) isDownloading_ = false;
     return true;
 }
 
 float DownloadQueue::Progress() const {
     const float f = totalDownloadCount_ > 0 ? 1.0f / static_cast<float>(totalDownloadCount_) : 0.0f;
     float value = f * static_cast<float>(finishedDownloadCount_);
-    for (const auto& request : downloadingRequest_) value += f * request->Progress();
+    for (const auto& fetch : downloadingRequest_) value += f * fetch.request->Progress();
+    value += f * static_cast<float>(rebuilding_.size());
     return value;
 }
 

@@ -2,13 +2,17 @@
 // The bundles an update still has to fetch and the requests fetching them: at most a given number in
 // flight, each verified against the publisher's manifest and stored in the writable folder, a failed
 // one kept for the next pass. Polled once per frame on the main thread.
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "vanto/core/Object.h"
+#include "zelua/update/BundleRebuild.h"
+#include "zelua/update/PatchIndex.h"
 
 namespace AssetBundles {
 class Manifest;
@@ -37,6 +41,11 @@ class DownloadQueue {
     // commit stored them): they are not fetched again.
     void DropAlreadyStored();
 
+    // The patches to fetch in place of whole bundles, by bundle name; one that fails (missing or
+    // damaged base, damaged patch, wrong result) falls back to the whole bundle.
+    void SetPatches(std::map<std::string, PatchEntry> patches) { patches_ = std::move(patches); }
+    const std::map<std::string, PatchEntry>& patches() const { return patches_; }
+
     // The size list's sizes in KB: a body longer than its bundle's declared size is refused.
     void SetDeclaredSizes(std::map<std::string, int> kbSizes) { declaredKb_ = std::move(kbSizes); }
 
@@ -64,16 +73,34 @@ class DownloadQueue {
 
     int totalCount() const { return totalDownloadCount_; }
     int finishedCount() const { return finishedDownloadCount_; }
-    int inFlight() const { return static_cast<int>(downloadingRequest_.size()); }
+    int inFlight() const { return static_cast<int>(downloadingRequest_.size() + rebuilding_.size()); }
     bool hasError() const { return hasError_; }
 
   private:
-    // Verifies and stores one downloaded bundle; the reason it was refused otherwise.
-    std::optional<std::string> Store(const AssetBundles::ResourceWebRequester& request);
+    struct InFlight {
+        std::shared_ptr<AssetBundles::ResourceWebRequester> request;
+        std::string name;  // of the bundle (the request's is the patch's when `patch`)
+        bool patch = false;
+    };
+    // A fetched body being turned into the plain bundle off the main thread.
+    struct Rebuilding {
+        InFlight fetch;
+        std::string file;  // the plain bundle, once done
+        std::future<Rebuilt> result;
+    };
+    // Verifies and stores one plain bundle file; the reason it was refused otherwise.
+    std::optional<std::string> Store(const std::string& name, const std::string& file, const vanto::Hash128& hash);
+    void Finished(InFlight& fetch, std::optional<std::string> error, const std::string& file,
+                  const vanto::Hash128& hash);
+    void StartRebuild(InFlight fetch);
+    // Gives up the patch of `name` for this update and fetches the whole bundle instead.
+    void DropPatch(const std::string& name, const std::string& reason);
 
     std::shared_ptr<const AssetBundles::Manifest> hostManifest_;
     std::vector<std::string> needDownloadList_;
-    std::vector<std::shared_ptr<AssetBundles::ResourceWebRequester>> downloadingRequest_;
+    std::vector<InFlight> downloadingRequest_;
+    std::vector<Rebuilding> rebuilding_;
+    std::map<std::string, PatchEntry> patches_;
     int totalDownloadCount_ = 0;
     int finishedDownloadCount_ = 0;
     bool isDownloading_ = false;

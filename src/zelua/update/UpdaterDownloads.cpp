@@ -1,5 +1,6 @@
 // The publisher's manifest, the size list and the download passes.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -21,6 +22,7 @@
 #include "zelua/update/AssetbundleUpdater.h"
 #include "zelua/update/ManifestSignature.h"
 #include "zelua/update/NoticeTip.h"
+#include "zelua/update/PatchIndex.h"
 
 using zelua::config::BuildUtils;
 using zelua::config::URLSetting;
@@ -149,6 +151,18 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         if (request) request->Dispose();
         if (startInstalled_) co_return;
     }
+    co_await FetchPatchIndex();
+    ChoosePatches();
+    // What will travel: the patch where one is chosen, the whole bundle otherwise.
+    std::vector<std::string> whole;
+    int patchKb = 0;
+    for (const std::string& name : downloads_.pending()) {
+        auto it = downloads_.patches().find(name);
+        if (it == downloads_.patches().end())
+            whole.push_back(name);
+        else
+            patchKb += static_cast<int>((it->second.size + 1023) / 1024);
+    }
 
     // A size list of tens of thousands of lines takes longer than a frame to read.
     struct Sizing {
@@ -156,13 +170,44 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         int total = 0;
     };
     auto sizing = std::make_shared<Sizing>();
-    const auto job4 = vanto::BackgroundJob::Start([sizing, text = std::move(text), pending = downloads_.pending()] {
+    const auto job4 = vanto::BackgroundJob::Start([sizing, text = std::move(text), whole = std::move(whole)] {
         sizing->sizes = zelua::update::SizeListOf(text);
-        sizing->total = zelua::update::DownloadSizeOf(sizing->sizes, pending);
+        sizing->total = zelua::update::DownloadSizeOf(sizing->sizes, whole);
     });
     co_await job4;
-    downloadSize = sizing->total;
+    downloadSize = sizing->total + patchKb;
     downloads_.SetDeclaredSizes(std::move(sizing->sizes));
+}
+
+vanto::Routine AssetbundleUpdater::FetchPatchIndex() {
+    // Optional: a server without one (or one that cannot be reached now) just means whole bundles.
+    patchIndexText_.clear();
+    auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(
+        std::string(kPatchIndexName) + "?v" + vanto::text::ToText(timeStamp), false);
+    if (!request) co_return;
+    co_await request;
+    if (auto error = request->error())
+        Logger::Log("trw;CheckGameUpdate;no patch index;" + *error);
+    else
+        patchIndexText_ = request->text().value_or("");
+    request->Dispose();
+}
+
+void AssetbundleUpdater::ChoosePatches() {
+    std::map<std::string, PatchEntry> chosen;
+    if (!patchIndexText_.empty() && localManifest && hostManifest) {
+        const auto index = ParsePatchIndex(patchIndexText_);
+        for (const std::string& name : downloads_.pending()) {
+            auto it = index.find(name);
+            if (it == index.end()) continue;
+            const vanto::Hash128 held = localManifest->GetAssetBundleHash(name);
+            const vanto::Hash128 wanted = hostManifest->GetAssetBundleHash(name);
+            for (const PatchEntry& e : it->second)
+                if (held.isValid() && e.from == held && e.to == wanted) chosen[name] = e;
+        }
+    }
+    if (!chosen.empty()) Logger::Log("trw;CheckGameUpdate;patches;" + std::to_string(chosen.size()));
+    downloads_.SetPatches(std::move(chosen));
 }
 
 bool AssetbundleUpdater::ShowUpdatePrompt(int size) {

@@ -32,9 +32,9 @@ class StoredBundlesTest : public RecoveryTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-    // A published bundle as the device stores it: unscrambled (the build scrambles the whole file with
-    // one key byte).
-    std::string PublishedPlain(const std::string& name) const { return Plain(ReadFile(Published(name))); }
+    // A published bundle as the device stores it: the built bundle (what travels may be its compressed
+    // form), unscrambled (the build scrambles the whole file with one key byte).
+    std::string PublishedPlain(const std::string& name) const { return Plain(ReadFile(dir_ / ("build2/" + name))); }
     static std::string Plain(std::string bytes) {
         if (bytes.empty() || bytes.starts_with("VANTOAB")) return bytes;
         const char key = static_cast<char>(bytes[0] ^ 'V');

@@ -62,9 +62,13 @@ TEST_F(PublishTest, WritesTheTreeTheUrlListAndASignatureTheClientAccepts) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* f : {"AssetBundles", "assetbundls_size.bytes", "AssetBundles.sig"})
         EXPECT_TRUE(fs::exists(root_ + "/AssetBundles/" + f)) << f;
-    for (const auto& e : fs::recursive_directory_iterator(build_))
-        if (e.path().extension() == ".assetbundle")
-            EXPECT_EQ(ReadFile(root_ + "/AssetBundles/" + fs::relative(e.path(), build_).string()), ReadFile(e.path()));
+    for (const auto& e : fs::recursive_directory_iterator(build_)) {
+        const fs::path rel = fs::relative(e.path(), build_);
+        if (e.path().extension() != ".assetbundle" || *rel.begin() == zelua::pack::kCompressedFolder) continue;
+        // What travels: the compressed form where the build made one, the bundle as built otherwise.
+        const fs::path packed = fs::path(build_) / zelua::pack::kCompressedFolder / rel;
+        EXPECT_EQ(ReadFile(root_ + "/AssetBundles/" + rel.string()), ReadFile(fs::exists(packed) ? packed : e.path()));
+    }
     EXPECT_EQ(ReadFile(root_ + "/AssetBundles/res_version.bytes"), "1.0.3");
     EXPECT_EQ(ReadFile(root_ + "/AssetBundles/app_version.bytes"), "1.1.0");
     EXPECT_EQ(ReadFile(root_ + "/game.apk"), "apk");

@@ -239,8 +239,10 @@ TEST_P(BundleFailure, EndsThePassWithTextTenAndTheNextPassFetchesTheRest) {
             error = "HTTP/1.1 500 Internal Server Error";
             break;
         case BundleFault::HashMismatch: {
-            // A valid bundle, but another build's: its hash does not match the publisher's manifest.
-            const auto old = ReadBytes(build1_ + "/" + victim);
+            // A valid bundle, but another build's: its hash does not match the publisher's manifest. As it
+            // travels (compressed where the build compressed it), so that it keeps to the listed size.
+            const std::string packed = build1_ + "/Compressed/" + victim;
+            const auto old = ReadBytes(fs::exists(packed) ? packed : build1_ + "/" + victim);
             server_->SetFault(path, {.body = std::string(old.begin(), old.end()), .times = 1});
             error = "content hash ";
             break;
