@@ -1,5 +1,5 @@
 // zelua_startup_bench prepare WORK   — the sample game staged as the packaged resources in WORK/streaming
-// zelua_startup_bench run WORK FPS   — one launch in real time at FPS frames per second; prints the
+// zelua_startup_bench run WORK FPS [trace] — one launch in real time at FPS frames per second; prints the
 //                                      milliseconds from the engine's start to the common script's first
 //                                      line, the frames that took, and the milliseconds a bare Lua VM
 //                                      takes to start and run one line (the baseline of the same run)
@@ -25,10 +25,15 @@ namespace {
 
 constexpr const char* kFirstLine = "[game] common script loaded";
 
-// Notes when the first Lua line is written, at the moment it is written.
+// Notes when the first Lua line is written, at the moment it is written; with `trace` every line up to
+// it goes to stderr with its time and frame, to show which step waits for which frame.
 class FirstLineSink : public vanto::LogSink {
   public:
     void Write(vanto::LogType, const std::string& message) override {
+        if (trace && !seen)
+            std::fprintf(stderr, "%8.2f ms  frame %d  %s\n",
+                         std::chrono::duration<double, std::milli>(Clock::now() - start).count(), frame,
+                         message.c_str());
         if (!seen && message.find(kFirstLine) != std::string::npos) {
             at = Clock::now();
             seen = true;
@@ -36,6 +41,9 @@ class FirstLineSink : public vanto::LogSink {
     }
     std::atomic<bool> seen{false};
     Clock::time_point at;
+    bool trace = false;
+    Clock::time_point start;
+    int frame = 0;
 };
 
 int Prepare(const std::string& work) {
@@ -55,7 +63,7 @@ double BareLuaMs() {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-int Run(const std::string& work, int fps) {
+int Run(const std::string& work, int fps, bool trace) {
     fs::remove_all(work + "/persistent");
     fs::create_directories(work + "/persistent");
     const auto start = Clock::now();
@@ -64,6 +72,8 @@ int Run(const std::string& work, int fps) {
     vanto::Application::set_packagedPath(work + "/streaming");
     vanto::Application::set_targetFrameRate(fps);
     auto sink = std::make_shared<FirstLineSink>();
+    sink->trace = trace;
+    sink->start = start;
     const int sinkId = vanto::Debug::AddSink(sink);
     vanto::RuntimeOptions options;
     options.clock = std::make_unique<vanto::RealClock>();
@@ -77,7 +87,7 @@ int Run(const std::string& work, int fps) {
     int frames = 0;
     while (!sink->seen && Clock::now() - start < std::chrono::seconds(30)) {
         runtime.engine().Step(1);
-        ++frames;
+        sink->frame = ++frames;
         next += frame;
         std::this_thread::sleep_until(next);
     }
@@ -96,7 +106,8 @@ int Run(const std::string& work, int fps) {
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 2 && a[0] == "prepare") return Prepare(a[1]);
-    if (a.size() == 3 && a[0] == "run") return Run(a[1], std::stoi(a[2]));
-    std::fprintf(stderr, "usage: zelua_startup_bench prepare WORK | run WORK FPS\n");
+    if ((a.size() == 3 || (a.size() == 4 && a[3] == "trace")) && a[0] == "run")
+        return Run(a[1], std::stoi(a[2]), a.size() == 4);
+    std::fprintf(stderr, "usage: zelua_startup_bench prepare WORK | run WORK FPS [trace]\n");
     return 2;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Start of the sample game to the first line of its common script at FPS (default 60), three launches,
 # against a bare Lua VM running one line in the same process. Prints each launch and the median.
+# The update service is a closed port, which answers at once. `zelua_startup_bench run WORK FPS trace`
+# shows the frame of every line up to the first Lua line.
 #   bench/startup/run.sh [BUILD_DIR] [FPS]
 set -euo pipefail
 BUILD=${1:-build/release}
@@ -16,4 +18,4 @@ for run in 1 2 3; do
   results+=("$ms")
 done
 median=$(printf '%s\n' "${results[@]}" | sort -g | sed -n 2p)
-printf 'median: %.1f ms (target <= 150), median/target %.2f\n' "$median" "$(echo "$median / 150" | bc -l)"
+printf 'median: %.1f ms (target <= 50, three frames at 60 fps), median/target %.2f\n' "$median" "$(echo "$median / 50" | bc -l)"

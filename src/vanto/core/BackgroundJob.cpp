@@ -1,5 +1,6 @@
 #include "vanto/core/BackgroundJob.h"
 
+#include <chrono>
 #include <thread>
 
 namespace vanto {
@@ -13,9 +14,18 @@ std::shared_ptr<BackgroundJob> BackgroundJob::Start(std::function<void()> work) 
         } catch (...) {
             job->error_ = std::current_exception();
         }
-        job->done_.store(true, std::memory_order_release);
+        {
+            std::lock_guard lock(job->mutex_);
+            job->done_.store(true, std::memory_order_release);
+        }
+        job->finished_.notify_all();
     }).detach();
     return job;
+}
+
+void BackgroundJob::AdvanceNow() const {
+    std::unique_lock lock(mutex_);
+    finished_.wait_for(lock, std::chrono::milliseconds(2), [this] { return IsDone(); });
 }
 
 void BackgroundJob::Rethrow() const {

@@ -8,9 +8,11 @@
 // frame destroyed, while the work still runs. An exception escaping the work is kept and rethrown by
 // Rethrow() on the waiting side.
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "vanto/base/AsyncOperation.h"
 
@@ -20,12 +22,17 @@ class BackgroundJob : public AsyncOperation {
   public:
     static std::shared_ptr<BackgroundJob> Start(std::function<void()> work);
     bool IsDone() const override { return done_.load(std::memory_order_acquire); }
+    // A job about to finish is waited for a moment (at most 2 ms) rather than a whole frame: small work,
+    // such as a small game's manifest, then costs its routine no frame.
+    void AdvanceNow() const override;
     // After IsDone(): rethrows what the work threw, if anything.
     void Rethrow() const;
 
   private:
     std::atomic<bool> done_{false};
     std::exception_ptr error_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable finished_;
 };
 
 }  // namespace vanto

@@ -171,6 +171,7 @@ Engine::~Engine() {
         if (!go->IsDestroyed() && !go->transform()->parent()) go->DestroyNow();
     objects_.clear();
     behaviours_.clear();
+    ++behavioursVersion_;
     waiters_.clear();
     deadRoutines_.clear();
     graveyard_.clear();
@@ -207,16 +208,34 @@ void Engine::CallHook(Behaviour* b, const char* hook, const std::function<void()
     }
 }
 
-void Engine::ForEachBehaviour(const std::function<void(Behaviour*)>& fn) {
-    // Behaviours added during the pass wait for the next one; removed ones are skipped.
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+void Engine::ForEachBehaviour(uint8_t idleHook, const std::function<void(Behaviour*)>& fn) {
+    // Behaviours added during the pass wait for the next one; removed ones are skipped, and so are
+    // those whose hook for this phase is known to do nothing.
+    HookList& list = hookLists_[idleHook == Behaviour::kIdleFixedUpdate ? 0 : idleHook == Behaviour::kIdleUpdate ? 1 : 2];
+    if (list.version != behavioursVersion_) {
+        list.places.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i] && !(behaviours_[i]->idleHooks_ & idleHook)) list.places.push_back(i);
+        list.version = behavioursVersion_;
+    }
+    for (size_t k = 0; k < list.places.size(); ++k) {
+        const size_t i = list.places[k];
+        if (i >= behaviours_.size()) break;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) fn(b);
+        if (!b || (b->idleHooks_ & idleHook) || !b->started_ || !b->isActiveAndEnabled()) continue;
+        fn(b);
+        // A hook found to do nothing leaves the phase's list at its next rebuild. The slot is read
+        // again: the hook may have destroyed its own behaviour.
+        if (i < behaviours_.size() && behaviours_[i] == b && (b->idleHooks_ & idleHook)) ++behavioursVersion_;
     }
 }
 
 void Engine::RunPendingStarts() {
+    // Only an added behaviour, or a change of active and enabled flags (which the change count sees),
+    // can give a behaviour to start.
+    if (startsVersion_ == behavioursVersion_ && startsLookedAt_ == DrawChanges::count()) return;
+    startsVersion_ = behavioursVersion_;
+    startsLookedAt_ = DrawChanges::count();
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
@@ -245,10 +264,11 @@ void Engine::ResumeRoutine(const std::shared_ptr<RoutineRoot>& root, std::corout
 void Engine::AddWaiter(Waiter w) { waiters_.push_back(std::move(w)); }
 
 void Engine::ResumeWaiters(const std::function<bool(Waiter&)>& isReady) {
+    // The waiting ones are kept in place: most passes resume nothing and should not allocate for it.
     std::vector<Waiter> ready;
-    std::vector<Waiter> keep;
-    keep.reserve(waiters_.size());
-    for (auto& w : waiters_) {
+    size_t kept = 0;
+    for (size_t i = 0; i < waiters_.size(); ++i) {
+        Waiter& w = waiters_[i];
         auto root = w.root.lock();
         if (!root || root->cancelled) continue;
         bool go = false;
@@ -259,17 +279,30 @@ void Engine::ResumeWaiters(const std::function<bool(Waiter&)>& isReady) {
             root->cancelled = true;
             continue;
         }
-        (go ? ready : keep).push_back(std::move(w));
+        if (go) {
+            ready.push_back(std::move(w));
+        } else {
+            if (kept != i) waiters_[kept] = std::move(w);
+            ++kept;
+        }
     }
-    waiters_ = std::move(keep);
+    waiters_.erase(waiters_.begin() + static_cast<std::ptrdiff_t>(kept), waiters_.end());
     for (auto& w : ready) {
         if (auto root = w.root.lock()) ResumeRoutine(root, w.handle);
     }
 }
 
 void Engine::RunInvocations() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    // Over the behaviours that had invocations when the pass began; one given its first during the
+    // pass waits for the next.
+    if (invokers_.version != behavioursVersion_ + invokersAdded_) {
+        invokers_.places.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i] && !behaviours_[i]->invocations_.empty()) invokers_.places.push_back(i);
+        invokers_.version = behavioursVersion_ + invokersAdded_;
+    }
+    for (size_t i : invokers_.places) {
+        if (i >= behaviours_.size()) break;
         Behaviour* b = behaviours_[i];
         if (!b || b->IsDestroyed() || b->invocations_.empty()) continue;
         if (!b->isActiveAndEnabled()) continue;
@@ -342,13 +375,15 @@ bool Engine::RunFrame() {
 
     // 1. main-thread queue
     std::optional<trace::Scope> phase(std::in_place, "main-thread queue", "engine");
-    std::deque<std::function<void()>> tasks;
+    // Made only when there is something to run: an empty queue costs a frame no allocation.
+    std::optional<std::deque<std::function<void()>>> tasks;
     {
         auto& q = Queue();
         std::lock_guard lock(q.mutex);
-        tasks.swap(q.tasks);
+        if (!q.tasks.empty()) tasks.emplace().swap(q.tasks);
     }
-    for (auto& t : tasks) CallHook(nullptr, "task", t);
+    if (tasks)
+        for (auto& t : *tasks) CallHook(nullptr, "task", t);
 
     // 2. web request completions
     phase.emplace("web completions", "engine");
@@ -368,7 +403,7 @@ bool Engine::RunFrame() {
         fixedTime_ += fixedDeltaTime_;
         ++steps;
         inFixedStep_ = true;
-        ForEachBehaviour([&](Behaviour* b) { CallHook(b, "FixedUpdate", [b] { b->FixedUpdate(); }); });
+        ForEachBehaviour(Behaviour::kIdleFixedUpdate, [&](Behaviour* b) { CallHook(b, "FixedUpdate", [b] { b->FixedUpdate(); }); });
         inFixedStep_ = false;
         ResumeWaiters([](Waiter& w) { return w.kind == Waiter::Kind::FixedUpdate; });
     }
@@ -376,7 +411,7 @@ bool Engine::RunFrame() {
     // 4. frame updates
     phase.emplace("updates", "engine");
     RunPendingStarts();
-    ForEachBehaviour([&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
+    ForEachBehaviour(Behaviour::kIdleUpdate, [&](Behaviour* b) { CallHook(b, "Update", [b] { b->Update(); }); });
 
     // 5. routines whose wait is over
     phase.emplace("routines", "engine");
@@ -396,7 +431,7 @@ bool Engine::RunFrame() {
 
     // 6. late updates
     phase.emplace("late updates", "engine");
-    ForEachBehaviour([&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
+    ForEachBehaviour(Behaviour::kIdleLateUpdate, [&](Behaviour* b) { CallHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
 
     // 7. end-of-frame routines
     phase.emplace("end-of-frame routines", "engine");
@@ -560,7 +595,10 @@ int Engine::DestroyObjectsMadeBy(int creator) {
 
 void Engine::RegisterObject(std::shared_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
 
-void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+void Engine::RegisterBehaviour(Behaviour* b) {
+    behaviours_.push_back(b);
+    ++behavioursVersion_;
+}
 
 void Engine::UnregisterObject(GameObject* go) {
     for (auto it = objects_.begin(); it != objects_.end(); ++it) {
@@ -606,7 +644,9 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::CompactBehaviours() {
+    const size_t before = behaviours_.size();
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    if (behaviours_.size() != before) ++behavioursVersion_;
 }
 
 // ---- static views ----

@@ -169,6 +169,8 @@ public:
         std::function<bool()> ready;
     };
     void AddWaiter(Waiter w);
+    // A behaviour that had no invocation has one now.
+    void NoteInvoker() { ++invokersAdded_; }
     void RegisterObject(std::shared_ptr<GameObject> go);
     void RegisterBehaviour(Behaviour* b);
     void ScheduleDestroy(Object* o, double delay);
@@ -184,7 +186,7 @@ private:
     void RunPendingStarts();
     // Runs one hook of every service present when the phase began.
     void CallServices(void (EngineService::*hook)());
-    void ForEachBehaviour(const std::function<void(Behaviour*)>& fn);
+    void ForEachBehaviour(uint8_t idleHook, const std::function<void(Behaviour*)>& fn);
     void CallHook(Behaviour* b, const char* hook, const std::function<void()>& fn);
     void ResumeWaiters(const std::function<bool(Waiter&)>& isReady);
     void RunInvocations();
@@ -198,6 +200,21 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // Moves whenever the list above gains, loses or reorders members, or a member's hook turns out to
+    // do nothing; the per-phase lists below are rebuilt from it then.
+    uint64_t behavioursVersion_ = 0;
+    // Per phase (fixed, frame, late): the places in `behaviours_` whose hook for the phase may do
+    // something, so an idle frame passes over them only.
+    struct HookList {
+        std::vector<size_t> places;
+        uint64_t version = ~uint64_t(0);
+    };
+    HookList hookLists_[3];
+    // The places of behaviours with invocations, as of the list version plus `invokersAdded_`.
+    HookList invokers_;
+    uint64_t invokersAdded_ = 0;
+    // The change count and list version of the last look for behaviours to start.
+    uint64_t startsLookedAt_ = ~uint64_t(0), startsVersion_ = ~uint64_t(0);
     std::vector<std::shared_ptr<Object>> graveyard_;
     std::vector<std::shared_ptr<RoutineRoot>> deadRoutines_;
     struct PendingDestroy {

@@ -316,6 +316,8 @@ void Behaviour::StopAllCoroutines() {
 int Behaviour::runningRoutineCount() const { return static_cast<int>(routines_.size()); }
 
 void Behaviour::InvokeRepeating(std::function<void()> fn, double delay, double rate) {
+    if (invocations_.empty())
+        if (Engine* e = Engine::Current()) e->NoteInvoker();
     invocations_.push_back({std::move(fn), Time::time() + delay, rate});
 }
 

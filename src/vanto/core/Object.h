@@ -4,6 +4,7 @@
 // The engine owns every scene object; components are owned by their scene object. Code holds raw
 // pointers for the duration of a call and `Handle<T>` across frames: a handle reads as null once its
 // object has been destroyed (the engine's "null").
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -238,9 +239,11 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The base per-frame hooks do nothing and tell the engine so: it passes the behaviour by in that
+    // phase from then on. An override therefore does not call them.
+    virtual void Update() { idleHooks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+    virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool focus) {}
     virtual void OnApplicationPause(bool pause) {}
@@ -252,6 +255,8 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    enum : uint8_t { kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4 };
+    uint8_t idleHooks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

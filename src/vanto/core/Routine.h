@@ -141,7 +141,10 @@ struct WaitWhile {
 struct OperationAwaiter {
     const AsyncOperation* op;
     std::shared_ptr<const AsyncOperation> keepAlive;
-    bool await_ready() const { return !op || op->IsDone(); }
+    bool await_ready() const {
+        if (op && !op->IsDone()) op->AdvanceNow();
+        return !op || op->IsDone();
+    }
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };

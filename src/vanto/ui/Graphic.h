@@ -76,7 +76,8 @@ class Graphic : public Behaviour, public RequiresRectTransform {
   protected:
     // Default: one quad over the rectangle in the graphic's colour.
     virtual void OnPopulateMesh(MeshBuilder& vh);
-    // Texture coordinates changed under the mesh (a font atlas rebuilt).
+    // Texture coordinates changed under the mesh (a font atlas rebuilt). Asked only in a canvas pass,
+    // which runs after a change the change count sees, or of the atlas or the screen size.
     virtual bool MeshOutdated() const { return false; }
     void OnEnable() override { SetAllDirty(); }
     void CopyFrom(const Component& original, const CopyMap& map) override;

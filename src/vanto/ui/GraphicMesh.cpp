@@ -1,6 +1,7 @@
 // Mesh building of graphics, texts and images, and the canvases' rebuild pass.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Application.h"
@@ -107,9 +108,32 @@ void Canvas::LateUpdate() {
     ForceUpdateCanvases();
 }
 
+namespace {
+
+// What the canvas pass reads besides the scene: a pass that changed nothing, with none of this moved
+// since, would change nothing again, so an unchanged frame costs one comparison instead of a walk.
+struct PassInputs {
+    const Engine* engine = nullptr;
+    uint64_t changes = 0;
+    uint64_t atlas = 0;
+    int width = 0, height = 0;
+    bool operator==(const PassInputs&) const = default;
+};
+
+PassInputs CurrentInputs(const Engine* e) {
+    return {e, DrawChanges::count(), FontLibrary::AtlasGeneration(), Screen::width(), Screen::height()};
+}
+
+std::optional<PassInputs> g_settled;
+
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
     Engine* e = Engine::Current();
     if (!e) return;
+    const PassInputs before = CurrentInputs(e);
+    if (g_settled == before) return;
+    g_settled.reset();
     auto objects = e->AllObjects();
     for (GameObject* go : objects)
         if (go->activeInHierarchy())
@@ -122,6 +146,8 @@ void Canvas::ForceUpdateCanvases() {
         for (Graphic* g : go->GetComponents<Graphic>())
             if (g->isActiveAndEnabled() && g->NeedsRebuild()) g->Rebuild();
     }
+    // A pass that did something runs once more: what it set may be read by a graphic built before it.
+    if (CurrentInputs(e) == before) g_settled = before;
 }
 
 // ---- Text ----

@@ -8,6 +8,7 @@
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/BackgroundJob.h"
 #include "vanto/base/Text.h"
+#include "vanto/core/Log.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/Manifest.h"
 #include "zelua/channel/AndroidSDKHelper.h"
@@ -700,7 +701,39 @@ void AssetBundleManager::LogAsset() const {
 
 // ---- per-frame step ----
 
+namespace {
+
+class SteppingScope {
+  public:
+    explicit SteppingScope(bool& flag) : flag_(flag), previous_(flag) { flag = true; }
+    ~SteppingScope() { flag_ = previous_; }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+
+  private:
+    bool& flag_;
+    bool previous_;
+};
+
+}  // namespace
+
+void ResourceAsyncOperation::AdvanceNow() const {
+    if (AssetBundleManager* manager = AssetBundleManager::Peek()) manager->AdvanceAwaited();
+}
+
+void AssetBundleManager::AdvanceAwaited() {
+    if (stepping_) return;
+    // A fault in the pass is the manager's, as in its own late update: logged, not thrown into the
+    // routine that waits.
+    try {
+        LateStep();
+    } catch (const std::exception& ex) {
+        vanto::Debug::LogException(ex);
+    }
+}
+
 void AssetBundleManager::Step() {
+    SteppingScope stepping(stepping_);
     {
         vanto::trace::Scope scope("bundle web requests", "bundles");
         UpdateWebRequester();
@@ -714,6 +747,7 @@ void AssetBundleManager::Step() {
 }
 
 void AssetBundleManager::LateStep() {
+    SteppingScope stepping(stepping_);
     StartQueuedRequests();
     UpdateAssetBundleAsyncLoader();
     UpdateAssetAsyncLoader();

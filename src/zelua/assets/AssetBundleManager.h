@@ -184,6 +184,9 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     // slot freed in a frame is taken again in that frame, and finishes what completes at once (local
     // files), with the loaders waiting on it.
     void LateStep();
+    // The late pass for a routine about to wait on one of the manager's operations; nothing while a
+    // pass is running.
+    void AdvanceAwaited();
 
   protected:
     void Update() override { Step(); }
@@ -213,6 +216,7 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     mutable std::unordered_map<std::string, std::string> storedToLogical_;
     mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
     mutable size_t storedToLogicalSizes_[2] = {0, 0};
+    bool stepping_ = false;  // in a pass over the queues, which a routine started from it must not re-enter
 };
 
 }  // namespace AssetBundles

@@ -17,14 +17,21 @@ using namespace AssetBundles;
 
 namespace {
 
+// A script's poll is its wait: what can finish at once does, as for a routine that awaits, so a local
+// load is done in the frame it was asked for.
+bool DoneNow(const ResourceAsyncOperation& o) {
+    if (!o.IsDone()) o.AdvanceNow();
+    return o.IsDone();
+}
+
 // The waitable members every loader and requester shows.
 template <class T>
 vanto::script::ClassBuilder<T> BindOperation(vanto::script::ClassBuilder<T> b) {
-    return b.Property("isDone", [](Self<const T> o) { return o->IsDone(); })
+    return b.Property("isDone", [](Self<const T> o) { return DoneNow(*o); })
         .Property("progress", [](Self<const T> o) { return o->Progress(); })
-        .Method("IsDone", [](Self<const T> o) { return o->IsDone(); })
+        .Method("IsDone", [](Self<const T> o) { return DoneNow(*o); })
         .Method("Progress", [](Self<const T> o) { return o->Progress(); })
-        .Method("MoveNext", [](Self<const T> o) { return o->MoveNext(); })
+        .Method("MoveNext", [](Self<const T> o) { return !DoneNow(*o); })
         .Method("Dispose", [](Self<T> o) { o->Dispose(); });
 }
 

@@ -14,6 +14,9 @@ class ResourceAsyncOperation : public vanto::AsyncOperation,
     virtual void Update() = 0;
     bool IsDone() const override = 0;
     float Progress() const override = 0;
+    // Runs the bundle manager's late pass at once, which starts queued requests and finishes what
+    // completes without waiting.
+    void AdvanceNow() const override;
     virtual void Dispose() {}
 
     bool isDone() const { return IsDone(); }

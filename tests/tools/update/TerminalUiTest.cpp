@@ -158,6 +158,31 @@ TEST_F(TerminalUiTest, AFailedDownloadPassPrintsWhyUnderItsNotice) {
               "device)\n  [1] 重试\n  -> 1\n");
 }
 
+// The notice is looked up again only after the UI changed: a new notice in the same dialog, and one
+// typed answer that comes after many quiet frames, still reach the terminal and the buttons.
+TEST_F(TerminalUiTest, ANoticeReplacedWhileShownIsPrintedAndAnsweredAfterQuietFrames) {
+    NoticeTip* tip = Dialog();
+    ASSERT_NE(tip, nullptr);
+    int pressed = -1;
+    tip->ShowOneButtonTip("提示", "网络异常，请检查网络后重试", "重试", [&] { pressed = 0; });
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    std::FILE* in = fdopen(pipefd[0], "r");
+    ASSERT_NE(in, nullptr);
+    zelua::player::TerminalUi ui(std::nullopt, out_, in);
+    for (int i = 0; i < 5; ++i) ui.Frame();
+    tip->ShowTwoButtonTip(
+        "更新提示", "发现新资源 12K，是否下载？", "继续", "退出", [&] { pressed = 1; }, [&] { pressed = 2; });
+    for (int i = 0; i < 5; ++i) ui.Frame();
+    ASSERT_EQ(write(pipefd[1], "2\n", 2), 2);
+    ui.Frame();
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(Contents(out_), "== 提示 ==\n网络异常，请检查网络后重试\n  [1] 重试\n"
+                              "== 更新提示 ==\n发现新资源 12K，是否下载？\n  [1] 继续\n  [2] 退出\n  -> 2\n");
+    std::fclose(in);
+    close(pipefd[1]);
+}
+
 TEST_F(TerminalUiTest, ProgressIsNotDrawnIntoAFile) {
     AssetbundleUpdater* updater = Screen();
     ASSERT_NE(updater, nullptr);

@@ -275,7 +275,8 @@ TEST_F(AssetsTest, FailedBundleLoadCountsAsLoadedWithoutABundle) {
 TEST_F(AssetsTest, InitializationStopsWithoutAManifestBundle) {
     Frames(1);
     mgr()->StartCoroutine(mgr()->Initialize());
-    Until([&] { return !mgr()->IsProsessRunning(); });
+    // The missing file is known at once; the manifest is read beside the frames, so wait for its word.
+    Until([&] { return !mgr()->IsProsessRunning() && log_->Contains("Manifest LoadFromAssetbundle assetbundle null!"); });
     Frames(2);
     EXPECT_FALSE(mgr()->IsInitialized);
     EXPECT_TRUE(log_->Contains("Manifest LoadFromAssetbundle assetbundle null!"));

@@ -3,6 +3,8 @@
 // hashed into a file, cut off when stalled, resumed with a range request).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -250,9 +252,11 @@ TEST_F(RequestQueueTest, AFreedSlotIsTakenAgainInTheSameFrameAndLocalFilesAreRea
     hook->onUpdate = nullptr;
     for (auto& r : chain) r->Dispose();
 
-    // A packaged file queued by a routine is read by that frame's late pass; the routine goes on next frame.
+    // A packaged file awaited by a routine is read when the routine waits for it; the routine goes on
+    // in the same frame, with the text there.
     WriteFile(streamingDir_ + "/AssetBundles/local.bytes", "packaged");
     int queuedAt = -1, resumedAt = -1;
+    std::optional<std::string> textAtResume;
     std::shared_ptr<ResourceWebRequester> local;
     auto routine = [&]() -> vanto::Routine {
         co_await vanto::WaitNextFrame{};
@@ -260,15 +264,13 @@ TEST_F(RequestQueueTest, AFreedSlotIsTakenAgainInTheSameFrameAndLocalFilesAreRea
         queuedAt = engine().frameCount();
         co_await local;
         resumedAt = engine().frameCount();
+        textAtResume = local->text();
     };
     hook->StartCoroutine(routine());
     for (int i = 0; i < 3 && !local; ++i) Frames(1);
     ASSERT_NE(local, nullptr);
-    EXPECT_TRUE(local->IsDone());
-    EXPECT_EQ(resumedAt, -1);
-    Frames(1);
-    EXPECT_EQ(resumedAt, queuedAt + 1);
-    EXPECT_EQ(local->text(), "packaged");
+    EXPECT_EQ(resumedAt, queuedAt);
+    EXPECT_EQ(textAtResume, "packaged");
     local->Dispose();
 }
 

@@ -34,8 +34,9 @@ TEST_F(BundleScriptTest, ScriptMapsLoadsAndReadsATextAssetFromABuiltBundle) {
               "false|nil");
 
     Run("mgr = AssetBundles.AssetBundleManager.Instance; loader = mgr:LoadAssetAsync('UI/Common/words.txt')");
-    EXPECT_EQ(Eval("return loader.isDone"), "false");  // the bundle is not loaded yet
-    ASSERT_TRUE(Until([&] { return Eval("return loader.isDone") == "true"; }));
+    // The bundle is a packaged file: the first poll reads it, with no frame in between.
+    EXPECT_EQ(mgr()->IsAssetBundleLoaded(*bundle), false);
+    EXPECT_EQ(Eval("return loader.isDone"), "true");
     EXPECT_EQ(Eval("return loader.progress"), "1.0");
     EXPECT_EQ(Eval("return loader.asset.text"), "common words\n");
     EXPECT_EQ(Eval("return loader.asset.type == VantoEngine.AssetType.Text"), "true");
