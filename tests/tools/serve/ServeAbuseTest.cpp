@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/Loopback.h"
 #include "support/EngineFixture.h"
 #include "support/LiveProcess.h"
 
@@ -26,24 +27,7 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A blocking loopback connection; `bufferBytes` > 0 shrinks both socket buffers so that a client that
-// does not read holds back the server's writes at once.
-int Connect(int port, int bufferBytes = 0) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (bufferBytes > 0) {
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using zelua_test::ConnectLoopback;
 
 bool SendAll(int fd, const std::string& data) {
     for (size_t sent = 0; sent < data.size();) {
@@ -115,7 +99,7 @@ TEST_F(ServeAbuseTest, ClientsTricklingTheirHeadersDoNotDelayANormalFetch) {
     // Time limits far beyond the test, so that none of the tricklers is cut off while it runs.
     StartServer({"--header-timeout", "30", "--idle-timeout", "30"});
     for (int i = 0; i < 700; ++i) {
-        const int fd = Connect(port_);
+        const int fd = ConnectLoopback(port_);
         ASSERT_GE(fd, 0) << "connection " << i;
         clients_.push_back(fd);
         ASSERT_TRUE(SendAll(fd, "GET /AssetBundles/small.bin HTTP/1.1\r\nHost: x\r\nX-Slow: "));
@@ -136,7 +120,7 @@ TEST_F(ServeAbuseTest, ClientsTricklingTheirHeadersDoNotDelayANormalFetch) {
 TEST_F(ServeAbuseTest, ClientsThatNeverReadTheirAnswersDoNotDelayANormalFetch) {
     StartServer({});
     for (int i = 0; i < 600; ++i) {
-        const int fd = Connect(port_, 4096);
+        const int fd = ConnectLoopback(port_, 4096);
         ASSERT_GE(fd, 0) << "connection " << i;
         clients_.push_back(fd);
         ASSERT_TRUE(SendAll(fd, "GET /AssetBundles/large.bin HTTP/1.1\r\nHost: x\r\n\r\n"));
@@ -147,7 +131,7 @@ TEST_F(ServeAbuseTest, ClientsThatNeverReadTheirAnswersDoNotDelayANormalFetch) {
 
 TEST_F(ServeAbuseTest, AnAnswerTakenTooSlowlyIsCutOffAtTheAnswerTimeout) {
     StartServer({"--answer-timeout", "1"});
-    const int fd = Connect(port_, 4096);
+    const int fd = ConnectLoopback(port_, 4096);
     ASSERT_GE(fd, 0);
     clients_.push_back(fd);
     ASSERT_TRUE(SendAll(fd, "GET /AssetBundles/large.bin HTTP/1.1\r\nHost: x\r\n\r\n"));
@@ -171,7 +155,7 @@ TEST_F(ServeAbuseTest, AnAnswerTakenTooSlowlyIsCutOffAtTheAnswerTimeout) {
 // Blank lines before a request are allowed, but they count against the head's time like any byte.
 TEST_F(ServeAbuseTest, LineBreaksTrickledBeforeARequestAreCutOffAtTheHeaderTimeout) {
     StartServer({"--header-timeout", "1", "--idle-timeout", "5"});
-    const int fd = Connect(port_);
+    const int fd = ConnectLoopback(port_);
     ASSERT_GE(fd, 0);
     clients_.push_back(fd);
     const auto start = Clock::now();
@@ -188,7 +172,7 @@ TEST_F(ServeAbuseTest, LineBreaksTrickledBeforeARequestAreCutOffAtTheHeaderTimeo
 // Requests sent far ahead of their answers are answered one after the other, however many there are.
 TEST_F(ServeAbuseTest, ThousandsOfRequestsSentAheadAreAllAnswered) {
     StartServer({});
-    const int fd = Connect(port_);
+    const int fd = ConnectLoopback(port_);
     ASSERT_GE(fd, 0);
     clients_.push_back(fd);
     const int count = 20000;
@@ -211,7 +195,7 @@ TEST_F(ServeAbuseTest, ThousandsOfRequestsSentAheadAreAllAnswered) {
 // handed to the kernel, takes it longer than the idle time.
 TEST_F(ServeAbuseTest, ASlowButSteadyClientGetsItsWholeAnswer) {
     StartServer({"--idle-timeout", "1"});
-    const int fd = Connect(port_, 4096);
+    const int fd = ConnectLoopback(port_, 4096);
     ASSERT_GE(fd, 0);
     clients_.push_back(fd);
     ASSERT_TRUE(SendAll(fd, "GET /AssetBundles/large.bin HTTP/1.1\r\nHost: x\r\n\r\n"));
@@ -256,7 +240,7 @@ TEST_F(ServeAbuseTest, RequestHeadsAreCappedInSizeAndHeaderCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int fd = Connect(port_);
+        const int fd = ConnectLoopback(port_);
         ASSERT_GE(fd, 0);
         clients_.push_back(fd);
         ASSERT_TRUE(SendAll(fd, c.head));
@@ -266,7 +250,7 @@ TEST_F(ServeAbuseTest, RequestHeadsAreCappedInSizeAndHeaderCount) {
     }
 
     // Header lines sent without end are refused long before they could pile up in the server.
-    const int fd = Connect(port_, 16384);
+    const int fd = ConnectLoopback(port_, 16384);
     ASSERT_GE(fd, 0);
     clients_.push_back(fd);
     ASSERT_TRUE(SendAll(fd, "GET /AssetBundles/small.bin HTTP/1.1\r\n"));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/Loopback.h"
 #include "serve/Serve.h"
 #include "support/EngineFixture.h"
 
@@ -18,18 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using zelua_test::ConnectLoopback;
 
 // What arrives until the server closes; `closed` tells whether it did within `seconds`.
 std::string Read(int fd, double seconds, bool& closed) {
@@ -71,7 +61,7 @@ class ServeLoopTest : public ::testing::Test {
 
 TEST_F(ServeLoopTest, RequestsSentAheadOfTheirAnswersAreAnsweredInOrder) {
     auto server = Start(64);
-    const int fd = Connect(server->port());
+    const int fd = ConnectLoopback(server->port());
     ASSERT_GE(fd, 0);
     // A streamed answer first, so that the next requests wait while it goes out.
     const std::string requests =
@@ -96,7 +86,7 @@ TEST_F(ServeLoopTest, AFullServerDropsTheConnectionThatWaitedLongestForItsReques
     auto server = Start(8);
     std::vector<int> waiting;
     for (int i = 0; i < 12; ++i) {
-        const int fd = Connect(server->port());
+        const int fd = ConnectLoopback(server->port());
         ASSERT_GE(fd, 0);
         ASSERT_GT(::send(fd, "GET /AssetBundles/a.txt HTTP/1.1\r\nX-Slow: ", 42, MSG_NOSIGNAL), 0);
         waiting.push_back(fd);
@@ -128,14 +118,14 @@ namespace {
 TEST_F(ServeLoopTest, AStoppedServerRefusesNewConnectionsAndEndsOpenOnes) {
     auto server = Start(64);
     const int port = server->port();
-    const int open = Connect(port);
+    const int open = ConnectLoopback(port);
     ASSERT_GE(open, 0);
     server->Stop();
     bool closed = false;
     Read(open, 2, closed);
     EXPECT_TRUE(closed) << "a connection of the stopped server stayed open";
     ::close(open);
-    const int late = Connect(port);
+    const int late = ConnectLoopback(port);
     EXPECT_LT(late, 0) << "a connection to the stopped server was taken";
     if (late >= 0) ::close(late);
 }

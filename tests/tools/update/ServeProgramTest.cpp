@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/Loopback.h"
 #include "support/EngineFixture.h"
 #include "support/LiveProcess.h"
 
@@ -20,18 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using zelua_test::WriteFile;
 
-int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using zelua_test::ConnectLoopback;
 
 // True once the server has closed the connection (end of stream or reset) within `seconds`.
 bool ClosedByServer(int fd, double seconds) {
@@ -165,13 +155,13 @@ TEST_F(ServeProgramTest, SlowAndIdleConnectionsAreDroppedAndStarveNoOne) {
     // Many clients that send a request line and then nothing, and one that trickles its headers.
     std::vector<int> idle;
     for (int i = 0; i < 300; ++i) {
-        const int fd = Connect(port_);
+        const int fd = ConnectLoopback(port_);
         ASSERT_GE(fd, 0);
         const std::string line = "GET /AssetBundles/a.txt HTTP/1.1\r\n";
         ASSERT_EQ(::send(fd, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
         idle.push_back(fd);
     }
-    const int trickle = Connect(port_);
+    const int trickle = ConnectLoopback(port_);
     ASSERT_GE(trickle, 0);
     std::atomic<bool> stopTrickle{false};
     std::thread dripper([&] {
