@@ -1,0 +1,64 @@
+#pragma once
+// How the engine and the framework hand back a failure the caller is expected to handle: the value, or
+// the reason it could not be had, in words fit for a log line.
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace vanto {
+
+// The failing side of a Result; converts to a Result of any type.
+struct Failure {
+    std::string reason;
+};
+
+inline Failure Fail(std::string reason) { return Failure{std::move(reason)}; }
+
+template <class T>
+class [[nodiscard]] Result {
+  public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Failure failure) : reason_(std::move(failure.reason)) {
+        if (reason_.empty()) reason_ = "unknown error";  // a failure always says something
+    }
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Empty when ok().
+    const std::string& reason() const { return reason_; }
+
+    T& value() & { return *value_; }
+    const T& value() const& { return *value_; }
+    T&& value() && { return std::move(*value_); }
+    T& operator*() & { return *value_; }
+    const T& operator*() const& { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    // The value, or `fallback` on failure.
+    T value_or(T fallback) const& { return value_ ? *value_ : std::move(fallback); }
+
+  private:
+    std::optional<T> value_;
+    std::string reason_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+  public:
+    Result() = default;
+    Result(Failure failure) : failed_(true), reason_(std::move(failure.reason)) {
+        if (reason_.empty()) reason_ = "unknown error";
+    }
+
+    bool ok() const { return !failed_; }
+    explicit operator bool() const { return ok(); }
+    const std::string& reason() const { return reason_; }
+
+  private:
+    bool failed_ = false;
+    std::string reason_;
+};
+
+using Status = Result<void>;
+
+}  // namespace vanto
