@@ -261,6 +261,25 @@ int ParseHead(std::string_view head, Request& r) {
     return 0;
 }
 
+// The path below the root a request names ("" for the root itself); nullopt for one that may not be
+// served: only a plain path, no encoded NUL, no ".." segment.
+std::optional<std::string> RootRelative(const std::string& path) {
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return std::nullopt;
+    std::string rel;
+    for (size_t start = 1; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view segment = std::string_view(path).substr(start, end - start);
+        if (segment == "..") return std::nullopt;
+        if (!segment.empty() && segment != ".") {
+            if (!rel.empty()) rel += '/';
+            rel += segment;
+        }
+        start = end + 1;
+    }
+    return rel;
+}
+
 long OpenBeneath(int dirFd, const char* path) {
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;  // a FIFO in the tree must not stop the loop
@@ -622,57 +641,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     int AnswerFile(const Request& r, const std::string& path, bool head, uint64_t& bodyBytes) {
-        // Only a plain path below the root: no encoded NUL, no ".." segment.
-        std::string rel;
-        bool bad = path.empty() || path[0] != '/' || path.find('\0') != std::string::npos;
-        for (size_t start = 1; !bad && start <= path.size();) {
-            size_t end = path.find('/', start);
-            if (end == std::string::npos) end = path.size();
-            const std::string_view segment = std::string_view(path).substr(start, end - start);
-            if (segment == "..") bad = true;
-            else if (!segment.empty() && segment != ".") {
-                if (!rel.empty()) rel += '/';
-                rel += segment;
-            }
-            start = end + 1;
-        }
-        if (bad) {
-            StartAnswer(400, "", "", closeAfter_);
-            out_ += "\r\n";
-            return 400;
-        }
-        struct stat st{};
-        int fd = rel.empty() ? -1 : loop_.shared.tree->Open(rel, st);
-        if (fd < 0) {
-            StartAnswer(404, "", "", closeAfter_);
-            out_ += "\r\n";
-            return 404;
-        }
-        // A compressed copy beside the file ("<name>.gz") goes to a client that takes gzip, as static
-        // servers do. Never for a range (those resume the file itself), and never a copy older than the
-        // file, which would be another version of it.
-        std::string encoding;
-        struct stat gzSt{};
-        const int gzFd = loop_.shared.tree->Open(rel + ".gz", gzSt);
-        if (gzFd >= 0) {
-            encoding = "Vary: Accept-Encoding\r\n";
-            const bool fresh = gzSt.st_mtim.tv_sec > st.st_mtim.tv_sec ||
-                               (gzSt.st_mtim.tv_sec == st.st_mtim.tv_sec && gzSt.st_mtim.tv_nsec >= st.st_mtim.tv_nsec);
-            if (fresh && r.range.empty() && AcceptsGzip(r.acceptEncoding)) {
-                ::close(fd);
-                fd = gzFd;
-                st = gzSt;
-                encoding += "Content-Encoding: gzip\r\n";
-            } else {
-                ::close(gzFd);
-            }
-        }
-        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        const std::optional<std::string> rel = RootRelative(path);
+        if (!rel) return AnswerEmpty(400);
+        ServedFile file = OpenServed(r, *rel);
+        if (file.fd < 0) return AnswerEmpty(404);
+        const uint64_t size = static_cast<uint64_t>(file.st.st_size);
         char etag[64];
         std::snprintf(etag, sizeof etag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
-                      static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull +
-                          static_cast<unsigned long long>(st.st_mtim.tv_nsec));
-        const std::string lastModified = HttpDate(st.st_mtim.tv_sec);
+                      static_cast<unsigned long long>(file.st.st_mtim.tv_sec) * 1000000000ull +
+                          static_cast<unsigned long long>(file.st.st_mtim.tv_nsec));
+        const std::string lastModified = HttpDate(file.st.st_mtim.tv_sec);
         std::string extra;
         extra.reserve(160);
         extra += "ETag: ";
@@ -681,8 +659,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         extra += lastModified;
         extra += "\r\n";
         // Ranges are of the file itself, not of its compressed copy.
-        if (encoding.find("Content-Encoding") == std::string::npos) extra += "Accept-Ranges: bytes\r\n";
-        extra += encoding;
+        if (!file.gzipped) extra += "Accept-Ranges: bytes\r\n";
+        extra += file.encoding;
 
         uint64_t first = 0, length = size;
         int status = 200;
@@ -692,7 +670,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             bool unsatisfiable = false;
             const auto range = ParseRange(std::string(r.range), size, unsatisfiable);
             if (current && unsatisfiable) {
-                ::close(fd);
+                ::close(file.fd);
                 StartAnswer(416, extra + "Content-Range: bytes */" + std::to_string(size) + "\r\n", "", closeAfter_);
                 out_ += "\r\n";
                 return 416;
@@ -708,29 +686,74 @@ class Connection : public std::enable_shared_from_this<Connection> {
         StartAnswer(status, extra, ContentType(path), closeAfter_, length);
         out_ += "\r\n";
         bodyBytes = length;
-        if (head || length == 0) {
-            ::close(fd);
-            return status;
-        }
-        if (length <= kInlineBytes) {
-            const size_t at = out_.size();
-            out_.resize(at + length);
-            size_t got = 0;
-            while (got < length) {
-                const ssize_t n = ::pread(fd, out_.data() + at + got, length - got, static_cast<off_t>(first + got));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                got += static_cast<size_t>(n);
-            }
-            ::close(fd);
-            // The file got shorter: what there is goes out and the connection ends short of its length.
-            if (got < length) out_.resize(at + got), closeAfter_ = true, shortFile_ = true;
-            return status;
-        }
-        file_ = fd;
-        fileOffset_ = static_cast<off_t>(first);
-        fileLeft_ = length;
+        if (head || length == 0)
+            ::close(file.fd);
+        else
+            QueueBody(file.fd, first, length);
         return status;
+    }
+
+    int AnswerEmpty(int status) {
+        StartAnswer(status, "", "", closeAfter_);
+        out_ += "\r\n";
+        return status;
+    }
+
+    // An open file to answer with, and the headers that say which form of it that is.
+    struct ServedFile {
+        int fd = -1;
+        struct stat st {};
+        bool gzipped = false;
+        std::string encoding;  // Vary and Content-Encoding lines
+    };
+
+    // A compressed copy beside the file ("<name>.gz") goes to a client that takes gzip, as static
+    // servers do. Never for a range (those resume the file itself), and never a copy older than the
+    // file, which would be another version of it.
+    ServedFile OpenServed(const Request& r, const std::string& rel) {
+        ServedFile file;
+        if (rel.empty()) return file;
+        file.fd = loop_.shared.tree->Open(rel, file.st);
+        if (file.fd < 0) return file;
+        struct stat gzSt{};
+        const int gzFd = loop_.shared.tree->Open(rel + ".gz", gzSt);
+        if (gzFd < 0) return file;
+        file.encoding = "Vary: Accept-Encoding\r\n";
+        const struct stat& st = file.st;
+        const bool fresh = gzSt.st_mtim.tv_sec > st.st_mtim.tv_sec ||
+                           (gzSt.st_mtim.tv_sec == st.st_mtim.tv_sec && gzSt.st_mtim.tv_nsec >= st.st_mtim.tv_nsec);
+        if (fresh && r.range.empty() && AcceptsGzip(r.acceptEncoding)) {
+            ::close(file.fd);
+            file.fd = gzFd;
+            file.st = gzSt;
+            file.gzipped = true;
+            file.encoding += "Content-Encoding: gzip\r\n";
+        } else {
+            ::close(gzFd);
+        }
+        return file;
+    }
+
+    // Small bodies go out with the head; larger ones stream from the file as the client takes them.
+    void QueueBody(int fd, uint64_t first, uint64_t length) {
+        if (length > kInlineBytes) {
+            file_ = fd;
+            fileOffset_ = static_cast<off_t>(first);
+            fileLeft_ = length;
+            return;
+        }
+        const size_t at = out_.size();
+        out_.resize(at + length);
+        size_t got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(fd, out_.data() + at + got, length - got, static_cast<off_t>(first + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        // The file got shorter: what there is goes out and the connection ends short of its length.
+        if (got < length) out_.resize(at + got), closeAfter_ = true, shortFile_ = true;
     }
 
     void Write() {
