@@ -41,8 +41,8 @@ class PlayerWindow : public vanto::EngineService {
         int windowHeight = 0;
     };
 
-    // Opens the window; null with `error` set when SDL cannot (no display, no video driver).
-    static std::shared_ptr<PlayerWindow> Open(const Options& options, std::string& error);
+    // Opens the window; throws PlayerError (exit status 2) when SDL cannot (no display, no video driver).
+    static std::shared_ptr<PlayerWindow> Open(const Options& options);
     ~PlayerWindow() override;
 
     // A text shown over the game in a box across the bottom of the window until cleared (for example
