@@ -27,7 +27,7 @@
 #include "player/PlayerSession.h"
 #include "player/Screenshots.h"
 #include "player/TerminalUi.h"
-#include "player/Window.h"
+#include "player/PlayerWindow.h"
 #include "vanto/android/Activity.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/crypto/CryptoPrefs.h"

@@ -9,8 +9,9 @@
 #include "pack/Files.h"
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <sstream>
 
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/Font.h"
 #include "vanto/assets/Texture.h"

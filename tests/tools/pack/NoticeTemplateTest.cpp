@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pack/NewTemplates.h"
-#include "support/EngineFixture.h"
+#include "support/EngineTest.h"
+#include "support/Files.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Application.h"
 #include "vanto/ui/Controls.h"

@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildSettings.h"

@@ -9,9 +9,11 @@
 #include <regex>
 #include <set>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace {
 

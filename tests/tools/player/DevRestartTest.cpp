@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <regex>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace {
 

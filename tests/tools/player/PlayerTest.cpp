@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <set>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
 #include "vanto/assets/Texture.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
 #include "vanto/audio/AudioClip.h"
 #include "vanto/audio/Mixer.h"
 #include "vanto/audio/WavFile.h"

@@ -17,9 +17,11 @@
 #include <thread>
 #include <utility>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/audio/WavFile.h"
 

@@ -14,8 +14,10 @@
 #include "pack/History.h"
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/update/UpdateLists.h"
 

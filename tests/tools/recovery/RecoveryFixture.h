@@ -10,8 +10,10 @@
 
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace zelua_recovery_test {
 

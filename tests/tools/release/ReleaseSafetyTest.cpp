@@ -12,10 +12,12 @@
 
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/HttpServer.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/Loopback.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
+#include "support/Loopback.h"
+#include "support/TempDir.h"
 
 namespace {
 
