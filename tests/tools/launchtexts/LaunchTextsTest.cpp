@@ -13,8 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::ReadFile;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
 // The sample game in English, its main script saying what the version label shows and quitting.
 class LaunchTextsTest : public zelua_test::SampleReleaseTest {

@@ -12,6 +12,7 @@
 #include "support/Files.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/Font.h"
 #include "vanto/assets/Texture.h"
@@ -22,8 +23,6 @@ namespace zelua_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
 
 // A picture whose every pixel differs, so that a shifted or flipped region shows.
 vanto::PixelImage Pattern(int w, int h, uint8_t seed) {

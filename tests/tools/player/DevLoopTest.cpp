@@ -16,19 +16,12 @@
 #include "support/ServedPort.h"
 #include "support/TempDir.h"
 #include "support/Text.h"
+#include "support/ToolPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::LiveProcess;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
-const std::string kServe = ZELUA_SERVE_PATH;
+using namespace zelua_test;
 
 // How many frames a --strict run went on after its script error, as the player reports it; -1 when it
 // does not say.

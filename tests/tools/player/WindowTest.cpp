@@ -23,6 +23,7 @@
 #include "support/ServedPort.h"
 #include "support/TempDir.h"
 #include "support/Text.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/audio/WavFile.h"
 
@@ -32,14 +33,8 @@ bool SendWindowClose(const std::string& display, unsigned long window);
 
 namespace {
 
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::SourceDir;
+using namespace zelua_test;
 using Clock = std::chrono::steady_clock;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
-const std::string kServe = ZELUA_SERVE_PATH;
 
 bool OnPath(const std::string& program) {
     return RunProcess("/bin/sh", {"-c", "command -v " + program}).exitCode == 0;

@@ -21,9 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::WriteFile;
-
-using zelua_test::ConnectLoopback;
+using namespace zelua_test;
 
 // True once the server has closed the connection (end of stream or reset) within `seconds`.
 bool ClosedByServer(int fd, double seconds) {

@@ -30,9 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
 // The sample game built as plain bundles (the OnlineWeChatVomu server type does not scramble).
 class PublishTest : public ::testing::Test {
