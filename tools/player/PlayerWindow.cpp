@@ -206,10 +206,15 @@ struct PlayerWindow::Impl {
         int pitch = 0;
         FrameScaler::Order order = FrameScaler::Order::RGBA;
     };
-    void Compose(const Canvas& canvas, int from, int to, bool statsShown, bool errorShown);
-    void ComposeSurface(int from, int to, bool statsShown, bool errorShown);
-    bool PresentShm(int from, int to, bool statsShown, bool errorShown);
-    void PresentSurface(int from, int to, bool statsShown, bool errorShown);
+    // Which overlays go over the frame.
+    struct Overlays {
+        bool stats = false;
+        bool error = false;
+    };
+    void Compose(const Canvas& canvas, int from, int to, Overlays overlays);
+    void ComposeSurface(int from, int to, Overlays overlays);
+    bool PresentShm(int from, int to, Overlays overlays);
+    void PresentSurface(int from, int to, Overlays overlays);
 
     // Input of one frame, SDL's events into the engine's.
     bool ToGame(double x, double y, bool scaleFromWindow, vanto::Vector2& out) const;
@@ -258,7 +263,7 @@ bool PixelOrder(const SDL_PixelFormat* f, FrameScaler::Order& order) {
 }  // namespace
 
 // Rows [from, to) of the window: black bars, the scaled frame, the overlays over both.
-void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, bool statsShown, bool errorShown) {
+void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, Overlays overlays) {
     uint8_t* const pixels = canvas.pixels;
     const int pitch = canvas.pitch;
     const FrameScaler::Order order = canvas.order;
@@ -280,11 +285,11 @@ void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, bool st
                      from - box.y, to - box.y);
     }
     const bool bgra = order == FrameScaler::Order::BGRA;
-    if (statsShown) BlendOver(stats, StatsRect(true), pixels, pitch, surfaceW, from, to, bgra);
-    if (errorShown) BlendOver(error, ErrorRect(true), pixels, pitch, surfaceW, from, to, bgra);
+    if (overlays.stats) BlendOver(stats, StatsRect(true), pixels, pitch, surfaceW, from, to, bgra);
+    if (overlays.error) BlendOver(error, ErrorRect(true), pixels, pitch, surfaceW, from, to, bgra);
 }
 
-void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool errorShown) {
+void PlayerWindow::Impl::ComposeSurface(int from, int to, Overlays overlays) {
     FrameScaler::Order order = FrameScaler::Order::RGBA;
     SDL_Surface* target = surface;
     if (!PixelOrder(surface->format, order)) {
@@ -297,7 +302,7 @@ void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool 
         order = FrameScaler::Order::RGBA;
     }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    Compose({static_cast<uint8_t*>(target->pixels), target->pitch, order}, from, to, statsShown, errorShown);
+    Compose({static_cast<uint8_t*>(target->pixels), target->pitch, order}, from, to, overlays);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (target == shadow) {
         SDL_Rect band{0, from, surfaceW, to - from};
@@ -307,7 +312,7 @@ void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool 
 
 // Rows [from, to) composed into the buffer the server is done with and put; false when no shared
 // image can be had (the caller falls back to SDL's window surface).
-bool PlayerWindow::Impl::PresentShm(int from, int to, bool statsShown, bool errorShown) {
+bool PlayerWindow::Impl::PresentShm(int from, int to, Overlays overlays) {
     if (surfaceW <= 0 || surfaceH <= 0) return true;  // nothing to show in a window of no size
     if (from >= to) {
         if (!needPresent || shm->Repaint()) {
@@ -328,15 +333,15 @@ bool PlayerWindow::Impl::PresentShm(int from, int to, bool statsShown, bool erro
         from = 0;
         to = surfaceH;
     }
-    Compose({b->pixels, b->pitch, b->order}, from, to, statsShown, errorShown);
+    Compose({b->pixels, b->pitch, b->order}, from, to, overlays);
     shm->Put(from, to);
     needPresent = false;
     return true;
 }
 
-void PlayerWindow::Impl::PresentSurface(int from, int to, bool statsShown, bool errorShown) {
+void PlayerWindow::Impl::PresentSurface(int from, int to, Overlays overlays) {
     if (from < to) {
-        ComposeSurface(from, to, statsShown, errorShown);
+        ComposeSurface(from, to, overlays);
         if (!needPresent) {
             SDL_Rect band{0, from, surfaceW, to - from};
             SDL_UpdateWindowSurfaceRects(window, &band, 1);
@@ -726,7 +731,7 @@ void PlayerWindow::Present() {
             m.Dirty(0, h);
         }
         const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
-        if (m.PresentShm(from, to, statsShown_, !errorText_.empty())) {
+        if (m.PresentShm(from, to, {statsShown_, !errorText_.empty()})) {
             m.dirtyFrom = m.dirtyTo = 0;
             return;
         }
@@ -745,7 +750,7 @@ void PlayerWindow::Present() {
     }
     const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
     m.dirtyFrom = m.dirtyTo = 0;
-    m.PresentSurface(from, to, statsShown_, !errorText_.empty());
+    m.PresentSurface(from, to, {statsShown_, !errorText_.empty()});
 }
 
 }  // namespace zelua::player
