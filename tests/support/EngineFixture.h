@@ -1,5 +1,5 @@
 #pragma once
-// The engine and runtime fixtures with the helpers their tests use.
+// The engine and runtime fixtures, and the temporary folders, files and text counts their tests use.
 #include "support/EngineTest.h"
 #include "support/Files.h"
 #include "support/RuntimeTest.h"
