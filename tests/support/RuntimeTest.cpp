@@ -3,20 +3,16 @@
 #include <chrono>
 #include <thread>
 
-#include "support/EngineTest.h"
-
 namespace zelua_test {
 
 void RuntimeTest::SetUp() {
-    PrepareApplicationDirs(root_, persistentDir_, streamingDir_);
-    log_ = std::make_unique<vanto::LogCapture>();
+    AppDirsTest::SetUp();
     runtime_ = std::make_unique<vanto::Runtime>();
 }
 
 void RuntimeTest::TearDown() {
     runtime_.reset();
-    log_.reset();
-    vanto::Application::Reset();
+    AppDirsTest::TearDown();
 }
 
 bool RuntimeTest::FramesUntil(const std::function<bool()>& done, double seconds) {

@@ -1,20 +1,16 @@
 #pragma once
 // A fresh runtime (engine, web service, stored preferences) with its own writable and packaged
 // directories.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
-#include <string>
 
-#include "support/TempDir.h"
-#include "vanto/core/Log.h"
+#include "support/AppDirsTest.h"
 #include "vanto/runtime/Runtime.h"
 
 namespace zelua_test {
 
 // Like EngineTest, with the web service and stored preferences the framework expects.
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public AppDirsTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -24,10 +20,6 @@ protected:
     // Runs frames (sleeping a little between them, for real network traffic) until `done` or a deadline.
     bool FramesUntil(const std::function<bool()>& done, double seconds = 10);
 
-    TempDir root_;
-    std::string persistentDir_;
-    std::string streamingDir_;
-    std::unique_ptr<vanto::LogCapture> log_;
     std::unique_ptr<vanto::Runtime> runtime_;
 };
 
