@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "vanto/core/Log.h"
+#include "vanto/core/Debug.h"
 
 namespace vanto {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vanto/core/Log.h"
+#include "vanto/core/DetailedError.h"
 
 struct lua_State;
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <sstream>
 
-#include "vanto/core/Log.h"
+#include "vanto/core/LogCapture.h"
 
 namespace fs = std::filesystem;
 using vanto::LogCapture;
