@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "vanto/base/Result.h"
 #include "vanto/core/Debug.h"
 
 namespace vanto {
@@ -43,7 +44,7 @@ json FloatToJson(float v) {
     return static_cast<double>(v);
 }
 
-float FloatFromJson(const json& j) {
+Result<float> FloatFromJson(const json& j) {
     if (j.is_number()) return static_cast<float>(j.get<double>());
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
@@ -51,7 +52,7 @@ float FloatFromJson(const json& j) {
         if (s == "Infinity") return std::numeric_limits<float>::infinity();
         if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
     }
-    throw std::runtime_error("bad float value");
+    return Fail("bad float value");
 }
 
 json ToJson(const PrefsStore::Value& v) {
@@ -69,19 +70,25 @@ json ToJson(const PrefsStore::Value& v) {
     return e;
 }
 
-PrefsStore::Value FromJson(const json& e) {
+// Entries whose fields are missing or of the wrong JSON kind throw the JSON library's error, which the
+// file's reader reports like any other.
+Result<PrefsStore::Value> FromJson(const json& e) {
     const auto& type = e.at("type").get_ref<const std::string&>();
     const json& value = e.at("value");
-    if (type == "string") return value.get<std::string>();
+    if (type == "string") return PrefsStore::Value(value.get<std::string>());
     if (type == "int") {
-        if (!value.is_number_integer()) throw std::runtime_error("bad int value");
+        if (!value.is_number_integer()) return Fail("bad int value");
         auto n = value.get<int64_t>();
         if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-            throw std::runtime_error("int value out of range");
-        return static_cast<int32_t>(n);
+            return Fail("int value out of range");
+        return PrefsStore::Value(static_cast<int32_t>(n));
     }
-    if (type == "float") return FloatFromJson(value);
-    throw std::runtime_error("unknown entry type '" + type + "'");
+    if (type == "float") {
+        auto f = FloatFromJson(value);
+        if (!f) return Fail(f.reason());
+        return PrefsStore::Value(*f);
+    }
+    return Fail("unknown entry type '" + type + "'");
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -111,6 +118,70 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
+using Entries = std::map<std::string, PrefsStore::Value, std::less<>>;
+
+// The entries of an existing preferences file, all or none.
+Result<Entries> ReadEntries(const std::string& path, const fs::file_status& status, std::error_code ec) {
+    if (ec) return Fail(ec.message());
+    if (!fs::is_regular_file(status)) return Fail("not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(ErrnoText());
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return Fail("read error");
+    try {
+        json doc = json::parse(text.str());
+        if (!doc.is_object() || doc.value("version", 0) != kFormatVersion)
+            return Fail("not a preferences file of this version");
+        Entries loaded;
+        for (auto& [key, e] : doc.at("entries").items()) {
+            auto value = FromJson(e);
+            if (!value) return Fail(value.reason());
+            loaded.emplace(key, std::move(*value));
+        }
+        return loaded;
+    } catch (const json::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+// Writes `data` to `path` through a temporary file in the same folder, flushed and renamed over it.
+Status WriteAtomically(const std::string& path, const std::string& data) {
+    fs::path target(path);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+
+    // Created private (0600): preferences are the user's own data. Named "<file>.tmp-<pid>-<n>", the
+    // pattern of every atomic write, so a later start can tell one abandoned by a kill and remove it.
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    ::unlink(tmp.c_str());  // one of an earlier process that had this id
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    auto fail = [&](const std::string& what) {
+        std::string reason = what + ": " + ErrnoText();
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return Fail(reason);
+    };
+    if (fd < 0) return Fail("cannot create a temporary file: " + ErrnoText());
+    if (!WriteAll(fd, data)) return fail("write");
+    if (::fsync(fd) != 0) return fail("fsync");
+    if (::close(fd) != 0) {
+        fd = -1;
+        return fail("close");
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    // The rename itself is only durable once the folder's entry is on disk.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
@@ -132,32 +203,17 @@ void PrefsStore::Load() {
     std::error_code ec;
     auto status = fs::status(path_, ec);
     if (status.type() == fs::file_type::not_found) return;
-
-    std::string problem;
-    try {
-        if (ec) throw std::runtime_error(ec.message());
-        if (!fs::is_regular_file(status)) throw std::runtime_error("not a regular file");
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) throw std::runtime_error(ErrnoText());
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) throw std::runtime_error("read error");
-        json doc = json::parse(text.str());
-        if (!doc.is_object() || doc.value("version", 0) != kFormatVersion)
-            throw std::runtime_error("not a preferences file of this version");
-        std::map<std::string, Value, std::less<>> loaded;
-        for (auto& [key, e] : doc.at("entries").items()) loaded.emplace(key, FromJson(e));
-        entries_ = std::move(loaded);
+    auto loaded = ReadEntries(path_, status, ec);
+    if (loaded) {
+        entries_ = std::move(*loaded);
         return;
-    } catch (const std::exception& e) {
-        problem = e.what();
     }
 
     // Nothing of a damaged file is trusted, but it is kept for whoever wants to look at it.
     std::string aside = AsideName(path_);
     fs::rename(path_, aside, ec);
     std::string kept = ec ? "it could not be moved aside (" + ec.message() + ")" : "it is kept as " + aside;
-    Debug::LogWarning("Preferences file " + path_ + " is damaged or unreadable (" + problem +
+    Debug::LogWarning("Preferences file " + path_ + " is damaged or unreadable (" + loaded.reason() +
                       "); starting with empty preferences; " + kept);
 }
 
@@ -209,8 +265,8 @@ std::vector<std::string> PrefsStore::Keys() const {
     return keys;
 }
 
-bool PrefsStore::Save() const {
-    if (path_.empty()) return true;
+Status PrefsStore::Save() const {
+    if (path_.empty()) return {};
     json entries = json::object();
     for (auto& [k, v] : entries_) entries[k] = ToJson(v);
     json doc = {{"version", kFormatVersion}, {"entries", std::move(entries)}};
@@ -220,49 +276,12 @@ bool PrefsStore::Save() const {
         data = doc.dump(1, '\t', false, json::error_handler_t::replace);
     } catch (const std::exception& e) {
         Debug::LogWarning("Preferences file " + path_ + " not saved: " + e.what());
-        return false;
+        return Fail(e.what());
     }
     data.push_back('\n');
-
-    fs::path target(path_);
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-
-    // Created private (0600): preferences are the user's own data. Named "<file>.tmp-<pid>-<n>", the
-    // pattern of every atomic write, so a later start can tell one abandoned by a kill and remove it.
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    ::unlink(tmp.c_str());  // one of an earlier process that had this id
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    auto fail = [&](const std::string& what) {
-        std::string reason = what + ": " + ErrnoText();
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        Debug::LogWarning("Preferences file " + path_ + " not saved (" + reason + ")");
-        return false;
-    };
-    if (fd < 0) {
-        std::string reason = ErrnoText();
-        Debug::LogWarning("Preferences file " + path_ +
-                          " not saved (cannot create a temporary file: " + reason + ")");
-        return false;
-    }
-    if (!WriteAll(fd, data)) return fail("write");
-    if (::fsync(fd) != 0) return fail("fsync");
-    if (::close(fd) != 0) {
-        fd = -1;
-        return fail("close");
-    }
-    fd = -1;
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename");
-    // The rename itself is only durable once the folder's entry is on disk.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    Status written = WriteAtomically(path_, data);
+    if (!written) Debug::LogWarning("Preferences file " + path_ + " not saved (" + written.reason() + ")");
+    return written;
 }
 
 void StoredPreferences::SetString(const std::string& key, std::string value) {

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "vanto/base/Result.h"
+
 namespace vanto {
 
 class PrefsStore {
@@ -50,8 +52,8 @@ class PrefsStore {
 
     // Writes the file atomically: a temporary file in the same folder, flushed to disk, then renamed
     // over the old one, and the folder flushed. A crash at any point leaves either the old file or
-    // the new one. Logs a warning and returns false on failure; does nothing for an in-memory store.
-    bool Save() const;
+    // the new one. Logs a warning and gives the reason on failure; does nothing for an in-memory store.
+    Status Save() const;
 
   private:
     void Load();
