@@ -7,17 +7,19 @@
 namespace vanto::script {
 
 namespace {
-std::mutex& TypeMutex() {
+std::mutex& InternedTypesMutex() {
     static std::mutex m;
     return m;
 }
-std::map<std::string, TypeRef>& TypeCache() {
-    static std::map<std::string, TypeRef> cache;
-    return cache;
+// One type object per full name: type objects are equal (also to scripts) only when they are the same
+// object, so two lookups of one type must give one object.
+std::map<std::string, TypeRef>& InternedTypes() {
+    static std::map<std::string, TypeRef> types;
+    return types;
 }
 TypeRef Intern(TypeDesc d) {
-    std::lock_guard lock(TypeMutex());
-    auto& slot = TypeCache()[d.name];
+    std::lock_guard lock(InternedTypesMutex());
+    auto& slot = InternedTypes()[d.name];
     if (!slot) slot = std::make_shared<const TypeDesc>(std::move(d));
     return slot;
 }
