@@ -1,5 +1,6 @@
 #include "vanto/prefs/StoredPreferences.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +11,14 @@
 #include <limits>
 #include <sstream>
 
-#include "vanto/core/Log.h"
+#include "vanto/core/LogCapture.h"
 
 namespace fs = std::filesystem;
 using vanto::LogCapture;
 using vanto::LogType;
 using vanto::StoredPreferences;
 using vanto::PrefsStore;
+using vanto::Status;
 
 namespace {
 
@@ -124,8 +126,15 @@ TEST_F(PrefsTest, FailedSaveReportsAndLeavesNoTemporaryFile) {
     noFolder.SetInt("n", 1);
 
     LogCapture log;
-    EXPECT_FALSE(store.Save());
-    EXPECT_FALSE(noFolder.Save());
+    Status replaced = store.Save();
+    Status created = noFolder.Save();
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(created);
+    // The caller gets what the warning says.
+    EXPECT_THAT(replaced.reason(), ::testing::StartsWith("rename: "));
+    EXPECT_THAT(created.reason(), ::testing::StartsWith("cannot create a temporary file: "));
+    EXPECT_EQ(log.Count("not saved (" + replaced.reason() + ")", LogType::Warning), 1);
+    EXPECT_EQ(log.Count("not saved (" + created.reason() + ")", LogType::Warning), 1);
     EXPECT_EQ(log.Count("not saved", LogType::Warning), 2);
     EXPECT_TRUE(fs::is_directory(dir_ / "prefs.json" / "inside"));
     EXPECT_EQ(DirEntries(), (std::vector<std::string>{"file", "prefs.json"}));

@@ -1,15 +1,6 @@
-#include "vanto/android/Activity.h"
-
-#include <mutex>
+#include "vanto/android/JavaValue.h"
 
 namespace vanto::android {
-
-namespace {
-
-std::mutex g_mutex;
-std::shared_ptr<Activity> g_activity;
-
-}  // namespace
 
 const char* JavaTypeName(JavaType type) {
     switch (type) {
@@ -53,16 +44,6 @@ std::string JavaSignatureText(const std::string& method, std::span<const JavaVal
     }
     s += ')';
     return s;
-}
-
-std::shared_ptr<Activity> AndroidPlayer::currentActivity() {
-    std::lock_guard lock(g_mutex);
-    return g_activity;
-}
-
-void AndroidPlayer::set_currentActivity(std::shared_ptr<Activity> activity) {
-    std::lock_guard lock(g_mutex);
-    g_activity = std::move(activity);
 }
 
 }  // namespace vanto::android

@@ -1,8 +1,12 @@
-#include "vanto/core/Log.h"
+#include "vanto/core/Debug.h"
 
 #include <atomic>
-#include <cstdio>
 #include <map>
+#include <mutex>
+#include <vector>
+
+#include "vanto/core/DetailedError.h"
+#include "vanto/core/LogSink.h"
 
 namespace vanto {
 
@@ -24,17 +28,6 @@ LogState& State() {
 thread_local bool t_raising = false;
 
 }  // namespace
-
-const char* LogTypeName(LogType type) {
-    switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
-    }
-    return "Log";
-}
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     auto& s = State();
@@ -102,66 +95,6 @@ void Debug::RemoveSink(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.sinks.erase(id);
-}
-
-StreamLogSink::StreamLogSink(std::FILE* stream, bool ownsStream) : stream_(stream), owns_(ownsStream) {}
-
-StreamLogSink::~StreamLogSink() {
-    if (owns_ && stream_) std::fclose(stream_);
-}
-
-std::shared_ptr<StreamLogSink> StreamLogSink::OpenFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return nullptr;
-    return std::make_shared<StreamLogSink>(f, true);
-}
-
-void StreamLogSink::Write(LogType, const std::string& message) {
-    std::fwrite(message.data(), 1, message.size(), stream_);
-    std::fputc('\n', stream_);
-    std::fflush(stream_);
-}
-
-struct LogCapture::Store : LogSink {
-    mutable std::mutex mutex;
-    std::vector<Line> lines;
-    void Write(LogType type, const std::string& message) override {
-        std::lock_guard lock(mutex);
-        lines.push_back({type, message});
-    }
-};
-
-LogCapture::LogCapture() : store_(std::make_shared<Store>()) { sinkId_ = Debug::AddSink(store_); }
-LogCapture::~LogCapture() { Debug::RemoveSink(sinkId_); }
-
-std::vector<LogCapture::Line> LogCapture::Lines() const {
-    std::lock_guard lock(store_->mutex);
-    return store_->lines;
-}
-
-std::vector<std::string> LogCapture::Texts() const {
-    std::vector<std::string> out;
-    for (auto& l : Lines()) out.push_back(l.text);
-    return out;
-}
-
-int LogCapture::Count(std::string_view fragment) const {
-    int n = 0;
-    for (auto& l : Lines())
-        if (l.text.find(fragment) != std::string::npos) ++n;
-    return n;
-}
-
-int LogCapture::Count(std::string_view fragment, LogType type) const {
-    int n = 0;
-    for (auto& l : Lines())
-        if (l.type == type && l.text.find(fragment) != std::string::npos) ++n;
-    return n;
-}
-
-void LogCapture::Clear() {
-    std::lock_guard lock(store_->mutex);
-    store_->lines.clear();
 }
 
 }  // namespace vanto

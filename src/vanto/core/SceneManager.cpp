@@ -1,0 +1,20 @@
+#include "vanto/core/SceneManager.h"
+
+#include "vanto/core/Engine.h"
+
+namespace vanto {
+
+void SceneManager::LoadScene(const std::string& name) {
+    Engine* e = Engine::Current();
+    if (e) e->LoadScene(name);
+}
+std::string SceneManager::activeSceneName() {
+    Engine* e = Engine::Current();
+    return e ? e->activeSceneName() : std::string();
+}
+int SceneManager::activeSceneIndex() {
+    Engine* e = Engine::Current();
+    return e ? e->activeSceneIndex() : 0;
+}
+
+}  // namespace vanto
