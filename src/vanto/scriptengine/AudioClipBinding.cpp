@@ -1,10 +1,10 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "vanto/audio/AudioClip.h"
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 
 namespace vanto::scriptengine {
 
@@ -20,11 +20,11 @@ void BindAudioClip(Registry& reg) {
         .StaticFunction(
             "Create",
             [](const std::string& name, int channels, int frequency, const std::vector<float>& samples) {
-                if (channels < 1 || channels > 8) throw std::invalid_argument("channels must be 1 to 8");
+                if (channels < 1 || channels > 8) throw script::ScriptError("channels must be 1 to 8");
                 if (frequency < 1000 || frequency > 192000)
-                    throw std::invalid_argument("frequency must be 1000 to 192000 samples a second");
+                    throw script::ScriptError("frequency must be 1000 to 192000 samples a second");
                 if (samples.size() % channels != 0)
-                    throw std::invalid_argument("the sample count is not a whole number of frames");
+                    throw script::ScriptError("the sample count is not a whole number of frames");
                 std::vector<float> s(samples.size());
                 for (size_t i = 0; i < s.size(); ++i)
                     s[i] = std::isfinite(samples[i]) ? std::fmax(-1.0f, std::fmin(1.0f, samples[i])) : 0.0f;

@@ -1,10 +1,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include <stdexcept>
-
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Object.h"
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 #include "vanto/scriptengine/ComponentTypes.h"
 
 namespace vanto::scriptengine {
@@ -18,14 +17,14 @@ namespace {
 // Object.Instantiate: a scene object, a component (the copy's component of the same place comes
 // back) or an object template.
 Object* InstantiateObject(Object* original, Transform* parent, bool worldPositionStays) {
-    if (!original) throw std::invalid_argument("The Object you want to instantiate is null.");
+    if (!original) throw script::ScriptError("The Object you want to instantiate is null.");
     // A template has no world position of its own: its root's local values are kept either way.
     if (auto* tmpl = dynamic_cast<GameObjectTemplate*>(original)) return tmpl->Instantiate(parent);
     if (auto* go = dynamic_cast<GameObject*>(original))
         return GameObject::Instantiate(*go, parent, worldPositionStays);
     if (auto* c = dynamic_cast<Component*>(original)) {
         GameObject* from = c->gameObject();
-        if (!from) throw std::invalid_argument("the component is on no scene object");
+        if (!from) throw script::ScriptError("the component is on no scene object");
         GameObject* copy = GameObject::Instantiate(*from, parent, worldPositionStays);
         if (!copy) return nullptr;
         if (c == from->transform()) return copy->transform();
@@ -41,7 +40,7 @@ Object* InstantiateObject(Object* original, Transform* parent, bool worldPositio
             if (typeid(*k) == typeid(*c) && rank-- == 0) return k;
         return nullptr;  // its kind cannot be copied (logged)
     }
-    throw std::invalid_argument(original->name() + " cannot be instantiated");
+    throw script::ScriptError(original->name() + " cannot be instantiated");
 }
 
 }  // namespace

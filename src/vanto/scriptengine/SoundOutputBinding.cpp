@@ -1,10 +1,9 @@
 // The sound output's global settings; read with no running engine, they raise a script error.
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include <stdexcept>
-
 #include "vanto/audio/AudioService.h"
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 
 namespace vanto::scriptengine {
 
@@ -16,7 +15,7 @@ struct SoundOutput {};
 
 audio::AudioService& Output() {
     auto* s = audio::AudioService::Current();
-    if (!s) throw std::runtime_error("there is no running engine to play sound");
+    if (!s) throw script::ScriptError("there is no running engine to play sound");
     return *s;
 }
 

@@ -1,9 +1,8 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include <stdexcept>
-
 #include "vanto/assets/Texture.h"
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 
 namespace vanto::scriptengine {
 
@@ -16,7 +15,7 @@ void BindSprite(Registry& reg) {
     reg.Class<Sprite, Asset>("VantoEngine.Sprite")
         .StaticFunction("Create",
                         [](TexturePtr t) {
-                            if (!t) throw std::invalid_argument("Sprite.Create: no texture");
+                            if (!t) throw script::ScriptError("Sprite.Create: no texture");
                             return Sprite::Create(std::move(t));
                         },
                         {"texture"})

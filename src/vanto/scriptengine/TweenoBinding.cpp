@@ -1,8 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include <stdexcept>
-
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
 #include "vanto/tween/Tweeno.h"
 
@@ -21,7 +20,7 @@ void AddTo(B& b) {
     b.StaticFunction(
         "To",
         [](std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration) {
-            if (!getter || !setter) throw std::invalid_argument("Tweeno.To needs a getter and a setter");
+            if (!getter || !setter) throw script::ScriptError("Tweeno.To needs a getter and a setter");
             return Tweeno::To<T>(std::move(getter), std::move(setter), endValue, duration);
         },
         {"getter", "setter", "endValue", "duration"});

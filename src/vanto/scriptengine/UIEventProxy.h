@@ -1,9 +1,9 @@
 #pragma once
 // UI events (`button.onClick`, `slider.onValueChanged`) as scripts hold them. For binding files only.
 #include <map>
-#include <stdexcept>
 
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 #include "vanto/ui/Controls.h"
 
 namespace vanto::scriptengine {
@@ -27,7 +27,7 @@ struct UIEventProxy {
     }
     Event& Resolve() const {
         Owner* o = owner.get();
-        if (!o) throw std::runtime_error("the event's object is destroyed");
+        if (!o) throw script::ScriptError("the event's object is destroyed");
         return get(*o);
     }
     Subscriptions& SubsOf(Event& ev) const {
@@ -41,7 +41,7 @@ struct UIEventProxy {
         return {nullptr, nullptr};
     }
     void AddListener(std::function<void(A...)> fn) {
-        if (!fn) throw std::invalid_argument("listener expected, got nil");
+        if (!fn) throw script::ScriptError("listener expected, got nil");
         Event& ev = Resolve();
         auto key = KeyOf(fn);
         int id = ev.AddListener(std::move(fn));

@@ -1,10 +1,9 @@
 // A nil address (or type, suffix) counts as empty (no type): the helpers log "url is null" and stop.
 #include "zelua/net/ClassBindings.h"
 
-#include <stdexcept>
-
 #include "vanto/assets/Texture.h"
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 #include "vanto/ui/Graphic.h"
 #include "zelua/net/LoadUtils.h"
 #include "zelua/net/SimpleHttp.h"
@@ -49,13 +48,13 @@ void BindLoadUtils(vanto::script::Registry& reg) {
         .StaticFunction("InitSprite",
                         [](HttpBodyHandler* downloadHandler, float nRx) -> std::shared_ptr<vanto::Sprite> {
                             if (!downloadHandler || !downloadHandler->request())
-                                throw std::invalid_argument("the download handler is null");
+                                throw vanto::script::ScriptError("the download handler is null");
                             return LoadUtils::InitSprite(*downloadHandler->request(), nRx);
                         },
                         {"downloadHandler", "nRx"})
         .StaticFunction("SetChildImage",
                         [](vanto::ui::Image* image, const std::string& url, const std::string& name) {
-                            if (!image) throw std::invalid_argument("the image is null");
+                            if (!image) throw vanto::script::ScriptError("the image is null");
                             LoadUtils::SetChildImage(*image, url, name);
                         },
                         {"image", "url", "name"})

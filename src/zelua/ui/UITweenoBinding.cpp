@@ -1,8 +1,7 @@
 #include "zelua/ui/ClassBindings.h"
 
-#include <stdexcept>
-
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
 #include "vanto/tween/Tweeno.h"
 #include "zelua/ui/UITweeno.h"
@@ -32,7 +31,7 @@ void BindUITweeno(vanto::script::Registry& reg) {
         .StaticFunction("To",
                         [](vanto::Color start, std::function<void(vanto::Color)> setter, vanto::Color to,
                            float duration) {
-                            if (!setter) throw std::invalid_argument("UITweeno.To needs a setter");
+                            if (!setter) throw vanto::script::ScriptError("UITweeno.To needs a setter");
                             return vanto::Tweeno::To<vanto::Color>([start] { return start; },
                                                                    std::move(setter), to, duration);
                         },
