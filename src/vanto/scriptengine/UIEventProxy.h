@@ -21,9 +21,10 @@ struct UIEventProxy {
         Handle<Owner> owner;
         std::vector<std::pair<std::pair<const void*, const void*>, int>> ids;  // (function, machine) -> id
     };
-    static std::map<const void*, Subscriptions>& Table() {
-        static std::map<const void*, Subscriptions> t;
-        return t;
+    // The script listeners of every event, by the event's address.
+    static std::map<const void*, Subscriptions>& SubscriptionsByEvent() {
+        static std::map<const void*, Subscriptions> byEvent;
+        return byEvent;
     }
     Event& Resolve() const {
         Owner* o = owner.get();
@@ -31,7 +32,7 @@ struct UIEventProxy {
         return get(*o);
     }
     Subscriptions& SubsOf(Event& ev) const {
-        auto& s = Table()[&ev];
+        auto& s = SubscriptionsByEvent()[&ev];
         if (s.owner.get() != owner.get()) s = Subscriptions{owner, {}};  // stale entry of a dead control
         return s;
     }

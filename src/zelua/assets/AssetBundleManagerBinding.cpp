@@ -17,9 +17,9 @@ namespace {
 using M = AssetBundleManager;
 using ManagerClass = vanto::script::ClassBuilder<M>;
 
+// Bundle cache and residency.
 void AddCaches(ManagerClass& b) {
-    b  // Bundle cache and residency.
-        .Method("IsAssetBundleLoaded", &M::IsAssetBundleLoaded, {"assetbundleName"})
+    b.Method("IsAssetBundleLoaded", &M::IsAssetBundleLoaded, {"assetbundleName"})
         .Method("GetAssetBundleCache", &M::GetAssetBundleCache, {"assetbundleName"})
         .Method("AddAssetBundleCache", &M::AddAssetBundleCache, {"assetbundleName", "assetbundle"})
         .Method("RemoveAssetBundleCache", &M::RemoveAssetBundleCache, {"assetbundleName"})
@@ -47,14 +47,14 @@ void AddCaches(ManagerClass& b) {
                 {"assetbundleName", "postfix", "AssetType", "bOnlyLoadHeader"});
 }
 
+// Loading and requests.
 void AddLoading(ManagerClass& b) {
-    b  // Loading and requests.
-        .Method("LoadAssetBundleAsync",
-                [](Self<M> m, const std::string& name, std::optional<vanto::AssetType> type,
-                   std::optional<bool> header) {
-                    return m->LoadAssetBundleAsync(name, type, header.value_or(false));
-                },
-                {"assetbundleName", "assetType", "bOnlyLoadHeader"})
+    b.Method("LoadAssetBundleAsync",
+             [](Self<M> m, const std::string& name, std::optional<vanto::AssetType> type,
+                std::optional<bool> header) {
+                 return m->LoadAssetBundleAsync(name, type, header.value_or(false));
+             },
+             {"assetbundleName", "assetType", "bOnlyLoadHeader"})
         .Method("LoadAssetAsync",
                 [](Self<M> m, const std::string& path, std::optional<vanto::AssetType> type) {
                     return m->LoadAssetAsync(path, type);
@@ -90,9 +90,9 @@ void AddLoading(ManagerClass& b) {
         .Method("CleanABTmp", &M::CleanABTmp);
 }
 
+// Clean-ups and unloading.
 void AddCleanUpsAndControl(ManagerClass& b) {
-    b  // Clean-ups and unloading.
-        .Method("ClearAssetsCache", &M::ClearAssetsCache, {"bClearAll"})
+    b.Method("ClearAssetsCache", &M::ClearAssetsCache, {"bClearAll"})
         .Method("ClearAssetsCacheExcludeLua", &M::ClearAssetsCacheExcludeLua)
         .Method("ClearUnusedAssetCache", &M::ClearUnusedAssetCache)
         .Method("ClearUnusedAssBundleCache", &M::ClearUnusedAssBundleCache)

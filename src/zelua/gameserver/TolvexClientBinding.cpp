@@ -25,8 +25,8 @@ struct SharedEventOps {
         std::vector<std::pair<std::pair<const void*, const void*>, int>> ids;  // (function, machine) -> id
     };
     static Subs& SubsOf(Ev& ev) {
-        static std::map<const void*, Subs> table;
-        auto& s = table[&ev];
+        static std::map<const void*, Subs> subsByEvent;
+        auto& s = subsByEvent[&ev];
         auto now = ev.token();
         if (s.token.owner_before(now) || now.owner_before(s.token) || s.token.expired()) s = Subs{now, {}};
         return s;
