@@ -8,9 +8,11 @@
 #include <typeinfo>
 
 #include "vanto/core/Application.h"
+#include "vanto/ui/Canvas.h"
 #include "vanto/ui/EventSystem.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
+#include "vanto/ui/TextGenerator.h"
 #include "vanto/ui/UIDrawOrder.h"
 
 namespace vanto::render {

@@ -7,6 +7,7 @@
 
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
+#include "vanto/ui/Canvas.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
 #include "vanto/ui/InputField.h"

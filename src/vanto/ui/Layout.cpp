@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "vanto/core/Engine.h"
+#include "vanto/ui/Image.h"
+#include "vanto/ui/Text.h"
 
 namespace vanto::ui {
 

@@ -15,7 +15,7 @@
 // over after the preferred sizes goes to the flexible elements in proportion to their flexible
 // sizes; with less space than preferred, every element shrinks toward its minimum alike.
 #include "vanto/core/Object.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/Text.h"
 
 namespace vanto::ui {
 

@@ -4,13 +4,15 @@
 
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Log.h"
+#include "vanto/ui/Canvas.h"
 #include "vanto/ui/Controls.h"
-#include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/Image.h"
 #include "vanto/ui/InputField.h"
+#include "vanto/ui/Layout.h"
 #include "vanto/ui/Mask.h"
 #include "vanto/ui/ScrollRect.h"
+#include "vanto/ui/Text.h"
 
 namespace vanto::ui {
 
