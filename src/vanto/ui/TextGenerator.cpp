@@ -427,6 +427,12 @@ struct Layout {
 
     // One atom per code point, rich-text tags applied; false when the atlas filled up on the way.
     bool SplitAtoms();
+    // Adds the atom of the code point at `at` (its kind and style already set); returns its length.
+    size_t AppendCodePoint(size_t at, Atom a);
+    // A tag's bytes become zero-width atoms (the first of a quad tag draws the quad); returns its end.
+    size_t AppendTag(size_t pos, const Tag& tag, Color32 color);
+    // The face and glyph that draw `cp` in the atom's style, and its advance; false when the atlas is full.
+    bool ShapeGlyph(char32_t cp, Atom& a);
     // Line breaks: at newlines, and where wrapping calls for it after a space or beside CJK text.
     void BreakLines();
     // Each line's ascent, descent and width, and the total height.
@@ -435,93 +441,116 @@ struct Layout {
     void Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars, std::vector<UILineInfo>& lines) const;
 };
 
+// The style that rich-text tags nest: colours and sizes stack, bold and italic count their openings.
+struct RichStyle {
+    explicit RichStyle(const TextGenerationSettings& settings)
+        : colors{Color32::FromColor(settings.color)},
+          sizes{settings.fontSize},
+          bold((settings.fontStyle == FontStyle::Bold || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0),
+          italic((settings.fontStyle == FontStyle::Italic || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0) {}
+
+    std::vector<Color32> colors;
+    std::vector<int> sizes;
+    int bold, italic;
+
+    void Apply(const Tag& tag) {
+        switch (tag.kind) {
+            case TagKind::BoldOn: ++bold; break;
+            case TagKind::BoldOff: bold = std::max(0, bold - 1); break;
+            case TagKind::ItalicOn: ++italic; break;
+            case TagKind::ItalicOff: italic = std::max(0, italic - 1); break;
+            case TagKind::ColorOn: colors.push_back(Color32::FromColor(tag.color)); break;
+            case TagKind::ColorOff: if (colors.size() > 1) colors.pop_back(); break;
+            case TagKind::SizeOn: sizes.push_back(tag.size); break;
+            case TagKind::SizeOff: if (sizes.size() > 1) sizes.pop_back(); break;
+            default: break;
+        }
+    }
+};
+
+size_t Layout::AppendCodePoint(size_t at, Atom a) {
+    size_t len = 0;
+    char32_t cp = vanto::text::DecodeUtf8(text, at, len);
+    a.cp = cp;
+    a.units = cp >= 0x10000 ? 2 : 1;
+    atoms.push_back(a);
+    return len;
+}
+
+size_t Layout::AppendTag(size_t pos, const Tag& tag, Color32 color) {
+    size_t end = pos + tag.length;
+    bool first = true;
+    while (pos < end) {
+        Atom a;
+        a.kind = AtomKind::Zero;
+        if (first && tag.kind == TagKind::Quad) {
+            a.kind = AtomKind::Quad;
+            a.quadH = tag.quadSize * scale;
+            a.quadW = a.quadH * tag.quadWidth;
+            a.advance = a.quadW;
+            a.color = color;
+        }
+        first = false;
+        pos += AppendCodePoint(pos, a);
+    }
+    return pos;
+}
+
+bool Layout::ShapeGlyph(char32_t cp, Atom& a) {
+    FT_Face face = primary;
+    unsigned gi = 0;
+    char32_t lookup = cp == '\t' ? U' ' : cp;
+    for (FT_Face f : chain) {
+        if (unsigned idx = FT_Get_Char_Index(f, lookup)) {
+            face = f;
+            gi = idx;
+            break;
+        }
+    }
+    // A family's own bold or italic face draws that style; only what it lacks is synthesised.
+    if (StyledFace sf = lib.Styled(face, a.bold, a.italic); sf.face)
+        if (unsigned idx = FT_Get_Char_Index(sf.face, lookup)) {
+            face = sf.face;
+            gi = idx;
+            a.bold = sf.bold;
+            a.italic = sf.italic;
+        }
+    a.face = face;
+    a.glyphIndex = gi;
+    a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
+    const Glyph* g = lib.GetGlyph(face, gi, a.px, a.bold, a.italic);
+    if (!g) return false;
+    a.advance = cp == '\t' ? g->advance * 4 : g->advance;
+    return true;
+}
+
 bool Layout::SplitAtoms() {
-    std::vector<Color32> colors{Color32::FromColor(settings.color)};
-    std::vector<int> sizes{settings.fontSize};
-    int bold = (settings.fontStyle == FontStyle::Bold || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0;
-    int italic = (settings.fontStyle == FontStyle::Italic || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0;
+    RichStyle style(settings);
     size_t pos = 0;
-    auto appendCodePoint = [&](size_t at, Atom a) {
-        size_t len = 0;
-        char32_t cp = vanto::text::DecodeUtf8(text, at, len);
-        a.cp = cp;
-        a.units = cp >= 0x10000 ? 2 : 1;
-        atoms.push_back(a);
-        return len;
-    };
     while (pos < text.size()) {
         if (settings.richText && text[pos] == '<') {
             Tag tag = ParseTag(text, pos);
             if (tag.kind != TagKind::None) {
-                switch (tag.kind) {
-                    case TagKind::BoldOn: ++bold; break;
-                    case TagKind::BoldOff: bold = std::max(0, bold - 1); break;
-                    case TagKind::ItalicOn: ++italic; break;
-                    case TagKind::ItalicOff: italic = std::max(0, italic - 1); break;
-                    case TagKind::ColorOn: colors.push_back(Color32::FromColor(tag.color)); break;
-                    case TagKind::ColorOff: if (colors.size() > 1) colors.pop_back(); break;
-                    case TagKind::SizeOn: sizes.push_back(tag.size); break;
-                    case TagKind::SizeOff: if (sizes.size() > 1) sizes.pop_back(); break;
-                    default: break;
-                }
-                size_t end = pos + tag.length;
-                bool first = true;
-                while (pos < end) {
-                    Atom a;
-                    a.kind = AtomKind::Zero;
-                    if (first && tag.kind == TagKind::Quad) {
-                        a.kind = AtomKind::Quad;
-                        a.quadH = tag.quadSize * scale;
-                        a.quadW = a.quadH * tag.quadWidth;
-                        a.advance = a.quadW;
-                        a.color = colors.back();
-                    }
-                    first = false;
-                    pos += appendCodePoint(pos, a);
-                }
+                style.Apply(tag);
+                pos = AppendTag(pos, tag, style.colors.back());
                 continue;
             }
         }
         size_t len = 0;
         char32_t cp = vanto::text::DecodeUtf8(text, pos, len);
         Atom a;
-        a.px = Pixels(sizes.back());
-        a.color = colors.back();
-        a.bold = bold > 0;
-        a.italic = italic > 0;
-        if (cp == '\n') {
+        a.px = Pixels(style.sizes.back());
+        a.color = style.colors.back();
+        a.bold = style.bold > 0;
+        a.italic = style.italic > 0;
+        if (cp == '\n')
             a.kind = AtomKind::Newline;
-        } else if (cp == '\r') {
+        else if (cp == '\r')
             a.kind = AtomKind::Zero;
-        } else {
-            FT_Face face = primary;
-            unsigned gi = 0;
-            char32_t lookup = cp == '\t' ? U' ' : cp;
-            for (FT_Face f : chain) {
-                if (unsigned idx = FT_Get_Char_Index(f, lookup)) {
-                    face = f;
-                    gi = idx;
-                    break;
-                }
-            }
-            // A family's own bold or italic face draws that style; only what it lacks is synthesised.
-            if (StyledFace sf = lib.Styled(face, a.bold, a.italic); sf.face)
-                if (unsigned idx = FT_Get_Char_Index(sf.face, lookup)) {
-                    face = sf.face;
-                    gi = idx;
-                    a.bold = sf.bold;
-                    a.italic = sf.italic;
-                }
-            a.face = face;
-            a.glyphIndex = gi;
-            a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
-            const Glyph* g = lib.GetGlyph(face, gi, a.px, a.bold, a.italic);
-            if (!g) return false;
-            a.advance = cp == '\t' ? g->advance * 4 : g->advance;
-        }
-        pos += appendCodePoint(pos, a);
+        else if (!ShapeGlyph(cp, a))
+            return false;
+        pos += AppendCodePoint(pos, a);
     }
-
     return true;
 }
 
