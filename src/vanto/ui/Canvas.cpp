@@ -5,7 +5,7 @@
 #include "vanto/core/Application.h"
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/LayoutSystem.h"
 #include "vanto/ui/TextGenerator.h"
 
 namespace vanto::ui {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "vanto/core/Engine.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/LayoutSystem.h"
 
 namespace vanto::ui {
 

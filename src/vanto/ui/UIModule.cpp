@@ -7,13 +7,17 @@
 #include "vanto/core/Log.h"
 #include "vanto/ui/Canvas.h"
 #include "vanto/ui/Controls.h"
+#include "vanto/ui/GridLayout.h"
 #include "vanto/ui/GroupFade.h"
+#include "vanto/ui/HorizontalLayout.h"
 #include "vanto/ui/Image.h"
 #include "vanto/ui/InputField.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/LayoutSize.h"
 #include "vanto/ui/Mask.h"
 #include "vanto/ui/ScrollRect.h"
+#include "vanto/ui/SizeFitter.h"
 #include "vanto/ui/Text.h"
+#include "vanto/ui/VerticalLayout.h"
 
 namespace vanto::ui {
 
