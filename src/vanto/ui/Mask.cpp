@@ -1,6 +1,7 @@
 #include "vanto/ui/Mask.h"
 
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/RectGeometry.h"
 
 namespace vanto::ui {
 

@@ -5,6 +5,7 @@
 
 #include "vanto/core/Engine.h"
 #include "vanto/ui/LayoutSystem.h"
+#include "vanto/ui/RectGeometry.h"
 
 namespace vanto::ui {
 

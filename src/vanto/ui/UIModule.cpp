@@ -5,8 +5,8 @@
 
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/core/Log.h"
+#include "vanto/ui/Button.h"
 #include "vanto/ui/Canvas.h"
-#include "vanto/ui/Controls.h"
 #include "vanto/ui/GridLayout.h"
 #include "vanto/ui/GroupFade.h"
 #include "vanto/ui/HorizontalLayout.h"
@@ -16,6 +16,7 @@
 #include "vanto/ui/Mask.h"
 #include "vanto/ui/ScrollRect.h"
 #include "vanto/ui/SizeFitter.h"
+#include "vanto/ui/Slider.h"
 #include "vanto/ui/Text.h"
 #include "vanto/ui/VerticalLayout.h"
 
