@@ -2,7 +2,7 @@
 
 #include "vanto/core/Object.h"
 #include "vanto/render/UIRenderer.h"
-#include "vanto/ui/TextGenerator.h"
+#include "vanto/ui/FontLibrary.h"
 
 namespace vanto::render {
 

@@ -13,7 +13,7 @@
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
 #include "vanto/ui/Mask.h"
-#include "vanto/ui/TextGenerator.h"
+#include "vanto/ui/FontLibrary.h"
 #include "vanto/ui/UIDrawOrder.h"
 
 namespace vanto::render {

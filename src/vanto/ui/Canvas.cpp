@@ -6,7 +6,7 @@
 #include "vanto/core/Engine.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/LayoutSystem.h"
-#include "vanto/ui/TextGenerator.h"
+#include "vanto/ui/FontLibrary.h"
 
 namespace vanto::ui {
 

@@ -6,6 +6,7 @@
 
 #include "vanto/assets/Font.h"
 #include "vanto/ui/Graphic.h"
+#include "vanto/ui/FontLibrary.h"
 #include "vanto/ui/TextGenerator.h"
 
 namespace vanto::ui {
