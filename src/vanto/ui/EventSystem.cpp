@@ -48,7 +48,7 @@ struct PointerState {
     int threshold = 10;
 };
 
-PointerState& P() {
+PointerState& Pointer() {
     static PointerState s;
     if (s.engine != Engine::Current()) {
         int threshold = s.threshold;
@@ -97,19 +97,19 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
 }
 
 int EventSystem::pixelDragThreshold() {
-    return P().threshold;
+    return Pointer().threshold;
 }
 
 void EventSystem::set_pixelDragThreshold(int px) {
-    P().threshold = std::max(0, px);
+    Pointer().threshold = std::max(0, px);
 }
 
 bool EventSystem::pointerPressed() {
-    return P().pressed;
+    return Pointer().pressed;
 }
 
 void EventSystem::Reset() {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     int threshold = s.threshold;
     s = PointerState{};
     s.threshold = threshold;
@@ -118,7 +118,7 @@ void EventSystem::Reset() {
 }
 
 void EventSystem::PointerDown(Vector2 p) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     if (s.pressed) PointerUp(s.last);
     s.data = PointerEventData{};
     s.data.position = p;
@@ -145,7 +145,7 @@ void EventSystem::PointerDown(Vector2 p) {
 }
 
 void EventSystem::PointerMove(Vector2 p) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     s.data.delta = p - s.last;
     s.data.position = p;
     s.last = p;
@@ -172,7 +172,7 @@ void EventSystem::PointerMove(Vector2 p) {
 }
 
 void EventSystem::PointerUp(Vector2 p) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     if (!s.pressed) return;
     if (!(p == s.last)) PointerMove(p);
     s.data.delta = p - s.last;
@@ -211,11 +211,11 @@ void EventSystem::Scroll(Vector2 p, Vector2 delta) {
 }
 
 GameObject* EventSystem::currentSelectedGameObject() {
-    return P().selected.get();
+    return Pointer().selected.get();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     GameObject* old = s.selected.get();
     if (old == go) return;
     s.selected = Handle<GameObject>(go);

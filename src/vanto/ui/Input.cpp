@@ -20,7 +20,7 @@ struct PointerInput {
     Vector2 wheel;
     int wheelFrame = -1;
 };
-PointerInput& PI() {
+PointerInput& PointerInputState() {
     static PointerInput s;
     if (s.engine != Engine::Current()) s = PointerInput{Engine::Current()};
     return s;
@@ -36,7 +36,7 @@ struct TouchState {
     std::vector<int> frames;
 };
 
-TouchState& TS() {
+TouchState& TouchStore() {
     static TouchState s;
     if (s.engine != Engine::Current()) s = TouchState{Engine::Current(), {}, {}};
     return s;
@@ -45,7 +45,7 @@ TouchState& TS() {
 // Drops touches that ended in an earlier frame and lets the others that have not changed since then
 // stand still.
 std::vector<Touch>& Touches() {
-    TouchState& s = TS();
+    TouchState& s = TouchStore();
     const int now = Time::frameCount();
     size_t keep = 0;
     for (size_t i = 0; i < s.touches.size(); ++i) {
@@ -67,7 +67,7 @@ std::vector<Touch>& Touches() {
 }
 
 void StoreTouches(std::vector<Touch> touches) {
-    TouchState& s = TS();
+    TouchState& s = TouchStore();
     s.touches = std::move(touches);
     s.frames.assign(s.touches.size(), Time::frameCount());
 }
@@ -89,42 +89,42 @@ void Input::SetTouches(std::vector<Touch> touches) {
 }
 
 Vector2 Input::pointerPosition() {
-    return PI().position;
+    return PointerInputState().position;
 }
 
 bool Input::GetPointerButton(int b) {
     if (!ValidButton(b)) return false;
-    const PointerInput& s = PI();
+    const PointerInput& s = PointerInputState();
     return s.held[b] || s.downFrame[b] == Time::frameCount();
 }
 
 bool Input::GetPointerButtonDown(int b) {
-    return ValidButton(b) && PI().downFrame[b] == Time::frameCount();
+    return ValidButton(b) && PointerInputState().downFrame[b] == Time::frameCount();
 }
 
 bool Input::GetPointerButtonUp(int b) {
-    return ValidButton(b) && PI().upFrame[b] == Time::frameCount();
+    return ValidButton(b) && PointerInputState().upFrame[b] == Time::frameCount();
 }
 
 Vector2 Input::wheelDelta() {
-    const PointerInput& s = PI();
+    const PointerInput& s = PointerInputState();
     return s.wheelFrame == Time::frameCount() ? s.wheel : Vector2{};
 }
 
 void Input::SetPointerPosition(Vector2 p) {
-    PI().position = p;
+    PointerInputState().position = p;
 }
 
 void Input::SetPointerButton(int b, bool down) {
     if (!ValidButton(b)) return;
-    PointerInput& s = PI();
+    PointerInput& s = PointerInputState();
     if (s.held[b] == down) return;
     s.held[b] = down;
     (down ? s.downFrame[b] : s.upFrame[b]) = Time::frameCount();
 }
 
 void Input::AddWheelDelta(Vector2 steps) {
-    PointerInput& s = PI();
+    PointerInput& s = PointerInputState();
     const int now = Time::frameCount();
     if (s.wheelFrame != now) s.wheel = {};
     s.wheel = s.wheel + steps;
@@ -141,13 +141,13 @@ struct Keys {
     const Engine* engine = nullptr;
     std::unordered_map<int, KeyState> keys;
 };
-Keys& K() {
+Keys& KeyStates() {
     static Keys k;
     if (k.engine != Engine::Current()) k = Keys{Engine::Current(), {}};
     return k;
 }
 const KeyState* Find(KeyCode key) {
-    auto& m = K().keys;
+    auto& m = KeyStates().keys;
     auto it = m.find(static_cast<int>(key));
     return it == m.end() ? nullptr : &it->second;
 }
@@ -169,7 +169,7 @@ bool Input::GetKeyUp(KeyCode key) {
 }
 
 void Input::SetKey(KeyCode key, bool down) {
-    KeyState& k = K().keys[static_cast<int>(key)];
+    KeyState& k = KeyStates().keys[static_cast<int>(key)];
     if (down == k.held) return;  // key repeat
     k.held = down;
     (down ? k.downFrame : k.upFrame) = Time::frameCount();
@@ -194,7 +194,7 @@ void Input::SetPointerTouch(Vector2 position, Vector2 delta, Touch::Phase phase)
 
 void Input::Reset() {
     StoreTouches({});
-    PI() = PointerInput{Engine::Current()};
+    PointerInputState() = PointerInput{Engine::Current()};
 }
 
 }  // namespace vanto::ui

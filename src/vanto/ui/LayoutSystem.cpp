@@ -15,13 +15,15 @@ namespace vanto::ui {
 
 namespace {
 
+// The layout components of the running engine, and the change count of their last pass (a new
+// engine starts afresh).
 struct Registered {
     const Engine* engine = nullptr;
     std::vector<Handle<LayoutController>> controllers;
     uint64_t laidOutAt = ~uint64_t(0);
 };
 
-Registered& R() {
+Registered& Controllers() {
     static Registered r;
     if (r.engine != Engine::Current()) r = Registered{Engine::Current(), {}, ~uint64_t(0)};
     return r;
@@ -134,7 +136,7 @@ int Depth(const Transform* t) {
 }  // namespace
 
 void LayoutSystem::Register(LayoutController* controller) {
-    auto& list = R().controllers;
+    auto& list = Controllers().controllers;
     for (auto& h : list)
         if (h.get() == controller) return;
     list.emplace_back(controller);
@@ -162,13 +164,13 @@ LayoutSizes LayoutSystem::SizesOf(const RectTransform* rect, int axis) {
 }
 
 void LayoutSystem::Update() {
-    Registered& r = R();
+    Registered& r = Controllers();
     if (r.controllers.empty() || DrawChanges::count() == r.laidOutAt) return;
     Rebuild();
 }
 
 void LayoutSystem::Rebuild() {
-    Registered& r = R();
+    Registered& r = Controllers();
     std::erase_if(r.controllers, [](const Handle<LayoutController>& h) { return !h; });
     struct Item {
         LayoutController* c;
