@@ -1,21 +1,9 @@
-#include "vanto/ui/Controls.h"
-
-#include "vanto/ui/GroupFade.h"
+#include "vanto/ui/Slider.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vanto::ui {
-
-bool Selectable::IsInteractable() const {
-    return interactable_ && isActiveAndEnabled() && !IsDestroyed() && GroupFade::InteractableAt(transform());
-}
-
-bool Button::Click() {
-    if (!IsInteractable()) return false;
-    onClick_.Invoke();
-    return true;
-}
 
 float Slider::ClampValue(float v) const {
     v = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
@@ -65,11 +53,6 @@ void Slider::set_normalizedValue(float v) {
 void Slider::set_direction(Direction d) {
     direction_ = d;
     UpdateVisuals();
-}
-
-void Selectable::CopyFrom(const Component& original, const CopyMap& map) {
-    Behaviour::CopyFrom(original, map);
-    CopyMembers(*this, original, &Selectable::interactable_);
 }
 
 void Slider::CopyFrom(const Component& original, const CopyMap& map) {

@@ -1,4 +1,4 @@
-#include "vanto/tween/Ease.h"
+#include "vanto/tween/EaseManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,24 +61,6 @@ float Flash(Ease ease, float time, float duration, float overshoot, float period
 }
 
 }  // namespace
-
-EaseCurve::EaseCurve(std::vector<Key> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
-}
-
-float EaseCurve::Evaluate(float t) const {
-    if (keys_.empty()) return t;
-    if (t <= keys_.front().time) return keys_.front().value;
-    if (t >= keys_.back().time) return keys_.back().value;
-    for (size_t i = 1; i < keys_.size(); ++i) {
-        const Key& b = keys_[i];
-        if (t > b.time) continue;
-        const Key& a = keys_[i - 1];
-        float span = b.time - a.time;
-        return span <= 0 ? b.value : a.value + (b.value - a.value) * (t - a.time) / span;
-    }
-    return keys_.back().value;
-}
 
 float EaseManager::Evaluate(Ease ease, const EaseFunction& custom, float t, float d, float s, float period) {
     if (d <= 0) return 1;
@@ -157,27 +139,6 @@ float EaseManager::Evaluate(Ease ease, const EaseFunction& custom, float t, floa
         case Ease::INTERNAL_Custom: return custom ? custom(t, d, s, period) : u;
     }
     return u;
-}
-
-EaseFunction SteppedEase::StopMotion(int motionFps, EaseFunction customEase) {
-    float interval = 1.0f / std::max(1, motionFps);
-    return [interval, customEase = std::move(customEase)](float time, float duration, float s, float period) {
-        float stepped = time < duration ? time - std::fmod(time, interval) : time;
-        return customEase(stepped, duration, s, period);
-    };
-}
-
-EaseFunction SteppedEase::StopMotion(int motionFps, Ease ease) {
-    if (ease == Ease::Unset) ease = Ease::OutQuad;
-    return StopMotion(motionFps, [ease](float t, float d, float s, float p) {
-        return EaseManager::Evaluate(ease, t, d, s, p);
-    });
-}
-
-EaseFunction SteppedEase::StopMotion(int motionFps, EaseCurve curve) {
-    return StopMotion(motionFps, [curve = std::move(curve)](float t, float d, float, float) {
-        return curve.Evaluate(d <= 0 ? 1 : t / d);
-    });
 }
 
 }  // namespace vanto
