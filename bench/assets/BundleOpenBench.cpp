@@ -38,7 +38,7 @@ void BM_OpenHeaderOnly(benchmark::State& state) {
     const std::string& path = BundlePath();
     uint64_t read = 0, size = 0;
     for (auto _ : state) {
-        auto bundle = vanto::AssetBundle::LoadFromFile(path);
+        auto bundle = vanto::AssetBundle::LoadFromFile(path).value_or(nullptr);
         if (!bundle) {
             state.SkipWithError("bundle did not open");
             return;

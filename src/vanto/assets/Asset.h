@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vanto/base/Result.h"
 #include "vanto/core/Object.h"
 
 namespace vanto {
@@ -29,9 +30,9 @@ std::optional<AssetType> ParseAssetType(std::string_view name);
 bool IsKnownAssetType(uint8_t value);
 
 class Asset;
-// Makes the asset of a type whose decoder lives in a module above this one (sound clips); null with
-// `error` set when the bytes do not decode.
-using AssetDecoder = std::shared_ptr<Asset> (*)(std::string name, std::vector<uint8_t>& bytes, std::string& error);
+// Makes the asset of a type whose decoder lives in a module above this one (sound clips); fails when
+// the bytes do not decode.
+using AssetDecoder = Result<std::shared_ptr<Asset>> (*)(std::string name, std::vector<uint8_t>& bytes);
 void RegisterAssetDecoder(AssetType type, AssetDecoder decoder);
 AssetDecoder FindAssetDecoder(AssetType type);
 

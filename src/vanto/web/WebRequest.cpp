@@ -221,7 +221,9 @@ void WebRequest::Complete(web_detail::Outcome&& outcome) {
         std::string handlerError;
         bool ok = false;
         try {
-            ok = handler_->OnComplete(body_, handlerError);
+            Status handled = handler_->OnComplete(body_);
+            ok = handled.ok();
+            if (!ok) handlerError = handled.reason();
         } catch (const std::exception& e) {
             handlerError = e.what();
         } catch (...) {

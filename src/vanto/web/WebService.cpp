@@ -371,8 +371,87 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     return out;
 }
 
+using ActiveJobs = std::unordered_map<Job*, std::shared_ptr<Job>>;
+
+void StartJobs(ServiceCore* core, std::vector<std::shared_ptr<Job>>& starts, ActiveJobs& active) {
+    for (auto& job : starts) {
+        if (job->abortRequested) {
+            PushCompletion(core, job, AbortedOutcome());
+        } else if (job->local) {
+            PushCompletion(core, job, ReadLocalFileTo(job->path, job->sink.get()));
+        } else if (std::string err = StartTransfer(core, job); !err.empty()) {
+            ReleaseEasy(core, *job);
+            Outcome out;
+            out.error = std::move(err);
+            PushCompletion(core, job, std::move(out));
+        } else {
+            job->lastActivity = std::chrono::steady_clock::now();
+            active.emplace(job.get(), job);
+        }
+    }
+    starts.clear();
+}
+
+void AbortJobs(ServiceCore* core, std::vector<std::shared_ptr<Job>>& aborts, ActiveJobs& active) {
+    for (auto& job : aborts) {
+        auto it = active.find(job.get());
+        if (it == active.end()) continue;  // already finished or never started here
+        ReleaseEasy(core, *job);
+        PushCompletion(core, job, AbortedOutcome());
+        active.erase(it);
+    }
+    aborts.clear();
+}
+
+void CompleteFinishedJobs(ServiceCore* core, ActiveJobs& active) {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(core->multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        char* priv = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+        auto* raw = reinterpret_cast<Job*>(priv);
+        auto it = active.find(raw);
+        if (it == active.end()) continue;
+        std::shared_ptr<Job> job = it->second;
+        active.erase(it);
+        Outcome out = FinishTransfer(*job, msg->data.result);
+        ReleaseEasy(core, *job);
+        PushCompletion(core, job, std::move(out));
+    }
+}
+
+// A transfer that has received nothing for its stall interval ends; a slow one that keeps receiving
+// goes on however long it takes. Returns how long the loop may sleep before the next one is due.
+int EndStalledJobs(ServiceCore* core, ActiveJobs& active) {
+    int waitMs = 1000;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::shared_ptr<Job>> stalled;
+    for (auto& [raw, job] : active) {
+        if (job->stallMs <= 0) continue;
+        const int64_t idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - job->lastActivity).count();
+        if (idle >= job->stallMs)
+            stalled.push_back(job);
+        else
+            waitMs = int(std::min<int64_t>(waitMs, job->stallMs - idle));
+    }
+    for (auto& job : stalled) {
+        active.erase(job.get());
+        if (job->sink) job->sink->Close();
+        Outcome out;
+        out.result = WebRequestResult::ConnectionError;
+        out.error = "Transfer stalled: no data for " + std::to_string(job->stallMs) + " ms";
+        long status = 0;
+        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+        out.code = status;
+        out.headers = std::move(job->headers);
+        ReleaseEasy(core, *job);
+        PushCompletion(core, job, std::move(out));
+    }
+    return waitMs;
+}
+
 void RunTransfers(ServiceCore* core) {
-    std::unordered_map<Job*, std::shared_ptr<Job>> active;
+    ActiveJobs active;
     std::vector<std::shared_ptr<Job>> starts, aborts;
     for (;;) {
         {
@@ -381,74 +460,12 @@ void RunTransfers(ServiceCore* core) {
             starts.swap(core->toStart);
             aborts.swap(core->toAbort);
         }
-        for (auto& job : starts) {
-            if (job->abortRequested) {
-                PushCompletion(core, job, AbortedOutcome());
-            } else if (job->local) {
-                PushCompletion(core, job, ReadLocalFileTo(job->path, job->sink.get()));
-            } else if (std::string err = StartTransfer(core, job); !err.empty()) {
-                ReleaseEasy(core, *job);
-                Outcome out;
-                out.error = std::move(err);
-                PushCompletion(core, job, std::move(out));
-            } else {
-                job->lastActivity = std::chrono::steady_clock::now();
-                active.emplace(job.get(), job);
-            }
-        }
-        starts.clear();
-        for (auto& job : aborts) {
-            auto it = active.find(job.get());
-            if (it == active.end()) continue;  // already finished or never started here
-            ReleaseEasy(core, *job);
-            PushCompletion(core, job, AbortedOutcome());
-            active.erase(it);
-        }
-        aborts.clear();
-
+        StartJobs(core, starts, active);
+        AbortJobs(core, aborts, active);
         int running = 0;
         curl_multi_perform(core->multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(core->multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            char* priv = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-            auto* raw = reinterpret_cast<Job*>(priv);
-            auto it = active.find(raw);
-            if (it == active.end()) continue;
-            std::shared_ptr<Job> job = it->second;
-            active.erase(it);
-            Outcome out = FinishTransfer(*job, msg->data.result);
-            ReleaseEasy(core, *job);
-            PushCompletion(core, job, std::move(out));
-        }
-        // A transfer that has received nothing for its stall interval ends; a slow one that keeps
-        // receiving goes on however long it takes.
-        int waitMs = 1000;
-        const auto now = std::chrono::steady_clock::now();
-        std::vector<std::shared_ptr<Job>> stalled;
-        for (auto& [raw, job] : active) {
-            if (job->stallMs <= 0) continue;
-            const int64_t idle =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - job->lastActivity).count();
-            if (idle >= job->stallMs)
-                stalled.push_back(job);
-            else
-                waitMs = int(std::min<int64_t>(waitMs, job->stallMs - idle));
-        }
-        for (auto& job : stalled) {
-            active.erase(job.get());
-            if (job->sink) job->sink->Close();
-            Outcome out;
-            out.result = WebRequestResult::ConnectionError;
-            out.error = "Transfer stalled: no data for " + std::to_string(job->stallMs) + " ms";
-            long status = 0;
-            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
-            out.code = status;
-            out.headers = std::move(job->headers);
-            ReleaseEasy(core, *job);
-            PushCompletion(core, job, std::move(out));
-        }
+        CompleteFinishedJobs(core, active);
+        const int waitMs = EndStalledJobs(core, active);
         // Sleeps until a socket is ready, a curl timer is due, or curl_multi_wakeup is called.
         curl_multi_poll(core->multi, nullptr, 0, std::max(1, waitMs), nullptr);
     }

@@ -37,7 +37,7 @@ TEST(BundleFile, OpensHeaderOnlyAndReadsAssetsOnDemand) {
     ASSERT_TRUE(SampleWriter().WriteFile(path));
     const uint64_t fileSize = std::filesystem::file_size(path);
 
-    auto bundle = AssetBundle::LoadFromFile(path);
+    auto bundle = AssetBundle::LoadFromFile(path).value_or(nullptr);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->sourceSize(), fileSize);
     // Opening read the header and the table, none of the 100 kB of data.
@@ -65,7 +65,7 @@ TEST(BundleFile, OpensHeaderOnlyAndReadsAssetsOnDemand) {
 }
 
 TEST(BundleFile, MemoryBundleReadsLikeAFile) {
-    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto tpl =
         bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);
@@ -161,19 +161,19 @@ TEST(BundleFile, DamagedFilesAreRefusedWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        std::string reason;
-        EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes, &reason));
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        auto opened = AssetBundle::LoadFromMemory(c.bytes);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.reason().find(c.reason), std::string::npos) << opened.reason();
         EXPECT_EQ(log.Count(c.reason, LogType::Error), 1);
     }
     TempDir dir;
-    std::string reason;
-    EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "missing.assetbundle", &reason));
-    EXPECT_NE(reason.find("cannot read"), std::string::npos);
+    auto missing = AssetBundle::LoadFromFile(dir / "missing.assetbundle");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.reason().find("cannot read"), std::string::npos);
 }
 
 TEST(BundleFile, AssetsAreTypedAndAbsentOnesAreNull) {
-    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     const std::string prefab = "Assets/AssetsPackage/UI/Dialog.prefab";
     EXPECT_FALSE(bundle->LoadAsset(prefab, AssetType::Text));
@@ -191,7 +191,7 @@ TEST(BundleFile, AnUndecodableAssetIsNullAndLogged) {
     BundleWriter w;
     w.Add("bad.prefab", AssetType::Template, Bytes("{not json"));
     w.Add("bad.png", AssetType::Texture, Bytes("not an image"));
-    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     LogCapture log;
     EXPECT_FALSE(bundle->LoadAsset("bad.prefab"));
@@ -201,7 +201,7 @@ TEST(BundleFile, AnUndecodableAssetIsNullAndLogged) {
 }
 
 TEST(BundleUnload, WithLoadedObjectsDestroysThem) {
-    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes()).value_or(nullptr);
     auto held = bundle->LoadAsset("Assets/AssetsPackage/Lua/Main.lua.bytes");
     Handle<Asset> weak(held.get());
     ASSERT_TRUE(weak);
@@ -217,7 +217,7 @@ TEST(BundleUnload, WithLoadedObjectsDestroysThem) {
 TEST(BundleUnload, WithoutLoadedObjectsKeepsHeldAssets) {
     TempDir dir;
     ASSERT_TRUE(SampleWriter().WriteFile(dir / "b"));
-    auto bundle = AssetBundle::LoadFromFile(dir / "b");
+    auto bundle = AssetBundle::LoadFromFile(dir / "b").value_or(nullptr);
     auto held = bundle->LoadAsset<TextAsset>("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Text);
     std::weak_ptr<Asset> dropped = bundle->LoadAsset("Assets/AssetsPackage/UI/Dialog.prefab");
     Handle<Asset> weak(held.get());
