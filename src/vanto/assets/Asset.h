@@ -50,21 +50,7 @@ class Asset : public Object {
     AssetType type_;
 };
 
-class TextAsset : public Asset {
-  public:
-    TextAsset(std::string name, std::vector<uint8_t> bytes)
-        : Asset(std::move(name), AssetType::Text), bytes_(std::move(bytes)) {}
-    static std::shared_ptr<TextAsset> Create(std::string name, std::string_view text);
-
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    // The bytes as they stand (UTF-8 is not checked).
-    std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
-
-  protected:
-    void ReleaseData() override { std::vector<uint8_t>().swap(bytes_); }
-
-  private:
-    std::vector<uint8_t> bytes_;
-};
-
 }  // namespace vanto
+
+// Most users of assets read text ones too.
+#include "vanto/assets/TextAsset.h"

@@ -114,6 +114,7 @@ class AssetBundle : public Object {
 
 }  // namespace vanto
 
+// What a bundle hands out, and what builds one, come with it.
 #include "vanto/assets/AssetLoadRequest.h"
 #include "vanto/assets/BundleLoadRequest.h"
 #include "vanto/assets/BundleWriter.h"

@@ -93,4 +93,5 @@ class AssetBundleManifest : public Asset {
 
 }  // namespace vanto
 
+// The writer of the stored form comes with the manifest.
 #include "vanto/assets/ManifestWriter.h"
