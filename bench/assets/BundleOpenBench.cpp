@@ -28,7 +28,7 @@ const std::string& BundlePath() {
             std::snprintf(name, sizeof name, "Assets/AssetsPackage/UI/Icons/icon_%05d.png.bytes", i);
             w.Add(name, vanto::AssetType::Text, std::vector<uint8_t>(kAssetSize, uint8_t(i)));
         }
-        w.WriteFile(p.string());
+        (void)w.WriteFile(p.string());
         return p.string();
     }();
     return path;

@@ -96,7 +96,7 @@ std::vector<uint8_t> BundleWriter::ToBytes() const {
     return out;
 }
 
-bool BundleWriter::WriteFile(const std::string& path) const {
+Status BundleWriter::WriteFile(const std::string& path) const {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
@@ -115,19 +115,21 @@ bool BundleWriter::WriteFile(const std::string& path) const {
         }
         f.flush();
         if (!f || !failure.empty()) {
-            Debug::LogError("BundleWriter: cannot write " + tmp + (failure.empty() ? "" : ": " + failure));
+            const std::string why = "cannot write " + tmp + (failure.empty() ? "" : ": " + failure);
+            Debug::LogError("BundleWriter: " + why);
             f.close();
             fs::remove(tmp, ec);
-            return false;
+            return Fail(why);
         }
     }
     fs::rename(tmp, target, ec);
     if (ec) {
-        Debug::LogError("BundleWriter: cannot rename " + tmp + " to " + path + ": " + ec.message());
+        const std::string why = "cannot rename " + tmp + " to " + path + ": " + ec.message();
+        Debug::LogError("BundleWriter: " + why);
         fs::remove(tmp, ec);
-        return false;
+        return Fail(why);
     }
-    return true;
+    return {};
 }
 
 }  // namespace vanto

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vanto/assets/Asset.h"
+#include "vanto/base/Result.h"
 
 namespace vanto {
 
@@ -26,8 +27,8 @@ class BundleWriter {
     static constexpr size_t kWriteChunk = size_t(1) << 20;
     void Write(const std::function<void(std::span<const uint8_t>)>& sink) const;
     std::vector<uint8_t> ToBytes() const;
-    // Written to a temporary file beside `path` and renamed into place; false (logged) on failure.
-    bool WriteFile(const std::string& path) const;
+    // Written to a temporary file beside `path` and renamed into place; a failure is also logged.
+    Status WriteFile(const std::string& path) const;
     size_t size() const { return assets_.size(); }
 
   private:

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -48,11 +49,8 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
 
 // "file://" URLs hold the path right after the scheme ("file:///abs" is "/abs", "file://rel" is
 // "rel"), the inverse of how local URLs are built; anything without a scheme is a path as well.
-bool LocalPathOfUrl(const std::string& url, std::string& path) {
-    if (StartsWithIgnoreCase(url, "file://")) {
-        path = url.substr(7);
-        return true;
-    }
+std::optional<std::string> LocalPathOfUrl(const std::string& url) {
+    if (StartsWithIgnoreCase(url, "file://")) return url.substr(7);
     size_t sep = url.find("://");
     if (sep != std::string::npos && sep > 0) {
         bool scheme = true;
@@ -62,10 +60,9 @@ bool LocalPathOfUrl(const std::string& url, std::string& path) {
             bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
             if (!(letter || (i > 0 && other))) scheme = false;
         }
-        if (scheme) return false;
+        if (scheme) return std::nullopt;
     }
-    path = url;
-    return true;
+    return url;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -239,12 +236,12 @@ void ReleaseEasy(ServiceCore* core, Job& job) {
     }
 }
 
-// Returns an error text, empty when the transfer is running.
-std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr) {
+// Hands the job to curl; on failure nothing is running and the reason is the request's error.
+Status StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr) {
     Job& job = *jobPtr;
     job.core = core;
     CURL* e = curl_easy_init();
-    if (!e) return "Cannot create a transfer";
+    if (!e) return Fail("Cannot create a transfer");
     job.easy = e;
     curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
@@ -301,19 +298,19 @@ std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr)
     for (const auto& line : job.headerLines) {
         if (StartsWithIgnoreCase(line, "expect:") || StartsWithIgnoreCase(line, "expect;")) hasExpect = true;
         curl_slist* next = curl_slist_append(job.slist, line.c_str());
-        if (!next) return "Out of memory";
+        if (!next) return Fail("Out of memory");
         job.slist = next;
     }
     // No 100-continue round trip before a body: servers rarely need it and it costs a wait.
     if (!hasExpect) {
         curl_slist* next = curl_slist_append(job.slist, "Expect:");
-        if (!next) return "Out of memory";
+        if (!next) return Fail("Out of memory");
         job.slist = next;
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.slist);
 
     CURLMcode mc = curl_multi_add_handle(core->multi, e);
-    if (mc != CURLM_OK) return curl_multi_strerror(mc);
+    if (mc != CURLM_OK) return Fail(curl_multi_strerror(mc));
     return {};
 }
 
@@ -379,10 +376,10 @@ void StartJobs(ServiceCore* core, std::vector<std::shared_ptr<Job>>& starts, Act
             PushCompletion(core, job, AbortedOutcome());
         } else if (job->local) {
             PushCompletion(core, job, ReadLocalFileTo(job->path, job->sink.get()));
-        } else if (std::string err = StartTransfer(core, job); !err.empty()) {
+        } else if (Status started = StartTransfer(core, job); !started) {
             ReleaseEasy(core, *job);
             Outcome out;
-            out.error = std::move(err);
+            out.error = started.reason();
             PushCompletion(core, job, std::move(out));
         } else {
             job->lastActivity = std::chrono::steady_clock::now();
@@ -478,8 +475,8 @@ Outcome web_detail::ReadLocalFile(const std::string& path, FileSink* sink) {
     return ReadLocalFileTo(path, sink);
 }
 
-bool web_detail::LocalPathOf(const std::string& url, std::string& path) {
-    return LocalPathOfUrl(url, path);
+std::optional<std::string> web_detail::LocalPathOf(const std::string& url) {
+    return LocalPathOfUrl(url);
 }
 
 const char* web_detail::StandardReasonPhrase(long code) {
@@ -653,7 +650,10 @@ void WebService::Submit(const std::shared_ptr<WebRequest>& request) {
     for (const auto& [name, value] : request->reqHeaders_)
         job->headerLines.push_back(value.empty() ? name + ";"
                                                  : name + ": " + value);  // "Name;" sends it empty
-    job->local = LocalPathOfUrl(job->url, job->path);
+    if (std::optional<std::string> path = LocalPathOfUrl(job->url)) {
+        job->local = true;
+        job->path = std::move(*path);
+    }
     if (auto* file = dynamic_cast<FileReceiver*>(request->handler_.get())) {
         job->sink = file->sink_;
         if (job->sink->resumeFrom > 0 && !job->local) {

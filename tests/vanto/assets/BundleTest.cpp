@@ -122,6 +122,15 @@ TEST(BundleFile, FileSourcesWriteTheSameBytesInBoundedPieces) {
     }
     fs::remove(dir / "small.txt");
     EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
+
+    // Written as a file: refused with the reason, logged, and nothing left behind.
+    LogCapture log;
+    auto written = streamed.WriteFile(dir / "out.assetbundle");
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.reason().find("small.txt"), std::string::npos) << written.reason();
+    EXPECT_EQ(log.Count("BundleWriter: " + written.reason(), LogType::Error), 1);
+    EXPECT_FALSE(fs::exists(dir / "out.assetbundle"));
+    EXPECT_FALSE(fs::exists(dir / "out.assetbundle.tmp"));
 }
 
 TEST(BundleFile, WriterRefusesBadPaths) {
