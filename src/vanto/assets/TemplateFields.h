@@ -1,5 +1,4 @@
 #pragma once
-// Read access to one component's fields in an object template.
 #include <optional>
 #include <string>
 #include <string_view>
