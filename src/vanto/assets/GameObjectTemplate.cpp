@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
-#include <map>
 #include <set>
 
 #include "vanto/core/Log.h"

@@ -4,7 +4,7 @@
 #include "support/EngineFixture.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/GameObjectTemplate.h"
-#include "vanto/assets/Texture.h"
+#include "vanto/assets/Sprite.h"
 
 namespace {
 
