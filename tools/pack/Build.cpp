@@ -138,7 +138,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
     StreamedBundle r;
     Bytes scrambled;
     try {
-        writer.Write([&](std::span<const std::uint8_t> piece) {
+        const vanto::Status written = writer.Write([&](std::span<const std::uint8_t> piece) {
             sha->Update(piece);
             r.size += piece.size();
             if (xorKey) {
@@ -148,6 +148,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
             }
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
         });
+        if (!written) Fail(written.reason());
     } catch (const std::runtime_error& e) {
         Fail(e.what());
     }

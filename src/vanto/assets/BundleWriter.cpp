@@ -22,6 +22,23 @@ void PutU64(std::vector<uint8_t>& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
+// A file source read in pieces of `buffer`'s size, checked to keep the length it was added with.
+Status StreamFile(const std::string& file, uint64_t size, const std::function<void(std::span<const uint8_t>)>& sink,
+                  std::vector<uint8_t>& buffer) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail("cannot read \"" + file + "\"");
+    uint64_t left = size;
+    while (left > 0) {
+        const size_t want = size_t(std::min<uint64_t>(left, buffer.size()));
+        in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(want));
+        if (size_t(in.gcount()) != want) return Fail("\"" + file + "\" got shorter while it was read");
+        sink(std::span(buffer.data(), want));
+        left -= want;
+    }
+    if (in.peek() != std::char_traits<char>::eof()) return Fail("\"" + file + "\" got longer while it was read");
+    return {};
+}
+
 }  // namespace
 
 void BundleWriter::Add(std::string path, AssetType type, std::vector<uint8_t> bytes) {
@@ -44,7 +61,7 @@ void BundleWriter::AddFile(std::string path, AssetType type, std::string file, u
     item.size = size;
 }
 
-void BundleWriter::Write(const std::function<void(std::span<const uint8_t>)>& sink) const {
+Status BundleWriter::Write(const std::function<void(std::span<const uint8_t>)>& sink) const {
     std::vector<uint8_t> table;
     uint64_t offset = 0;
     for (auto& [path, item] : assets_) {
@@ -74,25 +91,16 @@ void BundleWriter::Write(const std::function<void(std::span<const uint8_t>)>& si
                 sink(std::span(item.bytes).subspan(at, std::min(kWriteChunk, item.bytes.size() - at)));
             continue;
         }
-        std::ifstream in(item.file, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read \"" + item.file + "\"");
         buffer.resize(kWriteChunk);
-        uint64_t left = item.size;
-        while (left > 0) {
-            const size_t want = size_t(std::min<uint64_t>(left, kWriteChunk));
-            in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(want));
-            if (size_t(in.gcount()) != want) throw std::runtime_error("\"" + item.file + "\" got shorter while it was read");
-            sink(std::span(buffer.data(), want));
-            left -= want;
-        }
-        if (in.peek() != std::char_traits<char>::eof())
-            throw std::runtime_error("\"" + item.file + "\" got longer while it was read");
+        if (Status streamed = StreamFile(item.file, item.size, sink, buffer); !streamed) return streamed;
     }
+    return {};
 }
 
 std::vector<uint8_t> BundleWriter::ToBytes() const {
     std::vector<uint8_t> out;
-    Write([&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+    Status written = Write([&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+    if (!written) throw std::runtime_error(written.reason());
     return out;
 }
 
@@ -105,17 +113,12 @@ Status BundleWriter::WriteFile(const std::string& path) const {
     {
         // Streamed, so that a bundle of large file sources is never held whole.
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        std::string failure;
-        try {
-            Write([&](std::span<const uint8_t> piece) {
-                f.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
-            });
-        } catch (const std::runtime_error& e) {
-            failure = e.what();
-        }
+        Status written = Write([&](std::span<const uint8_t> piece) {
+            f.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
+        });
         f.flush();
-        if (!f || !failure.empty()) {
-            const std::string why = "cannot write " + tmp + (failure.empty() ? "" : ": " + failure);
+        if (!f || !written) {
+            const std::string why = "cannot write " + tmp + (written ? "" : ": " + written.reason());
             Debug::LogError("BundleWriter: " + why);
             f.close();
             fs::remove(tmp, ec);

@@ -22,10 +22,11 @@ class BundleWriter {
     // An asset read from `file` (of `size` bytes) only while the bundle is written, so that large
     // files are never held whole. A file whose length differs by then makes the writing throw.
     void AddFile(std::string path, AssetType type, std::string file, uint64_t size);
-    // The bundle file in order, in pieces of at most kWriteChunk bytes; throws std::runtime_error when
-    // a file source cannot be read.
+    // The bundle file in order, in pieces of at most kWriteChunk bytes; fails when a file source
+    // cannot be read or no longer has its length.
     static constexpr size_t kWriteChunk = size_t(1) << 20;
-    void Write(const std::function<void(std::span<const uint8_t>)>& sink) const;
+    Status Write(const std::function<void(std::span<const uint8_t>)>& sink) const;
+    // The whole file in memory, for bundles built in memory; throws std::runtime_error where Write fails.
     std::vector<uint8_t> ToBytes() const;
     // Written to a temporary file beside `path` and renamed into place; a failure is also logged.
     Status WriteFile(const std::string& path) const;

@@ -108,10 +108,10 @@ TEST(BundleFile, FileSourcesWriteTheSameBytesInBoundedPieces) {
     streamed.AddFile("big.bin", AssetType::Text, dir / "big.bin", big.size());
     size_t largest = 0;
     std::vector<uint8_t> pieces;
-    streamed.Write([&](std::span<const uint8_t> p) {
+    ASSERT_TRUE(streamed.Write([&](std::span<const uint8_t> p) {
         largest = std::max(largest, p.size());
         pieces.insert(pieces.end(), p.begin(), p.end());
-    });
+    }));
     EXPECT_EQ(pieces, held.ToBytes());
     EXPECT_LE(largest, BundleWriter::kWriteChunk);
 
@@ -119,6 +119,9 @@ TEST(BundleFile, FileSourcesWriteTheSameBytesInBoundedPieces) {
         SCOPED_TRACE(change);
         WriteFile(dir / "small.txt", std::string(change) == "shorter" ? "" : "12");
         EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
+        auto written = streamed.Write([](std::span<const uint8_t>) {});
+        EXPECT_FALSE(written);
+        EXPECT_NE(written.reason().find(std::string("small.txt\" got ") + change), std::string::npos) << written.reason();
     }
     fs::remove(dir / "small.txt");
     EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
