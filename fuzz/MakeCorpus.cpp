@@ -51,7 +51,7 @@ uint64_t Le(const Bytes& b, size_t at, int n) {
 
 // The stored bytes of one asset of a plain bundle file.
 Bytes AssetBytes(const Bytes& file, const std::string& assetPath) {
-    auto bundle = vanto::AssetBundle::LoadFromMemory(file);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(file).value_or(nullptr);
     if (!bundle) throw std::runtime_error("not a bundle: " + assetPath);
     const uint64_t dataStart = vanto::kBundleHeaderSize + Le(file, 12, 4);
     for (const auto& e : bundle->table())

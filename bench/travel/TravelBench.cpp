@@ -158,7 +158,7 @@ int Load(const std::string& a, const std::string& b, const std::string& settings
     zelua::pack::WriteBytes(scratch / "a", zelua::pack::ReadPlainBundle(a, key));
     zelua::pack::WriteBytes(scratch / "b", zelua::pack::ReadPlainBundle(b, key));
     auto once = [](const std::string& file) {
-        auto bundle = vanto::AssetBundle::LoadFromFile(file);
+        auto bundle = vanto::AssetBundle::LoadFromFile(file).value_or(nullptr);
         if (!bundle) throw std::runtime_error("cannot open " + file);
         for (const auto& name : bundle->GetAllAssetNames()) bundle->LoadAsset(name);
         bundle->Unload(true);

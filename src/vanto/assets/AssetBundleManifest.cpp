@@ -1,6 +1,5 @@
 #include "vanto/assets/AssetBundleManifest.h"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -103,13 +102,9 @@ std::optional<size_t> AssetBundleManifest::NameIndex::Find(const std::vector<Ent
     }
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string name,
-                                                                 std::span<const uint8_t> data,
-                                                                 std::string* error, bool padded) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AssetBundleManifest> {
-        if (error) *error = why;
-        return nullptr;
-    };
+Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(std::string name,
+                                                                         std::span<const uint8_t> data, bool padded) {
+    auto fail = [](const std::string& why) { return Fail(why); };
     // The DOM parser validates the whole text (a truncated or damaged file is refused, not half read)
     // and reads a large manifest several times faster than a general JSON library.
     simdjson::dom::parser parser;
@@ -208,33 +203,6 @@ bool AssetBundleManifest::Contains(std::string_view bundleName) const {
 void AssetBundleManifest::ReleaseData() {
     entries_.clear();
     index_.Clear();
-}
-
-// ---- writer ----
-
-void ManifestWriter::Add(std::string bundleName, Hash128 hash, std::vector<std::string> directDependencies) {
-    if (auto it = index_.find(bundleName); it != index_.end()) {
-        entries_[it->second].hash = hash;
-        entries_[it->second].dependencies = std::move(directDependencies);
-        return;
-    }
-    index_.emplace(bundleName, entries_.size());
-    entries_.push_back({std::move(bundleName), hash, std::move(directDependencies)});
-}
-
-std::vector<uint8_t> ManifestWriter::ToBytes() const {
-    nlohmann::ordered_json doc;
-    doc["ManifestFileVersion"] = 1;
-    auto& list = doc["AssetBundles"] = nlohmann::ordered_json::array();
-    for (auto& e : entries_) {
-        nlohmann::ordered_json item;
-        item["Name"] = e.name;
-        item["Hash"] = e.hash.ToString();
-        item["Dependencies"] = e.dependencies;
-        list.push_back(std::move(item));
-    }
-    std::string text = doc.dump();
-    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 }  // namespace vanto

@@ -371,11 +371,11 @@ const std::vector<std::uint8_t>* ResourceWebRequester::bytes() const {
 
 std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
     if (!uwr || !nameError_.empty() || !uwr->error().empty()) return nullptr;
-    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_);
+    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_).value_or(nullptr);
     if (bCrypt()) {
         const std::optional<std::string> path = TempCopyPath();
         if (!path || !WriteTempCopy()) return nullptr;
-        return vanto::AssetBundle::LoadFromFile(*path);
+        return vanto::AssetBundle::LoadFromFile(*path).value_or(nullptr);
     }
     return vanto::BundleReceiver::GetContent(*uwr);
 }

@@ -33,8 +33,12 @@ bool Exists(const std::string& path) {
 // Opens a stored bundle and loads one asset of it; null with the reason when either fails.
 std::shared_ptr<vanto::Asset> LoadStoredAsset(const std::string& path, std::string_view asset, vanto::AssetType type,
                                               std::string& reason) {
-    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromFile(path, &reason);
-    if (!bundle) return nullptr;
+    auto opened = vanto::AssetBundle::LoadFromFile(path);
+    if (!opened) {
+        reason = opened.reason();
+        return nullptr;
+    }
+    std::shared_ptr<vanto::AssetBundle> bundle = std::move(*opened);
     std::shared_ptr<vanto::Asset> loaded = bundle->LoadAsset(asset, type);
     bundle->Unload(false);
     if (!loaded) reason = "it holds no readable " + std::string(asset);
@@ -47,7 +51,7 @@ std::shared_ptr<vanto::AssetBundleManifest> LoadPackagedManifest() {
     std::optional<std::vector<std::uint8_t>> bytes = GameUtility::SafeReadAllBytes(path);
     if (!bytes) return nullptr;
     if (!zelua::crypto::AESTool::IsPlain(*bytes)) zelua::crypto::AESTool::DeCryByte(*bytes);
-    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromMemory(std::move(*bytes));
+    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromMemory(std::move(*bytes)).value_or(nullptr);
     if (!bundle) return nullptr;
     auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
         bundle->LoadAsset(AssetBundles::Manifest::assetName, vanto::AssetType::Manifest));

@@ -64,7 +64,7 @@ TEST_F(AtlasTest, PicturesOfAnAtlasFolderShareAPageAndKeepTheirPixelsAndPaths) {
     const std::string bytes = ReadFile(dir_ / ("out/" + stored));
     std::vector<uint8_t> plain(bytes.begin(), bytes.end());
     if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     ASSERT_TRUE(bundle) << stored;
     int textures = 0;
     for (const auto& e : bundle->table()) textures += e.type == vanto::AssetType::Texture;
@@ -163,7 +163,7 @@ TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
     const std::string bytes = ReadFile(dir_ / ("out/" + stored));
     std::vector<uint8_t> plain(bytes.begin(), bytes.end());
     if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto sprite = [&](const std::string& path) {
         return bundle->LoadAsset<vanto::Sprite>("Assets/AssetsPackage/" + path, vanto::AssetType::Sprite);
@@ -206,7 +206,7 @@ TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
     const std::string bytes = ReadFile(dir_ / ("out/" + stored));
     std::vector<uint8_t> plain(bytes.begin(), bytes.end());
     if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto asset = bundle->LoadAsset<vanto::Font>("Assets/AssetsPackage/Fonts/Mono.ttf", vanto::AssetType::Font);
     ASSERT_TRUE(asset);

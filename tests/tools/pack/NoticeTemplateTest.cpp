@@ -30,7 +30,7 @@ TEST_F(NoticeTemplateTest, BothButtonsAreOnScreenAndEachPressReachesItsOwnButton
         {"the sample game's", sample}, {"zelua-pack new's", zelua::pack::templates::kNoticeTipPrefab}};
     vanto::Screen::SetResolution(540, 1200);
     for (const auto& [label, text] : templates) {
-        auto tpl = vanto::GameObjectTemplate::Parse("NoticeTip.prefab", text);
+        auto tpl = vanto::GameObjectTemplate::Parse("NoticeTip.prefab", text).value_or(nullptr);
         ASSERT_TRUE(tpl) << label;
         vanto::GameObject* dialog = tpl->Instantiate(nullptr, nullptr);
         ASSERT_NE(dialog, nullptr) << label;

@@ -385,15 +385,12 @@ TEST_F(WebRequestTest, DestroyingTheServiceEndsRequestsInFlight) {
 class RecordingHandler : public vanto::BodyReceiver {
   public:
     explicit RecordingHandler(bool succeed) : succeed_(succeed) {}
-    bool OnComplete(std::vector<uint8_t>& body, std::string& error) override {
+    vanto::Status OnComplete(std::vector<uint8_t>& body) override {
         calls++;
         thread = std::this_thread::get_id();
-        if (!succeed_) {
-            error = "cannot decode";
-            return false;
-        }
+        if (!succeed_) return vanto::Fail("cannot decode");
         for (auto& b : body) b = uint8_t(std::toupper(b));
-        return true;
+        return {};
     }
     int calls = 0;
     std::thread::id thread;
