@@ -126,21 +126,31 @@ int Apply(const fs::path& root, const std::string& settings) {
     struct Job {
         zelua::pack::Bytes base;
         fs::path patch;
+        std::uint64_t plainSize;
     };
     std::vector<Job> jobs;
     std::uint64_t patchBytes = 0;
     const fs::path scratch = fs::temp_directory_path() / ("zelua-travel-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
+    const auto kept = zelua::pack::ReadKeptReleases(root);
     for (const auto& [name, list] : index.items()) {
         const auto& e = list.front();
         const fs::path patch = scratch / (std::to_string(jobs.size()) + ".patch");
         zelua::pack::WriteBytes(patch, zelua::pack::ReadPlainBundle(bundles / e["file"].get<std::string>(), key));
-        jobs.push_back({zelua::pack::ReadBytes(root / zelua::pack::kHistoryFolder / "Bundles" / e["from"].get<std::string>()), patch});
+        const auto base = std::find_if(kept.begin(), kept.end(), [&](const auto& r) {
+            auto it = r.bundles.find(name);
+            return it != r.bundles.end() && it->second == e["from"].get<std::string>();
+        });
+        if (base == kept.end()) {
+            std::cerr << "the history holds no base for " << name << "\n";
+            return 1;
+        }
+        jobs.push_back({zelua::pack::PlainKeptBundle(root, *base, name, key), patch, e["plainSize"].get<std::uint64_t>()});
         patchBytes += e["size"].get<std::uint64_t>();
     }
     bool ok = true;
     const double seconds = Median(5, [&] {
-        for (const Job& j : jobs) ok = ok && zelua::update::ApplyPatch(j.base, j.patch, scratch / "out").ok();
+        for (const Job& j : jobs) ok = ok && zelua::update::ApplyPatch(j.base, j.patch, scratch / "out", j.plainSize).ok();
     });
     fs::remove_all(scratch);
     if (!ok) {

@@ -224,7 +224,7 @@ void DownloadQueue::StartRebuild(InFlight fetch) {
             for (const std::string& path : bases) {
                 std::optional<std::vector<std::uint8_t>> base = ReadBase(path, key);
                 if (!base || !(vanto::Hash128::OfBundleFile(*base) == entry.from)) continue;
-                return ApplyPatch(*base, patch, out);
+                return ApplyPatch(*base, patch, out, entry.plainSize);
             }
             Rebuilt failed;
             failed.error = "the device holds no intact base " + entry.from.ToString();
