@@ -151,6 +151,8 @@ std::optional<std::string> DownloadQueue::Store(const std::string& name, const s
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec)))
         return std::string("the bundle file could not be written: ") + std::strerror(EISDIR);
+    // A bundle rebuilt from a patch was downloaded under the patch's name: its own folder may not exist.
+    std::filesystem::create_directories(std::filesystem::path(staged).parent_path(), ec);
     if (::rename(file.c_str(), staged.c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
     storedBundles_.push_back(Staged{name, staged, *path, expected.ToString()});
