@@ -16,6 +16,7 @@
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/base/Path.h"
+#include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleManager.h"
@@ -357,6 +358,8 @@ void DownloadQueue::Fail(const std::string& name, const std::string& url, const 
 
 bool DownloadQueue::Poll(int maxInFlight) {
     if (!isDownloading_) return false;
+    // Marks the frames of the update in a profile, where patching and downloading are compared.
+    vanto::trace::Scope scope("update downloads", "update");
     for (size_t i = rebuilding_.size(); i-- > 0;) {
         if (rebuilding_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         Rebuilding r = std::move(rebuilding_[i]);
