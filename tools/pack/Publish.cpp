@@ -89,8 +89,7 @@ void CheckNewer(const PublishOptions& o, const fs::path& bundles) {
 
 // Patches work on plain bytes, so scrambled bundles need the key.
 PatchReport WriteReleasePatches(const PublishOptions& o, const ReleaseFiles& files, const KeptRelease& kept,
-                                PublishResult& result) {
-    const fs::path bundles = fs::path(o.serverRoot) / BuildUtils::AssetBundlesName;
+                                const fs::path& bundles, PublishResult& result) {
     std::map<std::string, const ReleaseFiles::Bundle*> byName;
     bool scrambled = false;
     for (const ReleaseFiles::Bundle& b : files.bundles) {
@@ -185,18 +184,22 @@ PublishResult Publish(const PublishOptions& o) {
         signKey ? std::optional<std::string>(SignBytes(*signKey, ReadBytes(files.manifest))) : std::nullopt;
     const KeptRelease kept = KeepRelease(root, files, o.resVersion, signature);
     PublishResult result;
-    if (o.rollout && *o.rollout < 100) {
+    const bool staged = o.rollout && *o.rollout < 100;
+    // A staged release is served from its own folder, with its own patches.
+    const fs::path served = staged ? StagedFolder(root, o.resVersion) : bundles;
+    if (staged)
         ServeStaged(root, kept);
+    else
+        ServeBundles(root, kept, bundles);
+    const PatchReport report = WriteReleasePatches(o, files, kept, served, result);
+    result.patches = report.written;
+    result.patchesTooLarge = report.tooLarge;
+    result.patchBytes = report.bytes;
+    if (staged) {
         WriteRollout(bundles, o.resVersion, *o.rollout);
         Prune(o, bundles);
         return result;
     }
-
-    ServeBundles(root, kept, bundles);
-    const PatchReport report = WriteReleasePatches(o, files, kept, result);
-    result.patches = report.written;
-    result.patchesTooLarge = report.tooLarge;
-    result.patchBytes = report.bytes;
     WriteManifestAndVersions(o, files, signature);
     EndRolloutUpTo(bundles, o.resVersion);
     DropUnstagedFolders(root);

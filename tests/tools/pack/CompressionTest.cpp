@@ -207,6 +207,22 @@ TEST_F(CompressionTest, OneStoreServesTheReleaseInForceTheStagedOneAndRepublishi
             EXPECT_TRUE(fs::equivalent(dir / name, zelua::pack::StoredBundleOf(root, release, name))) << dir / name;
     EXPECT_EQ(ReadFile(staged / "AssetBundles"), ReadFile(b3 + "/AssetBundles"));
     EXPECT_EQ(ReadFile(top / "AssetBundles"), ReadFile(b2 + "/AssetBundles"));
+    // The devices in the share patch from what they hold, as the others do from the top level.
+    const auto stagedIndex = nlohmann::json::parse(ReadFile((staged / zelua::pack::kPatchIndexName).string()));
+    ASSERT_FALSE(stagedIndex.empty());
+    for (const auto& [name, list] : stagedIndex.items())
+        for (const auto& e : list) {
+            const auto base = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.bundles.at(name) == e["from"]; });
+            ASSERT_NE(base, kept.end()) << e.dump();
+            zelua::pack::WriteBytes(dir_ / "patch", Plain(staged / e["file"].get<std::string>()));
+            const auto rebuilt = zelua::update::ApplyPatch(zelua::pack::PlainKeptBundle(root, *base, name, key_),
+                                                           dir_ / "patch", dir_ / "rebuilt", e["plainSize"].get<std::uint64_t>());
+            ASSERT_TRUE(rebuilt.ok()) << rebuilt.error;
+            EXPECT_EQ(rebuilt.hash.ToString(), kept[2].bundles.at(name));
+        }
+    const auto topIndex = nlohmann::json::parse(ReadFile((top / zelua::pack::kPatchIndexName).string()));
+    for (const auto& [name, list] : topIndex.items())
+        for (const auto& e : list) EXPECT_EQ(e["to"], kept[1].bundles.at(name)) << "the top level's index is its release's";
 
     // Widened to every device: the top level takes it and its folder goes.
     Publish(b3, 3, 3, 5, 100);
