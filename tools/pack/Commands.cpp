@@ -162,6 +162,7 @@ std::string Usage() {
            "  zelua-pack publish BUILD_DIR SERVER_ROOT --channel NAME --app-version V --res-version V\n"
            "                     --base-url URL [--apk FILE] [--notice-version V] [--notice-url URL]\n"
            "                     [--sign-key FILE] [--settings FILE] [--force] [--rollout PERCENT] [--patch-depth K]\n"
+           "                     [--keep-releases N]\n"
            "  zelua-pack publish SERVER_ROOT --from-release VERSION --res-version V --channel NAME\n"
            "                     --app-version V --base-url URL [--sign-key FILE] [--rollout PERCENT] [--force]\n"
            "  zelua-pack keygen [KEY_FILE] [--settings FILE]\n"
@@ -187,7 +188,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     else if (command == "publish")
         known = {"--channel",    "--app-version",    "--res-version", "--base-url", "--apk",
                  "--notice-version", "--notice-url",  "--sign-key",    "--settings", "--rollout", "--from-release",
-                 "--patch-depth"};
+                 "--patch-depth", "--keep-releases"};
     else if (command == "keygen")
         known = {"--settings"};
     auto usageError = [&](const std::string& message) {
@@ -280,6 +281,11 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                                     depth->find_first_not_of("0123456789") == std::string::npos;
                 if (!digits) return usageError("--patch-depth takes a number of releases, not \"" + *depth + "\"");
                 p.patchDepth = std::stoi(*depth);
+            }
+            if (const auto keep = opt("--keep-releases")) {
+                if (keep->empty() || keep->size() > 3 || keep->find_first_not_of("0123456789") != std::string::npos)
+                    return usageError("--keep-releases takes a number of releases, not \"" + *keep + "\"");
+                p.keepReleases = std::stoi(*keep);
             }
             const PublishResult published = Publish(p);
             out << "published " << (p.fromRelease ? "release " + *p.fromRelease + " as " + p.resVersion : positional[0])
