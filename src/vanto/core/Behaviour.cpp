@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "vanto/core/Debug.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/GameObject.h"
-#include "vanto/core/Debug.h"
 #include "vanto/core/RoutineRoot.h"
 
 namespace vanto {

@@ -1,7 +1,7 @@
 #include "vanto/core/Component.h"
 
-#include "vanto/core/GameObject.h"
 #include "vanto/core/Debug.h"
+#include "vanto/core/GameObject.h"
 
 namespace vanto {
 

@@ -7,8 +7,8 @@
 
 #include "vanto/core/Behaviour.h"
 #include "vanto/core/CopyMap.h"
-#include "vanto/core/Engine.h"
 #include "vanto/core/Debug.h"
+#include "vanto/core/Engine.h"
 #include "vanto/core/RectTransform.h"
 
 namespace vanto {

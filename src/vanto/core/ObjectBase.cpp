@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "vanto/core/Debug.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/GameObject.h"
-#include "vanto/core/Debug.h"
 
 namespace vanto {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vanto/core/Screen.h"
 #include "vanto/core/GameObject.h"
+#include "vanto/core/Screen.h"
 
 namespace vanto {
 

@@ -5,8 +5,7 @@
 namespace vanto {
 
 void SceneManager::LoadScene(const std::string& name) {
-    Engine* e = Engine::Current();
-    if (e) e->LoadScene(name);
+    if (Engine* e = Engine::Current()) e->LoadScene(name);
 }
 std::string SceneManager::activeSceneName() {
     Engine* e = Engine::Current();

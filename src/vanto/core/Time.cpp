@@ -4,45 +4,46 @@
 
 namespace vanto {
 
-double Time::time() {
+namespace {
+
+// `read` of the running engine, or `idle` (what the value is without an engine).
+template <class T, class Read>
+T FromEngine(T idle, Read read) {
     Engine* e = Engine::Current();
-    return e ? e->time() : 0;
+    return e ? read(*e) : idle;
+}
+
+}  // namespace
+
+double Time::time() {
+    return FromEngine(0.0, [](Engine& e) { return e.time(); });
 }
 double Time::unscaledTime() {
-    Engine* e = Engine::Current();
-    return e ? e->unscaledTime() : 0;
+    return FromEngine(0.0, [](Engine& e) { return e.unscaledTime(); });
 }
 double Time::deltaTime() {
-    Engine* e = Engine::Current();
-    return e ? (e->inFixedStep() ? e->fixedDeltaTime() : e->deltaTime()) : 0;
+    return FromEngine(0.0, [](Engine& e) { return e.inFixedStep() ? e.fixedDeltaTime() : e.deltaTime(); });
 }
 double Time::unscaledDeltaTime() {
-    Engine* e = Engine::Current();
-    return e ? e->unscaledDeltaTime() : 0;
+    return FromEngine(0.0, [](Engine& e) { return e.unscaledDeltaTime(); });
 }
 double Time::fixedDeltaTime() {
-    Engine* e = Engine::Current();
-    return e ? e->fixedDeltaTime() : 0.02;
+    return FromEngine(0.02, [](Engine& e) { return e.fixedDeltaTime(); });
 }
 double Time::fixedTime() {
-    Engine* e = Engine::Current();
-    return e ? e->fixedTime() : 0;
+    return FromEngine(0.0, [](Engine& e) { return e.fixedTime(); });
 }
 double Time::timeScale() {
-    Engine* e = Engine::Current();
-    return e ? e->timeScale() : 1;
+    return FromEngine(1.0, [](Engine& e) { return e.timeScale(); });
 }
 void Time::set_timeScale(double s) {
-    Engine* e = Engine::Current();
-    if (e) e->set_timeScale(s);
+    if (Engine* e = Engine::Current()) e->set_timeScale(s);
 }
 double Time::realtimeSinceStartup() {
-    Engine* e = Engine::Current();
-    return e ? e->realtimeSinceStartup() : 0;
+    return FromEngine(0.0, [](Engine& e) { return e.realtimeSinceStartup(); });
 }
 int Time::frameCount() {
-    Engine* e = Engine::Current();
-    return e ? e->frameCount() : 0;
+    return FromEngine(0, [](Engine& e) { return e.frameCount(); });
 }
 
 }  // namespace vanto

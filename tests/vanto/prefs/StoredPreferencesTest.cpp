@@ -149,20 +149,24 @@ TEST_F(PrefsTest, MissingFileGivesEmptyPreferencesSilently) {
 }
 
 TEST_F(PrefsTest, DamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
-    const std::string damaged[] = {
-        "",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":1}",  // torn
-        "[1,2]",
-        "{\"version\":2,\"entries\":{}}",
-        "{\"version\":1}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"bool\",\"value\":true}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":4294967296}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"1\"}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"string\",\"value\":1}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"float\",\"value\":null}}}",
-        std::string("\xff\xfe\x00garbage", 10),
+    // The warning names the file and why it was refused (the JSON library's own words where it refused).
+    const struct {
+        std::string text;
+        std::string why;
+    } damaged[] = {
+        {"", "parse_error"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":1}", "parse_error"},  // torn
+        {"[1,2]", "not a preferences file of this version"},
+        {"{\"version\":2,\"entries\":{}}", "not a preferences file of this version"},
+        {"{\"version\":1}", "entries"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"bool\",\"value\":true}}}", "unknown entry type 'bool'"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":4294967296}}}", "int value out of range"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"1\"}}}", "bad int value"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"string\",\"value\":1}}}", "type_error"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"float\",\"value\":null}}}", "bad float value"},
+        {std::string("\xff\xfe\x00garbage", 10), "parse_error"},
     };
-    for (const auto& text : damaged) {
+    for (const auto& [text, why] : damaged) {
         SCOPED_TRACE(text);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -176,6 +180,7 @@ TEST_F(PrefsTest, DamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].type, LogType::Warning);
         EXPECT_NE(lines[0].text.find(path_), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(why), std::string::npos) << lines[0].text;
 
         EXPECT_FALSE(fs::exists(path_));
         EXPECT_EQ(ReadFile(path_ + ".corrupt"), text);
