@@ -1,5 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
+#include <utility>
+
 #include "vanto/core/Object.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
@@ -10,41 +12,37 @@ using script::Registry;
 using script::Self;
 using script::TypeRef;
 
+namespace {
+
+template <size_t>
+using ComponentType = TypeRef;
+constexpr const char* kComponentNames[] = {"component1", "component2", "component3", "component4",
+                                           "component5"};
+
+// The constructor form with the component types to add (RectTransform makes a UI object).
+template <size_t... I>
+void AddNewWithComponents(script::ClassBuilder<GameObject>& b, std::index_sequence<I...>) {
+    b.StaticFunction("New",
+                     [](std::optional<std::string> name, ComponentType<I>... types) {
+                         return CreateWithComponents(name.value_or("New Game Object"), {types...});
+                     },
+                     {"name", kComponentNames[I]...});
+}
+
+}  // namespace
+
 void BindGameObject(Registry& reg) {
-    reg.Class<GameObject, Object>("VantoEngine.GameObject")
-        .StaticFunction("New",
-                        [](std::optional<std::string> name) {
-                            return GameObject::Create(name.value_or("New Game Object"));
-                        },
-                        {"name"})
-        // The constructor form with the component types to add (RectTransform makes a UI object).
-        .StaticFunction("New",
-                        [](std::optional<std::string> name, TypeRef a) {
-                            return CreateWithComponents(name.value_or("New Game Object"), {a});
-                        },
-                        {"name", "component1"})
-        .StaticFunction("New",
-                        [](std::optional<std::string> name, TypeRef a, TypeRef b) {
-                            return CreateWithComponents(name.value_or("New Game Object"), {a, b});
-                        },
-                        {"name", "component1", "component2"})
-        .StaticFunction("New",
-                        [](std::optional<std::string> name, TypeRef a, TypeRef b, TypeRef c) {
-                            return CreateWithComponents(name.value_or("New Game Object"), {a, b, c});
-                        },
-                        {"name", "component1", "component2", "component3"})
-        .StaticFunction("New",
-                        [](std::optional<std::string> name, TypeRef a, TypeRef b, TypeRef c, TypeRef d) {
-                            return CreateWithComponents(name.value_or("New Game Object"), {a, b, c, d});
-                        },
-                        {"name", "component1", "component2", "component3", "component4"})
-        .StaticFunction(
-            "New",
-            [](std::optional<std::string> name, TypeRef a, TypeRef b, TypeRef c, TypeRef d, TypeRef e) {
-                return CreateWithComponents(name.value_or("New Game Object"), {a, b, c, d, e});
-            },
-            {"name", "component1", "component2", "component3", "component4", "component5"})
-        .StaticFunction("Find", [](const std::string& name) { return GameObject::Find(name); }, {"name"})
+    auto b = reg.Class<GameObject, Object>("VantoEngine.GameObject");
+    b.StaticFunction(
+        "New",
+        [](std::optional<std::string> name) { return GameObject::Create(name.value_or("New Game Object")); },
+        {"name"});
+    AddNewWithComponents(b, std::make_index_sequence<1>{});
+    AddNewWithComponents(b, std::make_index_sequence<2>{});
+    AddNewWithComponents(b, std::make_index_sequence<3>{});
+    AddNewWithComponents(b, std::make_index_sequence<4>{});
+    AddNewWithComponents(b, std::make_index_sequence<5>{});
+    b.StaticFunction("Find", [](const std::string& name) { return GameObject::Find(name); }, {"name"})
         .Property("transform", &GameObject::transform)
         .Property("activeSelf", &GameObject::activeSelf)
         .Property("activeInHierarchy", &GameObject::activeInHierarchy)
