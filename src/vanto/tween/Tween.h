@@ -1,7 +1,7 @@
 #pragma once
-// Tweens of the tweening engine: tweeners (one value from its start to an end value through a getter
-// and a setter), sequences (tweens, intervals and callbacks on one timeline), their settings,
-// controls, callbacks and information.
+// A tween of the tweening engine, the common part of tweeners (ValueTween.h: one value from its start
+// to an end value through a getter and a setter) and sequences (Sequence.h: tweens, intervals and
+// callbacks on one timeline): its settings, controls, callbacks and information.
 //
 // Tweens are created through `Tweeno` (Tweeno.h), which registers and drives them, and are handed out
 // as shared pointers. A killed tween stays a valid object; every control on it does nothing. Tweens
@@ -155,6 +155,6 @@ private:
 
 }  // namespace vanto
 
-// Tweeners and sequences were long declared here, and files outside the module still include this for them.
+// Tweeners and sequences were long declared here, and files still include this for them.
 #include "vanto/tween/Sequence.h"
 #include "vanto/tween/ValueTween.h"

@@ -108,14 +108,14 @@ FT_Face FontFaces::LoadAssetFace(const std::shared_ptr<const Font>& font) {
     return a.face;
 }
 
-StyledFace FontFaces::Styled(FT_Face face, bool bold, bool italic) const {
+StyledFace FontFaces::Styled(FT_Face face, GlyphStyle style) const {
     auto it = styled.find(face);
-    if (it == styled.end() || (!bold && !italic)) return {};
+    if (it == styled.end() || (!style.bold && !style.italic)) return {};
     const auto& s = it->second;
-    const int want = (bold ? 1 : 0) | (italic ? 2 : 0);
-    if (s[static_cast<size_t>(want)]) return {s[static_cast<size_t>(want)], false, false};
-    if (want == 3 && s[1]) return {s[1], false, true};
-    if (want == 3 && s[2]) return {s[2], true, false};
+    const int want = (style.bold ? 1 : 0) | (style.italic ? 2 : 0);
+    if (s[static_cast<size_t>(want)]) return {s[static_cast<size_t>(want)], {false, false}};
+    if (want == 3 && s[1]) return {s[1], {false, true}};
+    if (want == 3 && s[2]) return {s[2], {true, false}};
     return {};
 }
 
@@ -195,15 +195,15 @@ bool FontFaces::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
-const Glyph* FontFaces::GetGlyph(FT_Face face, unsigned index, int px, bool bold, bool italic) {
-    GlyphKey key{face, index, px, bold, italic};
+const Glyph* FontFaces::GetGlyph(FT_Face face, unsigned index, int px, GlyphStyle style) {
+    GlyphKey key{face, index, px, style};
     if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
     Glyph g;
     FT_Set_Pixel_Sizes(face, 0, px);
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;
-        if (italic) FT_GlyphSlot_Oblique(slot);
-        if (bold) FT_GlyphSlot_Embolden(slot);
+        if (style.italic) FT_GlyphSlot_Oblique(slot);
+        if (style.bold) FT_GlyphSlot_Embolden(slot);
         g.advance = slot->advance.x / 64.0f;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.width > 0 &&
             slot->bitmap.rows > 0) {

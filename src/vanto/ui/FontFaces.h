@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,13 +22,19 @@ class Font;
 
 namespace vanto::ui {
 
+// Bold and italic: asked of a face, or left to synthesise when drawing a glyph.
+struct GlyphStyle {
+    bool bold = false, italic = false;
+    auto operator<=>(const GlyphStyle&) const = default;
+};
+
 struct GlyphKey {
     FT_Face face;
     unsigned index;
     int px;
-    bool bold, italic;
+    GlyphStyle style;
     bool operator<(const GlyphKey& o) const {
-        return std::tie(face, index, px, bold, italic) < std::tie(o.face, o.index, o.px, o.bold, o.italic);
+        return std::tie(face, index, px, style) < std::tie(o.face, o.index, o.px, o.style);
     }
 };
 
@@ -50,7 +57,7 @@ struct AssetFaces {
 // The face to draw a style with, and what is left to synthesise.
 struct StyledFace {
     FT_Face face = nullptr;
-    bool bold = false, italic = false;
+    GlyphStyle synthesised;
 };
 
 class FontFaces {
@@ -90,7 +97,7 @@ class FontFaces {
     FT_Face LoadAssetFace(const std::shared_ptr<const Font>& font);
 
     // The face of `face`'s family for bold and/or italic text, when the family has one.
-    StyledFace Styled(FT_Face face, bool bold, bool italic) const;
+    StyledFace Styled(FT_Face face, GlyphStyle style) const;
     void ClearAtlas();
 
     FT_Face LoadFace(const std::string& file);
@@ -101,7 +108,7 @@ class FontFaces {
     bool Place(int w, int h, int& x, int& y);
 
     // Null when the atlas is full.
-    const Glyph* GetGlyph(FT_Face face, unsigned index, int px, bool bold, bool italic);
+    const Glyph* GetGlyph(FT_Face face, unsigned index, int px, GlyphStyle style);
 };
 
 }  // namespace vanto::ui

@@ -113,7 +113,7 @@ struct Atom {
     FT_Face face = nullptr;
     unsigned glyphIndex = 0;
     int px = 0;
-    bool bold = false, italic = false;
+    GlyphStyle style;
     Color32 color;
     float quadW = 0, quadH = 0;
 };
@@ -238,17 +238,16 @@ bool Layout::ShapeGlyph(char32_t cp, Atom& a) {
         }
     }
     // A family's own bold or italic face draws that style; only what it lacks is synthesised.
-    if (StyledFace sf = lib.Styled(face, a.bold, a.italic); sf.face)
+    if (StyledFace sf = lib.Styled(face, a.style); sf.face)
         if (unsigned idx = FT_Get_Char_Index(sf.face, lookup)) {
             face = sf.face;
             gi = idx;
-            a.bold = sf.bold;
-            a.italic = sf.italic;
+            a.style = sf.synthesised;
         }
     a.face = face;
     a.glyphIndex = gi;
     a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
-    const Glyph* g = lib.GetGlyph(face, gi, a.px, a.bold, a.italic);
+    const Glyph* g = lib.GetGlyph(face, gi, a.px, a.style);
     if (!g) return false;
     a.advance = cp == '\t' ? g->advance * 4 : g->advance;
     return true;
@@ -271,8 +270,7 @@ bool Layout::SplitAtoms() {
         Atom a;
         a.px = Pixels(style.sizes.back());
         a.color = style.colors.back();
-        a.bold = style.bold > 0;
-        a.italic = style.italic > 0;
+        a.style = {style.bold > 0, style.italic > 0};
         if (cp == '\n')
             a.kind = AtomKind::Newline;
         else if (cp == '\r')
@@ -376,7 +374,7 @@ void Layout::Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars,
                 ++charIndex;
             }
             if (a.kind == AtomKind::Glyph) {
-                const Glyph* g = lib.GetGlyph(a.face, a.glyphIndex, a.px, a.bold, a.italic);
+                const Glyph* g = lib.GetGlyph(a.face, a.glyphIndex, a.px, a.style);
                 if (g && g->w > 0) {
                     float x0 = x + g->left, x1 = x0 + g->w, y1 = baseline + g->top, y0 = y1 - g->h;
                     float u0 = static_cast<float>(g->ax) / atlasView.width;
