@@ -93,17 +93,15 @@ std::optional<uint64_t> ParseCount(std::string_view text) {
     return n;
 }
 
-bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::string>>& headers,
+Status FileSink::Open(long status, const std::vector<std::pair<std::string, std::string>>& headers,
                     bool local) {
-    if (opened) return true;
+    if (opened) return {};
     const bool partial = !local && status == 206 && resumeFrom > 0;
     if (!local && status == 206 && !partial) {
-        error = "Unexpected partial answer for \"" + path + "\"";
-        return false;
+        return Fail("Unexpected partial answer for \"" + path + "\"");
     }
     if (partial && RangeStart(headers) != int64_t(resumeFrom)) {
-        error = "The partial answer does not continue \"" + path + "\"";
-        return false;
+        return Fail("The partial answer does not continue \"" + path + "\"");
     }
     std::error_code ec;
     if (!local) {
@@ -115,8 +113,7 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (partial ? 0 : O_TRUNC), 0666);
     if (fd < 0) {
-        error = SysError("Cannot create \"" + path + "\"", errno);
-        return false;
+        return Fail(SysError("Cannot create \"" + path + "\"", errno));
     }
     sha.Reset();
     head.clear();
@@ -125,12 +122,10 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
         // The bytes already there are part of the digest; read them back rather than trust a saved state.
         struct stat st {};
         if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) < resumeFrom) {
-            error = "The partial file \"" + path + "\" is shorter than its record";
-            return false;
+            return Fail("The partial file \"" + path + "\" is shorter than its record");
         }
         if (::ftruncate(fd, off_t(resumeFrom)) != 0) {
-            error = SysError("Cannot truncate \"" + path + "\"", errno);
-            return false;
+            return Fail(SysError("Cannot truncate \"" + path + "\"", errno));
         }
         uint8_t buf[65536];
         while (size < resumeFrom) {
@@ -138,15 +133,13 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
                 ::pread(fd, buf, size_t(std::min<uint64_t>(sizeof buf, resumeFrom - size)), off_t(size));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                error = SysError("Cannot read \"" + path + "\"", n < 0 ? errno : EIO);
-                return false;
+                return Fail(SysError("Cannot read \"" + path + "\"", n < 0 ? errno : EIO));
             }
             sha.Update({buf, size_t(n)});
             size += uint64_t(n);
         }
         if (::lseek(fd, off_t(size), SEEK_SET) < 0) {
-            error = SysError("Cannot seek in \"" + path + "\"", errno);
-            return false;
+            return Fail(SysError("Cannot seek in \"" + path + "\"", errno));
         }
         begun = true;  // the filter goes on where it stopped
         WriteRecord();
@@ -155,15 +148,15 @@ bool FileSink::Open(long status, const std::vector<std::pair<std::string, std::s
     }
     resumed = partial;
     opened = true;
-    return true;
+    return {};
 }
 
-bool FileSink::Write(const uint8_t* data, size_t n) {
+Status FileSink::Write(const uint8_t* data, size_t n) {
     std::vector<uint8_t>& piece = scratch;
     if (!begun) {
         const size_t want = filter ? filter->HeadLength() : 0;
         head.insert(head.end(), data, data + n);
-        if (head.size() < want) return true;
+        if (head.size() < want) return {};
         if (filter) filter->Begin(std::span<const uint8_t>(head.data(), want));
         begun = true;
         WriteRecord();
@@ -175,33 +168,31 @@ bool FileSink::Write(const uint8_t* data, size_t n) {
     return Store(piece);
 }
 
-bool FileSink::Store(std::vector<uint8_t>& piece) {
+Status FileSink::Store(std::vector<uint8_t>& piece) {
     if (filter) filter->Apply(piece);
     sha.Update(piece);
     if (!WriteAll(fd, piece.data(), piece.size())) {
-        error = SysError("Cannot write \"" + path + "\"", errno);
-        return false;
+        return Fail(SysError("Cannot write \"" + path + "\"", errno));
     }
     size += piece.size();
-    return true;
+    return {};
 }
 
-bool FileSink::Finish() {
+Status FileSink::Finish() {
     if (!begun) {
         if (filter) filter->Begin(head);
         begun = true;
         std::vector<uint8_t> piece;
         piece.swap(head);
-        if (!Store(piece)) return false;
+        if (Status stored = Store(piece); !stored) return stored;
     }
     digest = sha.Final();
     if (::close(fd) != 0) {
         fd = -1;
-        error = SysError("Cannot close \"" + path + "\"", errno);
-        return false;
+        return Fail(SysError("Cannot close \"" + path + "\"", errno));
     }
     fd = -1;
-    return true;
+    return {};
 }
 
 void FileSink::WriteRecord() {

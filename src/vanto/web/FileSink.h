@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "vanto/base/Result.h"
 #include "vanto/crypto/Crypto.h"
 
 namespace vanto {
@@ -37,18 +38,17 @@ struct FileSink {
     uint64_t size = 0;     // bytes in the file
     crypto::Sha256Stream sha;
     std::array<uint8_t, 32> digest{};
-    std::string error;     // why the body could not be written
 
-    // Decides where the body of an answer with `status` goes and opens the file for it. False (with
-    // `error`) when the answer cannot continue the file.
-    bool Open(long status, const std::vector<std::pair<std::string, std::string>>& headers, bool local);
-    bool Write(const uint8_t* data, size_t n);
+    // Decides where the body of an answer with `status` goes and opens the file for it; fails when the
+    // answer cannot continue the file. The failures below end the request with their reason.
+    Status Open(long status, const std::vector<std::pair<std::string, std::string>>& headers, bool local);
+    Status Write(const uint8_t* data, size_t n);
     // Unscrambles, hashes and writes one piece of the body.
-    bool Store(std::vector<uint8_t>& piece);
+    Status Store(std::vector<uint8_t>& piece);
     // The resume record of the answer being written (see FileReceiver::RecordResumeAt).
     void WriteRecord();
-    // Writes what is held back and closes the file; false (with `error`) on a write failure.
-    bool Finish();
+    // Writes what is held back and closes the file.
+    Status Finish();
     void Close();
     ~FileSink() { Close(); }
 };

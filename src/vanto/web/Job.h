@@ -51,7 +51,7 @@ struct Job : std::enable_shared_from_this<Job> {
     std::vector<uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;
     bool outOfMemory = false;
-    bool sinkFailed = false;
+    std::string sinkFailure;  // why the body could not go to its file
     uint64_t received = 0;  // body bytes of this answer
     bool tooLarge = false;
     std::chrono::steady_clock::time_point lastActivity;

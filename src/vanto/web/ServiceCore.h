@@ -1,4 +1,5 @@
 #pragma once
+// Included by the web module's own files only: it brings curl along.
 #include <curl/curl.h>
 
 #include <memory>
@@ -16,6 +17,7 @@ struct Completion {
     Outcome outcome;
 };
 
+// What the main thread and the transfer thread of one web service share.
 struct ServiceCore {
     mutable std::mutex mutex;
     // Guarded by mutex. `multi` is only woken while not stopping; it is freed after the thread ends.

@@ -94,10 +94,13 @@ Outcome ReadLocalFileTo(const std::string& path, web_detail::FileSink* sink) {
     if (S_ISDIR(st.st_mode)) return failure(EISDIR);
     try {
         std::vector<uint8_t> body;
-        if (sink && !sink->Open(0, {}, true)) {
+        auto sinkFailure = [&](const Status& failed) {
             out.result = WebRequestResult::DataProcessingError;
-            out.error = sink->error;
+            out.error = failed.reason();
             return out;
+        };
+        if (sink) {
+            if (Status opened = sink->Open(0, {}, true); !opened) return sinkFailure(opened);
         }
         if (!sink && st.st_size > 0) body.reserve(size_t(st.st_size));
         uint8_t chunk[65536];
@@ -110,16 +113,12 @@ Outcome ReadLocalFileTo(const std::string& path, web_detail::FileSink* sink) {
             if (n == 0) break;
             if (!sink) {
                 body.insert(body.end(), chunk, chunk + n);
-            } else if (!sink->Write(chunk, size_t(n))) {
-                out.result = WebRequestResult::DataProcessingError;
-                out.error = sink->error;
-                return out;
+            } else if (Status written = sink->Write(chunk, size_t(n)); !written) {
+                return sinkFailure(written);
             }
         }
-        if (sink && !sink->Finish()) {
-            out.result = WebRequestResult::DataProcessingError;
-            out.error = sink->error;
-            return out;
+        if (sink) {
+            if (Status finished = sink->Finish(); !finished) return sinkFailure(finished);
         }
         out.result = WebRequestResult::Success;
         out.body = std::move(body);
@@ -158,9 +157,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
         curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
         // Only a successful answer's body goes to the file; an error page stays readable in memory.
         if (status >= 200 && status < 300) {
-            if (!job->sink->Open(status, job->headers, false) ||
-                !job->sink->Write(reinterpret_cast<const uint8_t*>(data), n)) {
-                job->sinkFailed = true;
+            Status stored = job->sink->Open(status, job->headers, false);
+            if (stored) stored = job->sink->Write(reinterpret_cast<const uint8_t*>(data), n);
+            if (!stored) {
+                job->sinkFailure = stored.reason();
                 return 0;
             }
             return n;
@@ -321,11 +321,13 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     out.code = status;
     if (code == CURLE_OK && job.sink && status >= 200 && status < 300) {
         // An empty body never reached OnBody: the file is still made (empty).
-        if (!job.sink->Open(status, job.headers, false) || !job.sink->Finish()) {
+        Status finished = job.sink->Open(status, job.headers, false);
+        if (finished) finished = job.sink->Finish();
+        if (!finished) {
             job.sink->Close();
             out.headers = std::move(job.headers);
             out.result = WebRequestResult::DataProcessingError;
-            out.error = job.sink->error;
+            out.error = finished.reason();
             return out;
         }
     } else if (job.sink) {
@@ -350,9 +352,9 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     } else if (job.outOfMemory) {
         out.result = WebRequestResult::DataProcessingError;
         out.error = "Out of memory while receiving the response";
-    } else if (job.sinkFailed) {
+    } else if (!job.sinkFailure.empty()) {
         out.result = WebRequestResult::DataProcessingError;
-        out.error = job.sink->error;
+        out.error = job.sinkFailure;
     } else if (code == CURLE_OPERATION_TIMEDOUT && job.minRate > 0 && job.errbuf[0] &&
                std::string_view(job.errbuf).find("too slow") != std::string_view::npos) {
         out.result = WebRequestResult::ConnectionError;
