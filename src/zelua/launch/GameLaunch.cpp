@@ -157,7 +157,7 @@ std::string GameLaunch::CheckNeedChangeChannel(std::string channelName) {
         Logger::Log("----mbe:开始设置变化后的频道");
         GameConfig::set_bChangeChannel(true);
         auto member = GameChannel::ChannelTypes::Parse(channelName);
-        if (!member) throw GameChannel::ChannelNameError("Requested value '" + channelName + "' was not found.");
+        if (!member) throw GameChannel::ChannelNameError(channelName);
         const char* partner = GameChannel::ChannelTypes::Name(GameConfig::ChangeChannelType(*member));
         channelName = partner ? partner : channelName;
     }
