@@ -7,7 +7,8 @@
 #include "vanto/base/Text.h"
 #include "zelua/log/Logger.h"
 #include "zelua/lua/MessageName.h"
-#include "zelua/lua/MessengerScriptValues.h"
+#include "zelua/lua/ScriptFunction.h"
+#include "zelua/lua/ScriptValue.h"
 
 using zelua::log::Logger;
 
