@@ -64,19 +64,18 @@ void SetAsideStoredFile(const std::string& path, const std::string& why) {
     AssetBundles::SetAsideStoredFile(path, "does not open (" + why + ")", ", the packaged one is used");
 }
 
-std::optional<std::string> ReadStoredVersion(const std::string& path, std::optional<std::string>* asRead) {
-    if (!Exists(path)) return std::nullopt;
-    std::optional<std::string> text = GameUtility::SafeReadAllText(path);
-    if (asRead) *asRead = text;
+StoredVersion ReadStoredVersion(const std::string& path) {
+    if (!Exists(path)) return {};
+    StoredVersion stored{GameUtility::SafeReadAllText(path), std::nullopt};
+    const std::optional<std::string>& text = stored.read;
     if (!text) {
         SetAsideStoredFile(path, "it cannot be read");
-        return std::nullopt;
-    }
-    if (!text->empty() && !BuildUtils::IsVersion(*text)) {
+    } else if (!text->empty() && !BuildUtils::IsVersion(*text)) {
         SetAsideStoredFile(path, "\"" + *text + "\" is not a version");
-        return std::nullopt;
+    } else {
+        stored.version = text;
     }
-    return text;
+    return stored;
 }
 
 bool SetAsideDamagedStoredBundles() {
