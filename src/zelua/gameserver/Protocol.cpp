@@ -109,7 +109,10 @@ void Protocol::processMessage(Bytes&& bytes) {
 
 void Protocol::processHandshake(const Bytes& body) {
     json reply = json::parse(body.begin(), body.end(), nullptr, false);
-    HandShakeService::check(reply);
+    if (vanto::Status accepted = HandShakeService::check(reply); !accepted) {
+        vanto::Debug::LogException(accepted.reason());
+        return;
+    }
     const json& sys = reply["sys"];
     auto mp = std::make_unique<MessageProtocol>(MessageProtocol::fromHandshakeSys(sys, bUseCrypBase));
     int64_t seconds = 0;
