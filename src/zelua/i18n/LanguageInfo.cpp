@@ -30,14 +30,18 @@ int32_t ParseId(const ordered_json& v) {
 
 }  // namespace
 
-LanguageInfo LanguageInfo::FromJsonObject(const ordered_json& row) {
+vanto::Result<LanguageInfo> LanguageInfo::FromJsonObject(const ordered_json& row) {
     LanguageInfo info;
-    info.id = ParseId(row.at("id"));
-    static const char* kSlots[] = {"text1", "text2", "text3", "text4"};
-    for (int slot = 1; slot <= 4; ++slot) {
-        const auto& arr = row.at(kSlots[slot - 1]);
-        if (!arr.is_array()) throw std::invalid_argument("language row slot is not an array");
-        FillSlot(info, slot, arr);
+    try {
+        info.id = ParseId(row.at("id"));
+        static const char* kSlots[] = {"text1", "text2", "text3", "text4"};
+        for (int slot = 1; slot <= 4; ++slot) {
+            const auto& arr = row.at(kSlots[slot - 1]);
+            if (!arr.is_array()) return vanto::Fail("language row slot is not an array");
+            FillSlot(info, slot, arr);
+        }
+    } catch (const std::exception& e) {  // a missing member or an id that is no integer
+        return vanto::Fail(e.what());
     }
     return info;
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "vanto/base/Result.h"
 #include "zelua/i18n/LanguageType.h"
 
 namespace LanguageUtil {
@@ -21,9 +22,9 @@ public:
     // missing slot arrays give "" and an empty list. Throws std::invalid_argument for a text that is no
     // such array or an id that is not an integer.
     static LanguageInfo FromJsonArrayText(std::string_view rowJson);
-    // A row of the language file: {"id": ..., "text1": [...], ..., "text4": [...]}. Throws
-    // std::invalid_argument or a JSON error for a row without them.
-    static LanguageInfo FromJsonObject(const nlohmann::ordered_json& row);
+    // A row of the language file: {"id": ..., "text1": [...], ..., "text4": [...]}; fails for a row
+    // without them.
+    static vanto::Result<LanguageInfo> FromJsonObject(const nlohmann::ordered_json& row);
 
     // The text of a language's slot; "" for Default and any value that is no language.
     const std::string& TextFor(LanguageType language) const;

@@ -1,7 +1,6 @@
 #include "zelua/i18n/LanguageManager.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace LanguageUtil {
 
@@ -12,13 +11,11 @@ std::optional<std::map<int32_t, LanguageInfo>> LanguageManager::ParseTable(const
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("tData") || !doc["tData"].is_array())
         return std::nullopt;
     std::map<int32_t, LanguageInfo> rows;
-    try {
-        for (const auto& row : doc["tData"]) {
-            LanguageInfo info = LanguageInfo::FromJsonObject(row);
-            if (!rows.emplace(info.id, std::move(info)).second) break;  // duplicate id ends the load
-        }
-    } catch (const std::exception&) {
-        // A broken row ends the load; the rows before it stay.
+    for (const auto& row : doc["tData"]) {
+        auto info = LanguageInfo::FromJsonObject(row);
+        if (!info) break;  // a broken row ends the load; the rows before it stay
+        const int32_t id = info->id;
+        if (!rows.emplace(id, std::move(info).value()).second) break;  // duplicate id ends the load
     }
     return rows;
 }
