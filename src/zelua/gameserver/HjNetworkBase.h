@@ -91,7 +91,7 @@ class HjNetworkBase {
     std::atomic<bool> mClosing{false};
     std::thread mReceiveThread;
     std::atomic<bool> mReceiveWork{false};
-    std::vector<CustomDataStruct::ByteArray> mTempMsgList;
+    std::vector<CustomDataStruct::ByteArray> mTempMsgList;  // one update's packets; kept for its storage
     MessageQueue mReceiveMsgQueue{10};
 };
 

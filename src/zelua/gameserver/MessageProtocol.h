@@ -60,10 +60,9 @@ class MessageProtocol {
     Bytes head(std::string_view route, uint32_t id) const;
 
   public:
-
-    std::unordered_map<std::string, uint16_t> dict;
-    std::unordered_map<uint16_t, std::string> abbrs;
-    std::unordered_map<uint32_t, std::string> reqMap;
+    std::unordered_map<std::string, uint16_t> dict;   // route → the code the handshake gave it
+    std::unordered_map<uint16_t, std::string> abbrs;  // code → route, for pushes sent by code
+    std::unordered_map<uint32_t, std::string> reqMap;  // request id → route, until its response
     Protobuf protobuf;
     bool bCryBase64 = false;
 };
