@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace zelua::lua::detail {
+#include "zelua/lua/ScriptValue.h"
 
-std::string AnyTypeName(const std::any& a);
+namespace zelua::lua::detail {
 
 void ThrowArgumentType(size_t index, const TypeRef& want, const std::any& got) {
     throw std::invalid_argument("Object of type '" + AnyTypeName(got) + "' cannot be converted to type '" +
