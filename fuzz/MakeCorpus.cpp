@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     fs::create_directories(scratch);
     const fs::path fixture = src / "tests/fixtures/pack-basic";
     const fs::path settingsFile = src / "samples/settings/zelua_settings.json";
-    const auto settings = zelua::config::BuildSettings::LoadFile(settingsFile.string());
+    const auto settings = zelua::config::BuildSettings::LoadFile(settingsFile.string()).value();
     try {
         // A plain build (OnlineVomu) and its published server tree.
         const std::string build = (scratch / "build").string(), server = (scratch / "server").string();

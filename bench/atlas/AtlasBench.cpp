@@ -44,7 +44,7 @@ Built BuildIcons(const fs::path& work, bool atlas) {
         std::ifstream in(out / bundle.storedName, std::ios::binary);
         b.bundle.assign(std::istreambuf_iterator<char>(in), {});
         if (result.scrambled)
-            zelua::crypto::AESTool::XorInPlace(b.bundle, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+            zelua::crypto::AESTool::XorInPlace(b.bundle, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
     }
     auto bundle = vanto::AssetBundle::LoadFromMemory(b.bundle).value_or(nullptr);
     if (!bundle) throw std::runtime_error("the icons bundle does not open");

@@ -63,7 +63,7 @@ TEST_F(AtlasTest, PicturesOfAnAtlasFolderShareAPageAndKeepTheirPixelsAndPaths) {
         if (b.logicalName == "ui.assetbundle") stored = b.storedName;
     const std::string bytes = ReadFile(dir_ / ("out/" + stored));
     std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
     auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     ASSERT_TRUE(bundle) << stored;
     int textures = 0;
@@ -162,7 +162,7 @@ TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
         if (b.logicalName == "ui.assetbundle") stored = b.storedName;
     const std::string bytes = ReadFile(dir_ / ("out/" + stored));
     std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
     auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto sprite = [&](const std::string& path) {
@@ -205,7 +205,7 @@ TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
         if (b.logicalName == "fonts.assetbundle") stored = b.storedName;
     const std::string bytes = ReadFile(dir_ / ("out/" + stored));
     std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
     auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto asset = bundle->LoadAsset<vanto::Font>("Assets/AssetsPackage/Fonts/Mono.ttf", vanto::AssetType::Font);

@@ -56,7 +56,7 @@ class CompressionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::copy(kGame + "/AssetsPackage", dir_ / "package", fs::copy_options::recursive);
-        key_ = zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte();
+        key_ = zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte();
     }
     // A release: the text table with its edits of `version`, a noise file that changes with `noiseSeed`.
     std::string Build(int version, unsigned noiseSeed, bool compression = true) {

@@ -52,7 +52,7 @@ class PackTest : public ::testing::Test {
 };
 
 TEST_F(PackTest, BuildsAreIdenticalTwiceAndFollowTheChannel) {
-    const auto settings = BuildSettings::LoadFile(kSettings);
+    const auto settings = BuildSettings::LoadFile(kSettings).value();
     for (const char* channel : {"OnlineVomu", "OnlineWeChatVomu", "OnlineEnglish"}) {
         SCOPED_TRACE(channel);
         const auto r = BuildInto(std::string("a-") + channel, channel);
@@ -122,7 +122,7 @@ TEST_F(PackTest, StageLaysOutThePackagedResources) {
                           "AssetBundles/ui/main.assetbundle", "AssetBundles/assetsmap_bytes.assetbundle"})
         EXPECT_TRUE(staged.contains(b)) << b;
     const auto settings =
-        BuildSettings::FromJsonText(staged.at("AssetBundles/zelua_settings.json"), "staged");
+        BuildSettings::FromJsonText(staged.at("AssetBundles/zelua_settings.json"), "staged").value();
     for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g)
         EXPECT_EQ(settings.UpdateHost(g), "127.0.0.1:8080");
     for (auto e : {NSGameConfig::HotUpdateEndpoint::A, NSGameConfig::HotUpdateEndpoint::B,
@@ -269,7 +269,7 @@ TEST_F(PackTest, LargeFilesArePackedWhole) {
         std::string bytes = ReadFile(out + "/" + blob->storedName);
         EXPECT_EQ(blob->size, bytes.size());
         std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-        if (r.scrambled) AESTool::XorInPlace(plain, BuildSettings::LoadFile(kSettings).CipherKeyByte());
+        if (r.scrambled) AESTool::XorInPlace(plain, BuildSettings::LoadFile(kSettings)->CipherKeyByte());
         EXPECT_EQ(blob->hash, vanto::Hash128::OfBundleFile(plain).ToString());
         auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
         ASSERT_NE(bundle, nullptr);

@@ -1,3 +1,5 @@
+#include "zelua/launch/GameLaunch.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -20,7 +22,6 @@
 #include "zelua/config/GameUtility.h"
 #include "zelua/crypto/CryptoPrefs.h"
 #include "zelua/device/NotchScreenTool.h"
-#include "zelua/launch/GameLaunch.h"
 #include "zelua/launch/StoredFiles.h"
 #include "zelua/log/Logger.h"
 #include "zelua/log/LoggerHelper.h"
@@ -156,7 +157,7 @@ std::string GameLaunch::CheckNeedChangeChannel(std::string channelName) {
         Logger::Log("----mbe:开始设置变化后的频道");
         GameConfig::set_bChangeChannel(true);
         auto member = GameChannel::ChannelTypes::Parse(channelName);
-        if (!member) throw GameChannel::ChannelNameError("Requested value '" + channelName + "' was not found.");
+        if (!member) throw GameChannel::ChannelNameError(channelName);
         const char* partner = GameChannel::ChannelTypes::Name(GameConfig::ChangeChannelType(*member));
         channelName = partner ? partner : channelName;
     }
@@ -174,8 +175,9 @@ vanto::Routine GameLaunch::InitAppVersion() {
     if (request) co_await request;
     std::string streamingAppVersion = RequireText(request, BuildUtils::AppVersionFileName);
     std::string copyPath = PersistentCopy(BuildUtils::AppVersionFileName);
-    std::optional<std::string> read;
-    std::optional<std::string> persistentAppVersion = zelua::launch::ReadStoredVersion(copyPath, &read);
+    const StoredVersion stored = ReadStoredVersion(copyPath);
+    const std::optional<std::string>& read = stored.read;
+    const std::optional<std::string>& persistentAppVersion = stored.version;
     Logger::Log("trw;streamingAppVersion = {0}, persistentAppVersion = {1}", streamingAppVersion,
                 read ? vanto::text::FormatArg(*read) : vanto::text::FormatArg(nullptr));
     // A copy that is no version has been set aside; the comparison still reports why it cannot be used.
@@ -211,7 +213,7 @@ vanto::Routine GameLaunch::InitResVersion() {
                          "version counts as newer",
                          packaged);
     std::string copyPath = PersistentCopy(BuildUtils::ResVersionFileName);
-    std::optional<std::string> copy = zelua::launch::ReadStoredVersion(copyPath);
+    std::optional<std::string> copy = ReadStoredVersion(copyPath).version;
     // Reading the stored manifest and looking over every stored bundle it lists take many frames' time in a
     // large game: they run beside the frames (nothing else reads the manager's tables before they are done).
     auto damaged = std::make_shared<bool>(false);
