@@ -135,10 +135,11 @@ void BM_PresentFrame(benchmark::State& state) {
     zelua::player::PlayerWindow::Options options;
     options.gameWidth = kWidth;
     options.gameHeight = kHeight;
-    std::string error;
-    auto window = zelua::player::PlayerWindow::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
+    std::shared_ptr<zelua::player::PlayerWindow> window;
+    try {
+        window = zelua::player::PlayerWindow::Open(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("no window: ") + e.what()).c_str());
         return;
     }
     const vanto::PixelImage frame = vanto::render::UIRenderer::RenderFrame(kWidth, kHeight);

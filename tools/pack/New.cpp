@@ -93,8 +93,8 @@ void NewGame(const std::string& dirText) {
     WriteText(pkg / "Lua/Zelua/HotfixMain.lua", templates::kHotfixMain);
     WriteText(pkg / "Config/Language.json", templates::kLanguage);
     WriteText(pkg / "Config/Game.json", templates::kGameConfig);
-    WriteText(pkg / "Prefabs/SceneLaunch/Launch.prefab", std::string(templates::kLaunchPrefab) + "\n");
-    WriteText(pkg / "Prefabs/CommonView/NoticeTip.prefab", std::string(templates::kNoticeTipPrefab) + "\n");
+    WriteText(pkg / "Prefabs/SceneLaunch/Launch.prefab", templates::LaunchPrefab());
+    WriteText(pkg / "Prefabs/CommonView/NoticeTip.prefab", templates::NoticeTipPrefab());
     WriteText(dir / "DontAB/Tip.json", templates::kTip);
     // The launch screen's pictures, which the updater reads from DontAB/ by these names.
     WriteBytes(dir / "DontAB/LoadingBg.jpg", vanto::EncodeJpeg(Picture(64, 64, {20, 26, 41, 255}, {44, 62, 96, 255})));

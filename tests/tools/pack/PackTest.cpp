@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildSettings.h"
@@ -24,7 +26,6 @@ using zelua::config::BuildSettings;
 using zelua::crypto::AESTool;
 
 const std::string kFixture = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
-const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
 const std::string kGame = std::string(ZELUA_SAMPLES_DIR) + "/game";
 
 std::map<std::string, std::string> Tree(const fs::path& dir) {

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "pack/Commands.h"
-#include "support/EngineFixture.h"
+#include "support/EngineTest.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/physics/Collider2D.h"
 #include "vanto/physics/Rigidbody2D.h"

@@ -4,20 +4,17 @@
 #include <filesystem>
 #include <regex>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/audio/AudioClip.h"
 #include "vanto/audio/Mixer.h"
 #include "vanto/audio/WavFile.h"
 
 namespace {
 
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::SourceDir;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
+using namespace zelua_test;
 
 // As a player would hear it: the sample game packed and staged, its start button pressed, and the
 // mix the player wrote holds the click sound from the sample at which the game played it.

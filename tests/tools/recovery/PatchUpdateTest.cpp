@@ -15,8 +15,11 @@
 #include "pack/History.h"
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/update/UpdateLists.h"
@@ -24,14 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kSamples = ZELUA_SAMPLES_DIR;
-const std::string kSettings = kSamples + "/settings/zelua_settings.json";
 constexpr const char* kChannel = "OnlineVomu";
 
 // A data table of text lines; `edit` rewrites every hundredth line from `from` on.

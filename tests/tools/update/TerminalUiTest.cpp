@@ -11,8 +11,8 @@
 #include <string>
 
 #include "player/TerminalUi.h"
-#include "support/EngineFixture.h"
 #include "support/NoticeDialog.h"
+#include "support/RuntimeTest.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"

@@ -15,9 +15,11 @@
 #include "pack/Pack.h"
 #include "player/DesktopActivity.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/HttpServer.h"
 #include "support/Process.h"
+#include "support/RuntimeTest.h"
+#include "support/TempDir.h"
 #include "vanto/android/Activity.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
@@ -28,9 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
 // The sample game built as plain bundles (the OnlineWeChatVomu server type does not scramble).
 class PublishTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "player/Window.h"
+#include "player/PlayerWindow.h"
 
 #include <SDL.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/FrameScaler.h"
+#include "player/PlayerError.h"
 #include "player/WindowShm.h"
 #include "vanto/core/Application.h"
 #include "vanto/render/UIRenderer.h"
@@ -34,30 +35,6 @@ bool DisplayAvailable() {
         if (v && *v) return true;
     }
     return false;
-}
-
-Letterbox Letterbox::Fit(int gameWidth, int gameHeight, int windowWidth, int windowHeight) {
-    Letterbox box;
-    if (gameWidth <= 0 || gameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
-    // Integer cross-multiplication picks the limiting side without rounding surprises.
-    if (static_cast<long long>(windowWidth) * gameHeight <= static_cast<long long>(windowHeight) * gameWidth) {
-        box.width = windowWidth;
-        box.height = std::max(1, static_cast<int>(std::lround(double(windowWidth) * gameHeight / gameWidth)));
-    } else {
-        box.height = windowHeight;
-        box.width = std::max(1, static_cast<int>(std::lround(double(windowHeight) * gameWidth / gameHeight)));
-    }
-    box.x = (windowWidth - box.width) / 2;
-    box.y = (windowHeight - box.height) / 2;
-    return box;
-}
-
-bool Letterbox::ToGame(double wx, double wy, int gameWidth, int gameHeight, float& gx, float& gy) const {
-    if (width <= 0 || height <= 0) return false;
-    double u = (wx - x) / width, v = (wy - y) / height;
-    gx = static_cast<float>(u * gameWidth);
-    gy = static_cast<float>((1 - v) * gameHeight);
-    return u >= 0 && u < 1 && v >= 0 && v < 1;
 }
 
 namespace {
@@ -229,10 +206,25 @@ struct PlayerWindow::Impl {
         int pitch = 0;
         FrameScaler::Order order = FrameScaler::Order::RGBA;
     };
-    void Compose(const Canvas& canvas, int from, int to, bool statsShown, bool errorShown);
-    void ComposeSurface(int from, int to, bool statsShown, bool errorShown);
-    bool PresentShm(int from, int to, bool statsShown, bool errorShown);
-    void PresentSurface(int from, int to, bool statsShown, bool errorShown);
+    // Which overlays go over the frame.
+    struct Overlays {
+        bool stats = false;
+        bool error = false;
+    };
+    void Compose(const Canvas& canvas, int from, int to, Overlays overlays);
+    void ComposeSurface(int from, int to, Overlays overlays);
+    bool PresentShm(int from, int to, Overlays overlays);
+    void PresentSurface(int from, int to, Overlays overlays);
+
+    // Input of one frame, SDL's events into the engine's.
+    bool ToGame(double x, double y, bool scaleFromWindow, vanto::Vector2& out) const;
+    void AgeFingers();
+    void OnWindowEvent(const SDL_WindowEvent& e, bool errorShown);
+    void OnMouseButton(const SDL_MouseButtonEvent& e);
+    void OnMouseMotion(const SDL_MouseMotionEvent& e);
+    void OnMouseWheel(const SDL_MouseWheelEvent& e);
+    bool OnFinger(const SDL_TouchFingerEvent& e);  // true when the touches changed
+    void PublishTouches(bool changed);
 };
 
 namespace {
@@ -271,7 +263,7 @@ bool PixelOrder(const SDL_PixelFormat* f, FrameScaler::Order& order) {
 }  // namespace
 
 // Rows [from, to) of the window: black bars, the scaled frame, the overlays over both.
-void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, bool statsShown, bool errorShown) {
+void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, Overlays overlays) {
     uint8_t* const pixels = canvas.pixels;
     const int pitch = canvas.pitch;
     const FrameScaler::Order order = canvas.order;
@@ -293,11 +285,11 @@ void PlayerWindow::Impl::Compose(const Canvas& canvas, int from, int to, bool st
                      from - box.y, to - box.y);
     }
     const bool bgra = order == FrameScaler::Order::BGRA;
-    if (statsShown) BlendOver(stats, StatsRect(true), pixels, pitch, surfaceW, from, to, bgra);
-    if (errorShown) BlendOver(error, ErrorRect(true), pixels, pitch, surfaceW, from, to, bgra);
+    if (overlays.stats) BlendOver(stats, StatsRect(true), pixels, pitch, surfaceW, from, to, bgra);
+    if (overlays.error) BlendOver(error, ErrorRect(true), pixels, pitch, surfaceW, from, to, bgra);
 }
 
-void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool errorShown) {
+void PlayerWindow::Impl::ComposeSurface(int from, int to, Overlays overlays) {
     FrameScaler::Order order = FrameScaler::Order::RGBA;
     SDL_Surface* target = surface;
     if (!PixelOrder(surface->format, order)) {
@@ -310,7 +302,7 @@ void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool 
         order = FrameScaler::Order::RGBA;
     }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    Compose({static_cast<uint8_t*>(target->pixels), target->pitch, order}, from, to, statsShown, errorShown);
+    Compose({static_cast<uint8_t*>(target->pixels), target->pitch, order}, from, to, overlays);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (target == shadow) {
         SDL_Rect band{0, from, surfaceW, to - from};
@@ -320,7 +312,7 @@ void PlayerWindow::Impl::ComposeSurface(int from, int to, bool statsShown, bool 
 
 // Rows [from, to) composed into the buffer the server is done with and put; false when no shared
 // image can be had (the caller falls back to SDL's window surface).
-bool PlayerWindow::Impl::PresentShm(int from, int to, bool statsShown, bool errorShown) {
+bool PlayerWindow::Impl::PresentShm(int from, int to, Overlays overlays) {
     if (surfaceW <= 0 || surfaceH <= 0) return true;  // nothing to show in a window of no size
     if (from >= to) {
         if (!needPresent || shm->Repaint()) {
@@ -341,15 +333,15 @@ bool PlayerWindow::Impl::PresentShm(int from, int to, bool statsShown, bool erro
         from = 0;
         to = surfaceH;
     }
-    Compose({b->pixels, b->pitch, b->order}, from, to, statsShown, errorShown);
+    Compose({b->pixels, b->pitch, b->order}, from, to, overlays);
     shm->Put(from, to);
     needPresent = false;
     return true;
 }
 
-void PlayerWindow::Impl::PresentSurface(int from, int to, bool statsShown, bool errorShown) {
+void PlayerWindow::Impl::PresentSurface(int from, int to, Overlays overlays) {
     if (from < to) {
-        ComposeSurface(from, to, statsShown, errorShown);
+        ComposeSurface(from, to, overlays);
         if (!needPresent) {
             SDL_Rect band{0, from, surfaceW, to - from};
             SDL_UpdateWindowSurfaceRects(window, &band, 1);
@@ -360,11 +352,193 @@ void PlayerWindow::Impl::PresentSurface(int from, int to, bool statsShown, bool 
     needPresent = false;
 }
 
-std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::string& error) {
-    if (!DisplayAvailable()) {
-        error = kNoDisplayMessage;
-        return nullptr;
+namespace {
+
+// The input state's number for a mouse button the UI does not use (the left one drives the pointer).
+int SecondaryButton(uint8_t sdlButton) {
+    return sdlButton == SDL_BUTTON_RIGHT ? 1 : sdlButton == SDL_BUTTON_MIDDLE ? 2 : 0;
+}
+
+// True when the stats key went down.
+bool HandleKey(const SDL_KeyboardEvent& e) {
+    const KeyCode code = MapKey(e.keysym.sym);
+    if (code == KeyCode::None) return false;
+    const bool down = e.type == SDL_KEYDOWN;
+    Input::SetKey(code, down);
+    if (!down) return false;
+    switch (code) {
+        case KeyCode::Backspace:
+        case KeyCode::Delete:
+        case KeyCode::LeftArrow:
+        case KeyCode::RightArrow:
+        case KeyCode::UpArrow:
+        case KeyCode::DownArrow:
+        case KeyCode::Home:
+        case KeyCode::End:
+        case KeyCode::Return:
+            EventSystem::SendEditKey(static_cast<int>(code));
+            break;
+        default: break;
     }
+    return code == kStatsKey;
+}
+
+}  // namespace
+
+bool PlayerWindow::Impl::ToGame(double x, double y, bool scaleFromWindow, vanto::Vector2& out) const {
+    const int gw = vanto::Screen::width(), gh = vanto::Screen::height();
+    if (scaleFromWindow) ToOutput(x, y);
+    float gx = 0, gy = 0;
+    const bool inside = Box(gw, gh).ToGame(x, y, gw, gh, gx, gy);
+    out = {gx, gy};
+    return inside;
+}
+
+// Fingers that ended last frame are gone; the others stand still until they move.
+void PlayerWindow::Impl::AgeFingers() {
+    for (auto it = fingers.begin(); it != fingers.end();) {
+        if (it->second.phase == vanto::ui::Touch::Phase::Ended) {
+            it = fingers.erase(it);
+        } else {
+            it->second.phase = vanto::ui::Touch::Phase::Stationary;
+            it->second.deltaPosition = {};
+            ++it;
+        }
+    }
+}
+
+void PlayerWindow::Impl::OnWindowEvent(const SDL_WindowEvent& e, bool errorShown) {
+    vanto::Engine* engine = vanto::Engine::Current();
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (engine && !vanto::Application::isFocused()) engine->SetApplicationFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (engine && vanto::Application::isFocused()) engine->SetApplicationFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            if (engine && !vanto::Application::isPaused()) engine->SetApplicationPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised) {
+                minimised = false;
+                if (engine && vanto::Application::isPaused()) engine->SetApplicationPause(false);
+            }
+            needPresent = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            errorDirty = errorShown;
+            needPresent = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: needPresent = true; break;
+        default: break;
+    }
+}
+
+void PlayerWindow::Impl::OnMouseButton(const SDL_MouseButtonEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (int b = SecondaryButton(e.button); b > 0) {
+        Input::SetPointerButton(b, down);
+        return;
+    }
+    if (e.button != SDL_BUTTON_LEFT) return;
+    vanto::Vector2 p;
+    if (down) {
+        if (pointerFinger >= 0) return;
+        if (!ToGame(e.x, e.y, true, p)) return;  // on the letterbox bars
+        mouseDown = true;
+        SDL_CaptureMouse(SDL_TRUE);
+        EventSystem::PointerDown(p);
+    } else {
+        if (!mouseDown) return;
+        ToGame(e.x, e.y, true, p);
+        mouseDown = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        EventSystem::PointerUp(p);
+    }
+}
+
+void PlayerWindow::Impl::OnMouseMotion(const SDL_MouseMotionEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID || pointerFinger >= 0) return;
+    vanto::Vector2 p;
+    ToGame(e.x, e.y, true, p);
+    EventSystem::PointerMove(p);
+}
+
+void PlayerWindow::Impl::OnMouseWheel(const SDL_MouseWheelEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    vanto::Vector2 p;
+    if (!ToGame(mx, my, true, p)) return;
+    float dx = static_cast<float>(e.x), dy = static_cast<float>(e.y);
+    if (e.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        dx = -dx;
+        dy = -dy;
+    }
+    EventSystem::Scroll(p, {dx, dy});
+}
+
+bool PlayerWindow::Impl::OnFinger(const SDL_TouchFingerEvent& e) {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    vanto::Vector2 p;
+    const bool inside = ToGame(e.x * ow, e.y * oh, false, p);
+    const SDL_FingerID id = e.fingerId;
+    if (e.type == SDL_FINGERDOWN) {
+        if (!inside) return false;
+        vanto::ui::Touch t;
+        // The smallest number no finger down holds, as a phone numbers its touches.
+        for (bool taken = true; taken; ++t.fingerId) {
+            taken = false;
+            for (const auto& [other, ot] : fingers) taken = taken || ot.fingerId == t.fingerId;
+            if (!taken) break;
+        }
+        t.position = p;
+        t.phase = vanto::ui::Touch::Phase::Began;
+        fingers[id] = t;
+        if (pointerFinger < 0 && !mouseDown) {
+            pointerFinger = id;
+            EventSystem::PointerDown(p);
+        }
+        return true;
+    }
+    auto found = fingers.find(id);
+    if (found == fingers.end()) return false;
+    vanto::ui::Touch& t = found->second;
+    t.deltaPosition = t.deltaPosition + (p - t.position);
+    t.position = p;
+    if (e.type == SDL_FINGERUP)
+        t.phase = vanto::ui::Touch::Phase::Ended;
+    else if (t.phase != vanto::ui::Touch::Phase::Began)
+        t.phase = vanto::ui::Touch::Phase::Moved;
+    if (id == pointerFinger) {
+        if (e.type == SDL_FINGERUP) {
+            pointerFinger = -1;
+            EventSystem::PointerUp(p);
+        } else {
+            EventSystem::PointerMove(p);
+        }
+    }
+    return true;
+}
+
+// Touch 0 is the event system's pointer; further fingers are further touches of the input state.
+void PlayerWindow::Impl::PublishTouches(bool changed) {
+    if (!changed && fingers.empty()) return;
+    std::vector<vanto::ui::Touch> touches;
+    for (const auto& [id, t] : fingers) touches.push_back(t);
+    std::sort(touches.begin(), touches.end(), [](const auto& a, const auto& b) { return a.fingerId < b.fingerId; });
+    Input::SetTouches(std::move(touches));
+}
+
+std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options) {
+    if (!DisplayAvailable()) throw PlayerError(2, kNoDisplayMessage);
     // Composed and non-Latin text arrives through the X input method, which needs a UTF-8 character
     // locale; only the character class is changed, so number formatting stays as it was.
     const char* ctype = std::setlocale(LC_CTYPE, "");
@@ -378,10 +552,7 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // SDL talks to the session bus (screen saver); let it close that connection when it quits.
     SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw PlayerError(2, std::string("cannot open a window: ") + SDL_GetError());
     auto impl = std::make_unique<Impl>();
     int w = options.windowWidth, h = options.windowHeight;
     if (w <= 0 || h <= 0) {
@@ -395,15 +566,13 @@ std::shared_ptr<PlayerWindow> PlayerWindow::Open(const Options& options, std::st
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        const std::string why = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        throw PlayerError(2, why);
     }
     impl->shm = ShmPresenter::Create(impl->window, impl->shmRefused);
-    if (!impl->shm && !SDL_GetWindowSurface(impl->window)) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!impl->shm && !SDL_GetWindowSurface(impl->window))
+        throw PlayerError(2, std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_StartTextInput();
     return std::shared_ptr<PlayerWindow>(new PlayerWindow(std::move(impl)));
 }
@@ -439,35 +608,10 @@ void PlayerWindow::OnFrameStart() {
     HandleEvents();
 }
 
-namespace {
-// The input state's number for a mouse button the UI does not use (the left one drives the pointer).
-int SecondaryButton(uint8_t sdlButton) {
-    return sdlButton == SDL_BUTTON_RIGHT ? 1 : sdlButton == SDL_BUTTON_MIDDLE ? 2 : 0;
-}
-}  // namespace
-
 void PlayerWindow::HandleEvents() {
     Impl& m = *impl_;
-    vanto::Engine* engine = vanto::Engine::Current();
-    const int gw = vanto::Screen::width(), gh = vanto::Screen::height();
-    // Fingers that ended last frame are gone; the others stand still until they move.
-    for (auto it = m.fingers.begin(); it != m.fingers.end();) {
-        if (it->second.phase == vanto::ui::Touch::Phase::Ended) {
-            it = m.fingers.erase(it);
-        } else {
-            it->second.phase = vanto::ui::Touch::Phase::Stationary;
-            it->second.deltaPosition = {};
-            ++it;
-        }
-    }
+    m.AgeFingers();
     bool touchesChanged = false;
-    auto toGame = [&](double x, double y, bool scaleFromWindow, vanto::Vector2& out) {
-        if (scaleFromWindow) m.ToOutput(x, y);
-        float gx = 0, gy = 0;
-        bool inside = m.Box(gw, gh).ToGame(x, y, gw, gh, gx, gy);
-        out = {gx, gy};
-        return inside;
-    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -475,173 +619,23 @@ void PlayerWindow::HandleEvents() {
                 // As Application.Quit(): the quit hooks run once and the player exits with 0.
                 vanto::Application::Quit(0);
                 break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (engine && !vanto::Application::isFocused()) engine->SetApplicationFocus(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        if (engine && vanto::Application::isFocused()) engine->SetApplicationFocus(false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        m.minimised = true;
-                        if (engine && !vanto::Application::isPaused()) engine->SetApplicationPause(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        if (m.minimised) {
-                            m.minimised = false;
-                            if (engine && vanto::Application::isPaused()) engine->SetApplicationPause(false);
-                        }
-                        m.needPresent = true;
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        m.errorDirty = !errorText_.empty();
-                        m.needPresent = true;
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        m.needPresent = true;
-                        break;
-                    default: break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                if (int b = SecondaryButton(e.button.button); b > 0) {
-                    Input::SetPointerButton(b, true);
-                    break;
-                }
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                if (m.pointerFinger >= 0) break;
-                vanto::Vector2 p;
-                if (!toGame(e.button.x, e.button.y, true, p)) break;  // on the letterbox bars
-                m.mouseDown = true;
-                SDL_CaptureMouse(SDL_TRUE);
-                EventSystem::PointerDown(p);
-                break;
-            }
-            case SDL_MOUSEMOTION: {
-                if (e.motion.which == SDL_TOUCH_MOUSEID || m.pointerFinger >= 0) break;
-                vanto::Vector2 p;
-                toGame(e.motion.x, e.motion.y, true, p);
-                EventSystem::PointerMove(p);
-                break;
-            }
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                if (int b = SecondaryButton(e.button.button); b > 0) {
-                    Input::SetPointerButton(b, false);
-                    break;
-                }
-                if (e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
-                vanto::Vector2 p;
-                toGame(e.button.x, e.button.y, true, p);
-                m.mouseDown = false;
-                SDL_CaptureMouse(SDL_FALSE);
-                EventSystem::PointerUp(p);
-                break;
-            }
-            case SDL_MOUSEWHEEL: {
-                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
-                vanto::Vector2 p;
-                if (!toGame(mx, my, true, p)) break;
-                float dx = static_cast<float>(e.wheel.x), dy = static_cast<float>(e.wheel.y);
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-                    dx = -dx;
-                    dy = -dy;
-                }
-                EventSystem::Scroll(p, {dx, dy});
-                break;
-            }
+            case SDL_WINDOWEVENT: m.OnWindowEvent(e.window, !errorText_.empty()); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: m.OnMouseButton(e.button); break;
+            case SDL_MOUSEMOTION: m.OnMouseMotion(e.motion); break;
+            case SDL_MOUSEWHEEL: m.OnMouseWheel(e.wheel); break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                int ow = 0, oh = 0;
-                m.OutputSize(ow, oh);
-                vanto::Vector2 p;
-                bool inside = toGame(e.tfinger.x * ow, e.tfinger.y * oh, false, p);
-                const SDL_FingerID id = e.tfinger.fingerId;
-                auto found = m.fingers.find(id);
-                if (e.type == SDL_FINGERDOWN) {
-                    if (!inside) break;
-                    vanto::ui::Touch t;
-                    // The smallest number no finger down holds, as a phone numbers its touches.
-                    for (bool taken = true; taken; ++t.fingerId) {
-                        taken = false;
-                        for (const auto& [other, ot] : m.fingers) taken = taken || ot.fingerId == t.fingerId;
-                        if (!taken) break;
-                    }
-                    t.position = p;
-                    t.phase = vanto::ui::Touch::Phase::Began;
-                    m.fingers[id] = t;
-                    if (m.pointerFinger < 0 && !m.mouseDown) {
-                        m.pointerFinger = id;
-                        EventSystem::PointerDown(p);
-                    }
-                } else {
-                    if (found == m.fingers.end()) break;
-                    vanto::ui::Touch& t = found->second;
-                    t.deltaPosition = t.deltaPosition + (p - t.position);
-                    t.position = p;
-                    if (e.type == SDL_FINGERUP)
-                        t.phase = vanto::ui::Touch::Phase::Ended;
-                    else if (t.phase != vanto::ui::Touch::Phase::Began)
-                        t.phase = vanto::ui::Touch::Phase::Moved;
-                    if (id == m.pointerFinger) {
-                        if (e.type == SDL_FINGERUP) {
-                            m.pointerFinger = -1;
-                            EventSystem::PointerUp(p);
-                        } else {
-                            EventSystem::PointerMove(p);
-                        }
-                    }
-                }
-                touchesChanged = true;
+            case SDL_FINGERUP: touchesChanged = m.OnFinger(e.tfinger) || touchesChanged; break;
+            case SDL_TEXTINPUT: EventSystem::TypeText(e.text.text); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (HandleKey(e.key) && !e.key.repeat) SetStatsOverlayShown(!statsShown_);
                 break;
-            }
-            case SDL_TEXTINPUT:
-                EventSystem::TypeText(e.text.text);
-                break;
-            case SDL_KEYDOWN: {
-                KeyCode code = MapKey(e.key.keysym.sym);
-                if (code == KeyCode::None) break;
-                if (code == kStatsKey && !e.key.repeat) SetStatsOverlayShown(!statsShown_);
-                Input::SetKey(code, true);
-                switch (code) {
-                    case KeyCode::Backspace:
-                    case KeyCode::Delete:
-                    case KeyCode::LeftArrow:
-                    case KeyCode::RightArrow:
-                    case KeyCode::UpArrow:
-                    case KeyCode::DownArrow:
-                    case KeyCode::Home:
-                    case KeyCode::End:
-                    case KeyCode::Return:
-                        EventSystem::SendEditKey(static_cast<int>(code));
-                        break;
-                    default: break;
-                }
-                break;
-            }
-            case SDL_KEYUP: {
-                KeyCode code = MapKey(e.key.keysym.sym);
-                if (code != KeyCode::None) Input::SetKey(code, false);
-                break;
-            }
             default: break;
         }
     }
-    // Touch 0 is the event system's pointer; further fingers are further touches of the input state.
-    if (touchesChanged || !m.fingers.empty()) {
-        std::vector<vanto::ui::Touch> touches;
-        for (const auto& [id, t] : m.fingers) touches.push_back(t);
-        std::sort(touches.begin(), touches.end(), [](const auto& a, const auto& b) { return a.fingerId < b.fingerId; });
-        Input::SetTouches(std::move(touches));
-    }
+    m.PublishTouches(touchesChanged);
 }
 
 void PlayerWindow::OnFrameEnd() {
@@ -737,7 +731,7 @@ void PlayerWindow::Present() {
             m.Dirty(0, h);
         }
         const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
-        if (m.PresentShm(from, to, statsShown_, !errorText_.empty())) {
+        if (m.PresentShm(from, to, {statsShown_, !errorText_.empty()})) {
             m.dirtyFrom = m.dirtyTo = 0;
             return;
         }
@@ -756,7 +750,7 @@ void PlayerWindow::Present() {
     }
     const int from = std::max(0, m.dirtyFrom), to = std::min(m.surfaceH, m.dirtyTo);
     m.dirtyFrom = m.dirtyTo = 0;
-    m.PresentSurface(from, to, statsShown_, !errorText_.empty());
+    m.PresentSurface(from, to, {statsShown_, !errorText_.empty()});
 }
 
 }  // namespace zelua::player
