@@ -1,5 +1,8 @@
 #include "vanto/core/BackgroundJob.h"
 
+#include "vanto/core/Routine.h"
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -24,8 +27,10 @@ std::shared_ptr<BackgroundJob> BackgroundJob::Start(std::function<void()> work) 
 }
 
 void BackgroundJob::AdvanceNow() const {
+    const auto wait = std::min<std::chrono::duration<double>>(std::chrono::milliseconds(2),
+                                                              std::chrono::duration<double>(FrameTimeLeft()));
     std::unique_lock lock(mutex_);
-    finished_.wait_for(lock, std::chrono::milliseconds(2), [this] { return IsDone(); });
+    finished_.wait_for(lock, wait, [this] { return IsDone(); });
 }
 
 void BackgroundJob::Rethrow() const {

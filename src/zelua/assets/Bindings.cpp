@@ -20,7 +20,7 @@ namespace {
 // A script's poll is its wait: what can finish at once does, as for a routine that awaits, so a local
 // load is done in the frame it was asked for.
 bool DoneNow(const ResourceAsyncOperation& o) {
-    if (!o.IsDone()) o.AdvanceNow();
+    if (!o.IsDone() && vanto::FrameTimeLeft() > 0) o.AdvanceNow();
     return o.IsDone();
 }
 
