@@ -26,6 +26,7 @@
 #include "UpdateKit.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/runtime/Runtime.h"
@@ -150,6 +151,24 @@ class MarkSink : public vanto::LogSink {
     std::vector<Mark> marks_;
 };
 
+// With ZELUA_BENCH_FRAMES set: the engine's traced scopes, to show where a long frame went.
+class ScopeLog : public vanto::trace::Recorder {
+  public:
+    struct Entry {
+        int frame;
+        const char* name;
+        double ms;
+    };
+    void Complete(const char* name, const char*, double, double durationUs) override {
+        if (durationUs >= 1000) entries.push_back({frame, name, durationUs / 1000});
+    }
+    double NowUs() const override {
+        return std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch()).count();
+    }
+    int frame = 0;
+    std::vector<Entry> entries;
+};
+
 void PointAt(const std::string& work, const std::string& hostPort) {
     const std::string listFile = work + "/server/NewCorvix/GameUpdateConf.json";
     if (!fs::exists(listFile + ".published")) fs::copy_file(listFile, listFile + ".published");
@@ -184,6 +203,8 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
         {"trw;StartGame;4"},
     });
     const int sinkId = vanto::Debug::AddSink(sink);
+    ScopeLog scopes;
+    if (sink->keepLines) vanto::trace::Install(&scopes);
     vanto::RuntimeOptions options;
     options.clock = std::make_unique<vanto::RealClock>();
     vanto::Runtime runtime(std::move(options));
@@ -202,16 +223,26 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
         const auto t0 = Clock::now();
         frameStarts.push_back(t0);
         sink->frame = static_cast<int>(frameMs.size()) + 1;
+        scopes.frame = sink->frame;
         runtime.engine().Step(1);
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         next += frame;
         std::this_thread::sleep_until(next);
     }
     vanto::Debug::RemoveSink(sinkId);
+    vanto::trace::Install(nullptr);
+    if (sink->keepLines) {
+        for (const auto& line : sink->lines)
+            if (line.text.find("LogTakeTime") != std::string::npos)
+                std::fprintf(stderr, "%4d %8.2f %s\n", line.frame,
+                             std::chrono::duration<double, std::milli>(line.at - begin).count(), line.text.c_str());
+    }
     if (sink->keepLines)
         for (size_t f = 0; f < frameMs.size(); ++f) {
             if (frameMs[f] < 8) continue;
             std::fprintf(stderr, "frame %zu: %.2f ms\n", f + 1, frameMs[f]);
+            for (const auto& e : scopes.entries)
+                if (e.frame == static_cast<int>(f) + 1) std::fprintf(stderr, "  scope %s %.2f ms\n", e.name, e.ms);
             for (const auto& line : sink->lines)
                 if (line.frame == static_cast<int>(f) + 1)
                     std::fprintf(stderr, "  %8.2f %s\n",

@@ -33,6 +33,11 @@ void BackgroundJob::AdvanceNow() const {
     finished_.wait_for(lock, wait, [this] { return IsDone(); });
 }
 
+void BackgroundJob::Wait() const {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return IsDone(); });
+}
+
 void BackgroundJob::Rethrow() const {
     if (IsDone() && error_) std::rethrow_exception(error_);
 }

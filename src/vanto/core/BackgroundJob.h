@@ -26,6 +26,8 @@ class BackgroundJob : public AsyncOperation {
     // immediate-work allowance) rather than a whole frame: small work, such as a small game's manifest,
     // then costs its routine no frame.
     void AdvanceNow() const override;
+    // Blocks until the work has finished (for an owner that must not let it outlive what it reads).
+    void Wait() const;
     // After IsDone(): rethrows what the work threw, if anything.
     void Rethrow() const;
 

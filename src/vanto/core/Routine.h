@@ -144,6 +144,16 @@ inline constexpr double kImmediateWorkSeconds = 0.004;
 // Seconds of the running frame's immediate-work allowance still left (0 when it is spent).
 double FrameTimeLeft();
 
+// Goes on at once while more than `need` seconds of the frame's immediate-work allowance are left, else in
+// the next frame: put before a long step that does not wait, so that it does not land on a frame already
+// well used.
+struct WaitIfFrameSpent {
+    double need = 0;
+    bool await_ready() const { return FrameTimeLeft() > need; }
+    void await_suspend(std::coroutine_handle<> h) { WaitNextFrame{}.await_suspend(h); }
+    void await_resume() const noexcept {}
+};
+
 // Waits for an operation; one already done continues at once, as does one that finishes when advanced
 // at once while the frame has time left.
 struct OperationAwaiter {
