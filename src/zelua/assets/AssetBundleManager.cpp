@@ -76,6 +76,10 @@ AssetBundleManager::AssetBundleManager() {
 AssetBundleManager::~AssetBundleManager() = default;
 
 vanto::Routine AssetBundleManager::Initialize() {
+    // The launch's check built the hash name table of the manifest it hands over: taken, not built again.
+    std::optional<std::unordered_map<std::string, std::string>> namesOfAdopted;
+    if (adoptedManifest_ && namesFor_ == adoptedManifest_.get()) namesOfAdopted = std::move(ABNamesDict);
+    namesFor_ = nullptr;
     {
         // The previous path map and name tables of a large game take longer than a frame to free.
         struct Previous {
@@ -112,8 +116,10 @@ vanto::Routine AssetBundleManager::Initialize() {
         loaded->manifest = std::move(adopted);
         Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
         // With the path map's text at hand too, both tables are built in one go.
-        const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(adoptedMap)] {
-            loaded->names = ABNamesDictOf(loaded->manifest.get());
+        if (namesOfAdopted) loaded->names = std::move(*namesOfAdopted);
+        const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(adoptedMap),
+                                                      reuse = namesOfAdopted.has_value()] {
+            if (!reuse) loaded->names = ABNamesDictOf(loaded->manifest.get());
             if (!text) return;
             mapping->Initialize(*text);
             loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
@@ -205,6 +211,7 @@ bool AssetBundleManager::IsProsessRunning() const {
 
 void AssetBundleManager::ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest) {
     ABNamesDict = ABNamesDictOf(manifest);
+    namesFor_ = manifest;
 }
 
 std::unordered_map<std::string, std::string> AssetBundleManager::ABNamesDictOf(
@@ -323,7 +330,9 @@ bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
 std::unordered_map<std::string, std::string> AssetBundleManager::StoredToLogicalOf(
     const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names) {
     std::unordered_map<std::string, std::string> table;
-    for (std::string& logical : map.BundleNames()) {
+    std::vector<std::string> bundles = map.BundleNames();
+    table.reserve(bundles.size());
+    for (std::string& logical : bundles) {
         const auto hashed = names.find(logical);
         std::string stored = GameConfig::GetDecryptAssetBundleName(hashed == names.end() ? logical : hashed->second);
         table.emplace(std::move(stored), std::move(logical));

@@ -208,6 +208,7 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     // Stored name -> logical name over the path map's bundles, rebuilt when the map or the hash name
     // table changes.
     std::shared_ptr<vanto::AssetBundleManifest> adoptedManifest_;
+    const vanto::AssetBundleManifest* namesFor_ = nullptr;  // the manifest ABNamesDict was last computed from
     std::optional<std::string> adoptedMapText_;
     // Built beside the frames with the path map (a large one takes longer than a frame).
     static std::unordered_map<std::string, std::string> StoredToLogicalOf(

@@ -343,15 +343,9 @@ void ResourceWebRequester::Update() {
     // Every encrypted-mode body gets its decoded copy, a failed one too; a bundle streamed to its
     // file was unscrambled on the way in and needs none.
     if (bCrypt() && !stream_ && uwr && !copyWritten_) {
-        if (copyJob_ || uwr->data().size() >= kCopyBesideFramesBytes) {
-            // Copying, decoding and writing megabytes would take most of a frame.
-            if (!copyJob_ && !StartTempCopy()) WriteTempCopy();
-            if (copyJob_ && !copyJob_->IsDone()) return;
-            if (copyJob_) copyWritten_ = *copyOk_;
-            copyJob_.reset();
-        } else {
-            WriteTempCopy();
-        }
+        // Copying, decoding and writing megabytes would take most of a frame: a large body's copy is
+        // written beside the frames, and whatever reads the copy (or disposes the body) waits for it.
+        if (uwr->data().size() < kCopyBesideFramesBytes || !StartTempCopy()) WriteTempCopy();
     }
     isOver = true;
     if (auto err = error()) Logger::LogError("{0}:{1}", url_, *err);
@@ -411,9 +405,12 @@ std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
     if (!uwr || !nameError_.empty() || !uwr->error().empty()) return nullptr;
     if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_);
     if (bCrypt()) {
+        // The bytes of the decoded copy, decoded here rather than read back from the disk.
         const std::optional<std::string> path = TempCopyPath();
-        if (!path || !WriteTempCopy()) return nullptr;
-        return vanto::AssetBundle::LoadFromFile(*path);
+        if (!path) return nullptr;
+        std::vector<std::uint8_t> body = uwr->data();
+        if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength())) AESTool::DeCryByte(body);
+        return vanto::AssetBundle::LoadFromMemory(std::move(body));
     }
     return vanto::BundleReceiver::GetContent(*uwr);
 }

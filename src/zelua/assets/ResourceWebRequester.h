@@ -83,8 +83,8 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     // The body as received; null without a web request.
     std::optional<std::string> text() const;
     const std::vector<std::uint8_t>* bytes() const;
-    // The loaded bundle; null for a failed request. In encrypted mode every call opens the temporary
-    // copy again.
+    // The loaded bundle; null for a failed request. In encrypted mode every call opens the bytes of the
+    // temporary copy again.
     std::shared_ptr<vanto::AssetBundle> assetbundle() const;
     const std::shared_ptr<vanto::WebRequest>& webRequest() const { return uwr; }
 
