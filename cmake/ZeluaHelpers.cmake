@@ -2,6 +2,17 @@ if(ZELUA_SANITIZE OR ZELUA_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(ZELUA_SANITIZE)
+  # Each sanitised program carries some 400 MB; a position-dependent link drops its 135 MB of
+  # relocations and compressed debug sections a further 40 MB, which keeps the build within small disks.
+  add_link_options(-no-pie -Wl,--compress-debug-sections=zlib)
+endif()
+# Thin archives: a module library points at its objects instead of holding a second copy of them
+# (about 2 GB in a sanitised build).
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
 if(ZELUA_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -2,6 +2,7 @@
 // How the engine and the framework hand back a failure the caller is expected to handle: the value, or
 // the reason it could not be had, in words fit for a log line.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -27,17 +28,23 @@ class [[nodiscard]] Result {
     // Empty when ok().
     const std::string& reason() const { return reason_; }
 
-    T& value() & { return *value_; }
-    const T& value() const& { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    T& operator*() & { return *value_; }
-    const T& operator*() const& { return *value_; }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
+    // Taking the value of a failure is a programming error; it throws with the reason rather than
+    // reading nothing.
+    T& value() & { return check(), *value_; }
+    const T& value() const& { return check(), *value_; }
+    T&& value() && { return check(), std::move(*value_); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
     // The value, or `fallback` on failure.
     T value_or(T fallback) const& { return value_ ? *value_ : std::move(fallback); }
 
   private:
+    void check() const {
+        if (!value_) throw std::logic_error("the value of a failed result was used: " + reason_);
+    }
+
     std::optional<T> value_;
     std::string reason_;
 };
