@@ -474,9 +474,9 @@ std::shared_ptr<vanto::Asset> AssetBundleManager::LoadTypedAsset(const std::stri
 // ---- requests ----
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::Enqueue(const std::string& name, std::string url,
-                                                                  bool noCache, bool bManifest, bool ab) {
+                                                                  RequestKind kind) {
     auto requester = ResourceWebRequester::Get();
-    requester->Init(name, std::move(url), noCache, bManifest, ab, false);
+    requester->Init(name, std::move(url), kind.noCache, kind.manifest, kind.bundle, false);
     webRequesting[name] = requester;
     webRequesterQueue.push_back(requester);
     return requester;
@@ -487,7 +487,7 @@ bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleNa
     auto requester =
         Enqueue(assetbundleName,
                 AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
-                false, false, true);
+                {.noCache = false, .bundle = true});
     requester->set_onlyHeader(bOnlyHeader);
     return true;
 }
@@ -512,8 +512,8 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsyn
     ThrowIfPending(webRequesting, assetbundleName);
     return Enqueue(
         assetbundleName,
-        AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true), true,
-        _bManifest, false);
+        AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
+        {.manifest = _bManifest});
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(const std::string& filePath,
@@ -522,7 +522,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(
     std::string url = streamingAssetsOnly
                           ? AssetBundleUtility::GetStreamingAssetsFilePath(filePath, false, "AssetBundles")
                           : AssetBundleUtility::GetAssetBundleFileUrl(filePath, true);
-    return Enqueue(filePath, std::move(url), true, false, false);
+    return Enqueue(filePath, std::move(url), {});
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath,
@@ -533,12 +533,12 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadAssetFileAsync
         return nullptr;
     }
     // A record under the same name is replaced; the older request still runs to its end.
-    return Enqueue(filePath, *server + filePath, true, bManifest, false);
+    return Enqueue(filePath, *server + filePath, {.manifest = bManifest});
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsync(const std::string& url) {
     ThrowIfPending(webRequesting, url);
-    return Enqueue(url, url, true, false, false);
+    return Enqueue(url, url, {});
 }
 
 void AssetBundleManager::CleanABTmp() {

@@ -198,8 +198,14 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     void FinishRequest(const std::shared_ptr<ResourceWebRequester>& requester);
     void UpdateAssetBundleAsyncLoader();
     void UpdateAssetAsyncLoader();
-    std::shared_ptr<ResourceWebRequester> Enqueue(const std::string& name, std::string url, bool noCache,
-                                                  bool bManifest, bool ab);
+    // How a queued request is taken: handed to its caller (noCache) or put in the bundle cache; the
+    // manifest's fixed copy name; opened as a bundle.
+    struct RequestKind {
+        bool noCache = true;
+        bool manifest = false;
+        bool bundle = false;
+    };
+    std::shared_ptr<ResourceWebRequester> Enqueue(const std::string& name, std::string url, RequestKind kind);
     void SetOneUnloadAB(const std::string& sABName, std::unordered_set<std::string>& visited);
     void RemoveDeadAssetEntries();
     // The package paths of a bundle named by its logical or its stored name.
