@@ -2,7 +2,6 @@
 
 #include "vanto/core/Routine.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,12 +10,15 @@ namespace vanto {
 std::shared_ptr<BackgroundJob> BackgroundJob::Start(std::function<void()> work) {
     auto job = std::make_shared<BackgroundJob>();
     // Detached: the job object (held by the thread) outlives whichever side finishes last.
-    std::thread([job, work = std::move(work)] {
+    std::thread([job, work = std::move(work)]() mutable {
+        // What the work holds is let go before it reports done: a waiter that goes on may take it for its own.
+        std::function<void()> run = std::move(work);
         try {
-            work();
+            run();
         } catch (...) {
             job->error_ = std::current_exception();
         }
+        run = nullptr;
         {
             std::lock_guard lock(job->mutex_);
             job->done_.store(true, std::memory_order_release);
@@ -27,8 +29,7 @@ std::shared_ptr<BackgroundJob> BackgroundJob::Start(std::function<void()> work) 
 }
 
 void BackgroundJob::AdvanceNow() const {
-    const auto wait = std::min<std::chrono::duration<double>>(std::chrono::milliseconds(2),
-                                                              std::chrono::duration<double>(FrameTimeLeft()));
+    const std::chrono::duration<double> wait(FrameTimeLeft());
     std::unique_lock lock(mutex_);
     finished_.wait_for(lock, wait, [this] { return IsDone(); });
 }
