@@ -220,6 +220,14 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     static std::unordered_map<std::string, std::string> StoredToLogicalOf(
         const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names);
     void AdoptStoredToLogical(std::unordered_map<std::string, std::string> table);
+    // Initialize's parts.
+    struct LoadedTables;
+    void ReleaseTablesBesideFrames();
+    vanto::Routine BuildAdoptedTables(std::shared_ptr<LoadedTables> loaded, std::shared_ptr<AssetsPathMapping> mapping,
+                                      std::optional<std::string> mapText,
+                                      std::optional<std::unordered_map<std::string, std::string>> names);
+    vanto::Routine ReadManifestBundle(std::shared_ptr<LoadedTables> loaded);
+    vanto::Routine ReadPathMapBundle(std::shared_ptr<LoadedTables> loaded, std::shared_ptr<AssetsPathMapping> mapping);
     mutable std::unordered_map<std::string, std::string> storedToLogical_;
     mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
     mutable size_t storedToLogicalSizes_[2] = {0, 0};
