@@ -322,6 +322,7 @@ bool Engine::RunFrame() {
     double now = clock_->Now();
     unscaledDeltaTime_ = std::max(0.0, now - lastNow_);
     lastNow_ = now;
+    inFrame_ = true;
     deltaTime_ = std::min(unscaledDeltaTime_, kMaximumDeltaTime) * timeScale_;
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
@@ -395,6 +396,7 @@ bool Engine::RunFrame() {
     CallServices(&EngineService::OnFrameEnd);
 
     phase.reset();
+    inFrame_ = false;
     // 9. frame counter
     ++frameCount_;
 

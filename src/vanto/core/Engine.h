@@ -103,6 +103,9 @@ public:
     double timeScale() const { return timeScale_; }
     void set_timeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
     double realtimeSinceStartup() { return clock_->Now() - startTime_; }
+    // The clock's reading when the running frame began; whether a frame is running.
+    double frameStartClock() const { return lastNow_; }
+    bool inFrame() const { return inFrame_; }
     int frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -187,6 +190,7 @@ private:
 
     double startTime_ = 0;
     double lastNow_ = 0;
+    bool inFrame_ = false;
     double time_ = 0;
     double unscaledTime_ = 0;
     double deltaTime_ = 0;

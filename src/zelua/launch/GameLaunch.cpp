@@ -196,7 +196,7 @@ vanto::Routine GameLaunch::InitAppVersion() {
         GameUtility::SafeDeleteDir(ec ? bundlesDir : discarded);
         AssetBundles::ReleaseTrial::DropRecords();
     }
-    GameUtility::SafeWriteAllText(copyPath, streamingAppVersion);
+    if (read != streamingAppVersion) GameUtility::SafeWriteAllText(copyPath, streamingAppVersion);
     GameChannel::ChannelManager::instance()->set_appVersion(streamingAppVersion);
     Logger::Log("trw;InitAppVersion;s;3");
 }
@@ -229,7 +229,7 @@ vanto::Routine GameLaunch::InitResVersion() {
     if (copy && !copy->empty() &&
         (BuildUtils::CheckIsNewVersion(packaged, *copy, false) > 0 || !packagedIsVersion))
         used = *copy;
-    GameUtility::SafeWriteAllText(copyPath, used);
+    if (copy != used) GameUtility::SafeWriteAllText(copyPath, used);  // a durable write takes milliseconds
     GameChannel::ChannelManager::instance()->set_resVersion(used);
 }
 

@@ -101,6 +101,10 @@ TEST(Manifest, RefusesWhatIsNotAManifest) {
         // Damaged files: cut short, or with something after the text.
         R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"})",
         R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"}]} x)",
+        // Damage in what the reader passes over.
+        R"({"AssetBundles":[],"x":[1,}})",
+        R"({"AssetBundles":[],"x":tru})",
+        R"({"AssetBundles":[{"Name":"a","Extra":{"k":},"Hash":"00000000000000000000000000000001"}]})",
         "",
     };
     for (const char* text : cases) {
