@@ -62,8 +62,8 @@ TEST_F(NoticeTemplateTest, BothButtonsAreOnScreenAndEachPressReachesItsOwnButton
 TEST_F(NoticeTemplateTest, ANewGamesLaunchScreenCarriesTheSampleGamesUpdateTextsUnderTheSameNames) {
     const std::string sample = zelua_test::ReadFile(
         std::string(ZELUA_SAMPLES_DIR) + "/game/AssetsPackage/Prefabs/SceneLaunch/Launch.prefab");
-    auto sampleTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", sample);
-    auto newTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", zelua::pack::templates::LaunchPrefab());
+    auto sampleTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", sample).value_or(nullptr);
+    auto newTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", zelua::pack::templates::LaunchPrefab()).value_or(nullptr);
     ASSERT_TRUE(sampleTpl && newTpl);
     vanto::GameObject* sampleScreen = sampleTpl->Instantiate(nullptr, nullptr);
     vanto::GameObject* newScreen = newTpl->Instantiate(nullptr, nullptr);

@@ -180,7 +180,7 @@ TEST_F(PatchUpdateTest, ADamagedStoredBaseFallsBackToTheWholeBundle) {
     EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;CheckGameUpdate;patch not used;" + damaged + ";"), 1u) << run.out;
     EXPECT_NE(run.out.find("no intact base"), std::string::npos) << run.out;
     // Every stored bundle is the publisher's plain bundle, the damaged one fetched whole.
-    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte();
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte();
     const auto manifest = zelua::pack::ReadManifest(dir_ / "build-1.0.2/AssetBundles");
     for (const std::string& name : manifest->GetAllAssetBundles())
         if (fs::exists(Stored(patched_, name)))
