@@ -75,7 +75,7 @@ struct LaunchScreen {
         vanto::ui::RegisterUIComponents();
         vanto::Screen::SetResolution(kWidth, kHeight);
         const std::string text = ReadFile(SourceDir() + "/samples/game/AssetsPackage/Prefabs/SceneLaunch/Launch.prefab");
-        auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab", text);
+        auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab", text).value_or(nullptr);
         if (!tpl) return;
         vanto::GameObject* screen = tpl->Instantiate(nullptr, nullptr);
         if (!screen) return;

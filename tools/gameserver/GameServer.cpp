@@ -305,7 +305,9 @@ struct GameServer::Impl {
                 std::span<const uint8_t> whole(in.data() + used, head + length);
                 used += head + length;
                 try {
-                    handle(PackageProtocol::decode(whole));
+                    auto pkg = PackageProtocol::decode(whole);
+                    if (!pkg) throw std::runtime_error(pkg.reason());
+                    handle(*pkg);
                 } catch (const std::exception& e) {
                     server.say(tag() + "bad package: " + e.what());
                 }
@@ -382,7 +384,9 @@ struct GameServer::Impl {
             auto rest = std::span<const uint8_t>(body).subspan(offset);
             json msg;
             if (loop.codec->hasDecodeProto(route)) {
-                msg = *loop.codec->decode(route, rest);
+                auto decoded = loop.codec->decode(route, rest);
+                if (!decoded) throw std::runtime_error(decoded.reason());
+                msg = std::move(*decoded);
             } else {
                 std::string text(rest.begin(), rest.end());
                 if (bUseCryptBase) text = unrotateBase64(text);

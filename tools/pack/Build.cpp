@@ -90,13 +90,12 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     const std::string ext = vanto::text::ToLowerAscii(file.extension().string());
     if (ext == ".prefab") {
         a.bytes = ReadBytes(file);
-        std::string error;
         const std::string_view json(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size());
-        auto canonical = vanto::GameObjectTemplate::Canonicalize(json, &error);
-        auto parsed = vanto::GameObjectTemplate::Parse(packagePath, json, &error);
-        if (!canonical || !parsed) Fail("template \"" + packagePath + "\" is not valid: " + error);
+        auto canonical = vanto::GameObjectTemplate::Canonicalize(json);
+        auto parsed = vanto::GameObjectTemplate::Parse(packagePath, json);
+        if (!canonical || !parsed) Fail("template \"" + packagePath + "\" is not valid: " + parsed.reason());
         a.bytes = std::move(*canonical);
-        a.references = parsed->References();
+        a.references = (*parsed)->References();
         a.type = vanto::AssetType::Template;
         return a;
     }
@@ -139,7 +138,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
     StreamedBundle r;
     Bytes scrambled;
     try {
-        writer.Write([&](std::span<const std::uint8_t> piece) {
+        const vanto::Status written = writer.Write([&](std::span<const std::uint8_t> piece) {
             sha->Update(piece);
             r.size += piece.size();
             if (xorKey) {
@@ -149,6 +148,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
             }
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
         });
+        if (!written) Fail(written.reason());
     } catch (const std::runtime_error& e) {
         Fail(e.what());
     }
@@ -308,9 +308,8 @@ void CutSprites(const std::vector<SpriteRule>& rules, std::vector<SourceAsset>& 
         const SpriteRule* rule = SpriteRuleOf(a.sourcePath, rules);
         if (!rule) continue;
         const Bytes bytes = ReadBytes(a.file);
-        std::string error;
-        auto image = vanto::DecodeImage(bytes, &error);
-        if (!image) Fail("image \"" + a.sourcePath + "\" cannot be read: " + error);
+        auto image = vanto::DecodeImage(bytes);
+        if (!image) Fail("image \"" + a.sourcePath + "\" cannot be read: " + image.reason());
         CheckBorder(rule, a.sourcePath, image->width, image->height);
         a.type = vanto::AssetType::Sprite;
         a.bytes = vanto::EncodeSpriteAsset(DescOf(rule), bytes);
@@ -333,9 +332,8 @@ void PackAtlases(const std::vector<AtlasRule>& atlases, const std::vector<Sprite
         const AtlasRule& rule = *key.first;
         std::vector<Placed> items;
         for (size_t i : indices) {
-            std::string error;
-            auto image = vanto::DecodeImage(ReadBytes(assets[i].file), &error);
-            if (!image) Fail("image \"" + assets[i].sourcePath + "\" cannot be read: " + error);
+            auto image = vanto::DecodeImage(ReadBytes(assets[i].file));
+            if (!image) Fail("image \"" + assets[i].sourcePath + "\" cannot be read: " + image.reason());
             if (image->width + 2 * rule.padding > rule.maxSize || image->height + 2 * rule.padding > rule.maxSize) {
                 result.warnings.push_back("picture \"" + assets[i].sourcePath + "\" is larger than the atlas pages of \"" +
                                           rule.path + "\" and is packed alone");

@@ -210,7 +210,7 @@ std::set<std::string> KnownOptions(const std::string& command) {
     if (command == "publish")
         return {"--channel",        "--app-version", "--res-version", "--base-url", "--apk",
                 "--notice-version", "--notice-url",  "--sign-key",    "--settings", "--rollout",
-                "--from-release",   "--patch-depth"};
+                "--from-release",   "--patch-depth", "--keep-releases"};
     if (command == "keygen") return {"--settings"};
     throw UsageError("unknown command \"" + command + "\"");
 }
@@ -296,6 +296,11 @@ PublishOptions PublishOptionsOf(const CommandLine& line) {
                             depth->find_first_not_of("0123456789") == std::string::npos;
         if (!digits) throw UsageError("--patch-depth takes a number of releases, not \"" + *depth + "\"");
         p.patchDepth = std::stoi(*depth);
+    }
+    if (const auto keep = line.opt("--keep-releases")) {
+        if (keep->empty() || keep->size() > 3 || keep->find_first_not_of("0123456789") != std::string::npos)
+            throw UsageError("--keep-releases takes a number of releases, not \"" + *keep + "\"");
+        p.keepReleases = std::stoi(*keep);
     }
     return p;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,9 @@ std::string DevelopmentSettingsText(const std::string& productName, const std::s
     doc["channels"] = nlohmann::ordered_json::object();
     doc["manifestVerificationKey"] = verificationKey;
     const std::string text = doc.dump(2) + "\n";
-    config::BuildSettings::FromJsonText(text, "development settings");  // a slip here is ours: fail loudly
+    // A slip here is ours: fail loudly.
+    if (auto checked = config::BuildSettings::FromJsonText(text, "development settings"); !checked)
+        throw std::logic_error(checked.reason());
     return text;
 }
 

@@ -148,11 +148,9 @@ void LoadSettings(const PlayerOptions& options, const std::string& streaming) {
     const std::string settingsPath = options.settingsFile.empty()
                                          ? vanto::path::Combine(streaming, config::BuildSettings::kDefaultRelativePath)
                                          : options.settingsFile;
-    try {
-        config::BuildSettings::SetCurrent(config::BuildSettings::LoadFile(settingsPath));
-    } catch (const config::BuildSettingsError& e) {
-        throw PlayerError(1, e.what());
-    }
+    auto loaded = config::BuildSettings::LoadFile(settingsPath);
+    if (!loaded) throw PlayerError(1, loaded.reason());
+    config::BuildSettings::SetCurrent(std::move(loaded).value());
     const auto& settings = config::BuildSettings::Current();
     App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
 }

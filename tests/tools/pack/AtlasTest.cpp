@@ -54,8 +54,8 @@ class AtlasTest : public ::testing::Test {
         const std::string bytes = ReadFile(dir_ / ("out/" + stored));
         std::vector<uint8_t> plain(bytes.begin(), bytes.end());
         if (result.scrambled)
-            zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-        return vanto::AssetBundle::LoadFromMemory(plain);
+            zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
+        return vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
     }
     // The build with these rules is refused, saying `message`.
     void ExpectRefused(const std::string& rules, const std::string& message) {

@@ -36,7 +36,7 @@ TEST_F(NoticeTemplateTest, BothButtonsAreOnScreenAndEachPressReachesItsOwnButton
         {"the sample game's", sample}, {"zelua-pack new's", zelua::pack::templates::NoticeTipPrefab()}};
     vanto::Screen::SetResolution(540, 1200);
     for (const auto& [label, text] : templates) {
-        auto tpl = vanto::GameObjectTemplate::Parse("NoticeTip.prefab", text);
+        auto tpl = vanto::GameObjectTemplate::Parse("NoticeTip.prefab", text).value_or(nullptr);
         ASSERT_TRUE(tpl) << label;
         vanto::GameObject* dialog = tpl->Instantiate(nullptr, nullptr);
         ASSERT_NE(dialog, nullptr) << label;
@@ -62,8 +62,8 @@ TEST_F(NoticeTemplateTest, BothButtonsAreOnScreenAndEachPressReachesItsOwnButton
 TEST_F(NoticeTemplateTest, ANewGamesLaunchScreenCarriesTheSampleGamesUpdateTextsUnderTheSameNames) {
     const std::string sample = zelua_test::ReadFile(
         std::string(ZELUA_SAMPLES_DIR) + "/game/AssetsPackage/Prefabs/SceneLaunch/Launch.prefab");
-    auto sampleTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", sample);
-    auto newTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", zelua::pack::templates::LaunchPrefab());
+    auto sampleTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", sample).value_or(nullptr);
+    auto newTpl = vanto::GameObjectTemplate::Parse("Launch.prefab", zelua::pack::templates::LaunchPrefab()).value_or(nullptr);
     ASSERT_TRUE(sampleTpl && newTpl);
     vanto::GameObject* sampleScreen = sampleTpl->Instantiate(nullptr, nullptr);
     vanto::GameObject* newScreen = newTpl->Instantiate(nullptr, nullptr);

@@ -40,14 +40,14 @@ TEST(PlayerSoundTest, TheSampleGamesClickIsInTheWrittenMixWhereItWasPlayed) {
     const double playedAt = std::stod(m[1]);
     EXPECT_NE(run.out.find("zelua-player: sound mix of "), std::string::npos) << run.out;
 
-    std::string error;
-    auto mix = vanto::audio::ReadWav(wav, error);
-    ASSERT_TRUE(mix) << error;
+    auto mix = vanto::audio::ReadWav(wav);
+    ASSERT_TRUE(mix) << mix.reason();
     ASSERT_EQ(mix->sampleRate, 44100);
     ASSERT_EQ(mix->channels, 2);
     std::string ogg = ReadFile(root + "/samples/game/AssetsPackage/Sounds/click.ogg");
-    auto clip = vanto::DecodeOggVorbis(std::span(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size()), error);
-    ASSERT_TRUE(clip) << error;
+    auto decoded = vanto::DecodeOggVorbis(std::span(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size()));
+    ASSERT_TRUE(decoded) << decoded.reason();
+    auto clip = *decoded;
     ASSERT_EQ(clip->frequency(), 44100);
     const size_t start = static_cast<size_t>(std::llround(playedAt * 44100));  // printed to 0.1 ms: +-3 samples
     ASSERT_GE(mix->frames(), start + clip->samples()) << "the mix ends before the click is over";

@@ -385,9 +385,8 @@ TEST_F(WindowTest, TheClickSoundGoesToTheSoundDeviceOrTheGameRunsSilent) {
         ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
         std::string out = ReadFile(log_);
         EXPECT_EQ(zelua_test::Count(out, "audio: no sound device"), driver == "dummy" ? 0u : 1u) << out;
-        std::string error;
-        auto mix = vanto::audio::ReadWav(wav, error);
-        ASSERT_TRUE(mix) << error;
+        auto mix = vanto::audio::ReadWav(wav);
+        ASSERT_TRUE(mix) << mix.reason();
         int peak = 0;
         for (int16_t v : mix->samples) peak = std::max(peak, std::abs(int(v)));
         // The blip peaks near 0.52 of full scale at the source's volume.

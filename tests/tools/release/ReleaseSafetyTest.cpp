@@ -305,7 +305,8 @@ TEST_F(ReleaseSafetyTest, AStagedReleaseReachesItsShareThenEveryDeviceWithNoBund
 
     const std::string releaseManifest = ReadFile(dir_ / "server/AssetBundles/releases/1.0.2/AssetBundles");
     Publish("1.0.2", {"--rollout", "100", "--force"});
-    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/releases/1.0.2/AssetBundles"), releaseManifest);
+    // The top level now serves the staged release's own manifest.
+    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/AssetBundles"), releaseManifest);
     playAll("full", "1.0.2", full);
     EXPECT_EQ(full["1.0.2"], kDevices);
     for (const auto& [device, requests] : fetched)

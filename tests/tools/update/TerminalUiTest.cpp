@@ -45,7 +45,7 @@ const char* kScreen = R"({"name": "Launch", "children": [
     {"name": "_Slider_UpdatePro", "components": [{"type": "Slider"}]}]}]})";
 
 vanto::GameObject* Instantiate(const char* name, const char* json) {
-    auto tpl = vanto::GameObjectTemplate::Parse(name, json);
+    auto tpl = vanto::GameObjectTemplate::Parse(name, json).value_or(nullptr);
     return tpl ? tpl->Instantiate(nullptr) : nullptr;
 }
 
