@@ -7,6 +7,12 @@ if(ZELUA_SANITIZE)
   # relocations and compressed debug sections a further 40 MB, which keeps the build within small disks.
   add_link_options(-no-pie -Wl,--compress-debug-sections=zlib)
 endif()
+# Thin archives: a module library points at its objects instead of holding a second copy of them
+# (about 2 GB in a sanitised build).
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
 if(ZELUA_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -45,7 +51,25 @@ function(zelua_module)
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   zelua_target_defaults(${M_NAME})
+  zelua_batch_bindings(${M_NAME} "${sources}")
   set_property(GLOBAL APPEND PROPERTY ZELUA_MODULES_${ZELUA_LAYER} ${M_NAME})
+endfunction()
+
+# The script bindings are one small file per class (`<Class>Binding.cpp`); alone, each would spend most
+# of its compile reading the binding templates, so they compile in batches of eight.
+function(zelua_batch_bindings target sources)
+  set(bindings ${sources})
+  list(FILTER bindings INCLUDE REGEX "Binding\\.cpp$")
+  if(NOT bindings)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(i 0)
+  foreach(b ${bindings})
+    math(EXPR batch "${i} / 8")
+    set_source_files_properties(${b} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "bindings${batch}")
+    math(EXPR i "${i} + 1")
+  endforeach()
 endfunction()
 
 # Everything `target` links, privately or for its users, generator wrappers taken off.

@@ -121,7 +121,7 @@ double Median(int n, F&& f) {
 }
 
 int Apply(const fs::path& root, const std::string& settings) {
-    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings).CipherKeyByte();
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings)->CipherKeyByte();
     const fs::path bundles = root / "AssetBundles";
     const auto index = nlohmann::json::parse(std::ifstream(bundles / zelua::pack::kPatchIndexName));
     struct Job {
@@ -164,12 +164,12 @@ int Apply(const fs::path& root, const std::string& settings) {
 
 int Load(const std::string& a, const std::string& b, const std::string& settings) {
     // Both as the loader reads them: plain (a packaged file may be scrambled).
-    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings).CipherKeyByte();
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings)->CipherKeyByte();
     const fs::path scratch = fs::temp_directory_path() / ("zelua-travel-load-" + std::to_string(::getpid()));
     zelua::pack::WriteBytes(scratch / "a", zelua::pack::ReadPlainBundle(a, key));
     zelua::pack::WriteBytes(scratch / "b", zelua::pack::ReadPlainBundle(b, key));
     auto once = [](const std::string& file) {
-        auto bundle = vanto::AssetBundle::LoadFromFile(file);
+        auto bundle = vanto::AssetBundle::LoadFromFile(file).value_or(nullptr);
         if (!bundle) throw std::runtime_error("cannot open " + file);
         for (const auto& name : bundle->GetAllAssetNames()) bundle->LoadAsset(name);
         bundle->Unload(true);

@@ -264,9 +264,6 @@ vanto::Routine DownloadQueue::FlushStored() {
     };
     auto flush = std::make_shared<Flush>();
     flush->files.swap(storedBundles_);
-    // What the renames replace stays reachable for a rollback, on disk before any of them happens.
-    for (const Staged& f : flush->files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
-    AssetBundles::ReleaseTrial::FlushKept();
     const std::filesystem::path root = std::filesystem::path(vanto::Application::writablePath()).lexically_normal();
     struct Joiner {
         std::thread thread;
@@ -275,6 +272,9 @@ vanto::Routine DownloadQueue::FlushStored() {
         }
     } worker;
     worker.thread = std::thread([flush, root] {
+        // What the renames replace stays reachable for a rollback, on disk before any of them happens.
+        for (const Staged& f : flush->files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
+        AssetBundles::ReleaseTrial::FlushKept();
         const auto sync = [&](const std::string& p, int flags) {
             const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
             if (fd < 0) {

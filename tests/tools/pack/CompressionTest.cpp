@@ -14,7 +14,9 @@
 #include "pack/Files.h"
 #include "pack/History.h"
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/base/Text.h"
 #include "zelua/config/BuildSettings.h"
@@ -26,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using zelua::pack::Bytes;
 
-const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
 const std::string kGame = std::string(ZELUA_SAMPLES_DIR) + "/game";
 constexpr const char* kChannel = "OnlineVomu";  // scrambles its bundles
 
@@ -56,7 +57,7 @@ class CompressionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::copy(kGame + "/AssetsPackage", dir_ / "package", fs::copy_options::recursive);
-        key_ = zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte();
+        key_ = zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte();
     }
     // A release: the text table with its edits of `version`, a noise file that changes with `noiseSeed`.
     std::string Build(int version, unsigned noiseSeed, bool compression = true) {

@@ -15,8 +15,11 @@
 #include "pack/History.h"
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/update/UpdateLists.h"
@@ -24,14 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kSamples = ZELUA_SAMPLES_DIR;
-const std::string kSettings = kSamples + "/settings/zelua_settings.json";
 constexpr const char* kChannel = "OnlineVomu";
 
 // A data table of text lines; `edit` rewrites every hundredth line from `from` on.
@@ -183,7 +180,7 @@ TEST_F(PatchUpdateTest, ADamagedStoredBaseFallsBackToTheWholeBundle) {
     EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;CheckGameUpdate;patch not used;" + damaged + ";"), 1u) << run.out;
     EXPECT_NE(run.out.find("no intact base"), std::string::npos) << run.out;
     // Every stored bundle is the publisher's plain bundle, the damaged one fetched whole.
-    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte();
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte();
     const auto manifest = zelua::pack::ReadManifest(dir_ / "build-1.0.2/AssetBundles");
     for (const std::string& name : manifest->GetAllAssetBundles())
         if (fs::exists(Stored(patched_, name)))
