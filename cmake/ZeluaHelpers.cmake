@@ -51,7 +51,25 @@ function(zelua_module)
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   zelua_target_defaults(${M_NAME})
+  zelua_batch_bindings(${M_NAME} "${sources}")
   set_property(GLOBAL APPEND PROPERTY ZELUA_MODULES_${ZELUA_LAYER} ${M_NAME})
+endfunction()
+
+# The script bindings are one small file per class (`<Class>Binding.cpp`); alone, each would spend most
+# of its compile reading the binding templates, so they compile in batches of eight.
+function(zelua_batch_bindings target sources)
+  set(bindings ${sources})
+  list(FILTER bindings INCLUDE REGEX "Binding\\.cpp$")
+  if(NOT bindings)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(i 0)
+  foreach(b ${bindings})
+    math(EXPR batch "${i} / 8")
+    set_source_files_properties(${b} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "bindings${batch}")
+    math(EXPR i "${i} + 1")
+  endforeach()
 endfunction()
 
 # Everything `target` links, privately or for its users, generator wrappers taken off.

@@ -76,7 +76,7 @@ int Prepare(const std::string& work, int bundles) {
     zelua::pack::Publish({work + "/build2", work + "/server", "Online", "1.0.0", "1.0.1", "http://127.0.0.1:1/", {}, {},
                           {}, {}});
     // The manifest's own text, as the JSON reader of the baseline takes it.
-    auto bundle = vanto::AssetBundle::LoadFromFile(work + "/server/AssetBundles/AssetBundles");
+    auto bundle = vanto::AssetBundle::LoadFromFile(work + "/server/AssetBundles/AssetBundles").value_or(nullptr);
     auto manifest = bundle ? bundle->LoadAsset<vanto::AssetBundleManifest>(vanto::kManifestAssetName,
                                                                             vanto::AssetType::Manifest)
                            : nullptr;
@@ -277,7 +277,7 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
 int Compare(const std::string& work) {
     auto open = [](const std::vector<std::uint8_t>& bytes) {
         auto m = std::make_shared<AssetBundles::Manifest>();
-        auto bundle = vanto::AssetBundle::LoadFromMemory(bytes);
+        auto bundle = vanto::AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
         m->LoadFromAssetbundle(bundle);
         if (bundle) bundle->Unload(false);
         return m;

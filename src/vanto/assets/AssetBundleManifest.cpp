@@ -1,6 +1,5 @@
 #include "vanto/assets/AssetBundleManifest.h"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -142,13 +141,9 @@ bool ValidValue(simdjson::ondemand::value value, int depth) {
 
 }  // namespace
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string name,
-                                                                 std::span<const uint8_t> data,
-                                                                 std::string* error, bool padded) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AssetBundleManifest> {
-        if (error) *error = why;
-        return nullptr;
-    };
+Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(std::string name,
+                                                                         std::span<const uint8_t> data, bool padded) {
+    auto fail = [](const std::string& why) { return Fail(why); };
     // Read in one pass over the text (no tree of the whole document: a large manifest's tree would take
     // several times the text's size); a truncated or damaged file is refused, not half read.
     simdjson::padded_string copy;
@@ -291,33 +286,6 @@ bool AssetBundleManifest::Contains(std::string_view bundleName) const {
 void AssetBundleManifest::ReleaseData() {
     entries_.clear();
     index_.Clear();
-}
-
-// ---- writer ----
-
-void ManifestWriter::Add(std::string bundleName, Hash128 hash, std::vector<std::string> directDependencies) {
-    if (auto it = index_.find(bundleName); it != index_.end()) {
-        entries_[it->second].hash = hash;
-        entries_[it->second].dependencies = std::move(directDependencies);
-        return;
-    }
-    index_.emplace(bundleName, entries_.size());
-    entries_.push_back({std::move(bundleName), hash, std::move(directDependencies)});
-}
-
-std::vector<uint8_t> ManifestWriter::ToBytes() const {
-    nlohmann::ordered_json doc;
-    doc["ManifestFileVersion"] = 1;
-    auto& list = doc["AssetBundles"] = nlohmann::ordered_json::array();
-    for (auto& e : entries_) {
-        nlohmann::ordered_json item;
-        item["Name"] = e.name;
-        item["Hash"] = e.hash.ToString();
-        item["Dependencies"] = e.dependencies;
-        list.push_back(std::move(item));
-    }
-    std::string text = doc.dump();
-    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 }  // namespace vanto

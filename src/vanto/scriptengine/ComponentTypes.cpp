@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "vanto/core/Engine.h"
+#include "vanto/script/ScriptError.h"
 
 namespace vanto::scriptengine {
 
@@ -17,8 +18,8 @@ std::unordered_map<const ClassInfo*, ComponentFactory>& Factories() {
 }
 
 const ClassInfo* WantedClass(const script::TypeRef& type) {
-    if (!type) throw std::invalid_argument("type expected, got nil");
-    if (!type->cls) throw std::invalid_argument(type->name + " is not a component type");
+    if (!type) throw script::ScriptError("type expected, got nil");
+    if (!type->cls) throw script::ScriptError(type->name + " is not a component type");
     return type->cls;
 }
 
@@ -40,15 +41,16 @@ void RegisterComponentFactory(const ClassInfo* cls, ComponentFactory factory) {
 }
 
 Component* AddComponentByType(GameObject* go, const script::TypeRef& type) {
-    if (!go) throw std::invalid_argument("the scene object is null");
+    if (!go) throw script::ScriptError("the scene object is null");
     const ClassInfo* want = WantedClass(type);
     if (want == script::ClassSlot<RectTransform>::info) return go->MakeRectTransform();
     if (want == script::ClassSlot<Transform>::info)
-        throw std::invalid_argument(want->fullName + " cannot be added as a component: a scene object has one transform (add " +
-                                    script::ClassSlot<RectTransform>::info->fullName + " to make it a UI rectangle)");
+        throw script::ScriptError(
+            want->fullName + " cannot be added as a component: a scene object has one transform (add " +
+            script::ClassSlot<RectTransform>::info->fullName + " to make it a UI rectangle)");
     auto it = Factories().find(want);
     if (it == Factories().end())
-        throw std::invalid_argument(want->fullName + " cannot be added as a component");
+        throw script::ScriptError(want->fullName + " cannot be added as a component");
     return it->second(go);
 }
 
@@ -56,14 +58,16 @@ GameObject* CreateWithComponents(const std::string& name, const std::vector<scri
     bool ui = false;
     for (auto& t : types) {  // a bad type fails before anything is made
         const ClassInfo* cls = WantedClass(t);
-        bool transform = cls == script::ClassSlot<RectTransform>::info || cls == script::ClassSlot<Transform>::info;
+        bool transform =
+            cls == script::ClassSlot<RectTransform>::info || cls == script::ClassSlot<Transform>::info;
         if (!transform && !Factories().count(cls))
-            throw std::invalid_argument(cls->fullName + " cannot be added as a component");
+            throw script::ScriptError(cls->fullName + " cannot be added as a component");
         ui = ui || cls == script::ClassSlot<RectTransform>::info;
     }
     GameObject* go = ui ? GameObject::CreateUI(name) : GameObject::Create(name);
     for (auto& t : types) {
-        if (t->cls == script::ClassSlot<RectTransform>::info || t->cls == script::ClassSlot<Transform>::info) continue;
+        if (t->cls == script::ClassSlot<RectTransform>::info || t->cls == script::ClassSlot<Transform>::info)
+            continue;
         AddComponentByType(go, t);
     }
     return go;
@@ -87,7 +91,7 @@ std::vector<Component*> GetComponentsByType(const GameObject* go, const script::
 }
 
 std::vector<Object*> FindObjectsByType(const script::TypeRef& type, bool includeInactive) {
-    if (!type) throw std::invalid_argument("type expected, got nil");
+    if (!type) throw script::ScriptError("type expected, got nil");
     const bool objects = type->cls == script::ClassSlot<GameObject>::info;
     const ClassInfo* want = objects ? nullptr : WantedClass(type);
     std::vector<Object*> out;

@@ -17,7 +17,7 @@ void AddComponentFactory() {
                              [](GameObject* go) -> Component* { return go->AddComponent<T>(); });
 }
 
-// Throws std::invalid_argument for a type that is not an addable component class. RectTransform turns
+// Throws the script error for a type that is not an addable component class. RectTransform turns
 // a plain transform into a UI rectangle in place (the existing rectangle when there is one).
 Component* AddComponentByType(GameObject* go, const script::TypeRef& type);
 // A new scene object with the components of the given types, in order; with RectTransform among them

@@ -1,9 +1,9 @@
 #pragma once
 // UI events (`button.onClick`, `slider.onValueChanged`) as scripts hold them. For binding files only.
 #include <map>
-#include <stdexcept>
 
 #include "vanto/script/Bind.h"
+#include "vanto/script/ScriptError.h"
 #include "vanto/ui/Controls.h"
 
 namespace vanto::scriptengine {
@@ -21,17 +21,18 @@ struct UIEventProxy {
         Handle<Owner> owner;
         std::vector<std::pair<std::pair<const void*, const void*>, int>> ids;  // (function, machine) -> id
     };
-    static std::map<const void*, Subscriptions>& Table() {
-        static std::map<const void*, Subscriptions> t;
-        return t;
+    // The script listeners of every event, by the event's address.
+    static std::map<const void*, Subscriptions>& SubscriptionsByEvent() {
+        static std::map<const void*, Subscriptions> byEvent;
+        return byEvent;
     }
     Event& Resolve() const {
         Owner* o = owner.get();
-        if (!o) throw std::runtime_error("the event's object is destroyed");
+        if (!o) throw script::ScriptError("the event's object is destroyed");
         return get(*o);
     }
     Subscriptions& SubsOf(Event& ev) const {
-        auto& s = Table()[&ev];
+        auto& s = SubscriptionsByEvent()[&ev];
         if (s.owner.get() != owner.get()) s = Subscriptions{owner, {}};  // stale entry of a dead control
         return s;
     }
@@ -41,7 +42,7 @@ struct UIEventProxy {
         return {nullptr, nullptr};
     }
     void AddListener(std::function<void(A...)> fn) {
-        if (!fn) throw std::invalid_argument("listener expected, got nil");
+        if (!fn) throw script::ScriptError("listener expected, got nil");
         Event& ev = Resolve();
         auto key = KeyOf(fn);
         int id = ev.AddListener(std::move(fn));

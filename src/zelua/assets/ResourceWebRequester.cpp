@@ -403,14 +403,14 @@ const std::vector<std::uint8_t>* ResourceWebRequester::bytes() const {
 
 std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
     if (!uwr || !nameError_.empty() || !uwr->error().empty()) return nullptr;
-    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_);
+    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_).value_or(nullptr);
     if (bCrypt()) {
         // The bytes of the decoded copy, decoded here rather than read back from the disk.
         const std::optional<std::string> path = TempCopyPath();
         if (!path) return nullptr;
         std::vector<std::uint8_t> body = uwr->data();
         if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength())) AESTool::DeCryByte(body);
-        return vanto::AssetBundle::LoadFromMemory(std::move(body));
+        return vanto::AssetBundle::LoadFromMemory(std::move(body)).value_or(nullptr);
     }
     return vanto::BundleReceiver::GetContent(*uwr);
 }
