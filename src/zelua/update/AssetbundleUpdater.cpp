@@ -43,24 +43,24 @@ void AssetbundleUpdater::Awake() {
 
 void AssetbundleUpdater::Start() {
     resVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::ResVersionFileName);
-    noticeVersionPath = AssetBundleUtility::GetPersistentDataPath(BuildUtils::NoticeVersionFileName);
-    timeStamp = Logger::LogTakeTime("AssetbundleUpdater;Start");
+    versions_.Start();
+    state_.timeStamp = Logger::LogTakeTime("AssetbundleUpdater;Start");
     screen_.SetRootActive(true);
     screen_.SetUpdateNum("0%");
     screen_.SetUpdateTip(GetLanguageText(1));
 }
 
 AssetbundleUpdater::Snapshot AssetbundleUpdater::TakeSnapshot() const {
-    return {.clientAppVersion = clientAppVersion,
-            .serverAppVersion = serverAppVersion,
-            .clientResVersion = clientResVersion,
-            .serverResVersion = serverResVersion,
-            .needDownloadGame = needDownloadGame,
-            .needUpdateGame = needUpdateGame,
-            .whiteListUpdate = m_bWhiteListUpdate,
+    return {.clientAppVersion = state_.clientAppVersion,
+            .serverAppVersion = state_.serverAppVersion,
+            .clientResVersion = state_.clientResVersion,
+            .serverResVersion = state_.serverResVersion,
+            .needDownloadGame = versions_.needDownloadGame(),
+            .needUpdateGame = versions_.needUpdateGame(),
+            .whiteListUpdate = versions_.whiteListUpdate(),
             .resVersionPath = resVersionPath,
-            .noticeVersionPath = noticeVersionPath,
-            .timeStamp = timeStamp,
+            .noticeVersionPath = versions_.noticeVersionPath(),
+            .timeStamp = state_.timeStamp,
             .needDownloadList = downloads_.pending(),
             .downloadSize = downloadSize,
             .inFlight = downloads_.inFlight(),
@@ -102,20 +102,20 @@ vanto::Routine AssetbundleUpdater::ShowNetworkErrorTip(std::string reason, bool 
     // A package update or a must-update flag leaves no choice; nor do installed resources that are
     // incomplete or mixed with an interrupted update's.
     const bool forced = NSGameConfig::GameConfig::bMustUpdate() ||
-                        BuildUtils::CheckIsNewVersion(clientAppVersion, serverAppVersion, false) >= 2;
+                        BuildUtils::CheckIsNewVersion(state_.clientAppVersion, state_.serverAppVersion, false) >= 2;
     if (offerAfter > 0 && failedChecks_ >= offerAfter && !forced && InstalledResourcesComplete()) {
         vanto::Handle<AssetbundleUpdater> self(this);
         tip->ShowTwoButtonTip(GetLanguageText(7), content + "\n" + kStartInstalledOffer, GetLanguageText(9),
                               kStartInstalledButton, nullptr, [self] {
-                                  if (auto* u = self.get()) u->startInstalled_ = true;
+                                  if (auto* u = self.get()) u->state_.startInstalled = true;
                               });
     } else {
         tip->ShowOneButtonTip(GetLanguageText(7), content, GetLanguageText(9), nullptr);
     }
     co_await tip->WaitForResponse();
-    if (startInstalled_)
+    if (state_.startInstalled)
         Logger::Log("trw;StartInstalled;starting with the installed resources {0} after {1} failed update checks",
-                    clientResVersion, failedChecks_);
+                    state_.clientResVersion, failedChecks_);
 }
 
 vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
@@ -125,14 +125,14 @@ vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
     Logger::LogTakeTime("InitLocalVersion");
     co_await InitSDK();
     Logger::LogTakeTime("InitSDK");
-    serverAppVersion = clientAppVersion;
-    serverResVersion = clientResVersion;
-    screen_.SetVersionNumber(GetLanguageText(3) + clientResVersion + "_" + clientAppVersion);
+    state_.serverAppVersion = state_.clientAppVersion;
+    state_.serverResVersion = state_.clientResVersion;
+    screen_.SetVersionNumber(GetLanguageText(3) + state_.clientResVersion + "_" + state_.clientAppVersion);
     const bool isInternal = GameChannel::ChannelManager::instance()->IsInternalVersion();
     Logger::Log("trw;is inter nal version : " + vanto::text::ToText(isInternal));
     co_await GetUrlListAndCheckUpdate(isInternal);
 
-    if (needDownloadGame && !startInstalled_) {
+    if (versions_.needDownloadGame() && !state_.startInstalled) {
         NoticeTip* tip = NoticeTip::Instance();
         using K = LaunchTextKeys;
         tip->ShowOneButtonTip(LaunchText(K::kGameDownloadTitle, "游戏下载"), LaunchText(K::kNewGameVersion, "需要下载新的游戏版本！"),
@@ -141,7 +141,7 @@ vanto::Routine AssetbundleUpdater::CheckUpdateOrDownloadGame() {
         co_await DownloadGame();
         co_return;
     }
-    if (needUpdateGame && !startInstalled_) {
+    if (versions_.needUpdateGame() && !state_.startInstalled) {
         App::GameSDKTool::V2URAVozavur::instance()->GameUpdateBefore();
         co_await CheckGameUpdate(isInternal);
     }
@@ -152,7 +152,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     using App::GameSDKTool::V2URAVozavur;
     Logger::Log("Resource download url : " + URLSetting::SERVER_RESOURCE_URL().value_or(""));
     co_await CheckIfNeededUpdate(isInternal);
-    if (startInstalled_) co_return;
+    if (state_.startInstalled) co_return;
     Logger::LogTakeTime("CheckGameUpdate;CheckIfNeededUpdate");
     downloads_.DropEmptyNames();
     downloads_.DropAlreadyStored();
@@ -163,7 +163,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     }
 
     co_await GetDownloadAssetBundlesSize();
-    if (startInstalled_) co_return;
+    if (state_.startInstalled) co_return;
     Logger::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
     if (ShowUpdatePrompt(downloadSize) || isInternal) {
         NoticeTip* tip = NoticeTip::Instance();
@@ -180,15 +180,15 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     downloads_.StartCounting();
     // Its durable copy of a large manifest takes frames' time.
     const auto prepare = vanto::BackgroundJob::Start(
-        [installed = clientResVersion] { AssetBundles::ReleaseTrial::PrepareReplace(installed); });
+        [installed = state_.clientResVersion] { AssetBundles::ReleaseTrial::PrepareReplace(installed); });
     co_await prepare;
     Logger::Log(std::to_string(downloads_.totalCount()) + " resources to update...");
     auto* analytics = V2URAVozavur::instance();
     const std::string& installed = GameChannel::ChannelManager::instance()->resVersion();
-    analytics->GameUpdate(installed, serverResVersion, V2URAVozavur::Clock::now());
+    analytics->GameUpdate(installed, state_.serverResVersion, V2URAVozavur::Clock::now());
     co_await StartUpdate();
 
-    analytics->GameUnZip(GameChannel::ChannelManager::instance()->resVersion(), serverResVersion,
+    analytics->GameUnZip(GameChannel::ChannelManager::instance()->resVersion(), state_.serverResVersion,
                          V2URAVozavur::Clock::now());
     Logger::LogTakeTime("CheckGameUpdate;StartUpdate");
     screen_.SetSliderNormalizedValue(1);
@@ -200,7 +200,7 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     if (!noticeUrl || noticeUrl->empty()) co_return;
     std::shared_ptr<AssetBundles::ResourceWebRequester> request;
     try {
-        request = AssetBundleManager::Instance()->DownloadWebResourceAsync(*noticeUrl + "?v" + vanto::text::ToText(timeStamp));
+        request = AssetBundleManager::Instance()->DownloadWebResourceAsync(*noticeUrl + "?v" + vanto::text::ToText(state_.timeStamp));
     } catch (const std::exception& e) {
         // A fetch of the same address still pending: the notice stays as it was, like any failed fetch.
         Logger::LogError(e.what());
@@ -230,9 +230,9 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     // trial records and the version take many frames' time: they run beside the frames, in that order
     // (nothing loads or stores a bundle while the commit runs).
     auto saved = std::make_shared<bool>(true);
-    const bool newRelease = serverResVersion != clientResVersion;
+    const bool newRelease = state_.serverResVersion != state_.clientResVersion;
     const auto job = vanto::BackgroundJob::Start(
-        [saved, manifest = hostManifest, newRelease, installed = clientResVersion, version = serverResVersion,
+        [saved, manifest = hostManifest, newRelease, installed = state_.clientResVersion, version = state_.serverResVersion,
          versionPath = resVersionPath] {
             // The installed release stays within reach until the new one has proved itself.
             AssetBundles::ReleaseTrial::PrepareReplace(installed);
@@ -248,9 +248,9 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     co_await job;
     if (*saved) {
         if (newRelease) AssetBundles::ReleaseTrial::ResetRun();
-        clientResVersion = serverResVersion;
+        state_.clientResVersion = state_.serverResVersion;
     } else {
-        Logger::LogError("trw;UpdateFinish;manifest not saved, resource version kept at " + clientResVersion);
+        Logger::LogError("trw;UpdateFinish;manifest not saved, resource version kept at " + state_.clientResVersion);
     }
 
     AssetBundleManager* mgr = AssetBundleManager::Instance();
@@ -270,9 +270,9 @@ vanto::Routine AssetbundleUpdater::StartGame() {
     Logger::Log("trw;StartGame;1");
     // Every bundle is in: what an earlier, interrupted update left half-fetched is of no further use.
     AssetBundles::ResourceWebRequester::DropPartialsExcept({});
-    Logger::clientVerstion = clientAppVersion;
-    GameChannel::ChannelManager::instance()->set_resVersion(clientResVersion);
-    Logger::Log("trw;StartGame;clientAppVersion = {0},serverResVersion = {1}", clientAppVersion, serverResVersion);
+    Logger::clientVerstion = state_.clientAppVersion;
+    GameChannel::ChannelManager::instance()->set_resVersion(state_.clientResVersion);
+    Logger::Log("trw;StartGame;clientAppVersion = {0},serverResVersion = {1}", state_.clientAppVersion, state_.serverResVersion);
     ZeluaManager::Instance()->StartGame(gameObject());
     Logger::Log("trw;StartGame;2");
     CustomDataStructHelper::Instance()->Startup();

@@ -11,6 +11,8 @@
 #include "zelua/update/DownloadQueue.h"
 #include "zelua/update/UpdateLists.h"
 #include "zelua/update/UpdaterScreen.h"
+#include "zelua/update/UpdateState.h"
+#include "zelua/update/VersionCheck.h"
 
 namespace AssetBundles {
 class Manifest;
@@ -39,16 +41,20 @@ class AssetbundleUpdater : public vanto::Behaviour {
     void UpdateEnd();
 
     // Versions and the URL list.
-    vanto::Routine CheckCanHotupdate();
-    vanto::Routine InitLocalVersion();
-    vanto::Routine GetUrlListAndCheckUpdate(bool isInternalVersion);
-    vanto::Routine OutnetGetUrlList();
-    vanto::Routine InternalGetUrlList();
-    vanto::Routine DownloadLocalServerAppVersion();
-    vanto::Routine DownloadLocalServerResVersion();
-    void GetApkAndResInfoByType(const zelua::update::UrlList& urlList);
+    vanto::Routine CheckCanHotupdate() { return versions_.CheckCanHotupdate(); }
+    vanto::Routine InitLocalVersion() { return versions_.InitLocalVersion(); }
+    vanto::Routine GetUrlListAndCheckUpdate(bool isInternalVersion) {
+        return versions_.GetUrlListAndCheckUpdate(isInternalVersion);
+    }
+    vanto::Routine OutnetGetUrlList() { return versions_.OutnetGetUrlList(); }
+    vanto::Routine InternalGetUrlList() { return versions_.InternalGetUrlList(); }
+    vanto::Routine DownloadLocalServerAppVersion() { return versions_.DownloadLocalServerAppVersion(); }
+    vanto::Routine DownloadLocalServerResVersion() { return versions_.DownloadLocalServerResVersion(); }
+    void GetApkAndResInfoByType(const zelua::update::UrlList& urlList) { versions_.GetApkAndResInfoByType(urlList); }
     void GetApkAndResInfo(const zelua::update::UrlList& urlList, const std::string& sApkKey,
-                          const std::string& sResKey);
+                          const std::string& sResKey) {
+        versions_.GetApkAndResInfo(urlList, sApkKey, sResKey);
+    }
 
     // Manifest comparison and downloads.
     vanto::Routine CheckIfNeededUpdate(bool isInternal);
@@ -113,28 +119,20 @@ class AssetbundleUpdater : public vanto::Behaviour {
     bool InstalledResourcesComplete() const;
     // The download-failed tip with the reason, answered before the caller fetches again.
     vanto::Routine ShowDownloadFailedTip();
-    vanto::Routine DownloadServerVersionFile(const char* fileName, std::string& version);
-    // Takes a staged release instead of the full one when this device is in its share; never a release
-    // this device refused after it failed on trial.
-    vanto::Routine ChooseRelease();
-    void ReportRollback();
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
     std::string LaunchText(int32_t key, const std::string& fallback) const { return screen_.LaunchText(key, fallback); }
 
-    // Versions and decisions.
-    std::string clientAppVersion, serverAppVersion, clientResVersion, serverResVersion;
-    bool needDownloadGame = false;
-    bool needUpdateGame = false;
-    bool m_bWhiteListUpdate = false;
-    std::string resVersionPath, noticeVersionPath;
-    double timeStamp = 0;
+    UpdateState state_;
+    VersionCheck versions_{state_, [this](std::string reason, bool signature) {
+                               return ShowNetworkErrorTip(std::move(reason), signature);
+                           }};
+    std::string resVersionPath;
 
     std::shared_ptr<AssetBundles::Manifest> localManifest;
     std::shared_ptr<AssetBundles::Manifest> hostManifest;
     int downloadSize = 0;
     int failedChecks_ = 0;
-    bool startInstalled_ = false;  // the player chose to start with the installed resources
     zelua::update::DownloadQueue downloads_;
     std::string patchIndexText_;
     zelua::update::UpdaterScreen screen_;

@@ -38,7 +38,7 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     localManifest = AssetBundleManager::Instance()->curManifest();
     hostManifest = std::make_shared<Manifest>();
     std::string address = BuildUtils::AssetBundlesName;
-    if (!isInternal) address += "?v" + vanto::text::ToText(timeStamp);
+    if (!isInternal) address += "?v" + vanto::text::ToText(state_.timeStamp);
     co_await DownloadHostManifest(address, isInternal);
     // Tens of thousands of bundles take longer than a frame to compare: the comparison runs beside the
     // frames, its log lines in the same order as ever.
@@ -132,7 +132,7 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         // network fault, so it asks nothing of the player.
         if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip(*failure, signature);
         Logger::LogError("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + *failure);
-        if (isInternal || startInstalled_) co_return;
+        if (isInternal || state_.startInstalled) co_return;
     }
 }
 
@@ -153,7 +153,7 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
         if (request) request->Dispose();
-        if (startInstalled_) co_return;
+        if (state_.startInstalled) co_return;
     }
     co_await FetchPatchIndex();
     ChoosePatches();
@@ -187,7 +187,7 @@ vanto::Routine AssetbundleUpdater::FetchPatchIndex() {
     // Optional: a server without one (or one that cannot be reached now) just means whole bundles.
     patchIndexText_.clear();
     auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(
-        std::string(kPatchIndexName) + "?v" + vanto::text::ToText(timeStamp), false);
+        std::string(kPatchIndexName) + "?v" + vanto::text::ToText(state_.timeStamp), false);
     if (!request) co_return;
     co_await request;
     if (auto error = request->error())

@@ -35,7 +35,7 @@ void AssetbundleUpdater::DownloadGameForAndroid() {
     screen_.ShowSlider();
     screen_.SetUpdateTip("正在下载游戏...");
     ChannelManager* channel = ChannelManager::instance();
-    const std::string saveName = vanto::text::Fmt(APK_FILE_PATH, channel->channelName(), serverAppVersion);
+    const std::string saveName = vanto::text::Fmt(APK_FILE_PATH, channel->channelName(), state_.serverAppVersion);
     Logger::Log("Download game : {0}", saveName);
     vanto::Handle<AssetbundleUpdater> self(this);
     try {

@@ -1,10 +1,12 @@
-// Versions, the whitelist query and the server URL list.
+#include "zelua/update/VersionCheck.h"
+
 #include <memory>
 
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "zelua/assets/AssetBundleManager.h"
+#include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/ReleaseTrial.h"
 #include "zelua/channel/ChannelManager.h"
 #include "zelua/config/AssetBundleConfig.h"
@@ -16,7 +18,7 @@
 #include "zelua/log/Logger.h"
 #include "zelua/log/ReportUpload.h"
 #include "zelua/net/SimpleHttp.h"
-#include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/DownloadQueue.h"
 
 using zelua::config::BuildUtils;
 using zelua::config::DataUtils;
@@ -49,7 +51,11 @@ std::optional<std::string> BodyOf(vanto::WebFetch* www, std::string& failure) {
 
 }  // namespace
 
-vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
+void VersionCheck::Start() {
+    noticeVersionPath_ = AssetBundles::AssetBundleUtility::GetPersistentDataPath(BuildUtils::NoticeVersionFileName);
+}
+
+vanto::Routine VersionCheck::CheckCanHotupdate() {
     const std::string url = "http://" + GameConfig::sHotUpdateIp() + "/user/hotupdate?sDeviceId=" +
                             vanto::SystemInfo::deviceIdentifier();
     Logger::Log("CheckCanHotupdate;" + url);
@@ -70,46 +76,46 @@ vanto::Routine AssetbundleUpdater::CheckCanHotupdate() {
         },
         10);
     while (!outcome->done) co_await vanto::WaitNextFrame{};
-    m_bWhiteListUpdate = *whitelisted;
+    whiteListUpdate_ = *whitelisted;
 }
 
-vanto::Routine AssetbundleUpdater::InitLocalVersion() {
+vanto::Routine VersionCheck::InitLocalVersion() {
     ChannelManager* channel = ChannelManager::instance();
-    clientAppVersion = channel->appVersion();
-    clientResVersion = channel->resVersion();
-    const std::optional<std::string> notice = GameUtility::SafeReadAllText(noticeVersionPath);
+    state_.clientAppVersion = channel->appVersion();
+    state_.clientResVersion = channel->resVersion();
+    const std::optional<std::string> notice = GameUtility::SafeReadAllText(noticeVersionPath_);
     channel->set_noticeVersion(notice && !notice->empty() ? *notice : "1.0.0");
     co_return;
 }
 
-vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersion) {
+vanto::Routine VersionCheck::GetUrlListAndCheckUpdate(bool isInternalVersion) {
     ChannelManager* channel = ChannelManager::instance();
     if (isInternalVersion)
         co_await InternalGetUrlList();
     else
         co_await OutnetGetUrlList();
-    if (startInstalled_) co_return;
+    if (state_.startInstalled) co_return;
 
     if (isInternalVersion && channel->IsGooglePlay()) {
-        needDownloadGame = false;
+        needDownloadGame_ = false;
         vanto::Debug::LogError("No support for local server download game for GooglePlay now !!!");
-    } else if (BuildUtils::CheckIsNewVersion(clientAppVersion, serverAppVersion, false) >= 2) {
-        needDownloadGame = true;
+    } else if (BuildUtils::CheckIsNewVersion(state_.clientAppVersion, state_.serverAppVersion, false) >= 2) {
+        needDownloadGame_ = true;
     }
 
     if (isInternalVersion) {
-        needUpdateGame = true;
+        needUpdateGame_ = true;
     } else {
-        needUpdateGame = BuildUtils::CheckIsNewVersion(clientResVersion, serverResVersion, GameConfig::bMustUpdate()) > 0;
-        if (!needUpdateGame && !BuildUtils::IsVersion(clientResVersion) && BuildUtils::IsVersion(serverResVersion)) {
+        needUpdateGame_ = BuildUtils::CheckIsNewVersion(state_.clientResVersion, state_.serverResVersion, GameConfig::bMustUpdate()) > 0;
+        if (!needUpdateGame_ && !BuildUtils::IsVersion(state_.clientResVersion) && BuildUtils::IsVersion(state_.serverResVersion)) {
             // An installed version that does not read is older than any served one: the update repairs it.
-            Logger::LogError("--mbe:clientResVersion \"{0}\" is not a version; updating to {1}", clientResVersion,
-                             serverResVersion);
-            needUpdateGame = true;
+            Logger::LogError("--mbe:clientResVersion \"{0}\" is not a version; updating to {1}", state_.clientResVersion,
+                             state_.serverResVersion);
+            needUpdateGame_ = true;
         }
-        Logger::Log("--mbe:clientResVersion:" + clientResVersion);
-        Logger::Log("--mbe:serverResVersion:" + serverResVersion);
-        Logger::Log("--mbe:needUpdateGame:" + vanto::text::ToText(needUpdateGame));
+        Logger::Log("--mbe:clientResVersion:" + state_.clientResVersion);
+        Logger::Log("--mbe:serverResVersion:" + state_.serverResVersion);
+        Logger::Log("--mbe:needUpdateGame:" + vanto::text::ToText(needUpdateGame_));
     }
 
     Logger::Log(
@@ -118,17 +124,17 @@ vanto::Routine AssetbundleUpdater::GetUrlListAndCheckUpdate(bool isInternalVersi
         URLSetting::SERVER_LIST_URL().value_or(""), URLSetting::LOGIN_URL().value_or(""),
         URLSetting::REPORT_ERROR_URL().value_or(""), URLSetting::NOTICE_URL().value_or(""),
         URLSetting::APP_DOWNLOAD_URL().value_or(""), URLSetting::SERVER_RESOURCE_URL().value_or(""),
-        channel->noticeVersion(), serverAppVersion, serverResVersion);
+        channel->noticeVersion(), state_.serverAppVersion, state_.serverResVersion);
 }
 
-vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
+vanto::Routine VersionCheck::OutnetGetUrlList() {
     ChannelManager* channel = ChannelManager::instance();
     std::optional<zelua::update::UrlList> urlList;
     // Without a URL list the update cannot go on: ask again after every click, without a limit.
     while (true) {
         const std::string args =
             vanto::text::Fmt("package={0}&app_version={1}&res_version={2}&notice_version={3}",
-                             channel->channelName(), channel->appVersion(), clientResVersion, channel->noticeVersion());
+                             channel->channelName(), channel->appVersion(), state_.clientResVersion, channel->noticeVersion());
         auto outcome = std::make_shared<HttpOutcome>();
         zelua::net::SimpleHttp::HttpPost(
             URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
@@ -150,19 +156,19 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
             break;
         }
         Logger::LogError("Get url list for args {0} with err : {1}", args, "Deserialize url list null!");
-        co_await ShowNetworkErrorTip(outcome->failure);
-        if (startInstalled_) co_return;
+        co_await showNetworkErrorTip_(outcome->failure, false);
+        if (state_.startInstalled) co_return;
     }
 
     const zelua::update::UrlListSettings settings = zelua::update::SettingsOf(*urlList);
     if (settings.serverListUrl) URLSetting::set_SERVER_LIST_URL(*settings.serverListUrl);
     if (settings.loginUrl) URLSetting::set_LOGIN_URL(*settings.loginUrl);
     if (settings.reportErrorUrl) URLSetting::set_REPORT_ERROR_URL(*settings.reportErrorUrl);
-    if (settings.serverAppVersion) serverAppVersion = *settings.serverAppVersion;
-    if (settings.serverResVersion) serverResVersion = *settings.serverResVersion;
+    if (settings.serverAppVersion) state_.serverAppVersion = *settings.serverAppVersion;
+    if (settings.serverResVersion) state_.serverResVersion = *settings.serverResVersion;
     if (settings.noticeVersion) {
         channel->set_noticeVersion(*settings.noticeVersion);
-        GameUtility::SafeWriteAllText(noticeVersionPath, *settings.noticeVersion);
+        GameUtility::SafeWriteAllText(noticeVersionPath_, *settings.noticeVersion);
     }
     if (settings.noticeUrl) URLSetting::set_NOTICE_URL(*settings.noticeUrl);
     GetApkAndResInfoByType(*urlList);
@@ -173,7 +179,7 @@ vanto::Routine AssetbundleUpdater::OutnetGetUrlList() {
     ReportRollback();
 }
 
-vanto::Routine AssetbundleUpdater::ChooseRelease() {
+vanto::Routine VersionCheck::ChooseRelease() {
     // No rollout file (a 404) is the usual case: every device takes the full release, and nothing is
     // worth an error line or an error report.
     auto outcome = std::make_shared<HttpOutcome>();
@@ -181,7 +187,7 @@ vanto::Routine AssetbundleUpdater::ChooseRelease() {
     const std::string base = URLSetting::SERVER_RESOURCE_URL().value_or("");
     if (!base.empty()) {
         zelua::net::SimpleHttp::HttpGet(
-            base + zelua::update::Rollout::kFileName + "?v" + vanto::text::ToText(timeStamp), std::nullopt,
+            base + zelua::update::Rollout::kFileName + "?v" + vanto::text::ToText(state_.timeStamp), std::nullopt,
             std::nullopt,
             [outcome, body](vanto::WebFetch* www) {
                 if (www && www->error().empty() && www->responseCode() == 200)
@@ -194,24 +200,24 @@ vanto::Routine AssetbundleUpdater::ChooseRelease() {
     const std::optional<zelua::update::Rollout> rollout =
         *body ? zelua::update::ParseRollout(**body) : std::nullopt;
     const std::string device = vanto::SystemInfo::deviceIdentifier();
-    if (rollout && BuildUtils::CheckIsNewVersion(serverResVersion, rollout->version, false) > 0 &&
+    if (rollout && BuildUtils::CheckIsNewVersion(state_.serverResVersion, rollout->version, false) > 0 &&
         !AssetBundles::ReleaseTrial::IsRefused(rollout->version)) {
         const bool in = zelua::update::InRollout(device, *rollout);
         Logger::Log("trw;ChooseRelease;release {0} goes to {1}% of devices; this one is {2}", rollout->version,
                     rollout->percent, in ? "in" : "not in");
         if (in) {
-            serverResVersion = rollout->version;
+            state_.serverResVersion = rollout->version;
             URLSetting::set_SERVER_RESOURCE_URL(URLSetting::SERVER_RESOURCE_URL().value_or("") + rollout->folder);
         }
     }
-    if (serverResVersion != clientResVersion && AssetBundles::ReleaseTrial::IsRefused(serverResVersion)) {
+    if (state_.serverResVersion != state_.clientResVersion && AssetBundles::ReleaseTrial::IsRefused(state_.serverResVersion)) {
         Logger::Log("trw;ChooseRelease;release {0} failed on this device and is not installed again; staying on {1}",
-                    serverResVersion, clientResVersion);
-        serverResVersion = clientResVersion;
+                    state_.serverResVersion, state_.clientResVersion);
+        state_.serverResVersion = state_.clientResVersion;
     }
 }
 
-void AssetbundleUpdater::ReportRollback() {
+void VersionCheck::ReportRollback() {
     if (!zelua::log::ReportUpload::HasReportUrl() || zelua::log::ReportUpload::InFlight()) return;
     const std::optional<AssetBundles::ReleaseTrial::Rollback> r = AssetBundles::ReleaseTrial::TakeUnreported();
     if (!r) return;
@@ -220,20 +226,20 @@ void AssetbundleUpdater::ReportRollback() {
         r->running.empty() ? std::string("packaged") : r->running, r->why));
 }
 
-void AssetbundleUpdater::GetApkAndResInfoByType(const zelua::update::UrlList& urlList) {
+void VersionCheck::GetApkAndResInfoByType(const zelua::update::UrlList& urlList) {
     const auto [apkKey, resKey] =
-        zelua::update::ApkAndResKeysOf(GameConfig::sChanneUpdateName(), m_bWhiteListUpdate);
+        zelua::update::ApkAndResKeysOf(GameConfig::sChanneUpdateName(), whiteListUpdate_);
     GetApkAndResInfo(urlList, apkKey, resKey);
 }
 
-void AssetbundleUpdater::GetApkAndResInfo(const zelua::update::UrlList& urlList, const std::string& sApkKey,
+void VersionCheck::GetApkAndResInfo(const zelua::update::UrlList& urlList, const std::string& sApkKey,
                                           const std::string& sResKey) {
     const zelua::update::ApkAndResInfo info = zelua::update::ApkAndResInfoOf(urlList, sApkKey, sResKey);
     if (info.appDownloadUrl) URLSetting::set_APP_DOWNLOAD_URL(*info.appDownloadUrl);
     if (info.serverResourceUrl) URLSetting::set_SERVER_RESOURCE_URL(*info.serverResourceUrl);
 }
 
-vanto::Routine AssetbundleUpdater::InternalGetUrlList() {
+vanto::Routine VersionCheck::InternalGetUrlList() {
     ChannelManager* channel = ChannelManager::instance();
     auto request = AssetBundleManager::Instance()->RequestAssetFileAsync(
         AssetBundles::AssetBundleConfig::AssetBundleServerUrlFileName, true);
@@ -246,23 +252,23 @@ vanto::Routine AssetbundleUpdater::InternalGetUrlList() {
     co_await DownloadLocalServerResVersion();
 }
 
-vanto::Routine AssetbundleUpdater::DownloadLocalServerAppVersion() {
-    co_await DownloadServerVersionFile(BuildUtils::AppVersionFileName, serverAppVersion);
+vanto::Routine VersionCheck::DownloadLocalServerAppVersion() {
+    co_await DownloadServerVersionFile(BuildUtils::AppVersionFileName, state_.serverAppVersion);
 }
 
-vanto::Routine AssetbundleUpdater::DownloadLocalServerResVersion() {
-    co_await DownloadServerVersionFile(BuildUtils::ResVersionFileName, serverResVersion);
+vanto::Routine VersionCheck::DownloadLocalServerResVersion() {
+    co_await DownloadServerVersionFile(BuildUtils::ResVersionFileName, state_.serverResVersion);
 }
 
-vanto::Routine AssetbundleUpdater::DownloadServerVersionFile(const char* fileName, std::string& version) {
-    if (startInstalled_) co_return;
+vanto::Routine VersionCheck::DownloadServerVersionFile(const char* fileName, std::string& version) {
+    if (state_.startInstalled) co_return;
     auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(fileName, false);
     // No request (no resource address known) fails like any other request.
     if (request) co_await request;
     const std::optional<std::string> error =
         request ? request->error() : std::optional<std::string>(DownloadQueue::kNoRequestText);
     if (error) {
-        co_await ShowNetworkErrorTip(*error);
+        co_await showNetworkErrorTip_(*error, false);
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(fileName);
         Logger::LogError(std::string("Download :  ") + fileName + "\n from url : " + url + "\n err : " + *error);
     } else {
