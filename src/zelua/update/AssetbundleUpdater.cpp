@@ -62,7 +62,7 @@ AssetbundleUpdater::Snapshot AssetbundleUpdater::TakeSnapshot() const {
             .noticeVersionPath = versions_.noticeVersionPath(),
             .timeStamp = state_.timeStamp,
             .needDownloadList = downloads_.pending(),
-            .downloadSize = downloadSize,
+            .downloadSize = bundles_.downloadSize(),
             .inFlight = downloads_.inFlight(),
             .totalDownloadCount = downloads_.totalCount(),
             .finishedDownloadCount = downloads_.finishedCount(),
@@ -165,10 +165,10 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     co_await GetDownloadAssetBundlesSize();
     if (state_.startInstalled) co_return;
     Logger::LogTakeTime("CheckGameUpdate;GetDownloadAssetBundlesSize");
-    if (ShowUpdatePrompt(downloadSize) || isInternal) {
+    if (ShowUpdatePrompt(bundles_.downloadSize()) || isInternal) {
         NoticeTip* tip = NoticeTip::Instance();
         const std::string content =
-            vanto::text::ReplaceAll(GetLanguageText(6), "{0}", zelua::update::KBSizeToString(downloadSize));
+            vanto::text::ReplaceAll(GetLanguageText(6), "{0}", zelua::update::KBSizeToString(bundles_.downloadSize()));
         tip->ShowTwoButtonTip(GetLanguageText(5), content, GetLanguageText(11), GetLanguageText(12), nullptr,
                               [] { AssetBundleManager::Instance()->QuitApp(0); });
         co_await tip->WaitForResponse();
@@ -218,7 +218,7 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     co_await downloads_.FlushStored();
     while (!downloads_.empty()) {
         // Bundles that may not have reached the disk: no commit names them; they are fetched again.
-        co_await ShowDownloadFailedTip();
+        co_await bundles_.ShowDownloadFailedTip();
         downloads_.StartCounting();
         co_await StartUpdate();
         UpdateEnd();
@@ -232,7 +232,7 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     auto saved = std::make_shared<bool>(true);
     const bool newRelease = state_.serverResVersion != state_.clientResVersion;
     const auto job = vanto::BackgroundJob::Start(
-        [saved, manifest = hostManifest, newRelease, installed = state_.clientResVersion, version = state_.serverResVersion,
+        [saved, manifest = bundles_.hostManifest(), newRelease, installed = state_.clientResVersion, version = state_.serverResVersion,
          versionPath = resVersionPath] {
             // The installed release stays within reach until the new one has proved itself.
             AssetBundles::ReleaseTrial::PrepareReplace(installed);
@@ -280,6 +280,20 @@ vanto::Routine AssetbundleUpdater::StartGame() {
     NoticeTip::Instance()->DestroySelf();
     UpdateEnd();
     Logger::Log("trw;StartGame;4");
+}
+
+bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
+    if (UPDATE_SIZE_LIMIT <= 0 &&
+        vanto::Application::internetReachability() == vanto::NetworkReachability::ReachableViaLocalAreaNetwork)
+        return false;
+    return size >= UPDATE_SIZE_LIMIT;
+}
+
+void AssetbundleUpdater::Update() {
+    if (!downloads_.Poll(MAX_DOWNLOAD_NUM)) return;
+    const float value = downloads_.Progress();
+    screen_.SetSliderNormalizedValue(value);
+    screen_.SetUpdateNum(vanto::text::FormatNumber(value, "P1"));
 }
 
 void AssetbundleUpdater::UpdateEnd() {

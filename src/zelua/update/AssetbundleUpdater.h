@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vanto/core/Object.h"
+#include "zelua/update/BundleDownloadPass.h"
 #include "zelua/update/DownloadQueue.h"
 #include "zelua/update/UpdateLists.h"
 #include "zelua/update/UpdaterScreen.h"
@@ -29,7 +30,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
         "更新清单的签名缺失或不符，无法确认更新来自发布者（这不是网络问题）";
     static inline const std::string APK_FILE_PATH = "/zeluaframework_{0}_{1}.apk";
     // The signature the publisher writes beside the manifest bundle when it signs it.
-    static constexpr const char* kManifestSignatureName = "AssetBundles.sig";
+    static constexpr const char* kManifestSignatureName = BundleDownloadPass::kManifestSignatureName;
 
     // Update flow.
     vanto::Routine CheckUpdateOrDownloadGame();
@@ -57,14 +58,16 @@ class AssetbundleUpdater : public vanto::Behaviour {
     }
 
     // Manifest comparison and downloads.
-    vanto::Routine CheckIfNeededUpdate(bool isInternal);
-    vanto::Routine DownloadHostManifest(std::string downloadManifestUrl, bool isInternal);
-    vanto::Routine GetDownloadAssetBundlesSize();
-    vanto::Routine FetchPatchIndex();
+    vanto::Routine CheckIfNeededUpdate(bool isInternal) { return bundles_.CheckIfNeededUpdate(isInternal); }
+    vanto::Routine DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
+        return bundles_.DownloadHostManifest(std::move(downloadManifestUrl), isInternal);
+    }
+    vanto::Routine GetDownloadAssetBundlesSize() { return bundles_.GetDownloadAssetBundlesSize(); }
+    vanto::Routine FetchPatchIndex() { return bundles_.FetchPatchIndex(); }
     // Of the bundles to fetch, those the device can patch from what it holds.
-    void ChoosePatches();
+    void ChoosePatches() { bundles_.ChoosePatches(); }
     static bool ShowUpdatePrompt(int downloadSize);
-    vanto::Routine StartUpdate();
+    vanto::Routine StartUpdate() { return bundles_.StartUpdate(); }
 
     // Package road.
     vanto::Routine DownloadGame();
@@ -112,30 +115,27 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // The tip of a failed step of the update check, answered before the caller goes on: the network
     // error text with the reason, or, for a manifest whose signature is missing or wrong, that. After
     // as many failures as the settings' startInstalledAfterFailures, when the installed resources are
-    // complete and nothing forces the update, it also offers to start with them (startInstalled_).
+    // complete and nothing forces the update, it also offers to start with them (state_.startInstalled).
     vanto::Routine ShowNetworkErrorTip(std::string reason = "", bool signature = false);
+    // That tip, for the steps the updater hands it to.
+    NetworkErrorTip StepErrorTip() {
+        return [this](std::string reason, bool signature) { return ShowNetworkErrorTip(std::move(reason), signature); };
+    }
     // Every bundle of the installed manifest is there, and the ones an interrupted update left in the
     // writable data are of the installed version.
     bool InstalledResourcesComplete() const;
-    // The download-failed tip with the reason, answered before the caller fetches again.
-    vanto::Routine ShowDownloadFailedTip();
     void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
     std::string LaunchText(int32_t key, const std::string& fallback) const { return screen_.LaunchText(key, fallback); }
 
     UpdateState state_;
-    VersionCheck versions_{state_, [this](std::string reason, bool signature) {
-                               return ShowNetworkErrorTip(std::move(reason), signature);
-                           }};
+    VersionCheck versions_{state_, StepErrorTip()};
     std::string resVersionPath;
 
-    std::shared_ptr<AssetBundles::Manifest> localManifest;
-    std::shared_ptr<AssetBundles::Manifest> hostManifest;
-    int downloadSize = 0;
     int failedChecks_ = 0;
     zelua::update::DownloadQueue downloads_;
-    std::string patchIndexText_;
     zelua::update::UpdaterScreen screen_;
+    BundleDownloadPass bundles_{state_, downloads_, screen_, StepErrorTip()};
 };
 
 }  // namespace zelua::update

@@ -1,4 +1,5 @@
-// The publisher's manifest, the size list and the download passes.
+#include "zelua/update/BundleDownloadPass.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -19,10 +20,12 @@
 #include "zelua/config/URLSetting.h"
 #include "zelua/crypto/AESTool.h"
 #include "zelua/log/Logger.h"
-#include "zelua/update/AssetbundleUpdater.h"
+#include "zelua/update/DownloadQueue.h"
 #include "zelua/update/ManifestSignature.h"
 #include "zelua/update/NoticeTip.h"
 #include "zelua/update/PatchIndex.h"
+#include "zelua/update/UpdateLists.h"
+#include "zelua/update/UpdaterScreen.h"
 
 using zelua::config::BuildUtils;
 using zelua::config::URLSetting;
@@ -34,9 +37,9 @@ using AssetBundles::AssetBundleUtility;
 using AssetBundles::Manifest;
 using zelua::log::Logger;
 
-vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
-    localManifest = AssetBundleManager::Instance()->curManifest();
-    hostManifest = std::make_shared<Manifest>();
+vanto::Routine BundleDownloadPass::CheckIfNeededUpdate(bool isInternal) {
+    localManifest_ = AssetBundleManager::Instance()->curManifest();
+    hostManifest_ = std::make_shared<Manifest>();
     std::string address = BuildUtils::AssetBundlesName;
     if (!isInternal) address += "?v" + vanto::text::ToText(state_.timeStamp);
     co_await DownloadHostManifest(address, isInternal);
@@ -47,7 +50,7 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
         std::set<std::string> partialsWanted;
     };
     auto comparison = std::make_shared<Comparison>();
-    const auto job = vanto::BackgroundJob::Start([comparison, local = localManifest, host = hostManifest] {
+    const auto job = vanto::BackgroundJob::Start([comparison, local = localManifest_, host = hostManifest_] {
         comparison->names = local ? local->CompareTo(host.get()) : Manifest().CompareTo(host.get());
         comparison->partialsWanted = AssetBundles::ResourceWebRequester::PartialPathsOf(comparison->names);
         // The patch that may be chosen for a bundle is known by its hashes alone: its partial stays too.
@@ -60,15 +63,15 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     // Damaged stored bundles that no packaged copy replaces: the manifests agree on them, yet they are gone.
     std::vector<std::string> added;
     for (const std::string& name : AssetBundles::StoredBundles::ToFetch())
-        if (hostManifest->GetAssetBundleHash(name).isValid() && std::find(names.begin(), names.end(), name) == names.end())
+        if (hostManifest_->GetAssetBundleHash(name).isValid() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name), added.push_back(name);
     comparison->partialsWanted.merge(AssetBundles::ResourceWebRequester::PartialPathsOf(added));
-    downloads_.Reset(std::move(names), hostManifest);
+    downloads_.Reset(std::move(names), hostManifest_);
     // A partial download of an earlier run is worth keeping only for a bundle that is still to fetch.
     AssetBundles::ResourceWebRequester::DropPartialsExceptPaths(comparison->partialsWanted);
 }
 
-vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
+vanto::Routine BundleDownloadPass::DownloadHostManifest(std::string downloadManifestUrl, bool isInternal) {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
     const std::string& verificationKey = zelua::config::BuildSettings::Current().ManifestVerificationKey();
     // A manifest is taken only when it opens (and, with a verification key, carries a valid signature);
@@ -119,8 +122,8 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
                 if (sigRequest) sigRequest->Dispose();
             }
             if (!failure) {
-                hostManifest->manifest = candidate->manifest;
-                hostManifest->SaveBytes(std::move(bytes));
+                hostManifest_->manifest = candidate->manifest;
+                hostManifest_->SaveBytes(std::move(bytes));
                 request->Dispose();
                 co_return;
             }
@@ -130,13 +133,13 @@ vanto::Routine AssetbundleUpdater::DownloadHostManifest(std::string downloadMani
         if (request) request->Dispose();
         // An internal build goes on with an empty comparison; an unreadable manifest there is not a
         // network fault, so it asks nothing of the player.
-        if (!(isInternal && unreadable)) co_await ShowNetworkErrorTip(*failure, signature);
+        if (!(isInternal && unreadable)) co_await showNetworkErrorTip_(*failure, signature);
         Logger::LogError("Download host manifest :  " + name + "\n from url : " + url + "\n err : " + *failure);
         if (isInternal || state_.startInstalled) co_return;
     }
 }
 
-vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
+vanto::Routine BundleDownloadPass::GetDownloadAssetBundlesSize() {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
     std::string text;
     while (true) {
@@ -148,7 +151,7 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
             request->Dispose();
             break;
         }
-        co_await ShowNetworkErrorTip(*error);
+        co_await showNetworkErrorTip_(*error, false);
         const std::string name = request ? request->assetbundleName() : BuildUtils::AssetBundlesSizeFileName;
         const std::string url = request ? request->url() : DownloadQueue::ServerUrlOf(BuildUtils::AssetBundlesSizeFileName);
         Logger::LogError("Download assetbundls_size :  " + name + "\n from url : " + url + "\n err : " + *error);
@@ -179,11 +182,11 @@ vanto::Routine AssetbundleUpdater::GetDownloadAssetBundlesSize() {
         sizing->total = zelua::update::DownloadSizeOf(sizing->sizes, whole);
     });
     co_await job4;
-    downloadSize = sizing->total + patchKb;
+    downloadSize_ = sizing->total + patchKb;
     downloads_.SetDeclaredSizes(std::move(sizing->sizes));
 }
 
-vanto::Routine AssetbundleUpdater::FetchPatchIndex() {
+vanto::Routine BundleDownloadPass::FetchPatchIndex() {
     // Optional: a server without one (or one that cannot be reached now) just means whole bundles.
     patchIndexText_.clear();
     auto request = AssetBundleManager::Instance()->DownloadAssetFileAsync(
@@ -197,15 +200,15 @@ vanto::Routine AssetbundleUpdater::FetchPatchIndex() {
     request->Dispose();
 }
 
-void AssetbundleUpdater::ChoosePatches() {
+void BundleDownloadPass::ChoosePatches() {
     std::map<std::string, PatchEntry> chosen;
-    if (!patchIndexText_.empty() && localManifest && hostManifest) {
+    if (!patchIndexText_.empty() && localManifest_ && hostManifest_) {
         const auto index = ParsePatchIndex(patchIndexText_);
         for (const std::string& name : downloads_.pending()) {
             auto it = index.find(name);
             if (it == index.end()) continue;
-            const vanto::Hash128 held = localManifest->GetAssetBundleHash(name);
-            const vanto::Hash128 wanted = hostManifest->GetAssetBundleHash(name);
+            const vanto::Hash128 held = localManifest_->GetAssetBundleHash(name);
+            const vanto::Hash128 wanted = hostManifest_->GetAssetBundleHash(name);
             for (const PatchEntry& e : it->second)
                 if (held.isValid() && e.from == held && e.to == wanted) chosen[name] = e;
         }
@@ -214,14 +217,7 @@ void AssetbundleUpdater::ChoosePatches() {
     downloads_.SetPatches(std::move(chosen));
 }
 
-bool AssetbundleUpdater::ShowUpdatePrompt(int size) {
-    if (UPDATE_SIZE_LIMIT <= 0 &&
-        vanto::Application::internetReachability() == vanto::NetworkReachability::ReachableViaLocalAreaNetwork)
-        return false;
-    return size >= UPDATE_SIZE_LIMIT;
-}
-
-vanto::Routine AssetbundleUpdater::StartUpdate() {
+vanto::Routine BundleDownloadPass::StartUpdate() {
     while (true) {
         downloads_.StartPass();
         while (downloads_.downloading()) co_await vanto::WaitNextFrame{};
@@ -230,20 +226,13 @@ vanto::Routine AssetbundleUpdater::StartUpdate() {
     }
 }
 
-vanto::Routine AssetbundleUpdater::ShowDownloadFailedTip() {
+vanto::Routine BundleDownloadPass::ShowDownloadFailedTip() {
     NoticeTip* tip = NoticeTip::Instance();
-    tip->ShowOneButtonTip(GetLanguageText(7), GetLanguageText(10), GetLanguageText(9), nullptr);
+    tip->ShowOneButtonTip(screen_.GetLanguageText(7), screen_.GetLanguageText(10), screen_.GetLanguageText(9), nullptr);
     // The screen's text says only that something failed; the player and the log also get why.
-    Logger::LogError(GetLanguageText(10) + "\n err : " + downloads_.failureReason());
+    Logger::LogError(screen_.GetLanguageText(10) + "\n err : " + downloads_.failureReason());
     co_await tip->WaitForResponse();
     downloads_.ClearFailure();
-}
-
-void AssetbundleUpdater::Update() {
-    if (!downloads_.Poll(MAX_DOWNLOAD_NUM)) return;
-    const float value = downloads_.Progress();
-    screen_.SetSliderNormalizedValue(value);
-    screen_.SetUpdateNum(vanto::text::FormatNumber(value, "P1"));
 }
 
 }  // namespace zelua::update
