@@ -10,6 +10,7 @@
 #include "vanto/core/Object.h"
 #include "zelua/update/BundleDownloadPass.h"
 #include "zelua/update/DownloadQueue.h"
+#include "zelua/update/PackageDownload.h"
 #include "zelua/update/UpdateLists.h"
 #include "zelua/update/UpdaterScreen.h"
 #include "zelua/update/UpdateState.h"
@@ -28,7 +29,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // The prompt's text for a manifest whose signature is missing or wrong (not a network fault).
     static constexpr const char* kSignatureFailureText =
         "更新清单的签名缺失或不符，无法确认更新来自发布者（这不是网络问题）";
-    static inline const std::string APK_FILE_PATH = "/zeluaframework_{0}_{1}.apk";
+    static inline const std::string& APK_FILE_PATH = PackageDownload::APK_FILE_PATH;
     // The signature the publisher writes beside the manifest bundle when it signs it.
     static constexpr const char* kManifestSignatureName = BundleDownloadPass::kManifestSignatureName;
 
@@ -70,12 +71,12 @@ class AssetbundleUpdater : public vanto::Behaviour {
     vanto::Routine StartUpdate() { return bundles_.StartUpdate(); }
 
     // Package road.
-    vanto::Routine DownloadGame();
-    void DownloadGameForAndroid();
-    void DownloadGameSuccess();
-    void DownloadGameFail();
-    void DownInstallGameFail();
-    vanto::Routine TapTapUpdateGame();
+    vanto::Routine DownloadGame() { return package_.DownloadGame(); }
+    void DownloadGameForAndroid() { package_.DownloadGameForAndroid(); }
+    void DownloadGameSuccess() { package_.DownloadGameSuccess(); }
+    void DownloadGameFail() { package_.DownloadGameFail(); }
+    void DownInstallGameFail() { package_.DownInstallGameFail(); }
+    vanto::Routine TapTapUpdateGame() { return package_.TapTapUpdateGame(); }
 
     // The launch screen this component drives; scripts reach its operations through this class.
     zelua::update::UpdaterScreen& screen() { return screen_; }
@@ -124,7 +125,6 @@ class AssetbundleUpdater : public vanto::Behaviour {
     // Every bundle of the installed manifest is there, and the ones an interrupted update left in the
     // writable data are of the installed version.
     bool InstalledResourcesComplete() const;
-    void ShowInstalledTip(bool quitOnClick);
     std::string GetLanguageText(int nId) const { return screen_.GetLanguageText(nId); }
     std::string LaunchText(int32_t key, const std::string& fallback) const { return screen_.LaunchText(key, fallback); }
 
@@ -136,6 +136,7 @@ class AssetbundleUpdater : public vanto::Behaviour {
     zelua::update::DownloadQueue downloads_;
     zelua::update::UpdaterScreen screen_;
     BundleDownloadPass bundles_{state_, downloads_, screen_, StepErrorTip()};
+    PackageDownload package_{*this, state_, screen_};
 };
 
 }  // namespace zelua::update
