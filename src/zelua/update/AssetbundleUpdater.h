@@ -2,7 +2,8 @@
 // The hot update: one component on the launch screen that learns the installed and published versions,
 // then replaces the package, updates the resource bundles (and restarts Lua on them), or goes straight
 // on, and finally hands over to the game's main script. It drives the launch screen and the download
-// queue; its own state is that of the flow.
+// queue; the version check, the bundle download pass and the package download are its parts, each
+// handed the state it shares with the flow (held here).
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +16,6 @@
 #include "zelua/update/UpdaterScreen.h"
 #include "zelua/update/UpdateState.h"
 #include "zelua/update/VersionCheck.h"
-
-namespace AssetBundles {
-class Manifest;
-}  // namespace AssetBundles
 
 namespace zelua::update {
 

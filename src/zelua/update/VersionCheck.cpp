@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "vanto/base/Result.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
@@ -40,13 +41,12 @@ struct HttpOutcome {
     std::optional<zelua::update::UrlList> urlList;  // the body, when it parsed as a JSON object
 };
 
-// Whether the callback got a usable response; the failure text the log lines use otherwise.
-std::optional<std::string> BodyOf(vanto::WebFetch* www, std::string& failure) {
-    if (!www) failure = "www null";
-    else if (!www->error().empty()) failure = www->error();
-    else if (www->bytes().empty()) failure = "bytes length 0";
-    else return DataUtils::BytesToString(www->bytes());
-    return std::nullopt;
+// The callback's response body, or the failure text the log lines use.
+vanto::Result<std::string> BodyOf(vanto::WebFetch* www) {
+    if (!www) return vanto::Fail("www null");
+    if (!www->error().empty()) return vanto::Fail(www->error());
+    if (www->bytes().empty()) return vanto::Fail("bytes length 0");
+    return DataUtils::BytesToString(www->bytes());
 }
 
 }  // namespace
@@ -64,13 +64,12 @@ vanto::Routine VersionCheck::CheckCanHotupdate() {
     zelua::net::SimpleHttp::HttpPost(
         url, std::nullopt, std::nullopt,
         [outcome, whitelisted](vanto::WebFetch* www) {
-            std::string failure;
-            if (auto body = BodyOf(www, failure)) {
+            if (const vanto::Result<std::string> body = BodyOf(www)) {
                 const zelua::update::WhitelistAnswer answer = zelua::update::ReadWhitelistAnswer(*body);
                 if (answer.value) Logger::Log("CheckCanHotupdate;热更白名单;" + *answer.value);
                 *whitelisted = answer.whitelisted();
             } else {
-                Logger::LogError("CheckCanHotupdate :热更白名单; {0}", failure);
+                Logger::LogError("CheckCanHotupdate :热更白名单; {0}", body.reason());
             }
             outcome->done = true;
         },
@@ -139,13 +138,12 @@ vanto::Routine VersionCheck::OutnetGetUrlList() {
         zelua::net::SimpleHttp::HttpPost(
             URLSetting::START_UP_URL(), std::nullopt, DataUtils::StringToBytes(args),
             [outcome, args](vanto::WebFetch* www) {
-                std::string failure;
-                if (auto body = BodyOf(www, failure)) {
+                if (const vanto::Result<std::string> body = BodyOf(www)) {
                     outcome->urlList = zelua::update::ParseUrlList(*body);
                     if (!outcome->urlList) outcome->failure = "the URL list is not a JSON object";
                 } else {
-                    Logger::LogError("Get url list for args {0} with err : {1}", args, failure);
-                    outcome->failure = failure;
+                    Logger::LogError("Get url list for args {0} with err : {1}", args, body.reason());
+                    outcome->failure = body.reason();
                 }
                 outcome->done = true;
             },
