@@ -459,6 +459,74 @@ TEST_F(UpdateTest, PackageRoadDownloadsThroughTheChannelInstallsAndQuits) {
     EXPECT_EQ(server_->CountRequests("/AssetBundles/AssetBundles"), 0);  // no resource update first
 }
 
+// The package road up to the channel's download, with the channel answering as `download` says.
+class PackageRoadTest : public UpdateTest {
+  protected:
+    void StartPackageRoad(std::function<void()> download) {
+        const std::string apk = root_ / "game-1.1.0.apk";
+        zelua_test::WriteFile(apk, "package bytes");
+        Prepare("Online", 1, {.appVersion = "1.1.0", .resVersion = "1.0.1", .apk = apk});
+        activity_->Define("DownloadGame", vanto::android::JavaType::Void,
+                          [download](const vanto::android::JavaArgs&) {
+                              download();
+                              return vanto::android::JavaValue{};
+                          });
+        activity_->Define("QuitApp", vanto::android::JavaType::Void);
+        vanto::android::AndroidPlayer::set_currentActivity(activity_);
+        Launch();
+        Answer("游戏下载", "需要下载新的游戏版本！");
+    }
+    void Answer(const std::string& title, const std::string& content) {
+        ASSERT_TRUE(UntilNotice()) << title;
+        EXPECT_EQ(NoticeTitle(), title);
+        EXPECT_EQ(NoticeContent(), content);
+        ASSERT_TRUE(ClickNotice(0)) << title;
+    }
+    vanto::ui::Slider* Slider() const {
+        auto* launch = vanto::GameObject::Find("Launch");
+        return launch ? launch->transform()->Find("_Root/_Slider_UpdatePro")->gameObject()->GetComponent<vanto::ui::Slider>()
+                      : nullptr;
+    }
+
+    std::shared_ptr<vanto::android::TestActivity> activity_ = std::make_shared<vanto::android::TestActivity>();
+};
+
+TEST_F(PackageRoadTest, AFailedInstallIsOfferedAgainAndStillEndsInTheRestart) {
+    StartPackageRoad([this] { activity_->Send("DownloadGameCallback", "0"); });
+    int installs = 0;
+    activity_->Define("InstallApk", vanto::android::JavaType::Void, [&](const vanto::android::JavaArgs&) {
+        activity_->Send("InstallApkCallback", ++installs == 1 ? "1" : "0");  // the first attempt fails
+        return vanto::android::JavaValue{};
+    });
+    Answer("下载完毕", "游戏下载完毕，确认安装？");
+    Answer("安装失败", "游戏安装失败！");
+    Answer("安装完毕", "安装完毕,请重启游戏");
+    Frames(1);
+    EXPECT_EQ(installs, 2);
+    EXPECT_EQ(activity_->CallsTo("DownloadGame").size(), 1u);
+    EXPECT_EQ(activity_->CallsTo("QuitApp").size(), 1u);
+    EXPECT_FALSE(GameStarted());
+}
+
+TEST_F(PackageRoadTest, TheChannelsAnswersAfterTheUpdaterIsGoneChangeNothing) {
+    StartPackageRoad([] {});  // the download is still running when the updater goes
+    ASSERT_TRUE(Until([&] { return activity_->CallsTo("DownloadGame").size() == 1; }));
+    ASSERT_FALSE(NoticeShowing());
+    auto* launch = vanto::GameObject::Find("Launch");
+    ASSERT_NE(launch, nullptr);
+    auto* updater = launch->GetComponent<AssetbundleUpdater>();
+    ASSERT_NE(updater, nullptr);
+    vanto::Object::Destroy(updater);
+    Frames(2);
+
+    activity_->Send("DownloadGameProgressValueChangeCallback", "45");
+    activity_->Send("DownloadGameCallback", "0");
+    Frames(3);
+    EXPECT_FALSE(NoticeShowing());
+    ASSERT_NE(Slider(), nullptr);
+    EXPECT_FLOAT_EQ(Slider()->normalizedValue(), 0.0f);
+}
+
 TEST(UpdaterFigures, SizeTextAndPromptRule) {
     EXPECT_EQ(zelua::update::KBSizeToString(0), "0K");
     EXPECT_EQ(zelua::update::KBSizeToString(1023), "1023K");
