@@ -51,7 +51,7 @@ uint64_t Le(const Bytes& b, size_t at, int n) {
 
 // The stored bytes of one asset of a plain bundle file.
 Bytes AssetBytes(const Bytes& file, const std::string& assetPath) {
-    auto bundle = vanto::AssetBundle::LoadFromMemory(file);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(file).value_or(nullptr);
     if (!bundle) throw std::runtime_error("not a bundle: " + assetPath);
     const uint64_t dataStart = vanto::kBundleHeaderSize + Le(file, 12, 4);
     for (const auto& e : bundle->table())
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     fs::create_directories(scratch);
     const fs::path fixture = src / "tests/fixtures/pack-basic";
     const fs::path settingsFile = src / "samples/settings/zelua_settings.json";
-    const auto settings = zelua::config::BuildSettings::LoadFile(settingsFile.string());
+    const auto settings = zelua::config::BuildSettings::LoadFile(settingsFile.string()).value();
     try {
         // A plain build (OnlineVomu) and its published server tree.
         const std::string build = (scratch / "build").string(), server = (scratch / "server").string();

@@ -28,7 +28,7 @@ const std::string& BundlePath() {
             std::snprintf(name, sizeof name, "Assets/AssetsPackage/UI/Icons/icon_%05d.png.bytes", i);
             w.Add(name, vanto::AssetType::Text, std::vector<uint8_t>(kAssetSize, uint8_t(i)));
         }
-        w.WriteFile(p.string());
+        (void)w.WriteFile(p.string());
         return p.string();
     }();
     return path;
@@ -38,7 +38,7 @@ void BM_OpenHeaderOnly(benchmark::State& state) {
     const std::string& path = BundlePath();
     uint64_t read = 0, size = 0;
     for (auto _ : state) {
-        auto bundle = vanto::AssetBundle::LoadFromFile(path);
+        auto bundle = vanto::AssetBundle::LoadFromFile(path).value_or(nullptr);
         if (!bundle) {
             state.SkipWithError("bundle did not open");
             return;

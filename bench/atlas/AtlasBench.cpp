@@ -44,9 +44,9 @@ Built BuildIcons(const fs::path& work, bool atlas) {
         std::ifstream in(out / bundle.storedName, std::ios::binary);
         b.bundle.assign(std::istreambuf_iterator<char>(in), {});
         if (result.scrambled)
-            zelua::crypto::AESTool::XorInPlace(b.bundle, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
+            zelua::crypto::AESTool::XorInPlace(b.bundle, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
     }
-    auto bundle = vanto::AssetBundle::LoadFromMemory(b.bundle);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(b.bundle).value_or(nullptr);
     if (!bundle) throw std::runtime_error("the icons bundle does not open");
     for (const auto& e : bundle->table()) {
         if (e.type == vanto::AssetType::Texture) {
@@ -63,7 +63,7 @@ Built plain, atlas;
 
 void LoadAllIcons(benchmark::State& state, const Built* built) {
     for (auto _ : state) {
-        auto bundle = vanto::AssetBundle::LoadFromMemory(built->bundle);
+        auto bundle = vanto::AssetBundle::LoadFromMemory(built->bundle).value_or(nullptr);
         // Held together, as an icon bar holds them.
         std::vector<std::shared_ptr<vanto::Sprite>> sprites;
         for (const auto& icon : built->icons)

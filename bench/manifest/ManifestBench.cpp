@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "UpdateKit.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
 #include "vanto/core/Log.h"
 #include "vanto/runtime/Runtime.h"
@@ -74,7 +76,7 @@ int Prepare(const std::string& work, int bundles) {
     zelua::pack::Publish({work + "/build2", work + "/server", "Online", "1.0.0", "1.0.1", "http://127.0.0.1:1/", {}, {},
                           {}, {}});
     // The manifest's own text, as the JSON reader of the baseline takes it.
-    auto bundle = vanto::AssetBundle::LoadFromFile(work + "/server/AssetBundles/AssetBundles");
+    auto bundle = vanto::AssetBundle::LoadFromFile(work + "/server/AssetBundles/AssetBundles").value_or(nullptr);
     auto manifest = bundle ? bundle->LoadAsset<vanto::AssetBundleManifest>(vanto::kManifestAssetName,
                                                                             vanto::AssetType::Manifest)
                            : nullptr;
@@ -119,6 +121,7 @@ class MarkSink : public vanto::LogSink {
     explicit MarkSink(std::vector<Mark> marks) : marks_(std::move(marks)) {}
     void Write(vanto::LogType, const std::string& message) override {
         std::lock_guard lock(mutex_);
+        if (keepLines) lines.push_back({frame.load(), Clock::now(), message.substr(0, 120)});
         for (auto& m : marks_)
             if (m.frame < 0 && message.find(m.fragment) != std::string::npos && ++m.seen == m.occurrence)
                 m.frame = frame.load();
@@ -131,6 +134,14 @@ class MarkSink : public vanto::LogSink {
         std::lock_guard lock(mutex_);
         return marks_[i].frame;
     }
+    // With ZELUA_BENCH_FRAMES set, every line with its frame, to show what a long frame did.
+    struct Line {
+        int frame;
+        Clock::time_point at;
+        std::string text;
+    };
+    bool keepLines = std::getenv("ZELUA_BENCH_FRAMES") != nullptr;
+    std::vector<Line> lines;
     std::atomic<int> frame{0};
     std::atomic<bool> firstLua{false};
     Clock::time_point firstLuaAt;
@@ -138,6 +149,24 @@ class MarkSink : public vanto::LogSink {
   private:
     std::mutex mutex_;
     std::vector<Mark> marks_;
+};
+
+// With ZELUA_BENCH_FRAMES set: the engine's traced scopes, to show where a long frame went.
+class ScopeLog : public vanto::trace::Recorder {
+  public:
+    struct Entry {
+        int frame;
+        const char* name;
+        double ms;
+    };
+    void Complete(const char* name, const char*, double, double durationUs) override {
+        if (durationUs >= 1000) entries.push_back({frame, name, durationUs / 1000});
+    }
+    double NowUs() const override {
+        return std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch()).count();
+    }
+    int frame = 0;
+    std::vector<Entry> entries;
 };
 
 void PointAt(const std::string& work, const std::string& hostPort) {
@@ -174,6 +203,8 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
         {"trw;StartGame;4"},
     });
     const int sinkId = vanto::Debug::AddSink(sink);
+    ScopeLog scopes;
+    if (sink->keepLines) vanto::trace::Install(&scopes);
     vanto::RuntimeOptions options;
     options.clock = std::make_unique<vanto::RealClock>();
     vanto::Runtime runtime(std::move(options));
@@ -185,17 +216,39 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     auto next = Clock::now();
     std::vector<double> frameMs;
+    std::vector<Clock::time_point> frameStarts;
     const auto deadline = Clock::now() + std::chrono::seconds(300);
     while (sink->FrameOf(kGame) < 0 && !(start && sink->firstLua) && Clock::now() < deadline) {
         if (NoticeShowing()) ClickNotice(0);
         const auto t0 = Clock::now();
+        frameStarts.push_back(t0);
+        sink->frame = static_cast<int>(frameMs.size()) + 1;
+        scopes.frame = sink->frame;
         runtime.engine().Step(1);
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        sink->frame = static_cast<int>(frameMs.size());
         next += frame;
         std::this_thread::sleep_until(next);
     }
     vanto::Debug::RemoveSink(sinkId);
+    vanto::trace::Install(nullptr);
+    if (sink->keepLines) {
+        for (const auto& line : sink->lines)
+            if (line.text.find("LogTakeTime") != std::string::npos)
+                std::fprintf(stderr, "%4d %8.2f %s\n", line.frame,
+                             std::chrono::duration<double, std::milli>(line.at - begin).count(), line.text.c_str());
+    }
+    if (sink->keepLines)
+        for (size_t f = 0; f < frameMs.size(); ++f) {
+            if (frameMs[f] < 8) continue;
+            std::fprintf(stderr, "frame %zu: %.2f ms\n", f + 1, frameMs[f]);
+            for (const auto& e : scopes.entries)
+                if (e.frame == static_cast<int>(f) + 1) std::fprintf(stderr, "  scope %s %.2f ms\n", e.name, e.ms);
+            for (const auto& line : sink->lines)
+                if (line.frame == static_cast<int>(f) + 1)
+                    std::fprintf(stderr, "  %8.2f %s\n",
+                                 std::chrono::duration<double, std::milli>(line.at - frameStarts[f]).count(),
+                                 line.text.c_str());
+        }
     if (start) {
         if (!sink->firstLua || sink->FrameOf(kCommit) >= 0) {
             std::fprintf(stderr, "the launch did not go straight to the game\n");
@@ -224,7 +277,7 @@ int Launch(const std::string& work, const std::string& hostPort, int fps, bool s
 int Compare(const std::string& work) {
     auto open = [](const std::vector<std::uint8_t>& bytes) {
         auto m = std::make_shared<AssetBundles::Manifest>();
-        auto bundle = vanto::AssetBundle::LoadFromMemory(bytes);
+        auto bundle = vanto::AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
         m->LoadFromAssetbundle(bundle);
         if (bundle) bundle->Unload(false);
         return m;

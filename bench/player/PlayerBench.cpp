@@ -75,7 +75,7 @@ struct LaunchScreen {
         vanto::ui::RegisterUIComponents();
         vanto::Screen::SetResolution(kWidth, kHeight);
         const std::string text = ReadFile(SourceDir() + "/samples/game/AssetsPackage/Prefabs/SceneLaunch/Launch.prefab");
-        auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab", text);
+        auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab", text).value_or(nullptr);
         if (!tpl) return;
         vanto::GameObject* screen = tpl->Instantiate(nullptr, nullptr);
         if (!screen) return;
@@ -135,10 +135,11 @@ void BM_PresentFrame(benchmark::State& state) {
     zelua::player::PlayerWindow::Options options;
     options.gameWidth = kWidth;
     options.gameHeight = kHeight;
-    std::string error;
-    auto window = zelua::player::PlayerWindow::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
+    std::shared_ptr<zelua::player::PlayerWindow> window;
+    try {
+        window = zelua::player::PlayerWindow::Open(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("no window: ") + e.what()).c_str());
         return;
     }
     const vanto::PixelImage frame = vanto::render::UIRenderer::RenderFrame(kWidth, kHeight);

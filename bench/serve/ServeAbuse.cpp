@@ -7,10 +7,8 @@
 //     flood     each client sends header lines without end, as fast as the server takes them
 //   Prints one line: MODE COUNT idle_p50_ms abuse_p50_ms abuse_max_ms failed rss_before_kb
 //   rss_during_kb rss_after_kb flood_mb
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,30 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/Loopback.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int Connect(int port, int bufferBytes, double timeoutSeconds) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    if (bufferBytes > 0) {
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
-    }
-    timeval tv{static_cast<time_t>(timeoutSeconds), 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool SendAll(int fd, const std::string& s) {
     for (size_t at = 0; at < s.size();) {
@@ -59,7 +38,7 @@ bool SendAll(int fd, const std::string& s) {
 // One fetch of the small file on a connection of its own; its milliseconds, or -1 when it failed.
 double NormalFetch(int port) {
     const auto start = Clock::now();
-    const int fd = Connect(port, 0, 20);
+    const int fd = zelua_test::ConnectLoopback(port, 0, 20);
     if (fd < 0) return -1;
     std::string answer;
     if (SendAll(fd, "GET /AssetBundles/small.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
@@ -122,7 +101,7 @@ int main(int argc, char** argv) {
 
     std::vector<int> clients;
     for (int i = 0; i < count; ++i) {
-        const int fd = Connect(port, mode == "trickle" ? 0 : 16384, 5);
+        const int fd = zelua_test::ConnectLoopback(port, mode == "trickle" ? 0 : 16384, 5);
         if (fd < 0) break;
         clients.push_back(fd);
         if (mode == "trickle") SendAll(fd, "GET /AssetBundles/small.bin HTTP/1.1\r\nHost: x\r\nX-Slow: ");

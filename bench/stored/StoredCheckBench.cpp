@@ -62,7 +62,7 @@ const Install& InstallOf(int n) {
     FILE* f = std::fopen((stored + "AssetBundles").c_str(), "wb");
     std::fwrite(manifestBytes.data(), 1, manifestBytes.size(), f);
     std::fclose(f);
-    auto bundle = vanto::AssetBundle::LoadFromFile(stored + "AssetBundles");
+    auto bundle = vanto::AssetBundle::LoadFromFile(stored + "AssetBundles").value_or(nullptr);
     in.manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(bundle->LoadAsset(vanto::kManifestAssetName));
     bundle->Unload(false);
     std::fprintf(stderr, "install of %zu stored bundles in %s\n", in.manifest->entries().size(), work.c_str());

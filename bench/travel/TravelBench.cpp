@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -120,27 +121,37 @@ double Median(int n, F&& f) {
 }
 
 int Apply(const fs::path& root, const std::string& settings) {
-    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings).CipherKeyByte();
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings)->CipherKeyByte();
     const fs::path bundles = root / "AssetBundles";
     const auto index = nlohmann::json::parse(std::ifstream(bundles / zelua::pack::kPatchIndexName));
     struct Job {
         zelua::pack::Bytes base;
         fs::path patch;
+        std::uint64_t plainSize;
     };
     std::vector<Job> jobs;
     std::uint64_t patchBytes = 0;
     const fs::path scratch = fs::temp_directory_path() / ("zelua-travel-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
+    const auto kept = zelua::pack::ReadKeptReleases(root);
     for (const auto& [name, list] : index.items()) {
         const auto& e = list.front();
         const fs::path patch = scratch / (std::to_string(jobs.size()) + ".patch");
         zelua::pack::WriteBytes(patch, zelua::pack::ReadPlainBundle(bundles / e["file"].get<std::string>(), key));
-        jobs.push_back({zelua::pack::ReadBytes(root / zelua::pack::kHistoryFolder / "Bundles" / e["from"].get<std::string>()), patch});
+        const auto base = std::find_if(kept.begin(), kept.end(), [&](const auto& r) {
+            auto it = r.bundles.find(name);
+            return it != r.bundles.end() && it->second == e["from"].get<std::string>();
+        });
+        if (base == kept.end()) {
+            std::cerr << "the history holds no base for " << name << "\n";
+            return 1;
+        }
+        jobs.push_back({zelua::pack::PlainKeptBundle(root, *base, name, key), patch, e["plainSize"].get<std::uint64_t>()});
         patchBytes += e["size"].get<std::uint64_t>();
     }
     bool ok = true;
     const double seconds = Median(5, [&] {
-        for (const Job& j : jobs) ok = ok && zelua::update::ApplyPatch(j.base, j.patch, scratch / "out").ok();
+        for (const Job& j : jobs) ok = ok && zelua::update::ApplyPatch(j.base, j.patch, scratch / "out", j.plainSize).ok();
     });
     fs::remove_all(scratch);
     if (!ok) {
@@ -153,12 +164,12 @@ int Apply(const fs::path& root, const std::string& settings) {
 
 int Load(const std::string& a, const std::string& b, const std::string& settings) {
     // Both as the loader reads them: plain (a packaged file may be scrambled).
-    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings).CipherKeyByte();
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(settings)->CipherKeyByte();
     const fs::path scratch = fs::temp_directory_path() / ("zelua-travel-load-" + std::to_string(::getpid()));
     zelua::pack::WriteBytes(scratch / "a", zelua::pack::ReadPlainBundle(a, key));
     zelua::pack::WriteBytes(scratch / "b", zelua::pack::ReadPlainBundle(b, key));
     auto once = [](const std::string& file) {
-        auto bundle = vanto::AssetBundle::LoadFromFile(file);
+        auto bundle = vanto::AssetBundle::LoadFromFile(file).value_or(nullptr);
         if (!bundle) throw std::runtime_error("cannot open " + file);
         for (const auto& name : bundle->GetAllAssetNames()) bundle->LoadAsset(name);
         bundle->Unload(true);
@@ -172,11 +183,46 @@ int Load(const std::string& a, const std::string& b, const std::string& settings
 
 }  // namespace
 
+// The frames of profiles written by `zelua-player --profile` that ran the update (those holding an
+// "update downloads" scope): their count, and the 99th percentile and the longest of their durations
+// in seconds, all profiles pooled.
+int Frames(const std::vector<std::string>& profiles) {
+    std::vector<double> frames;
+    for (const std::string& file : profiles) {
+        const auto doc = nlohmann::json::parse(std::ifstream(file), nullptr, false);
+        if (!doc.is_object() || !doc.contains("traceEvents")) {
+            std::cerr << file << " is not a profile\n";
+            return 1;
+        }
+        std::vector<std::pair<double, double>> all, update;  // start, duration in microseconds
+        for (const auto& e : doc["traceEvents"]) {
+            if (e.value("ph", "") != "X") continue;
+            const std::string name = e.value("name", "");
+            if (name == "frame") all.emplace_back(e["ts"].get<double>(), e["dur"].get<double>());
+            if (name == "update downloads") update.emplace_back(e["ts"].get<double>(), e["dur"].get<double>());
+        }
+        std::sort(all.begin(), all.end());
+        for (const auto& [ts, dur] : all)
+            if (std::any_of(update.begin(), update.end(), [&](const auto& u) { return u.first >= ts && u.first <= ts + dur; }))
+                frames.push_back(dur / 1e6);
+    }
+    if (frames.empty()) {
+        std::cerr << "no frame of the update in the profiles\n";
+        return 1;
+    }
+    std::sort(frames.begin(), frames.end());
+    const size_t p99 = std::min(frames.size() - 1, static_cast<size_t>(std::ceil(frames.size() * 0.99)) - 1);
+    std::cout << frames.size() << " " << std::fixed << std::setprecision(6) << frames[p99] << " " << frames.back() << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 3 && a[0] == "game") return Game(a[1], a[2]);
     if (a.size() == 3 && a[0] == "apply") return Apply(a[1], a[2]);
     if (a.size() == 4 && a[0] == "load") return Load(a[1], a[2], a[3]);
-    std::cerr << "usage: zelua_travel_bench game DIR SAMPLE_PACKAGE | apply ROOT SETTINGS | load A B SETTINGS\n";
+    if (a.size() >= 2 && a[0] == "frames") return Frames({a.begin() + 1, a.end()});
+    std::cerr << "usage: zelua_travel_bench game DIR SAMPLE_PACKAGE | apply ROOT SETTINGS | load A B SETTINGS | "
+                 "frames PROFILE...\n";
     return 2;
 }

@@ -5,7 +5,9 @@
 # 1.0.1 (10 text files with ~1% of their lines edited, a 4 KB block in 5 random ones) through
 # zelua-pack, zelua-serve and zelua-player, counting every byte served, from a root holding 1.0.0
 # (patches) and from one without history; against `zstd -19 --long --patch-from` and `zstd -19` on the
-# same files. Every figure and ratio printed is measured in this one run.
+# same files. Frames: the player's frame work times while it runs the update, with patches against whole
+# downloads, from its frame profile, five runs each way in turns. Every figure and ratio printed is
+# measured in this one run.
 #   bench/travel/run.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build/release}
@@ -107,3 +109,20 @@ name=$(cd "$WORK/pd-p/AssetBundles" && ls | grep -i 'text0' | head -1)
 read -r ta tb < <("$BUILD/bin/zelua_travel_bench" load "$WORK/pd-p/AssetBundles/$name" "$WORK/out-test-none/$name" "$SETTINGS")
 printf 'load of %s as stored by the update %.2f ms, built uncompressed %.2f ms: ratio %.3f\n' \
   "$name" "$(echo "$ta * 1000" | bc -l)" "$(echo "$tb * 1000" | bc -l)" "$(ratio "$ta" "$tb")"
+
+echo "== frames during the update"
+# The same update from each root, several times each, in turns; the player's frames that ran the
+# update are compared (their work time, from its frame profile).
+for r in 1 2 3 4 5; do
+  for s in p n; do
+    rm -rf "$WORK/fr-pd-$s"
+    "$BUILD/bin/zelua-player" --streaming-assets "$WORK/st-$s" --persistent-data "$WORK/fr-pd-$s" --auto-click 0 \
+      --fps 60 --timeout 60 --profile "$WORK/profile-$s-$r.json" > "$WORK/fr-play-$s.log" 2>&1
+    grep -q "GameMain.Start: resources 1.0.1" "$WORK/fr-play-$s.log" || { echo "the update from root-$s did not end"; exit 1; }
+  done
+done
+read -r fp p99p maxp < <("$BUILD/bin/zelua_travel_bench" frames "$WORK"/profile-p-*.json)
+read -r fn p99n maxn < <("$BUILD/bin/zelua_travel_bench" frames "$WORK"/profile-n-*.json)
+printf 'update frames with patches (%d frames): p99 %.2f ms, longest %.2f ms; with whole downloads (%d frames): p99 %.2f ms, longest %.2f ms\n' \
+  "$fp" "$(echo "$p99p * 1000" | bc -l)" "$(echo "$maxp * 1000" | bc -l)" "$fn" "$(echo "$p99n * 1000" | bc -l)" "$(echo "$maxn * 1000" | bc -l)"
+printf 'patches against downloads: p99 ratio %.3f, longest frame ratio %.3f\n' "$(ratio "$p99p" "$p99n")" "$(ratio "$maxp" "$maxn")"

@@ -10,8 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     static vanto::Engine engine;
-    std::string reason;
-    auto bundle = vanto::AssetBundle::LoadFromMemory(std::vector<uint8_t>(data, data + size), &reason);
+    auto bundle = vanto::AssetBundle::LoadFromMemory(std::vector<uint8_t>(data, data + size)).value_or(nullptr);
     if (!bundle) return 0;
     for (const auto& name : bundle->GetAllAssetNames()) {
         auto asset = bundle->LoadAsset(name);

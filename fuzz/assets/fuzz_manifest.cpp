@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
-    auto decoded = vanto::AssetBundleManifest::Decode("AssetBundleManifest", std::span(data, size));
+    auto decoded = vanto::AssetBundleManifest::Decode("AssetBundleManifest", std::span(data, size)).value_or(nullptr);
     if (!decoded) return 0;
     AssetBundles::Manifest manifest, empty;
     manifest.manifest = decoded;

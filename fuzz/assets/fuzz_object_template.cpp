@@ -11,9 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     static vanto::Engine engine;
-    std::string error;
-    auto tmpl = vanto::GameObjectTemplate::Parse("fuzz", zfuzz::Text(data, size), &error);
-    vanto::GameObjectTemplate::Canonicalize(zfuzz::Text(data, size));
+    auto tmpl = vanto::GameObjectTemplate::Parse("fuzz", zfuzz::Text(data, size)).value_or(nullptr);
+    (void)vanto::GameObjectTemplate::Canonicalize(zfuzz::Text(data, size));
     if (!tmpl) return 0;
     tmpl->References();
     tmpl->rootName();

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
     static bool settings = [] {
         zelua::config::BuildSettings::SetCurrent(
-            zelua::config::BuildSettings::LoadFile(ZELUA_SAMPLES_DIR "/settings/zelua_settings.json"));
+            zelua::config::BuildSettings::LoadFile(ZELUA_SAMPLES_DIR "/settings/zelua_settings.json").value());
         return true;
     }();
     (void)settings;

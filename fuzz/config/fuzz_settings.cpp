@@ -1,4 +1,4 @@
-// The settings file: any text gives settings or a BuildSettingsError, never another failure.
+// The settings file: any text gives settings or a failure with its reason, never anything else.
 #include <cstdint>
 
 #include "FuzzSupport.h"
@@ -6,10 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::Scratch();
-    try {
-        auto s = zelua::config::BuildSettings::FromJsonText(zfuzz::Text(data, size), "fuzz.json");
-        for (int g = 0; g <= zelua::config::BuildSettings::kUpdateHostGroups + 1; ++g) s.UpdateHost(g);
-    } catch (const zelua::config::BuildSettingsError&) {
-    }
+    auto s = zelua::config::BuildSettings::FromJsonText(zfuzz::Text(data, size), "fuzz.json");
+    if (!s) return 0;
+    for (int g = 0; g <= zelua::config::BuildSettings::kUpdateHostGroups + 1; ++g) s->UpdateHost(g);
     return 0;
 }

@@ -1,8 +1,7 @@
-// Message decoding: any data-package body is a message, a message to drop, or a DecodeError.
+// Message decoding: any data-package body is a message, a message to drop, or a failure.
 #include <cstdint>
 
 #include "FuzzSchemas.h"
-#include "zelua/gameserver/Decoder.h"
 #include "zelua/gameserver/Message.h"
 #include "zelua/gameserver/MessageProtocol.h"
 
@@ -28,9 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // every input starts from the same state without paying for that again.
     static Setup setup;
     setup.mp.reqMap = setup.pending;
-    try {
-        setup.mp.decode(std::span(data, size));
-    } catch (const DecodeError&) {
-    }
+    (void)setup.mp.decode(std::span(data, size));
     return 0;
 }

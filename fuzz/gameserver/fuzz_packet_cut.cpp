@@ -21,13 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(buffer.data() + held, data + at, n);
         at += n;
         held += static_cast<int32_t>(n);
-        std::string error;
         bool ok = Networks::HjNetworkBase::CutPackets(
-            buffer.data(), held, bufferSize,
-            [&](std::vector<uint8_t>&& p) {
-                if (p.size() > static_cast<size_t>(bufferSize - 4)) std::abort();
-            },
-            error);
+                      buffer.data(), held, bufferSize,
+                      [&](std::vector<uint8_t>&& p) {
+                          if (p.size() > static_cast<size_t>(bufferSize - 4)) std::abort();
+                      })
+                      .ok();
         if (held < 0 || held > bufferSize) std::abort();
         if (!ok || held == bufferSize) break;  // the connection would end here
     }

@@ -1,5 +1,5 @@
-// The patch reader: any body, applied to a known base, gives a bounded output or a refusal that leaves
-// no file behind.
+// The patch reader: any body, applied to a known base, gives exactly the size the index gives or a
+// refusal that leaves no file behind.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,17 +21,25 @@ const std::vector<uint8_t>& Base() {
     return base;
 }
 
-constexpr std::uint64_t kLimit = 1 << 20;
+// The size the index gives the bundle: the first two bytes of the input pick it near the base's, so
+// that frames declaring it, and ones declaring another, are both reached.
+std::uint64_t PlainSizeOf(const uint8_t* data, size_t size) {
+    if (size < 2) return Base().size();
+    return Base().size() - 0x8000 + ((static_cast<std::uint64_t>(data[0]) << 8) | data[1]);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& dir = zfuzz::Scratch();
     const auto patch = dir / "patch", out = dir / "out";
+    const std::uint64_t plainSize = PlainSizeOf(data, size);
+    if (size >= 2) data += 2, size -= 2;
     zfuzz::WriteBytes(patch, data, size);
-    const zelua::update::Rebuilt r = zelua::update::ApplyPatch(Base(), patch.string(), out.string(), kLimit);
+    const zelua::update::Rebuilt r = zelua::update::ApplyPatch(Base(), patch.string(), out.string(), plainSize);
     std::error_code ec;
-    if (r.ok() ? (r.size > kLimit || std::filesystem::file_size(out, ec) != r.size) : std::filesystem::exists(out))
+    // Success means exactly the size the index gave, no more and no less.
+    if (r.ok() ? (r.size != plainSize || std::filesystem::file_size(out, ec) != r.size) : std::filesystem::exists(out))
         std::abort();
     return 0;
 }

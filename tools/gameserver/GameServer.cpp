@@ -305,7 +305,9 @@ struct GameServer::Impl {
                 std::span<const uint8_t> whole(in.data() + used, head + length);
                 used += head + length;
                 try {
-                    handle(PackageProtocol::decode(whole));
+                    auto pkg = PackageProtocol::decode(whole);
+                    if (!pkg) throw std::runtime_error(pkg.reason());
+                    handle(*pkg);
                 } catch (const std::exception& e) {
                     server.say(tag() + "bad package: " + e.what());
                 }
@@ -382,7 +384,9 @@ struct GameServer::Impl {
             auto rest = std::span<const uint8_t>(body).subspan(offset);
             json msg;
             if (loop.codec->hasDecodeProto(route)) {
-                msg = *loop.codec->decode(route, rest);
+                auto decoded = loop.codec->decode(route, rest);
+                if (!decoded) throw std::runtime_error(decoded.reason());
+                msg = std::move(*decoded);
             } else {
                 std::string text(rest.begin(), rest.end());
                 if (bUseCryptBase) text = unrotateBase64(text);
@@ -566,7 +570,7 @@ GameServer::GameServer(const std::string& configJson, std::function<void(const s
                        ServerOptions options)
     : impl(std::make_unique<Impl>()) {
     impl->config = json::parse(configJson, nullptr, false);
-    if (!impl->config.is_object()) throw std::invalid_argument("the configuration is not a JSON object");
+    if (!impl->config.is_object()) throw GameServerError("the configuration is not a JSON object");
     impl->log = std::move(log);
     impl->options = options;
     impl->answerHeartbeats = impl->config.value("answerHeartbeats", true);
@@ -591,7 +595,7 @@ GameServer::GameServer(const std::string& configJson, std::function<void(const s
             impl->routes[route] = std::move(rule);
         }
     } catch (const json::exception& e) {
-        throw std::invalid_argument(std::string("bad dict or routes: ") + e.what());
+        throw GameServerError(std::string("bad dict or routes: ") + e.what());
     }
     auto fixed = impl->config.find("handshakeReply");
     json reply;
@@ -626,10 +630,14 @@ void GameServer::start(uint16_t messagePort, uint16_t packetPort) {
     impl->packetRetry.emplace(first);
     auto open = [&](tcp::acceptor& a, uint16_t port) {
         tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
-        a.open(ep.protocol());
-        a.set_option(tcp::acceptor::reuse_address(true));
-        a.bind(ep);
-        a.listen(asio::socket_base::max_listen_connections);
+        try {
+            a.open(ep.protocol());
+            a.set_option(tcp::acceptor::reuse_address(true));
+            a.bind(ep);
+            a.listen(asio::socket_base::max_listen_connections);
+        } catch (const std::system_error& e) {
+            throw GameServerError(e.what());
+        }
         return a.local_endpoint().port();
     };
     impl->mPort = open(*impl->messageAcceptor, messagePort);

@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace gameserver_tool {
+
+// A server that cannot start: a bad configuration, or a port that cannot be bound.
+class GameServerError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 struct Counters {
     int handshakes = 0;
@@ -43,14 +50,14 @@ class GameServer {
   public:
     // `configJson`: the server's configuration (see samples/gameserver/gameserver.json). Connections,
     // drops and (with `logPackets`) every package are described on `log`, one call at a time from the
-    // server's threads. Throws std::invalid_argument for a bad config.
+    // server's threads. Throws GameServerError for a bad config.
     GameServer(const std::string& configJson, std::function<void(const std::string&)> log = nullptr,
                ServerOptions options = {});
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Binds both ports (0: ephemeral) and starts serving. Throws std::system_error when a port is taken.
+    // Binds both ports (0: ephemeral) and starts serving. Throws GameServerError when a port is taken.
     void start(uint16_t messagePort = 0, uint16_t packetPort = 0);
     void stop();
     uint16_t messagePort() const;

@@ -90,13 +90,12 @@ SourceAsset ReadAsset(const fs::path& file, const std::string& packagePath) {
     const std::string ext = vanto::text::ToLowerAscii(file.extension().string());
     if (ext == ".prefab") {
         a.bytes = ReadBytes(file);
-        std::string error;
         const std::string_view json(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size());
-        auto canonical = vanto::GameObjectTemplate::Canonicalize(json, &error);
-        auto parsed = vanto::GameObjectTemplate::Parse(packagePath, json, &error);
-        if (!canonical || !parsed) Fail("template \"" + packagePath + "\" is not valid: " + error);
+        auto canonical = vanto::GameObjectTemplate::Canonicalize(json);
+        auto parsed = vanto::GameObjectTemplate::Parse(packagePath, json);
+        if (!canonical || !parsed) Fail("template \"" + packagePath + "\" is not valid: " + parsed.reason());
         a.bytes = std::move(*canonical);
-        a.references = parsed->References();
+        a.references = (*parsed)->References();
         a.type = vanto::AssetType::Template;
         return a;
     }
@@ -139,7 +138,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
     StreamedBundle r;
     Bytes scrambled;
     try {
-        writer.Write([&](std::span<const std::uint8_t> piece) {
+        const vanto::Status written = writer.Write([&](std::span<const std::uint8_t> piece) {
             sha->Update(piece);
             r.size += piece.size();
             if (xorKey) {
@@ -149,6 +148,7 @@ StreamedBundle StreamBundle(const vanto::BundleWriter& writer, const fs::path& f
             }
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
         });
+        if (!written) Fail(written.reason());
     } catch (const std::runtime_error& e) {
         Fail(e.what());
     }
@@ -308,9 +308,8 @@ void CutSprites(const std::vector<SpriteRule>& rules, std::vector<SourceAsset>& 
         const SpriteRule* rule = SpriteRuleOf(a.sourcePath, rules);
         if (!rule) continue;
         const Bytes bytes = ReadBytes(a.file);
-        std::string error;
-        auto image = vanto::DecodeImage(bytes, &error);
-        if (!image) Fail("image \"" + a.sourcePath + "\" cannot be read: " + error);
+        auto image = vanto::DecodeImage(bytes);
+        if (!image) Fail("image \"" + a.sourcePath + "\" cannot be read: " + image.reason());
         CheckBorder(rule, a.sourcePath, image->width, image->height);
         a.type = vanto::AssetType::Sprite;
         a.bytes = vanto::EncodeSpriteAsset(DescOf(rule), bytes);
@@ -333,9 +332,8 @@ void PackAtlases(const std::vector<AtlasRule>& atlases, const std::vector<Sprite
         const AtlasRule& rule = *key.first;
         std::vector<Placed> items;
         for (size_t i : indices) {
-            std::string error;
-            auto image = vanto::DecodeImage(ReadBytes(assets[i].file), &error);
-            if (!image) Fail("image \"" + assets[i].sourcePath + "\" cannot be read: " + error);
+            auto image = vanto::DecodeImage(ReadBytes(assets[i].file));
+            if (!image) Fail("image \"" + assets[i].sourcePath + "\" cannot be read: " + image.reason());
             if (image->width + 2 * rule.padding > rule.maxSize || image->height + 2 * rule.padding > rule.maxSize) {
                 result.warnings.push_back("picture \"" + assets[i].sourcePath + "\" is larger than the atlas pages of \"" +
                                           rule.path + "\" and is packed alone");
@@ -399,98 +397,95 @@ void PackAtlases(const std::vector<AtlasRule>& atlases, const std::vector<Sprite
     }
 }
 
-}  // namespace
-
-BuildResult Build(const BuildOptions& options) {
-    const fs::path root = options.assetsDir;
-    if (!fs::is_directory(root)) Fail("assets folder \"" + options.assetsDir + "\" does not exist");
-    if (options.outDir.empty()) Fail("no output folder given");
-    const GameChannel::ChannelType channel = ChannelOrFail(options.channel);
-    const BuildSettings settings = SettingsFor(options.settingsFile);
-    const auto serverType = GameChannel::ChannelTypes::InfoOf(channel).serverType.value_or(
-        NSGameConfig::ServerType::nStabilizeNoSDK);
-    const Rules allRules = options.rulesFile ? LoadRules(*options.rulesFile) : Rules{};
-    const std::vector<Rule>& rules = allRules.bundles;
-
-    ConfigScope scope(serverType, settings);
-    BuildResult result;
-    result.scrambled = GameConfig::m_bCrypt();
-    result.hashedNames = GameConfig::bUseChangeHash();
-    result.hashSuffixes = GameConfig::bUseAppendHashToAssetBundleName();
-    if (result.scrambled && settings.CipherKeyByte() == 0)
-        Fail("channel " + options.channel + " scrambles bundles: the settings need resourceCipher.keyByte");
-    if (result.hashedNames && GameConfig::sCryptoEnd().empty())
-        Fail("channel " + options.channel +
-             " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
-             NSGameConfig::ServerTypes::Text(serverType));
-
-    // Sources, in bytewise path order.
-    PackageListing listing = ListPackage(root, rules);
-    if (!listing.refused.empty()) Fail(listing.refused.front());
-    result.warnings = std::move(listing.warnings);
+// The package's assets with their bundles, found by packed path or by source path.
+struct Sources {
     std::vector<SourceAsset> assets;
     std::map<std::string, size_t> byPath;  // packed package path -> index
     std::map<std::string, size_t> bySource;
+};
+
+// Sources, in bytewise path order.
+Sources ReadSources(const fs::path& root, const std::vector<Rule>& rules, BuildResult& result) {
+    PackageListing listing = ListPackage(root, rules);
+    if (!listing.refused.empty()) Fail(listing.refused.front());
+    result.warnings = std::move(listing.warnings);
+    Sources sources;
     for (const auto& [rel, file] : listing.files) {
         SourceAsset a = ReadAsset(file, rel);
         a.bundle =
             *AssetBundles::AssetBundleUtility::AssetBundlePathToAssetBundleName(BundleSource(rel, rules));
         if (a.bundle == kPathMapBundle) Fail("\"" + rel + "\" would share the path map's bundle " + a.bundle);
-        if (byPath.contains(a.packagePath)) Fail("package path \"" + a.packagePath + "\" occurs twice");
-        byPath[a.packagePath] = assets.size();
-        bySource[a.sourcePath] = assets.size();
-        assets.push_back(std::move(a));
+        if (sources.byPath.contains(a.packagePath)) Fail("package path \"" + a.packagePath + "\" occurs twice");
+        sources.byPath[a.packagePath] = sources.assets.size();
+        sources.bySource[a.sourcePath] = sources.assets.size();
+        sources.assets.push_back(std::move(a));
     }
+    return sources;
+}
 
-    PackAtlases(allRules.atlases, allRules.sprites, assets, byPath, bySource, result);
-    CutSprites(allRules.sprites, assets);
+using BundleGraph = std::map<std::string, std::map<std::string, Edge>>;
 
-    // Bundles and their dependencies, from template references.
-    std::map<std::string, std::vector<size_t>> bundleAssets;  // logical name -> assets
-    for (size_t i = 0; i < assets.size(); ++i) bundleAssets[assets[i].bundle].push_back(i);
-    std::map<std::string, std::map<std::string, Edge>> graph;
-    for (const auto& a : assets) {
+// Bundles' dependencies, from template references.
+BundleGraph DependencyGraph(const Sources& sources) {
+    BundleGraph graph;
+    for (const auto& a : sources.assets) {
         for (const auto& ref : a.references) {
-            auto found = byPath.find(ref);
-            if (found == byPath.end()) found = bySource.find(ref);
-            if (found == bySource.end())
+            auto found = sources.byPath.find(ref);
+            if (found == sources.byPath.end()) found = sources.bySource.find(ref);
+            if (found == sources.bySource.end())
                 Fail("template \"" + a.sourcePath + "\" references \"" + ref +
                      "\", which is not in the package");
-            const std::string& target = assets[found->second].bundle;
+            const std::string& target = sources.assets[found->second].bundle;
             if (target != a.bundle)
                 graph[a.bundle].emplace(target, Edge{a.bundle, target, a.sourcePath, ref});
         }
     }
     CheckCycles(graph);
+    return graph;
+}
 
-    // Plain bundle files, content hashes and stored names. Dependencies are named after their stored
-    // names, so bundles are finished in dependency order.
-    struct Work {
-        PendingFile file;
-        BuiltBundle info;
-    };
-    const fs::path out = options.outDir;
-    const std::optional<std::uint8_t> xorKey =
-        result.scrambled ? std::optional<std::uint8_t>(settings.CipherKeyByte()) : std::nullopt;
+// A bundle written to a pending file, not yet under its stored name.
+struct Work {
+    PendingFile file;
+    BuiltBundle info;
+};
+
+// How the bundle files of one build are written and named.
+struct Writing {
+    fs::path out;
+    std::optional<std::uint8_t> xorKey;
+    bool hashSuffixes = false;
+};
+
+void FinishWork(const Writing& writing, const vanto::BundleWriter& writer, Work& w) {
+    const StreamedBundle streamed = StreamBundle(writer, w.file.path(), writing.xorKey);
+    w.info.hash = streamed.hash;
+    w.info.size = streamed.size;
+    const std::string& name = w.info.logicalName;
+    w.info.storedName =
+        GameConfig::GetDecryptAssetBundleName(writing.hashSuffixes ? HashSuffixed(name, w.info.hash) : name);
+}
+
+// Plain bundle files, content hashes and stored names, by logical name. Dependencies are named after
+// their stored names, so they are filled in once every bundle is named.
+std::map<std::string, Work> WriteBundles(const Writing& writing, Sources& sources, const BundleGraph& graph) {
+    std::map<std::string, std::vector<size_t>> bundleAssets;  // logical name -> assets
+    for (size_t i = 0; i < sources.assets.size(); ++i) bundleAssets[sources.assets[i].bundle].push_back(i);
     std::map<std::string, Work> work;
     for (const auto& [name, indices] : bundleAssets) {
         vanto::BundleWriter writer;
-        Work w{PendingFile(out), {}};
+        Work w{PendingFile(writing.out), {}};
         w.info.logicalName = name;
         for (size_t i : indices) {
-            const std::string assetsPath =
-                AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(assets[i].packagePath);
-            if (assets[i].file.empty())
-                writer.Add(assetsPath, assets[i].type, std::move(assets[i].bytes));
+            SourceAsset& a = sources.assets[i];
+            const std::string assetsPath = AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(a.packagePath);
+            if (a.file.empty())
+                writer.Add(assetsPath, a.type, std::move(a.bytes));
             else
-                writer.AddFile(assetsPath, assets[i].type, assets[i].file, assets[i].size);
-            w.info.assets.push_back(assets[i].packagePath);
+                writer.AddFile(assetsPath, a.type, a.file, a.size);
+            w.info.assets.push_back(a.packagePath);
         }
-        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
-        w.info.hash = streamed.hash;
-        w.info.size = streamed.size;
-        std::string stored = result.hashSuffixes ? HashSuffixed(name, w.info.hash) : name;
-        w.info.storedName = GameConfig::GetDecryptAssetBundleName(stored);
+        FinishWork(writing, writer, w);
         work.emplace(name, std::move(w));
     }
     for (auto& [name, w] : work) {
@@ -499,27 +494,29 @@ BuildResult Build(const BuildOptions& options) {
         for (const auto& [to, edge] : edges->second)
             w.info.dependencies.push_back(work.at(to).info.storedName);
     }
+    return work;
+}
 
-    // The path map: logical bundle names, bundles in name order, assets in path order.
+// The path map: logical bundle names, bundles in name order, assets in path order; it sorts last.
+void AddPathMap(const Writing& writing, std::map<std::string, Work>& work) {
     std::string map;
     for (const auto& [name, w] : work)
         for (const auto& path : w.info.assets) map += name + "," + path + "\n";
-    {
-        vanto::BundleWriter writer;
-        writer.AddText(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(kPathMapFile), map);
-        Work w{PendingFile(out), {}};
-        w.info.logicalName = kPathMapBundle;
-        const StreamedBundle streamed = StreamBundle(writer, w.file.path(), xorKey);
-        w.info.hash = streamed.hash;
-        w.info.size = streamed.size;
-        w.info.storedName = GameConfig::GetDecryptAssetBundleName(
-            result.hashSuffixes ? HashSuffixed(kPathMapBundle, w.info.hash) : kPathMapBundle);
-        w.info.assets.push_back(kPathMapFile);
-        work.emplace(std::string("\x7f") + kPathMapBundle, std::move(w));  // sorts last
-    }
+    vanto::BundleWriter writer;
+    writer.AddText(AssetBundles::AssetBundleUtility::PackagePathToAssetsPath(kPathMapFile), map);
+    Work w{PendingFile(writing.out), {}};
+    w.info.logicalName = kPathMapBundle;
+    FinishWork(writing, writer, w);
+    w.info.assets.push_back(kPathMapFile);
+    work.emplace(std::string("\x7f") + kPathMapBundle, std::move(w));
+}
 
+// The bundles under their stored names (compressed beside them where that pays), the manifest and
+// the size list.
+void PlaceBundles(const Writing& writing, bool compression, std::map<std::string, Work>& work,
+                  BuildResult& result) {
     // A compressed form left by an earlier build into this folder would travel in place of this one.
-    const fs::path compressed = out / kCompressedFolder;
+    const fs::path compressed = writing.out / kCompressedFolder;
     {
         std::error_code ec;
         fs::remove_all(compressed, ec);
@@ -534,12 +531,12 @@ BuildResult Build(const BuildOptions& options) {
     for (auto& [key, w] : work) {
         BuiltBundle& info = w.info;
         manifest.Add(info.storedName, *vanto::Hash128::Parse(info.hash), info.dependencies);
-        w.file.MoveTo(out / info.storedName);
+        w.file.MoveTo(writing.out / info.storedName);
         info.travelSize = info.size;
-        if (options.compression) {
+        if (compression) {
             const fs::path packed = compressed / info.storedName;
             // Content that does not shrink (already compressed pictures, sounds) travels as it is.
-            if (CompressBundleFile(out / info.storedName, xorKey, packed) < info.size)
+            if (CompressBundleFile(writing.out / info.storedName, writing.xorKey, packed) < info.size)
                 info.travelSize = fs::file_size(packed);
             else
                 fs::remove(packed);
@@ -550,8 +547,45 @@ BuildResult Build(const BuildOptions& options) {
     // The manifest bundle is never scrambled: the hot update opens it as it arrives.
     vanto::BundleWriter manifestBundle;
     manifestBundle.Add(vanto::kManifestAssetName, vanto::AssetType::Manifest, manifest.ToBytes());
-    WriteBytes(out / BuildUtils::AssetBundlesName, manifestBundle.ToBytes());
-    WriteText(out / BuildUtils::AssetBundlesSizeFileName, sizes);
+    WriteBytes(writing.out / BuildUtils::AssetBundlesName, manifestBundle.ToBytes());
+    WriteText(writing.out / BuildUtils::AssetBundlesSizeFileName, sizes);
+}
+
+}  // namespace
+
+BuildResult Build(const BuildOptions& options) {
+    const fs::path root = options.assetsDir;
+    if (!fs::is_directory(root)) Fail("assets folder \"" + options.assetsDir + "\" does not exist");
+    if (options.outDir.empty()) Fail("no output folder given");
+    const GameChannel::ChannelType channel = ChannelOrFail(options.channel);
+    const BuildSettings settings = SettingsFor(options.settingsFile);
+    const auto serverType = GameChannel::ChannelTypes::InfoOf(channel).serverType.value_or(
+        NSGameConfig::ServerType::nStabilizeNoSDK);
+    const Rules allRules = options.rulesFile ? LoadRules(*options.rulesFile) : Rules{};
+
+    ConfigScope scope(serverType, settings);
+    BuildResult result;
+    result.scrambled = GameConfig::m_bCrypt();
+    result.hashedNames = GameConfig::bUseChangeHash();
+    result.hashSuffixes = GameConfig::bUseAppendHashToAssetBundleName();
+    if (result.scrambled && settings.CipherKeyByte() == 0)
+        Fail("channel " + options.channel + " scrambles bundles: the settings need resourceCipher.keyByte");
+    if (result.hashedNames && GameConfig::sCryptoEnd().empty())
+        Fail("channel " + options.channel +
+             " hashes bundle names: the settings need resourceCipher.nameSuffixes." +
+             NSGameConfig::ServerTypes::Text(serverType));
+
+    Sources sources = ReadSources(root, allRules.bundles, result);
+    PackAtlases(allRules.atlases, allRules.sprites, sources.assets, sources.byPath, sources.bySource, result);
+    CutSprites(allRules.sprites, sources.assets);
+    const BundleGraph graph = DependencyGraph(sources);
+
+    const Writing writing{options.outDir,
+                          result.scrambled ? std::optional<std::uint8_t>(settings.CipherKeyByte()) : std::nullopt,
+                          result.hashSuffixes};
+    std::map<std::string, Work> work = WriteBundles(writing, sources, graph);
+    AddPathMap(writing, work);
+    PlaceBundles(writing, options.compression, work, result);
     return result;
 }
 

@@ -120,14 +120,13 @@ void CheckTemplate(const std::string& path, const std::string& text,
         findings.push_back({true, error});
         return;
     }
-    std::string shape;
-    auto parsed = vanto::GameObjectTemplate::Parse(path, text, &shape);
+    auto parsed = vanto::GameObjectTemplate::Parse(path, text);
     if (!parsed) {
-        findings.push_back({true, path + ": not a template: " + shape});
+        findings.push_back({true, path + ": not a template: " + parsed.reason()});
         return;
     }
     WalkTemplate(path, doc, doc.value("name", std::string("GameObject")), packagePaths, findings);
-    CheckRefs(path, parsed->References(), packagePaths, findings);
+    CheckRefs(path, (*parsed)->References(), packagePaths, findings);
 }
 
 // The language table loads row by row and stops, silently, at the first bad one.

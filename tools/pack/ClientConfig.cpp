@@ -27,11 +27,9 @@ bool IsVersion(const std::string& v) {
 
 BuildSettings SettingsFor(const std::optional<std::string>& file) {
     if (!file) return BuildSettings::Current();
-    try {
-        return BuildSettings::LoadFile(*file);
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
+    auto loaded = BuildSettings::LoadFile(*file);
+    if (!loaded) Fail(loaded.reason());
+    return std::move(loaded).value();
 }
 
 ConfigScope::ConfigScope(NSGameConfig::ServerType type, const BuildSettings& settings)

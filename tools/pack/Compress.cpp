@@ -102,6 +102,22 @@ Bytes MakePatch(std::span<const std::uint8_t> base, std::span<const std::uint8_t
     return out;
 }
 
+Bytes ReadCompressedBundle(const fs::path& file, std::optional<std::uint8_t> xorKey) {
+    Bytes b = ReadBytes(file);
+    constexpr std::uint8_t kMagic[4] = {0x28, 0xB5, 0x2F, 0xFD};
+    const auto isFrame = [&] { return b.size() >= 4 && std::equal(kMagic, kMagic + 4, b.begin()); };
+    if (xorKey && !isFrame()) crypto::AESTool::XorInPlace(b, *xorKey);
+    if (!isFrame()) Fail("\"" + file.string() + "\" is not a compressed bundle");
+    const unsigned long long size = ZSTD_getFrameContentSize(b.data(), b.size());
+    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
+        Fail("\"" + file.string() + "\" does not declare its size");
+    Bytes plain(size);
+    const size_t n = ZSTD_decompress(plain.data(), plain.size(), b.data(), b.size());
+    Check(n, "cannot decompress \"" + file.string() + "\"");
+    if (n != size) Fail("\"" + file.string() + "\" holds less than it declares");
+    return plain;
+}
+
 Bytes ReadPlainBundle(const fs::path& file, std::optional<std::uint8_t> xorKey) {
     Bytes b = ReadBytes(file);
     if (xorKey && !crypto::AESTool::IsPlain(b)) crypto::AESTool::XorInPlace(b, *xorKey);

@@ -20,5 +20,7 @@ Bytes MakePatch(std::span<const std::uint8_t> base, std::span<const std::uint8_t
 
 // Bytes of a file with the scrambling undone (`xorKey` when the file is not a plain bundle).
 Bytes ReadPlainBundle(const std::filesystem::path& file, std::optional<std::uint8_t> xorKey);
+// The plain bundle held compressed in `file` (scrambled with `xorKey` when it is not a bare frame).
+Bytes ReadCompressedBundle(const std::filesystem::path& file, std::optional<std::uint8_t> xorKey);
 
 }  // namespace zelua::pack

@@ -99,9 +99,9 @@ void CopyFile(const fs::path& from, const fs::path& to) {
 }
 
 std::shared_ptr<vanto::AssetBundleManifest> ReadManifest(const fs::path& file) {
-    std::string reason;
-    auto bundle = vanto::AssetBundle::LoadFromFile(file.string(), &reason);
-    if (!bundle) Fail("\"" + file.string() + "\" is not a manifest bundle: " + reason);
+    auto opened = vanto::AssetBundle::LoadFromFile(file.string());
+    if (!opened) Fail("\"" + file.string() + "\" is not a manifest bundle: " + opened.reason());
+    auto bundle = std::move(*opened);
     auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
         bundle->LoadAsset(vanto::kManifestAssetName, vanto::AssetType::Manifest));
     bundle->Unload(false);

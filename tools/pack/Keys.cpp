@@ -107,11 +107,7 @@ void WriteVerificationKey(const std::string& settingsFile, const std::string& pu
              "signed by its key, so it is not replaced");
     doc["manifestVerificationKey"] = publicKey;
     const std::string text = doc.dump(2) + "\n";
-    try {
-        BuildSettings::FromJsonText(text, settingsFile);
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
+    if (auto checked = BuildSettings::FromJsonText(text, settingsFile); !checked) Fail(checked.reason());
     WriteText(settingsFile, text);
 }
 

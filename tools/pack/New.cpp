@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,9 @@ std::string DevelopmentSettingsText(const std::string& productName, const std::s
     doc["channels"] = nlohmann::ordered_json::object();
     doc["manifestVerificationKey"] = verificationKey;
     const std::string text = doc.dump(2) + "\n";
-    config::BuildSettings::FromJsonText(text, "development settings");  // a slip here is ours: fail loudly
+    // A slip here is ours: fail loudly.
+    if (auto checked = config::BuildSettings::FromJsonText(text, "development settings"); !checked)
+        throw std::logic_error(checked.reason());
     return text;
 }
 
@@ -90,8 +93,8 @@ void NewGame(const std::string& dirText) {
     WriteText(pkg / "Lua/Zelua/HotfixMain.lua", templates::kHotfixMain);
     WriteText(pkg / "Config/Language.json", templates::kLanguage);
     WriteText(pkg / "Config/Game.json", templates::kGameConfig);
-    WriteText(pkg / "Prefabs/SceneLaunch/Launch.prefab", std::string(templates::kLaunchPrefab) + "\n");
-    WriteText(pkg / "Prefabs/CommonView/NoticeTip.prefab", std::string(templates::kNoticeTipPrefab) + "\n");
+    WriteText(pkg / "Prefabs/SceneLaunch/Launch.prefab", templates::LaunchPrefab());
+    WriteText(pkg / "Prefabs/CommonView/NoticeTip.prefab", templates::NoticeTipPrefab());
     WriteText(dir / "DontAB/Tip.json", templates::kTip);
     // The launch screen's pictures, which the updater reads from DontAB/ by these names.
     WriteBytes(dir / "DontAB/LoadingBg.jpg", vanto::EncodeJpeg(Picture(64, 64, {20, 26, 41, 255}, {44, 62, 96, 255})));

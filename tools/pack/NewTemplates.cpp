@@ -1,5 +1,11 @@
 #include "pack/NewTemplates.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 namespace zelua::pack::templates {
 
 const char* const kCommonMain = R"LUA(-- The common script. The framework loads it first at every start (and again after every hot
@@ -88,292 +94,237 @@ const char* const kGameConfig = R"({"title": "My Game", "build": "1.0.0"}
 const char* const kTip = R"({"CopyRight": "My Game"}
 )";
 
-const char* const kLaunchPrefab = R"ZT({
-  "name": "Launch",
-  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-  "components": [
-    {"type": "Canvas", "scaleFactor": 1}
-  ],
-  "children": [
-    {
-      "name": "Bg",
-      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      "components": [
-        {"type": "Image", "color": [0.08, 0.1, 0.16, 1]}
-      ]
-    },
-    {
-      "name": "_Root",
-      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      "children": [
-        {
-          "name": "_Top",
-          "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 80], "anchoredPosition": [0, -40]},
-          "children": [
-            {
-              "name": "_Text_VersionNumber",
-              "components": [
-                {"type": "Text", "text": "", "fontSize": 24, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ],
-              "rect": {"sizeDelta": [600, 40]}
-            }
-          ]
-        },
-        {
-          "name": "Image_Logo",
-          "rect": {"sizeDelta": [400, 200], "anchoredPosition": [0, 300]},
-          "components": [
-            {"type": "Image", "color": [0.9, 0.7, 0.2, 1]}
-          ]
-        },
-        {
-          "name": "_Text_UpdateTip",
-          "components": [
-            {"type": "Text", "text": "", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-          ],
-          "rect": {"sizeDelta": [800, 40], "anchoredPosition": [0, -300]}
-        },
-        {
-          "name": "_Text_UpdateNum",
-          "components": [
-            {"type": "Text", "text": "0%", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-          ],
-          "rect": {"sizeDelta": [200, 40], "anchoredPosition": [0, -420]}
-        },
-        {
-          "name": "_Slider_UpdatePro",
-          "rect": {"sizeDelta": [800, 24], "anchoredPosition": [0, -360]},
-          "components": [
-            {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "fillRect": "Fill Area/Fill"}
-          ],
-          "children": [
-            {
-              "name": "Background",
-              "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-              "components": [
-                {"type": "Image", "color": [0.2, 0.2, 0.25, 1]}
-              ]
-            },
-            {
-              "name": "Fill Area",
-              "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-              "children": [
-                {
-                  "name": "Fill",
-                  "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]},
-                  "components": [
-                    {"type": "Image", "color": [0.3, 0.8, 0.4, 1]}
-                  ]
-                }
-              ]
-            }
-          ]
-        },
-        {
-          "name": "Low",
-          "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "sizeDelta": [0, 60], "anchoredPosition": [0, 30]},
-          "active": false,
-          "children": [
-            {
-              "name": "Text_Tip2",
-              "components": [
-                {"type": "Text", "text": "© Zelua sample", "fontSize": 20, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ],
-              "rect": {"sizeDelta": [1000, 40]}
-            }
-          ]
-        },
-        {
-          "name": "AIHelp",
-          "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [120, 120], "anchoredPosition": [-80, -80]},
-          "children": [
-            {
-              "name": "_Button_CustomerService",
-              "rect": {"sizeDelta": [120, 120]},
-              "components": [
-                {"type": "Button"},
-                {"type": "Image", "color": [1, 1, 1, 0.6]}
-              ]
-            }
-          ]
-        },
-        {
-          "name": "Language",
-          "active": false,
-          "children": [
-            {
-              "name": "Language1",
-              "components": [
-                {"type": "Text", "text": "正在检查更新...", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language2",
-              "components": [
-                {"type": "Text", "text": "更新完成", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language3",
-              "components": [
-                {"type": "Text", "text": "版本号:", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language4",
-              "components": [
-                {"type": "Text", "text": "正在下载资源...", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language5",
-              "components": [
-                {"type": "Text", "text": "更新提示", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language6",
-              "components": [
-                {
-                  "type": "Text",
-                  "text": "发现新资源 {0}，是否下载？",
-                  "fontSize": 28,
-                  "alignment": "MiddleCenter",
-                  "color": [1, 1, 1, 1]
-                }
-              ]
-            },
-            {
-              "name": "Language7",
-              "components": [
-                {"type": "Text", "text": "提示", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language8",
-              "components": [
-                {"type": "Text", "text": "网络异常，请检查网络后重试", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language9",
-              "components": [
-                {"type": "Text", "text": "重试", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language10",
-              "components": [
-                {"type": "Text", "text": "部分资源下载失败，请重试", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language11",
-              "components": [
-                {"type": "Text", "text": "继续", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            },
-            {
-              "name": "Language12",
-              "components": [
-                {"type": "Text", "text": "退出", "fontSize": 28, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ]
-            }
-          ]
-        }
-      ]
-    }
-  ]
-}
-)ZT";
+namespace {
 
-const char* const kNoticeTipPrefab = R"ZT({
-  "name": "NoticeTip",
-  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-  "active": false,
-  "components": [
-    {"type": "Canvas", "scaleFactor": 1, "sortingOrder": 10}
-  ],
-  "children": [
-    {
-      "name": "_Root",
-      "rect": {"sizeDelta": [800, 500]},
-      "components": [
-        {"type": "Image", "color": [0, 0, 0, 0.85]}
-      ],
-      "children": [
-        {
-          "name": "_Text_Title",
-          "components": [
-            {"type": "Text", "text": "", "fontSize": 32, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-          ],
-          "rect": {"sizeDelta": [700, 60], "anchoredPosition": [0, 190]}
-        },
-        {
-          "name": "_Content",
-          "rect": {"sizeDelta": [700, 240], "anchoredPosition": [0, 30]},
-          "children": [
-            {
-              "name": "_Text_Content",
-              "components": [
-                {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-              ],
-              "rect": {"sizeDelta": [700, 240]}
-            },
-            {
-              "name": "_PitchOn",
-              "rect": {"sizeDelta": [700, 240]},
-              "components": [
-                {"type": "Image", "color": [1, 1, 1, 0.1]}
-              ]
-            }
-          ]
-        },
-        {
-          "name": "_GroupButton",
-          "rect": {"sizeDelta": [700, 100], "anchoredPosition": [0, -180]},
-          "children": [
-            {
-              "name": "_Button_Select1",
-              "rect": {"sizeDelta": [200, 80], "anchoredPosition": [-115, 0]},
-              "components": [
-                {"type": "Button"},
-                {"type": "Image", "color": [0.3, 0.5, 0.9, 1]}
-              ],
-              "children": [
-                {
-                  "name": "_Text_Select1",
-                  "components": [
-                    {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-                  ],
-                  "rect": {"sizeDelta": [200, 80]}
-                }
-              ]
-            },
-            {
-              "name": "_Button_Select2",
-              "rect": {"sizeDelta": [200, 80], "anchoredPosition": [115, 0]},
-              "components": [
-                {"type": "Button"},
-                {"type": "Image", "color": [0.3, 0.5, 0.9, 1]}
-              ],
-              "children": [
-                {
-                  "name": "_Text_Select2",
-                  "components": [
-                    {"type": "Text", "text": "", "fontSize": 26, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}
-                  ],
-                  "rect": {"sizeDelta": [200, 80]}
-                }
-              ]
-            }
-          ]
-        }
-      ]
-    }
-  ]
+using Json = nlohmann::ordered_json;
+
+Json Pair(double a, double b) {
+    return Json::array({a, b});
 }
-)ZT";
+Json Numbers(std::initializer_list<double> values) {
+    return Json(std::vector<double>(values));
+}
+
+// Rectangles: stretched over the parent, a size (and offset) about its centre, or anchored.
+Json Stretch() {
+    return {{"anchorMin", Json::array({0, 0})},
+            {"anchorMax", Json::array({1, 1})},
+            {"sizeDelta", Json::array({0, 0})}};
+}
+Json Box(int width, int height) {
+    return {{"sizeDelta", Json::array({width, height})}};
+}
+Json Box(int width, int height, int x, int y) {
+    return {{"sizeDelta", Json::array({width, height})}, {"anchoredPosition", Json::array({x, y})}};
+}
+Json Anchored(Json min, Json max, Json size, Json position = nullptr) {
+    Json rect = {
+        {"anchorMin", std::move(min)}, {"anchorMax", std::move(max)}, {"sizeDelta", std::move(size)}};
+    if (!position.is_null()) rect["anchoredPosition"] = std::move(position);
+    return rect;
+}
+
+Json Text(const std::string& text, int fontSize) {
+    return {{"type", "Text"},
+            {"text", text},
+            {"fontSize", fontSize},
+            {"alignment", "MiddleCenter"},
+            {"color", Json::array({1, 1, 1, 1})}};
+}
+Json Image(std::initializer_list<double> rgba) {
+    return {{"type", "Image"}, {"color", Numbers(rgba)}};
+}
+Json Button() {
+    return {{"type", "Button"}};
+}
+
+// An object of a template, its parts in the order a reader looks for them.
+class Node {
+  public:
+    explicit Node(const std::string& name) { json_["name"] = name; }
+    Node& Rect(Json rect) {
+        json_["rect"] = std::move(rect);
+        return *this;
+    }
+    Node& Inactive() {
+        json_["active"] = false;
+        return *this;
+    }
+    Node& Components(std::vector<Json> components) {
+        json_["components"] = std::move(components);
+        return *this;
+    }
+    Node& Children(std::vector<Json> children) {
+        json_["children"] = std::move(children);
+        return *this;
+    }
+    operator Json() const { return json_; }
+
+  private:
+    Json json_ = Json::object();
+};
+
+// Code points: a line of Chinese is as wide as one of Latin letters.
+size_t Width(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string OneLine(const Json& v) {
+    // Whole numbers read as such, whichever type built them.
+    if (v.is_number_float() && v.get<double>() == static_cast<long long>(v.get<double>()))
+        return std::to_string(static_cast<long long>(v.get<double>()));
+    if (!v.is_structured()) return v.dump();
+    std::string out = v.is_object() ? "{" : "[";
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it, first = false) {
+        if (!first) out += ", ";
+        if (v.is_object()) out += Json(it.key()).dump() + ": ";
+        out += OneLine(*it);
+    }
+    return out + (v.is_object() ? "}" : "]");
+}
+
+bool HoldsObjectList(const Json& v) {
+    if (v.is_array()) return std::any_of(v.begin(), v.end(), [](const Json& e) { return e.is_object(); });
+    return v.is_object() && std::any_of(v.begin(), v.end(), [](const Json& e) { return HoldsObjectList(e); });
+}
+
+// JSON laid out as a person writes a template: what fits on its line and holds no list of objects
+// stays on one line, the rest opens up with each member on a line of its own.
+void Layout(const Json& v, size_t indent, size_t column, std::string& out) {
+    constexpr size_t kLineWidth = 132;
+    const std::string flat = OneLine(v);
+    if (!v.is_structured() || (!HoldsObjectList(v) && column + Width(flat) <= kLineWidth)) {
+        out += flat;
+        return;
+    }
+    out += v.is_object() ? "{\n" : "[\n";
+    const std::string pad(indent + 2, ' ');
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        out += pad;
+        size_t at = pad.size();
+        if (v.is_object()) {
+            const std::string key = Json(it.key()).dump() + ": ";
+            out += key;
+            at += Width(key);
+        }
+        Layout(*it, indent + 2, at, out);
+        out += std::next(it) == v.end() ? "\n" : ",\n";
+    }
+    out += std::string(indent, ' ') + (v.is_object() ? "}" : "]");
+}
+
+std::string Written(const Json& v) {
+    std::string out;
+    Layout(v, 0, 0, out);
+    return out + "\n";
+}
+
+// The launch screen's texts the updater shows, Language1 to Language12 in its order.
+const char* const kLaunchTexts[] = {"正在检查更新...",
+                                    "更新完成",
+                                    "版本号:",
+                                    "正在下载资源...",
+                                    "更新提示",
+                                    "发现新资源 {0}，是否下载？",
+                                    "提示",
+                                    "网络异常，请检查网络后重试",
+                                    "重试",
+                                    "部分资源下载失败，请重试",
+                                    "继续",
+                                    "退出"};
+
+Json ProgressBar() {
+    return Node("_Slider_UpdatePro")
+        .Rect(Box(800, 24, 0, -360))
+        .Components({{{"type", "Slider"},
+                      {"minValue", 0},
+                      {"maxValue", 1},
+                      {"value", 0},
+                      {"fillRect", "Fill Area/Fill"}}})
+        .Children({Node("Background").Rect(Stretch()).Components({Image({0.2, 0.2, 0.25, 1})}),
+                   Node("Fill Area")
+                       .Rect(Stretch())
+                       .Children({
+                           Node("Fill")
+                               .Rect(Anchored(Pair(0, 0), Pair(0, 1), Pair(0, 0)))
+                               .Components({Image({0.3, 0.8, 0.4, 1})}),
+                       })});
+}
+
+Json LaunchLanguage() {
+    std::vector<Json> texts;
+    for (size_t i = 0; i < std::size(kLaunchTexts); ++i)
+        texts.push_back(Node("Language" + std::to_string(i + 1)).Components({Text(kLaunchTexts[i], 28)}));
+    return Node("Language").Inactive().Children(std::move(texts));
+}
+
+Json LaunchRoot() {
+    return Node("_Root").Rect(Stretch()).Children({
+        Node("_Top")
+            .Rect(Anchored(Pair(0, 1), Pair(1, 1), Pair(0, 80), Pair(0, -40)))
+            .Children({Node("_Text_VersionNumber").Rect(Box(600, 40)).Components({Text("", 24)})}),
+        Node("Image_Logo").Rect(Box(400, 200, 0, 300)).Components({Image({0.9, 0.7, 0.2, 1})}),
+        Node("_Text_UpdateTip").Rect(Box(800, 40, 0, -300)).Components({Text("", 28)}),
+        Node("_Text_UpdateNum").Rect(Box(200, 40, 0, -420)).Components({Text("0%", 28)}),
+        ProgressBar(),
+        Node("Low")
+            .Rect(Anchored(Pair(0, 0), Pair(1, 0), Pair(0, 60), Pair(0, 30)))
+            .Inactive()
+            .Children({Node("Text_Tip2").Rect(Box(1000, 40)).Components({Text("© Zelua sample", 20)})}),
+        Node("AIHelp")
+            .Rect(Anchored(Pair(1, 1), Pair(1, 1), Pair(120, 120), Pair(-80, -80)))
+            .Children({Node("_Button_CustomerService")
+                           .Rect(Box(120, 120))
+                           .Components({Button(), Image({1, 1, 1, 0.6})})}),
+        LaunchLanguage(),
+    });
+}
+
+// One of the notice's two buttons, side by side under its text.
+Json NoticeButton(int index, int x) {
+    const std::string n = std::to_string(index);
+    return Node("_Button_Select" + n)
+        .Rect(Box(200, 80, x, 0))
+        .Components({Button(), Image({0.3, 0.5, 0.9, 1})})
+        .Children({Node("_Text_Select" + n).Rect(Box(200, 80)).Components({Text("", 26)})});
+}
+
+}  // namespace
+
+std::string LaunchPrefab() {
+    return Written(
+        Node("Launch")
+            .Rect(Stretch())
+            .Components({{{"type", "Canvas"}, {"scaleFactor", 1}}})
+            .Children({Node("Bg").Rect(Stretch()).Components({Image({0.08, 0.1, 0.16, 1})}), LaunchRoot()}));
+}
+
+std::string NoticeTipPrefab() {
+    const Json content = Node("_Content")
+                             .Rect(Box(700, 240, 0, 30))
+                             .Children({
+                                 Node("_Text_Content").Rect(Box(700, 240)).Components({Text("", 26)}),
+                                 Node("_PitchOn").Rect(Box(700, 240)).Components({Image({1, 1, 1, 0.1})}),
+                             });
+    const Json root = Node("_Root")
+                          .Rect(Box(800, 500))
+                          .Components({Image({0, 0, 0, 0.85})})
+                          .Children({
+                              Node("_Text_Title").Rect(Box(700, 60, 0, 190)).Components({Text("", 32)}),
+                              content,
+                              Node("_GroupButton")
+                                  .Rect(Box(700, 100, 0, -180))
+                                  .Children({NoticeButton(1, -115), NoticeButton(2, 115)}),
+                          });
+    return Written(Node("NoticeTip")
+                       .Rect(Stretch())
+                       .Inactive()
+                       .Components({{{"type", "Canvas"}, {"scaleFactor", 1}, {"sortingOrder", 10}}})
+                       .Children({root}));
+}
 
 const char* const kReadme = R"(# A Zelua game
 

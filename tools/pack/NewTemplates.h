@@ -1,5 +1,6 @@
 #pragma once
 // The files of a new game, as zelua-pack new writes them.
+#include <string>
 
 namespace zelua::pack::templates {
 
@@ -9,8 +10,9 @@ extern const char* const kHotfixMain;       // AssetsPackage/Lua/Zelua/HotfixMai
 extern const char* const kLanguage;         // AssetsPackage/Config/Language.json
 extern const char* const kGameConfig;       // AssetsPackage/Config/Game.json
 extern const char* const kTip;              // DontAB/Tip.json
-extern const char* const kLaunchPrefab;     // AssetsPackage/Prefabs/SceneLaunch/Launch.prefab
-extern const char* const kNoticeTipPrefab;  // AssetsPackage/Prefabs/CommonView/NoticeTip.prefab
 extern const char* const kReadme;           // README.md
+
+std::string LaunchPrefab();     // AssetsPackage/Prefabs/SceneLaunch/Launch.prefab
+std::string NoticeTipPrefab();  // AssetsPackage/Prefabs/CommonView/NoticeTip.prefab
 
 }  // namespace zelua::pack::templates

@@ -86,6 +86,8 @@ struct PublishOptions {
     std::optional<std::string> fromRelease;
     // Patches from each changed bundle as this many earlier releases had it; 0 writes none.
     int patchDepth = 3;
+    // Releases before this one kept for republishing (at least the patch depth's).
+    int keepReleases = 5;
 };
 
 // Writes a resource server tree: AssetBundles/ (bundles, manifest, size list, version files, and the

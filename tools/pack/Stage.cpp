@@ -68,11 +68,8 @@ void Stage(const StageOptions& o) {
             for (const char* e : {"A", "B", "C"}) doc["hotUpdateEndpoints"][e] = *o.updateHost;
             settingsText = doc.dump(2) + "\n";
         }
-        try {
-            BuildSettings::FromJsonText(settingsText, *o.settingsFile);
-        } catch (const std::exception& e) {
-            Fail(e.what());
-        }
+        if (auto checked = BuildSettings::FromJsonText(settingsText, *o.settingsFile); !checked)
+            Fail(checked.reason());
     }
 
     const fs::path bundles = fs::path(o.streamingDir) / BuildUtils::AssetBundlesName;

@@ -10,11 +10,8 @@ class SdlAudioDevice : public vanto::audio::AudioDevice {
 public:
     ~SdlAudioDevice() override { Close(); }
 
-    bool Open(int sampleRate, vanto::audio::PcmSource* source, std::string& error) override {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
+    vanto::Status Open(int sampleRate, vanto::audio::PcmSource* source) override {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return vanto::Fail(SDL_GetError());
         SDL_AudioSpec want{};
         want.freq = sampleRate;
         want.format = AUDIO_S16SYS;
@@ -26,12 +23,12 @@ public:
         // No changes allowed: SDL converts to whatever the device takes.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!device_) {
-            error = SDL_GetError();
+            vanto::Failure failure{SDL_GetError()};
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
+            return failure;
         }
         SDL_PauseAudioDevice(device_, 0);
-        return true;
+        return {};
     }
 
     void Close() override {

@@ -7,6 +7,7 @@
 #include "pack/Commands.h"
 #include "pack/New.h"
 #include "pack/Pack.h"
+#include "player/PlayerError.h"
 #include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
 
@@ -31,12 +32,10 @@ std::string TempWorkDir(const std::string& absolute) {
 
 }  // namespace
 
-bool ResolveDevGame(const PlayerOptions& options, DevGame& game, std::string& error) {
+DevGame ResolveDevGame(const PlayerOptions& options) {
     std::error_code ec;
-    if (!fs::is_directory(options.devGame, ec)) {
-        error = "game folder not found: " + options.devGame;
-        return false;
-    }
+    if (!fs::is_directory(options.devGame, ec)) throw PlayerError(2, "game folder not found: " + options.devGame);
+    DevGame game;
     game.gameDir = fs::absolute(options.devGame).lexically_normal().string();
     while (game.gameDir.size() > 1 && game.gameDir.back() == '/') game.gameDir.pop_back();
     const pack::GameFolder folder = pack::ResolveGameFolder(game.gameDir);
@@ -52,14 +51,11 @@ bool ResolveDevGame(const PlayerOptions& options, DevGame& game, std::string& er
     game.channel = options.channel.empty() ? std::string("Official") : options.channel;
     if (!options.updateHost.empty()) game.updateHost = options.updateHost;
     fs::create_directories(game.workDir, ec);
-    if (!fs::is_directory(game.workDir, ec)) {
-        error = "cannot create the work folder " + game.workDir;
-        return false;
-    }
+    if (!fs::is_directory(game.workDir, ec)) throw PlayerError(2, "cannot create the work folder " + game.workDir);
 
     if (folder.settingsFile) {
         game.settingsFile = *folder.settingsFile;
-        return true;
+        return game;
     }
     // No settings of its own: a development default on loopback, made once with fresh keys and kept,
     // so that stored preferences stay readable from run to run.
@@ -72,33 +68,28 @@ bool ResolveDevGame(const PlayerOptions& options, DevGame& game, std::string& er
             out << text;
             if (!out) throw pack::PackError("cannot write " + game.settingsFile);
         } catch (const std::exception& e) {
-            error = e.what();
-            return false;
+            throw PlayerError(2, e.what());
         }
         fs::permissions(game.settingsFile, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
                         ec);
     }
-    return true;
+    return game;
 }
 
-bool BuildDevGame(const DevGame& game, std::string& error) {
+void BuildDevGame(const DevGame& game) {
     try {
         pack::Build({game.packageDir, game.buildDir, game.channel, game.rulesFile, game.settingsFile});
-        return true;
     } catch (const std::exception& e) {
-        error = e.what();
-        return false;
+        throw PlayerError(1, e.what());
     }
 }
 
-bool StageDevGame(const DevGame& game, std::string& error) {
+void StageDevGame(const DevGame& game) {
     try {
         pack::Stage({game.buildDir, game.streamingDir, game.channel, kDevAppVersion, kDevResVersion, std::nullopt,
                      game.dontAbDir, game.settingsFile, game.updateHost});
-        return true;
     } catch (const std::exception& e) {
-        error = e.what();
-        return false;
+        throw PlayerError(1, e.what());
     }
 }
 

@@ -22,12 +22,12 @@ struct DevGame {
     std::optional<std::string> updateHost;
 };
 
-// Resolves the folders and settings of `--dev`; false with `error`.
-bool ResolveDevGame(const PlayerOptions& options, DevGame& game, std::string& error);
+// The folders and settings of `--dev`. Each of these throws PlayerError when it cannot be done.
+DevGame ResolveDevGame(const PlayerOptions& options);
 
-// Builds the package into the build folder; false with `error` (nothing staged then).
-bool BuildDevGame(const DevGame& game, std::string& error);
-// Copies the build into the packaged resources folder; false with `error`.
-bool StageDevGame(const DevGame& game, std::string& error);
+// Builds the package into the build folder (nothing staged when it fails).
+void BuildDevGame(const DevGame& game);
+// Copies the build into the packaged resources folder.
+void StageDevGame(const DevGame& game);
 
 }  // namespace zelua::player

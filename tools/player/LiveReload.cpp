@@ -8,9 +8,11 @@ extern "C" {
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "pack/Check.h"
+#include "player/PlayerError.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Log.h"
 #include "vanto/script/LuaState.h"
@@ -56,6 +58,17 @@ bool IsLoaded(lua_State* L, const std::string& module) {
 int Run(lua_State* L, int nargs, int nresults, int handler) {
     vanto::script::LuaState::Call call(L);
     return lua_pcall(L, nargs, nresults, handler);
+}
+
+// What a step of the rebuild failed on; nullopt when it worked.
+template <class Step>
+std::optional<std::string> FailureOf(Step&& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (const PlayerError& e) {
+        return std::string(e.what());
+    }
 }
 
 }  // namespace
@@ -196,7 +209,6 @@ void LiveReload::Update() {
 
 vanto::Routine LiveReload::Rebuild() {
     rebuilding_ = true;
-    std::string error;
     vanto::Debug::Log("zelua-player: the game folder changed; rebuilding and restarting Lua");
     // A restart on a script that does not compile would take the running game down with it.
     if (const auto checked =
@@ -209,8 +221,8 @@ vanto::Routine LiveReload::Rebuild() {
         rebuilding_ = false;
         co_return;
     }
-    if (!BuildDevGame(game_, error)) {
-        vanto::Debug::LogError("zelua-player: the game folder does not build: " + error +
+    if (const auto error = FailureOf([this] { BuildDevGame(game_); })) {
+        vanto::Debug::LogError("zelua-player: the game folder does not build: " + *error +
                                "\nthe old code keeps running");
         rebuilding_ = false;
         co_return;
@@ -218,7 +230,8 @@ vanto::Routine LiveReload::Rebuild() {
     AssetBundleManager* mgr = AssetBundleManager::Instance();
     ZeluaManager* lua = ZeluaManager::Instance();
     co_await mgr->Cleanup();
-    if (!StageDevGame(game_, error)) vanto::Debug::LogError("zelua-player: cannot stage the rebuilt game: " + error);
+    if (const auto error = FailureOf([this] { StageDevGame(game_); }))
+        vanto::Debug::LogError("zelua-player: cannot stage the rebuilt game: " + *error);
     co_await mgr->Initialize();
     co_await lua->LoadScriptBundles();
     // The restart stops the hotfix first; a game run without the hot update never started one.

@@ -22,11 +22,12 @@
 #include "vanto/ui/EventSystem.h"
 #include "player/AudioDevice.h"
 #include "player/DesktopActivity.h"
+#include "player/PlayerError.h"
 #include "player/PlayerOptions.h"
 #include "player/PlayerSession.h"
 #include "player/Screenshots.h"
 #include "player/TerminalUi.h"
-#include "player/Window.h"
+#include "player/PlayerWindow.h"
 #include "vanto/android/Activity.h"
 #include "zelua/config/BuildSettings.h"
 #include "zelua/crypto/CryptoPrefs.h"
@@ -90,11 +91,11 @@ private:
 // One player at a time on a writable folder: two would update at once and remove each other's downloads.
 // The lock is held until the process ends. A folder that cannot be written stops the run here, before
 // the launch waits on files it can never store.
-int LockWritableData(const std::string& dir) {
+void LockWritableData(const std::string& dir) {
     const std::string path = (fs::path(dir) / kLockFileName).string();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Fail(kReadOnlyExitCode, "the writable data directory " + dir + " cannot be written: " +
+        throw PlayerError(kReadOnlyExitCode, "the writable data directory " + dir + " cannot be written: " +
                                            std::strerror(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
@@ -102,37 +103,33 @@ int LockWritableData(const std::string& dir) {
         const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
         ::close(fd);
         if (err != EWOULDBLOCK)
-            return Fail(kReadOnlyExitCode, "cannot lock the writable data directory " + dir + ": " + std::strerror(err));
+            throw PlayerError(kReadOnlyExitCode, "cannot lock the writable data directory " + dir + ": " + std::strerror(err));
         const std::string holder = n > 0 ? " (process " + std::string(pid, static_cast<size_t>(n)) + ")" : "";
-        return Fail(kInUseExitCode, "the writable data directory " + dir + " is in use by another player" + holder +
+        throw PlayerError(kInUseExitCode, "the writable data directory " + dir + " is in use by another player" + holder +
                                         "; give this one its own with --persistent-data");
     }
     const std::string self = std::to_string(::getpid());
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, self.data(), self.size(), 0) != static_cast<ssize_t>(self.size())) {
         const int err = errno;
         ::close(fd);
-        return Fail(kReadOnlyExitCode, "the writable data directory " + dir + " cannot be written: " + std::strerror(err));
+        throw PlayerError(kReadOnlyExitCode, "the writable data directory " + dir + " cannot be written: " + std::strerror(err));
     }
-    return 0;  // the descriptor stays open: closing it would release the lock
+    // The descriptor stays open: closing it would release the lock.
 }
 
-}  // namespace
-
-int RunPlayer(const PlayerOptions& given) {
-    // Before anything else runs: a window that cannot open ends the run at once.
-    if (given.window && !DisplayAvailable())
-        return Fail(2, kNoDisplayMessage);
-    PlayerOptions options = given;
-    PlayerSession session;
-    if (int code = session.Prepare(options)) return code;
+// The run's folders exist, the writable one is ours, and the engine's application paths point at them.
+void PrepareFolders(const PlayerOptions& options) {
     std::error_code ec;
     if (!fs::is_directory(options.streamingAssets, ec))
-        return Fail(2, "packaged resources directory not found: " + options.streamingAssets);
+        throw PlayerError(2, "packaged resources directory not found: " + options.streamingAssets);
     fs::create_directories(options.persistentData, ec);
     if (!fs::is_directory(options.persistentData, ec))
-        return Fail(2, "cannot create the writable data directory: " + options.persistentData);
-    if (int code = LockWritableData(options.persistentData)) return code;
+        throw PlayerError(2, "cannot create the writable data directory: " + options.persistentData);
+    LockWritableData(options.persistentData);
+}
 
+// Returns the packaged resources' absolute path.
+std::string SetApplicationPaths(const PlayerOptions& options) {
     std::string streaming = fs::absolute(options.streamingAssets).lexically_normal().string();
     std::string persistent = fs::absolute(options.persistentData).lexically_normal().string();
     while (streaming.size() > 1 && streaming.back() == '/') streaming.pop_back();
@@ -144,65 +141,65 @@ int RunPlayer(const PlayerOptions& given) {
     if (!options.deviceId.empty()) vanto::SystemInfo::set_deviceIdentifier(options.deviceId);
     vanto::Screen::SetResolution(options.screenWidth, options.screenHeight);
     vanto::Application::set_isBatchMode(!options.window);
+    return streaming;
+}
 
-    std::string settingsPath = options.settingsFile.empty()
-                                   ? vanto::path::Combine(streaming, config::BuildSettings::kDefaultRelativePath)
-                                   : options.settingsFile;
-    try {
-        config::BuildSettings::SetCurrent(config::BuildSettings::LoadFile(settingsPath));
-    } catch (const config::BuildSettingsError& e) {
-        return Fail(1, e.what());
-    }
+void LoadSettings(const PlayerOptions& options, const std::string& streaming) {
+    const std::string settingsPath = options.settingsFile.empty()
+                                         ? vanto::path::Combine(streaming, config::BuildSettings::kDefaultRelativePath)
+                                         : options.settingsFile;
+    auto loaded = config::BuildSettings::LoadFile(settingsPath);
+    if (!loaded) throw PlayerError(1, loaded.reason());
+    config::BuildSettings::SetCurrent(std::move(loaded).value());
     const auto& settings = config::BuildSettings::Current();
     App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
+}
 
-    session.InstallConsole(options);
-    session.ReportWritableData();
+// The sound mix and log files, opened before the run so that a bad path ends it at once.
+void OpenOutputFiles(const PlayerOptions& options) {
     if (!options.audioOut.empty() && !std::ofstream(options.audioOut, std::ios::binary | std::ios::trunc))
-        return Fail(2, "cannot write the sound mix to " + options.audioOut);
+        throw PlayerError(2, "cannot write the sound mix to " + options.audioOut);
     if (!options.logFile.empty()) {
         auto sink = vanto::StreamLogSink::OpenFile(options.logFile);
-        if (!sink) return Fail(2, "cannot open the log file: " + options.logFile);
+        if (!sink) throw PlayerError(2, "cannot open the log file: " + options.logFile);
         vanto::Debug::AddSink(sink);
     }
+}
 
-    std::shared_ptr<PlayerWindow> window;
-    if (options.window) {
-        PlayerWindow::Options wo;
-        wo.gameWidth = options.screenWidth;
-        wo.gameHeight = options.screenHeight;
-        wo.title = "zelua-player - " + (given.devGame.empty()
-                                            ? fs::path(streaming).parent_path().filename().string()
-                                            : fs::path(options.devGame).lexically_normal().filename().string());
-        std::string error;
-        window = PlayerWindow::Open(wo, error);
-        if (!window) return Fail(2, error);
-        vanto::Debug::Log("window: presenting through " + window->presentationName());
-    }
+// The window titled after the game: its source folder in a --dev run, else the staged game's folder.
+std::shared_ptr<PlayerWindow> OpenWindow(const PlayerOptions& options, bool dev, const std::string& streaming) {
+    PlayerWindow::Options wo;
+    wo.gameWidth = options.screenWidth;
+    wo.gameHeight = options.screenHeight;
+    wo.title = "zelua-player - " + (dev ? fs::path(options.devGame).lexically_normal().filename().string()
+                                        : fs::path(streaming).parent_path().filename().string());
+    auto window = PlayerWindow::Open(wo);
+    vanto::Debug::Log("window: presenting through " + window->presentationName());
+    return window;
+}
 
-    zelua::launch::InstallFrameworkServices();
-    vanto::RuntimeOptions ro;
-    ro.clock = std::make_unique<vanto::RealClock>();
-    ro.firstScene = "Launch";
-    vanto::Runtime runtime(std::move(ro));
-    zelua::launch::RegisterLaunchScene(runtime.engine(), "Launch");
-    // Sound from the first frame on, so that the written mix starts with the run.
-    if (window || !options.audioOut.empty()) {
-        vanto::audio::AudioService::Options ao;
-        ao.wavPath = options.audioOut;
-        if (window) ao.device = MakeSdlAudioDevice();
-        vanto::audio::AudioService::Install(runtime.engine(), std::move(ao));
-    }
-    auto activity = std::make_shared<DesktopActivity>();
-    vanto::android::AndroidPlayer::set_currentActivity(activity);
+// Sound from the first frame on, so that the written mix starts with the run.
+void InstallSound(vanto::Runtime& runtime, const std::shared_ptr<PlayerWindow>& window, const PlayerOptions& options) {
+    if (!window && options.audioOut.empty()) return;
+    vanto::audio::AudioService::Options ao;
+    ao.wavPath = options.audioOut;
+    if (window) ao.device = MakeSdlAudioDevice();
+    vanto::audio::AudioService::Install(runtime.engine(), std::move(ao));
+}
+
+// The terminal's progress bar and notices, and the window with the script errors shown on it.
+void InstallFaces(vanto::Runtime& runtime, const std::shared_ptr<PlayerWindow>& window, const PlayerOptions& options,
+                  PlayerSession& session) {
     runtime.engine().AddService(std::make_shared<TerminalService>(options.autoClick));
-    if (window) {
-        runtime.engine().AddService(window);
-        // A script error stays on the game until the next successful reload.
-        session.showErrorOverlay = [w = window.get()](const std::string& text) { w->SetErrorOverlay(text); };
-        session.clearErrorOverlay = [w = window.get()] { w->ClearErrorOverlay(); };
-    }
-    if (int code = session.Attach(runtime.engine(), options)) return code;
+    if (!window) return;
+    runtime.engine().AddService(window);
+    // A script error stays on the game until the next successful reload.
+    session.showErrorOverlay = [w = window.get()](const std::string& text) { w->SetErrorOverlay(text); };
+    session.clearErrorOverlay = [w = window.get()] { w->ClearErrorOverlay(); };
+}
+
+// --screenshot-frame and --click: objects of their own that live through scene loads.
+ScreenshotAtFrame* AddScriptedInput(const PlayerOptions& options) {
     ScreenshotAtFrame* shot = nullptr;
     if (!options.screenshotFile.empty() && options.screenshotFrame > 0) {
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshot");
@@ -216,8 +213,12 @@ int RunPlayer(const PlayerOptions& given) {
         vanto::Object::DontDestroyOnLoad(go);
         go->AddComponent<ClickWhenClickable>()->point = {options.click->first, options.click->second};
     }
-    auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
-    if (auto* sound = runtime.engine().GetService<vanto::audio::AudioService>(); sound && !options.audioOut.empty()) {
+    return shot;
+}
+
+// What the run leaves behind: the sound mix closed and told of, the end-of-run screenshot.
+void WriteRunOutputs(vanto::Engine& engine, const PlayerOptions& options, ScreenshotAtFrame* shot) {
+    if (auto* sound = engine.GetService<vanto::audio::AudioService>(); sound && !options.audioOut.empty()) {
         sound->Close();
         std::printf("zelua-player: sound mix of %.3f s written to %s\n", sound->time(), options.audioOut.c_str());
         std::fflush(stdout);
@@ -229,10 +230,10 @@ int RunPlayer(const PlayerOptions& given) {
             std::fprintf(stderr, "zelua-player: the run ended before frame %d; no screenshot written\n",
                          options.screenshotFrame);
     }
-    vanto::android::AndroidPlayer::set_currentActivity(nullptr);
-    if (activity->restartRequested()) return kRestartExitCode;
-    session.Finish();
-    // The one place the exit status is decided: a quit carries its own (--strict quits with its code).
+}
+
+// The one place the exit status is decided: a quit carries its own (--strict quits with its code).
+int ExitCodeOf(vanto::Engine::RunResult result) {
     switch (result) {
         case vanto::Engine::RunResult::Timeout:
             return 3;
@@ -242,6 +243,43 @@ int RunPlayer(const PlayerOptions& given) {
             return 0;
     }
     return 0;
+}
+
+}  // namespace
+
+int RunPlayer(const PlayerOptions& given) {
+    // Before anything else runs: a window that cannot open ends the run at once.
+    if (given.window && !DisplayAvailable()) throw PlayerError(2, kNoDisplayMessage);
+    PlayerOptions options = given;
+    PlayerSession session;
+    session.Prepare(options);
+    PrepareFolders(options);
+    const std::string streaming = SetApplicationPaths(options);
+    LoadSettings(options, streaming);
+    session.InstallConsole(options);
+    session.ReportWritableData();
+    OpenOutputFiles(options);
+    std::shared_ptr<PlayerWindow> window;
+    if (options.window) window = OpenWindow(options, !given.devGame.empty(), streaming);
+
+    zelua::launch::InstallFrameworkServices();
+    vanto::RuntimeOptions ro;
+    ro.clock = std::make_unique<vanto::RealClock>();
+    ro.firstScene = "Launch";
+    vanto::Runtime runtime(std::move(ro));
+    zelua::launch::RegisterLaunchScene(runtime.engine(), "Launch");
+    InstallSound(runtime, window, options);
+    auto activity = std::make_shared<DesktopActivity>();
+    vanto::android::AndroidPlayer::set_currentActivity(activity);
+    InstallFaces(runtime, window, options, session);
+    session.Attach(runtime.engine(), options);
+    ScreenshotAtFrame* shot = AddScriptedInput(options);
+    const auto result = runtime.engine().Run(options.maxFrames, options.timeoutSeconds, options.fps);
+    WriteRunOutputs(runtime.engine(), options, shot);
+    vanto::android::AndroidPlayer::set_currentActivity(nullptr);
+    if (activity->restartRequested()) return kRestartExitCode;
+    session.Finish();
+    return ExitCodeOf(result);
 }
 
 }  // namespace zelua::player

@@ -49,12 +49,10 @@ constexpr const char* kLockFileName = "zelua-player.lock";
 
 // ListBindings: print the full name of every type scripts reach and exit. LuaAnnotations: write the
 // annotation files into outputPath. LuaApiDoc: write the generated part of the API document outputPath.
-enum class ParseResult { Ok, Help, ListBindings, LuaAnnotations, LuaApiDoc, Error };
+enum class ParseResult { Ok, Help, ListBindings, LuaAnnotations, LuaApiDoc };
 
-ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
+// Throws PlayerUsageError for a command line that cannot be run.
+ParseResult ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out);
 std::string PlayerUsage();
-
-// Prints `message` as the player's error on standard error and returns `code`, the exit status.
-int Fail(int code, const std::string& message);
 
 }  // namespace zelua::player

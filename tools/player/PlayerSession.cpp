@@ -10,6 +10,7 @@
 #include "player/Console.h"
 #include "player/ConsoleLog.h"
 #include "player/LiveReload.h"
+#include "player/PlayerError.h"
 #include "player/Profile.h"
 #include "player/Screenshots.h"
 #include "vanto/core/Application.h"
@@ -37,24 +38,19 @@ std::optional<std::string> ReadText(const fs::path& path) {
 }
 
 // --fresh empties a folder: never one that holds the game, the home folder or the file system root.
-bool SafeToClear(const fs::path& dir, const std::vector<fs::path>& keep, std::string& why) {
+void CheckSafeToClear(const fs::path& dir, const std::vector<fs::path>& keep) {
     std::error_code ec;
     const fs::path target = fs::weakly_canonical(fs::absolute(dir), ec);
     const char* home = std::getenv("HOME");
-    if (target == target.root_path() || (home && *home && target == fs::weakly_canonical(home, ec))) {
-        why = "refusing to clear " + target.string();
-        return false;
-    }
+    if (target == target.root_path() || (home && *home && target == fs::weakly_canonical(home, ec)))
+        throw PlayerError(2, "refusing to clear " + target.string());
     for (const fs::path& k : keep) {
         if (k.empty()) continue;
         const fs::path inner = fs::weakly_canonical(fs::absolute(k), ec);
         const auto rel = inner.lexically_relative(target);
-        if (!rel.empty() && *rel.begin() != "..") {
-            why = "refusing to clear " + target.string() + ": it holds " + inner.string();
-            return false;
-        }
+        if (!rel.empty() && *rel.begin() != "..")
+            throw PlayerError(2, "refusing to clear " + target.string() + ": it holds " + inner.string());
     }
-    return true;
 }
 
 // A compile error of the check ("Lua/App/Shop.lua:4: ...") as the runtime words it: chunks are named
@@ -74,7 +70,7 @@ bool IsSavedPreferences(const fs::path& entry) {
 }
 
 // Empties `dir` but for the saved preferences (all of it with `all`).
-bool ClearWritableData(const fs::path& dir, bool all, std::string& error) {
+void ClearWritableData(const fs::path& dir, bool all) {
     std::error_code ec;
     if (all || !fs::is_directory(dir, ec)) {
         fs::remove_all(dir, ec);
@@ -85,8 +81,7 @@ bool ClearWritableData(const fs::path& dir, bool all, std::string& error) {
             if (ec) break;
         }
     }
-    if (ec) error = "cannot clear " + dir.string() + ": " + ec.message();
-    return !ec;
+    if (ec) throw PlayerError(2, "cannot clear " + dir.string() + ": " + ec.message());
 }
 
 // A development run without an update server runs the folder: resources an earlier run with one
@@ -137,11 +132,9 @@ private:
 PlayerSession::PlayerSession() : strict_(std::make_shared<StrictTrip>()) {}
 PlayerSession::~PlayerSession() = default;
 
-int PlayerSession::Prepare(PlayerOptions& options) {
+void PlayerSession::Prepare(PlayerOptions& options) {
     if (!options.devGame.empty()) {
-        DevGame game;
-        std::string error;
-        if (!ResolveDevGame(options, game, error)) return Fail(2, error);
+        const DevGame game = ResolveDevGame(options);
         // What would fail later, said once before the run; --strict ends the run on it.
         const auto checked = pack::Check({game.packageDir, game.updateHost.has_value(), game.rulesFile});
         for (const auto& finding : checked.findings) {
@@ -150,10 +143,14 @@ int PlayerSession::Prepare(PlayerOptions& options) {
             if (auto told = AsTheRuntimeSaysIt(finding.text)) alreadyReported_.push_back(*told);
         }
         if (options.strict && checked.HasErrors())
-            return Fail(kStrictExitCode,
-                        "the game folder has problems (above); --strict ends the run before the game starts");
-        if (!BuildDevGame(game, error) || !StageDevGame(game, error))
-            return Fail(1, "the game folder " + game.gameDir + " does not build: " + error);
+            throw PlayerError(kStrictExitCode,
+                              "the game folder has problems (above); --strict ends the run before the game starts");
+        try {
+            BuildDevGame(game);
+            StageDevGame(game);
+        } catch (const PlayerError& e) {
+            throw PlayerError(1, "the game folder " + game.gameDir + " does not build: " + e.what());
+        }
         std::printf("zelua-player: running %s from its folder (channel %s%s); saved changes are reloaded\n",
                     game.gameDir.c_str(), game.channel.c_str(),
                     game.updateHost ? (", update server " + *game.updateHost).c_str() : ", no update flow");
@@ -164,14 +161,11 @@ int PlayerSession::Prepare(PlayerOptions& options) {
         dev_ = game;
     }
     if (options.fresh) {
-        std::string why;
         const std::vector<fs::path> keep = {options.streamingAssets, options.devGame, fs::current_path()};
-        if (!SafeToClear(options.persistentData, keep, why)) return Fail(2, why);
-        std::string error;
-        if (!ClearWritableData(options.persistentData, options.freshAll, error)) return Fail(2, error);
+        CheckSafeToClear(options.persistentData, keep);
+        ClearWritableData(options.persistentData, options.freshAll);
     }
     if (dev_ && !dev_->updateHost) SetAsideDownloads(options.persistentData, options.streamingAssets);
-    return 0;
 }
 
 void PlayerSession::ReportWritableData() {
@@ -212,7 +206,7 @@ void PlayerSession::InstallConsole(const PlayerOptions& options) {
     vanto::Debug::AddSink(console_);
 }
 
-int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
+void PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
     if (dev_) {
         // A development run skips the update flow unless it is pointed at an update server.
         if (!dev_->updateHost) NSGameConfig::GameConfig::set_m_bHotUpdate(false);
@@ -230,7 +224,7 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
     }
     if (!options.profileFile.empty()) {
         profile_ = std::make_unique<ProfileWriter>(options.profileFile);
-        if (!profile_->ok()) return Fail(2, "cannot write the profile " + options.profileFile);
+        if (!profile_->ok()) throw PlayerError(2, "cannot write the profile " + options.profileFile);
     }
     if (console_) vanto::Engine::Current()->AddService(std::make_shared<ConsoleFrames>(console_));
     if (options.console) vanto::Engine::Current()->AddService(std::make_shared<LuaConsole>());
@@ -238,14 +232,13 @@ int PlayerSession::Attach(vanto::Engine&, const PlayerOptions& options) {
         std::error_code ec;
         fs::create_directories(options.screenshotDir, ec);
         if (!fs::is_directory(options.screenshotDir, ec))
-            return Fail(2, "cannot create the screenshot folder " + options.screenshotDir);
+            throw PlayerError(2, "cannot create the screenshot folder " + options.screenshotDir);
         vanto::GameObject* go = vanto::GameObject::Create("ZeluaPlayerScreenshots");
         vanto::Object::DontDestroyOnLoad(go);
         auto* shots = go->AddComponent<ScreenshotEvery>();
         shots->every = options.screenshotEvery;
         shots->dir = options.screenshotDir;
     }
-    return 0;
 }
 
 void PlayerSession::Finish() {

@@ -28,17 +28,17 @@ public:
     ~PlayerSession();
 
     // Before anything else: builds a --dev game and points `options` at its staged resources and
-    // writable data, and clears the writable data for --fresh. 0, or the exit code to end with (the
-    // message is printed).
-    int Prepare(PlayerOptions& options);
+    // writable data, and clears the writable data for --fresh. Throws PlayerError when the run
+    // cannot start.
+    void Prepare(PlayerOptions& options);
     // With the engine's application paths set: the one-line notice when the writable data holds newer
     // resources than the packaged ones (they are what the run uses).
     void ReportWritableData();
     // Installs the console's log sink (instead of a plain copy of every line).
     void InstallConsole(const PlayerOptions& options);
     // With the engine made: the live reload, the profile, the Lua console, the numbered screenshots.
-    // 0, or the exit code to end with.
-    int Attach(vanto::Engine& engine, const PlayerOptions& options);
+    // Throws PlayerError when one of them cannot be had.
+    void Attach(vanto::Engine& engine, const PlayerOptions& options);
     // After the run (the engine still there): flushes what the run wrote.
     void Finish();
 

@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "player/PlayerError.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerOptions.h"
 #include "vanto/script/Registry.h"
 #include "zelua/launch/LaunchScene.h"
 #include "zelua/lua/ScriptAuthorFiles.h"
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    zelua::player::PlayerOptions options;
-    std::string error;
-    switch (zelua::player::ParsePlayerOptions(args, options, error)) {
+namespace {
+
+// The runs that only write something about the player and end.
+int RunInfo(zelua::player::ParseResult what, const zelua::player::PlayerOptions& options) {
+    switch (what) {
         case zelua::player::ParseResult::Help:
             std::fputs(zelua::player::PlayerUsage().c_str(), stdout);
             return 0;
@@ -36,10 +37,8 @@ int main(int argc, char** argv) {
             const std::string dir = std::filesystem::absolute(options.outputPath).lexically_normal().string();
             for (const auto& [name, text] : zelua::lua::ScriptAuthorFiles(dir)) {
                 std::ofstream out(std::filesystem::path(options.outputPath) / name, std::ios::binary);
-                if (!(out << text)) {
-                    std::fprintf(stderr, "zelua-player: cannot write %s/%s\n", options.outputPath.c_str(), name.c_str());
-                    return 1;
-                }
+                if (!(out << text))
+                    throw zelua::player::PlayerError(1, "cannot write " + options.outputPath + "/" + name);
             }
             return 0;
         }
@@ -49,19 +48,20 @@ int main(int argc, char** argv) {
             std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             doc = vanto::script::SpliceGenerated(doc, vanto::script::Registry::Instance().ApiReference());
             std::ofstream out(options.outputPath, std::ios::binary | std::ios::trunc);
-            if (!(out << doc)) {
-                std::fprintf(stderr, "zelua-player: cannot write %s\n", options.outputPath.c_str());
-                return 1;
-            }
+            if (!(out << doc)) throw zelua::player::PlayerError(1, "cannot write " + options.outputPath);
             return 0;
         }
-        case zelua::player::ParseResult::Error:
-            std::fprintf(stderr, "zelua-player: %s\n\n%s", error.c_str(), zelua::player::PlayerUsage().c_str());
-            return 2;
         case zelua::player::ParseResult::Ok:
             break;
     }
-    int code = zelua::player::RunPlayer(options);
+    return 0;
+}
+
+int Run(char** argv, const std::vector<std::string>& args) {
+    zelua::player::PlayerOptions options;
+    const zelua::player::ParseResult what = zelua::player::ParsePlayerOptions(args, options);
+    if (what != zelua::player::ParseResult::Ok) return RunInfo(what, options);
+    const int code = zelua::player::RunPlayer(options);
     if (code == zelua::player::kRestartExitCode) {
         // The game asked for a restart: the same program with the same arguments, from a fresh process.
         std::fflush(stdout);
@@ -70,4 +70,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argv, std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const zelua::player::PlayerUsageError& e) {
+        std::fprintf(stderr, "zelua-player: %s\n\n%s", e.what(), zelua::player::PlayerUsage().c_str());
+        return e.exitCode();
+    } catch (const zelua::player::PlayerError& e) {
+        std::fprintf(stderr, "zelua-player: %s\n", e.what());
+        return e.exitCode();
+    }
 }

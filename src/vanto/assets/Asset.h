@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vanto/base/Result.h"
 #include "vanto/core/Object.h"
 
 namespace vanto {
@@ -29,9 +30,9 @@ std::optional<AssetType> ParseAssetType(std::string_view name);
 bool IsKnownAssetType(uint8_t value);
 
 class Asset;
-// Makes the asset of a type whose decoder lives in a module above this one (sound clips); null with
-// `error` set when the bytes do not decode.
-using AssetDecoder = std::shared_ptr<Asset> (*)(std::string name, std::vector<uint8_t>& bytes, std::string& error);
+// Makes the asset of a type whose decoder lives in a module above this one (sound clips); fails when
+// the bytes do not decode.
+using AssetDecoder = Result<std::shared_ptr<Asset>> (*)(std::string name, std::vector<uint8_t>& bytes);
 void RegisterAssetDecoder(AssetType type, AssetDecoder decoder);
 AssetDecoder FindAssetDecoder(AssetType type);
 
@@ -49,21 +50,7 @@ class Asset : public Object {
     AssetType type_;
 };
 
-class TextAsset : public Asset {
-  public:
-    TextAsset(std::string name, std::vector<uint8_t> bytes)
-        : Asset(std::move(name), AssetType::Text), bytes_(std::move(bytes)) {}
-    static std::shared_ptr<TextAsset> Create(std::string name, std::string_view text);
-
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    // The bytes as they stand (UTF-8 is not checked).
-    std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
-
-  protected:
-    void ReleaseData() override { std::vector<uint8_t>().swap(bytes_); }
-
-  private:
-    std::vector<uint8_t> bytes_;
-};
-
 }  // namespace vanto
+
+// Most users of assets read text ones too.
+#include "vanto/assets/TextAsset.h"

@@ -9,14 +9,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/assets/GameObjectTemplate.h"
-#include "vanto/assets/Texture.h"
-#include "vanto/core/Engine.h"
+#include "vanto/assets/Sprite.h"
+#include "vanto/assets/SpriteDesc.h"
+#include "vanto/assets/Texture2D.h"
 #include "vanto/core/Log.h"
 
 namespace vanto {
@@ -30,39 +28,6 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 uint64_t ReadU64(const uint8_t* p) {
     return uint64_t(ReadU32(p)) | uint64_t(ReadU32(p + 4)) << 32;
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-void PutU64(std::vector<uint8_t>& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (size > 0) {
-        uInt chunk = size > (1u << 30) ? (1u << 30) : uInt(size);
-        crc = crc32(crc, data, chunk);
-        data += chunk;
-        size -= chunk;
-    }
-    return uint32_t(crc);
-}
-
-int CurrentFrame() {
-    Engine* e = Engine::Current();
-    return e ? e->frameCount() : -1;
-}
-
-// Done once a frame has ended after creation; at once without an engine.
-bool FrameHasPassed(int createdFrame) {
-    Engine* e = Engine::Current();
-    return !e || createdFrame < 0 || e->frameCount() > createdFrame;
 }
 
 }  // namespace
@@ -124,13 +89,31 @@ class MemorySource : public AssetBundle::Source {
     std::vector<uint8_t> bytes_;
 };
 
-std::shared_ptr<AssetBundle> Refuse(const std::string& label, const std::string& why, std::string* reason) {
+Failure Refuse(const std::string& label, const std::string& why) {
     Debug::LogError("AssetBundle: cannot open " + label + ": " + why);
-    if (reason) *reason = why;
-    return nullptr;
+    return Fail(why);
+}
+
+template <class T>
+Result<std::shared_ptr<Asset>> AsAsset(Result<std::shared_ptr<T>> decoded) {
+    if (!decoded) return Fail(decoded.reason());
+    return std::shared_ptr<Asset>(std::move(*decoded));
 }
 
 }  // namespace
+
+uint32_t BundleTableCrc(std::span<const uint8_t> table) {
+    const uint8_t* data = table.data();
+    size_t size = table.size();
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        uInt chunk = size > (1u << 30) ? (1u << 30) : uInt(size);
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return uint32_t(crc);
+}
 
 bool HasPlainBundleSignature(std::span<const uint8_t> bytes) {
     return bytes.size() >= kPlainBundleSignatureLength &&
@@ -140,83 +123,79 @@ bool HasPlainBundleSignature(std::span<const uint8_t> bytes) {
 AssetBundle::AssetBundle(std::string name) : Object(std::move(name)) {}
 AssetBundle::~AssetBundle() = default;
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* reason) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Refuse(path, std::string("cannot read the file: ") + std::strerror(errno), reason);
+    if (fd < 0) return Refuse(path, std::string("cannot read the file: ") + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Refuse(path, "not a regular file", reason);
+        return Refuse(path, "not a regular file");
     }
-    return Open(path, std::make_unique<FileSource>(fd, uint64_t(st.st_size)), reason);
+    return Open(path, std::make_unique<FileSource>(fd, uint64_t(st.st_size)));
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string* reason) {
-    return Open("<memory>", std::make_unique<MemorySource>(std::move(bytes)), reason);
+Result<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes) {
+    return Open("<memory>", std::make_unique<MemorySource>(std::move(bytes)));
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_ptr<Source> source,
-                                               std::string* reason) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::Open(std::string label, std::unique_ptr<Source> source) {
     const uint64_t size = source->size();
     uint8_t head[kBundleHeaderSize];
     size_t headLen = size < kBundleHeaderSize ? size_t(size) : kBundleHeaderSize;
-    if (!source->Read(0, head, headLen)) return Refuse(label, "read error", reason);
+    if (!source->Read(0, head, headLen)) return Refuse(label, "read error");
     if (!HasPlainBundleSignature({head, headLen}))
-        return Refuse(label, "not an asset bundle (no bundle signature)", reason);
-    if (headLen < kBundleHeaderSize) return Refuse(label, "truncated header", reason);
+        return Refuse(label, "not an asset bundle (no bundle signature)");
+    if (headLen < kBundleHeaderSize) return Refuse(label, "truncated header");
     if (head[7] != kBundleFormatVersion)
-        return Refuse(label, "unsupported bundle format version " + std::to_string(head[7]), reason);
+        return Refuse(label, "unsupported bundle format version " + std::to_string(head[7]));
     const uint32_t count = ReadU32(head + 8);
     const uint32_t tableSize = ReadU32(head + 12);
     const uint32_t tableCrc = ReadU32(head + 16);
     const uint64_t dataSize = ReadU64(head + 20);
     if (uint64_t(count) * kMinEntrySize > tableSize)
-        return Refuse(label, "asset table size does not fit its count", reason);
-    if (kBundleHeaderSize + uint64_t(tableSize) > size) return Refuse(label, "truncated asset table", reason);
+        return Refuse(label, "asset table size does not fit its count");
+    if (kBundleHeaderSize + uint64_t(tableSize) > size) return Refuse(label, "truncated asset table");
     const uint64_t dataStart = kBundleHeaderSize + uint64_t(tableSize);
     if (dataSize != size - dataStart) {
         return Refuse(label,
                       dataSize > size - dataStart ? "truncated data: " + std::to_string(size - dataStart) +
                                                         " of " + std::to_string(dataSize) + " bytes"
-                                                  : "unexpected bytes after the data",
-                      reason);
+                                                  : "unexpected bytes after the data");
     }
     auto tableBytes = std::make_unique_for_overwrite<uint8_t[]>(tableSize ? tableSize : 1);
     const std::span<const uint8_t> table(tableBytes.get(), tableSize);
     if (tableSize && !source->Read(kBundleHeaderSize, tableBytes.get(), tableSize))
-        return Refuse(label, "read error", reason);
-    if (Crc32(table.data(), table.size()) != tableCrc)
-        return Refuse(label, "asset table checksum mismatch", reason);
+        return Refuse(label, "read error");
+    if (BundleTableCrc(table) != tableCrc)
+        return Refuse(label, "asset table checksum mismatch");
 
     std::vector<TableEntry> entries;
     entries.reserve(count);
     size_t pos = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (table.size() - pos < kMinEntrySize)
-            return Refuse(label, "asset table entry out of bounds", reason);
+            return Refuse(label, "asset table entry out of bounds");
         size_t len = size_t(table[pos]) | size_t(table[pos + 1]) << 8;
         pos += 2;
         if (len == 0 || table.size() - pos < len + 17)
-            return Refuse(label, "asset table entry out of bounds", reason);
+            return Refuse(label, "asset table entry out of bounds");
         TableEntry e;
         e.path = std::string_view(reinterpret_cast<const char*>(table.data() + pos), len);
         pos += len;
         uint8_t type = table[pos++];
         if (!IsKnownAssetType(type))
-            return Refuse(label, "unknown asset type " + std::to_string(type) + " of " + std::string(e.path),
-                          reason);
+            return Refuse(label, "unknown asset type " + std::to_string(type) + " of " + std::string(e.path));
         e.type = AssetType(type);
         e.offset = ReadU64(table.data() + pos);
         e.size = ReadU64(table.data() + pos + 8);
         pos += 16;
         if (e.offset > dataSize || e.size > dataSize - e.offset)
-            return Refuse(label, "asset " + std::string(e.path) + " lies outside the data", reason);
+            return Refuse(label, "asset " + std::string(e.path) + " lies outside the data");
         if (!entries.empty() && !(entries.back().path < e.path))
-            return Refuse(label, "asset table not in order or with a repeated path: " + std::string(e.path),
-                          reason);
+            return Refuse(label, "asset table not in order or with a repeated path: " + std::string(e.path));
         entries.push_back(e);
     }
-    if (pos != table.size()) return Refuse(label, "asset table has unused bytes", reason);
+    if (pos != table.size()) return Refuse(label, "asset table has unused bytes");
 
     std::shared_ptr<AssetBundle> bundle(new AssetBundle(std::move(label)));
     bundle->source_ = std::move(source);
@@ -228,11 +207,11 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::string label, std::unique_pt
 }
 
 std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
-    return std::make_shared<BundleLoadRequest>(LoadFromFile(path));
+    return std::make_shared<BundleLoadRequest>(LoadFromFile(path).value_or(nullptr));
 }
 
 std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
-    return std::make_shared<BundleLoadRequest>(LoadFromMemory(std::move(bytes)));
+    return std::make_shared<BundleLoadRequest>(LoadFromMemory(std::move(bytes)).value_or(nullptr));
 }
 
 const AssetBundle::TableEntry* AssetBundle::FindEntry(std::string_view name) const {
@@ -286,43 +265,37 @@ std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
         Debug::LogError("AssetBundle: " + name() + ": read error on " + std::string(entry.path));
         return nullptr;
     }
-    std::string error;
-    std::shared_ptr<Asset> asset;
+    auto asset = Decode(entry, bytes);
+    if (!asset) {
+        Debug::LogError("AssetBundle: " + name() + ": cannot load " + std::string(entry.path) + " (" +
+                        AssetTypeName(entry.type) + "): " + asset.reason());
+        return nullptr;
+    }
+    return std::move(*asset);
+}
+
+Result<std::shared_ptr<Asset>> AssetBundle::Decode(const TableEntry& entry, std::vector<uint8_t>& bytes) {
+    std::string path(entry.path);
     switch (entry.type) {
         case AssetType::Text:
-            asset = std::make_shared<TextAsset>(std::string(entry.path), std::move(bytes));
-            break;
+            return std::shared_ptr<Asset>(std::make_shared<TextAsset>(std::move(path), std::move(bytes)));
         case AssetType::Template:
-            asset = GameObjectTemplate::Parse(
-                std::string(entry.path),
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
-            break;
+            return AsAsset(GameObjectTemplate::Parse(
+                std::move(path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
         case AssetType::Texture:
-            asset = Texture2D::Decode(std::string(entry.path), bytes, &error);
-            break;
+            return AsAsset(Texture2D::Decode(std::move(path), bytes));
         case AssetType::Sprite:
-            asset = DecodeSpriteAsset(std::string(entry.path), bytes, &error, [this](const std::string& page) {
+            return AsAsset(DecodeSpriteAsset(std::move(path), bytes, [this](const std::string& page) {
                 return std::dynamic_pointer_cast<Texture2D>(LoadAsset(page, AssetType::Texture));
-            });
-            break;
+            }));
         case AssetType::Manifest:
-            asset = AssetBundleManifest::Decode(std::string(entry.path), std::span(bytes.data(), entry.size), &error,
-                                                true);
-            break;
+            return AsAsset(AssetBundleManifest::Decode(std::move(path), std::span(bytes.data(), entry.size), true));
         case AssetType::Font:
-            asset = Font::Decode(std::string(entry.path), std::move(bytes), &error);
-            break;
+            return AsAsset(Font::Decode(std::move(path), std::move(bytes)));
         default:
-            if (auto decode = FindAssetDecoder(entry.type))
-                asset = decode(std::string(entry.path), bytes, error);
-            else
-                error = "this program cannot decode that type";
-            break;
+            if (auto decode = FindAssetDecoder(entry.type)) return decode(std::move(path), bytes);
+            return Fail("this program cannot decode that type");
     }
-    if (!asset)
-        Debug::LogError("AssetBundle: " + name() + ": cannot load " + std::string(entry.path) + " (" +
-                        AssetTypeName(entry.type) + "): " + error);
-    return asset;
 }
 
 std::shared_ptr<AssetLoadRequest> AssetBundle::LoadAssetAsync(std::string_view name) {
@@ -368,128 +341,6 @@ void AssetBundle::DestroyNow() {
     Unload(false);
     destroyed_ = true;
     pendingDestroy_ = false;
-}
-
-// ---- async operations ----
-
-BundleLoadRequest::BundleLoadRequest(std::shared_ptr<AssetBundle> bundle)
-    : bundle_(std::move(bundle)), readyFrame_(CurrentFrame()) {}
-bool BundleLoadRequest::IsDone() const {
-    return FrameHasPassed(readyFrame_);
-}
-
-AssetLoadRequest::AssetLoadRequest(std::shared_ptr<Asset> asset)
-    : asset_(std::move(asset)), readyFrame_(CurrentFrame()) {}
-bool AssetLoadRequest::IsDone() const {
-    return FrameHasPassed(readyFrame_);
-}
-
-// ---- writer ----
-
-void BundleWriter::Add(std::string path, AssetType type, std::vector<uint8_t> bytes) {
-    if (path.empty()) throw std::invalid_argument("bundle asset path is empty");
-    if (path.size() > 0xFFFF)
-        throw std::invalid_argument("bundle asset path too long: " + path.substr(0, 64));
-    if (assets_.count(path)) throw std::invalid_argument("bundle asset added twice: " + path);
-    assets_.emplace(std::move(path), Item{type, std::move(bytes)});
-}
-
-void BundleWriter::AddText(std::string path, std::string_view text) {
-    Add(std::move(path), AssetType::Text, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-void BundleWriter::AddFile(std::string path, AssetType type, std::string file, uint64_t size) {
-    if (file.empty()) throw std::invalid_argument("bundle asset file name is empty");
-    Add(path, type, {});
-    Item& item = assets_.at(path);
-    item.file = std::move(file);
-    item.size = size;
-}
-
-void BundleWriter::Write(const std::function<void(std::span<const uint8_t>)>& sink) const {
-    std::vector<uint8_t> table;
-    uint64_t offset = 0;
-    for (auto& [path, item] : assets_) {
-        const uint64_t size = item.file.empty() ? item.bytes.size() : item.size;
-        PutU16(table, uint16_t(path.size()));
-        table.insert(table.end(), path.begin(), path.end());
-        table.push_back(uint8_t(item.type));
-        PutU64(table, offset);
-        PutU64(table, size);
-        offset += size;
-    }
-    if (table.size() > 0xFFFFFFFFull) throw std::length_error("bundle asset table too large");
-    std::vector<uint8_t> head;
-    head.insert(head.end(), kPlainBundleSignature, kPlainBundleSignature + kPlainBundleSignatureLength);
-    head.push_back(kBundleFormatVersion);
-    PutU32(head, uint32_t(assets_.size()));
-    PutU32(head, uint32_t(table.size()));
-    PutU32(head, Crc32(table.data(), table.size()));
-    PutU64(head, offset);
-    sink(head);
-    for (size_t at = 0; at < table.size(); at += kWriteChunk)
-        sink(std::span(table).subspan(at, std::min(kWriteChunk, table.size() - at)));
-    std::vector<uint8_t> buffer;
-    for (auto& [path, item] : assets_) {
-        if (item.file.empty()) {
-            for (size_t at = 0; at < item.bytes.size(); at += kWriteChunk)
-                sink(std::span(item.bytes).subspan(at, std::min(kWriteChunk, item.bytes.size() - at)));
-            continue;
-        }
-        std::ifstream in(item.file, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read \"" + item.file + "\"");
-        buffer.resize(kWriteChunk);
-        uint64_t left = item.size;
-        while (left > 0) {
-            const size_t want = size_t(std::min<uint64_t>(left, kWriteChunk));
-            in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(want));
-            if (size_t(in.gcount()) != want) throw std::runtime_error("\"" + item.file + "\" got shorter while it was read");
-            sink(std::span(buffer.data(), want));
-            left -= want;
-        }
-        if (in.peek() != std::char_traits<char>::eof())
-            throw std::runtime_error("\"" + item.file + "\" got longer while it was read");
-    }
-}
-
-std::vector<uint8_t> BundleWriter::ToBytes() const {
-    std::vector<uint8_t> out;
-    Write([&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
-    return out;
-}
-
-bool BundleWriter::WriteFile(const std::string& path) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    {
-        // Streamed, so that a bundle of large file sources is never held whole.
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        std::string failure;
-        try {
-            Write([&](std::span<const uint8_t> piece) {
-                f.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
-            });
-        } catch (const std::runtime_error& e) {
-            failure = e.what();
-        }
-        f.flush();
-        if (!f || !failure.empty()) {
-            Debug::LogError("BundleWriter: cannot write " + tmp + (failure.empty() ? "" : ": " + failure));
-            f.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        Debug::LogError("BundleWriter: cannot rename " + tmp + " to " + path + ": " + ec.message());
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace vanto

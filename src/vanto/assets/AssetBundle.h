@@ -15,7 +15,6 @@
 // Opening reads the header and the table only; an asset's bytes are read when it is loaded. The same
 // assets always give the same bytes (sorted, no time stamps).
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -24,7 +23,7 @@
 #include <vector>
 
 #include "vanto/assets/Asset.h"
-#include "vanto/base/AsyncOperation.h"
+#include "vanto/base/Result.h"
 #include "vanto/core/Object.h"
 
 namespace vanto {
@@ -37,6 +36,8 @@ inline constexpr size_t kBundleHeaderSize = 28;
 
 // True when `bytes` starts with the plain-bundle signature.
 bool HasPlainBundleSignature(std::span<const uint8_t> bytes);
+// The checksum the header carries of the asset table.
+uint32_t BundleTableCrc(std::span<const uint8_t> table);
 
 class BundleLoadRequest;
 class AssetLoadRequest;
@@ -50,11 +51,10 @@ class AssetBundle : public Object {
         uint64_t size;
     };
 
-    // Header-only open. Null, with the reason in the engine log (and in `reason` when given), for a
-    // file that is missing or is not a well-formed bundle.
-    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* reason = nullptr);
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes,
-                                                       std::string* reason = nullptr);
+    // Header-only open. Fails, with the reason also in the engine log, for a file that is missing or
+    // is not a well-formed bundle.
+    static Result<std::shared_ptr<AssetBundle>> LoadFromFile(const std::string& path);
+    static Result<std::shared_ptr<AssetBundle>> LoadFromMemory(std::vector<uint8_t> bytes);
     // The same, observed done at the next frame (at once without a running engine).
     static std::shared_ptr<BundleLoadRequest> LoadFromFileAsync(const std::string& path);
     static std::shared_ptr<BundleLoadRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
@@ -95,10 +95,10 @@ class AssetBundle : public Object {
 
   private:
     explicit AssetBundle(std::string name);
-    static std::shared_ptr<AssetBundle> Open(std::string label, std::unique_ptr<Source> source,
-                                             std::string* reason);
+    static Result<std::shared_ptr<AssetBundle>> Open(std::string label, std::unique_ptr<Source> source);
     const TableEntry* FindEntry(std::string_view name) const;
     std::shared_ptr<Asset> Materialize(const TableEntry& entry);
+    Result<std::shared_ptr<Asset>> Decode(const TableEntry& entry, std::vector<uint8_t>& bytes);
     std::shared_ptr<Asset> SpriteOfTexture(const TableEntry& entry);
 
     std::unique_ptr<Source> source_;
@@ -112,55 +112,9 @@ class AssetBundle : public Object {
     std::map<std::string, std::weak_ptr<Asset>, std::less<>> spritesOfTextures_;
 };
 
-class BundleLoadRequest : public AsyncOperation {
-  public:
-    explicit BundleLoadRequest(std::shared_ptr<AssetBundle> bundle);
-    bool IsDone() const override;
-    // Null until done, and when the bytes were not a bundle.
-    std::shared_ptr<AssetBundle> assetBundle() const { return IsDone() ? bundle_ : nullptr; }
-
-  private:
-    std::shared_ptr<AssetBundle> bundle_;
-    int readyFrame_;
-};
-
-class AssetLoadRequest : public AsyncOperation {
-  public:
-    explicit AssetLoadRequest(std::shared_ptr<Asset> asset);
-    bool IsDone() const override;
-    std::shared_ptr<Asset> asset() const { return IsDone() ? asset_ : nullptr; }
-
-  private:
-    std::shared_ptr<Asset> asset_;
-    int readyFrame_;
-};
-
-// Builds bundle files. Add throws std::invalid_argument for an empty path, a path longer than 65535
-// bytes, or a path added twice.
-class BundleWriter {
-  public:
-    void Add(std::string path, AssetType type, std::vector<uint8_t> bytes);
-    void AddText(std::string path, std::string_view text);
-    // An asset read from `file` (of `size` bytes) only while the bundle is written, so that large
-    // files are never held whole. A file whose length differs by then makes the writing throw.
-    void AddFile(std::string path, AssetType type, std::string file, uint64_t size);
-    // The bundle file in order, in pieces of at most kWriteChunk bytes; throws std::runtime_error when
-    // a file source cannot be read.
-    static constexpr size_t kWriteChunk = size_t(1) << 20;
-    void Write(const std::function<void(std::span<const uint8_t>)>& sink) const;
-    std::vector<uint8_t> ToBytes() const;
-    // Written to a temporary file beside `path` and renamed into place; false (logged) on failure.
-    bool WriteFile(const std::string& path) const;
-    size_t size() const { return assets_.size(); }
-
-  private:
-    struct Item {
-        AssetType type;
-        std::vector<uint8_t> bytes;
-        std::string file;  // when set, the bytes are read from here
-        uint64_t size = 0;
-    };
-    std::map<std::string, Item> assets_;  // bytewise order
-};
-
 }  // namespace vanto
+
+// What a bundle hands out, and what builds one, come with it.
+#include "vanto/assets/AssetLoadRequest.h"
+#include "vanto/assets/BundleLoadRequest.h"
+#include "vanto/assets/BundleWriter.h"

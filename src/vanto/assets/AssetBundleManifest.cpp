@@ -1,6 +1,5 @@
 #include "vanto/assets/AssetBundleManifest.h"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -103,49 +102,128 @@ std::optional<size_t> AssetBundleManifest::NameIndex::Find(const std::vector<Ent
     }
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(std::string name,
-                                                                 std::span<const uint8_t> data,
-                                                                 std::string* error, bool padded) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AssetBundleManifest> {
-        if (error) *error = why;
-        return nullptr;
-    };
-    // The DOM parser validates the whole text (a truncated or damaged file is refused, not half read)
-    // and reads a large manifest several times faster than a general JSON library.
-    simdjson::dom::parser parser;
-    simdjson::dom::element doc;
-    if (parser.parse(reinterpret_cast<const char*>(data.data()), data.size(), !padded).get(doc) != simdjson::SUCCESS ||
-        !doc.is_object())
-        return fail("manifest is not a JSON object");
-    simdjson::dom::array bundles;
-    if (doc["AssetBundles"].get_array().get(bundles) != simdjson::SUCCESS)
-        return fail("manifest has no \"AssetBundles\" array");
-    std::vector<Entry> entries;
-    entries.reserve(bundles.size());
-    for (simdjson::dom::element b : bundles) {
-        std::string_view text;
-        if (!b.is_object() || b["Name"].get_string().get(text) != simdjson::SUCCESS)
-            return fail("manifest entry without a name");
-        Entry e;
-        e.name = std::string(text);
-        std::optional<Hash128> hash;
-        if (b["Hash"].get_string().get(text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
-        if (!hash) return fail("manifest entry " + e.name + " has no valid hash");
-        e.hash = *hash;
-        simdjson::dom::element deps;
-        if (b["Dependencies"].get(deps) == simdjson::SUCCESS) {
-            simdjson::dom::array list;
-            if (deps.get_array().get(list) != simdjson::SUCCESS)
-                return fail("manifest entry " + e.name + " has bad dependencies");
-            e.dependencies.reserve(list.size());
-            for (simdjson::dom::element d : list) {
-                if (d.get_string().get(text) != simdjson::SUCCESS)
-                    return fail("manifest entry " + e.name + " has bad dependencies");
-                e.dependencies.emplace_back(text);
+namespace {
+
+// Reads a value the manifest does not use all the way through, so that damage there is found too.
+bool ValidValue(simdjson::ondemand::value value, int depth) {
+    if (depth > 64) return false;
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS) return false;
+    switch (type) {
+        case simdjson::ondemand::json_type::object: {
+            simdjson::ondemand::object object;
+            if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+            for (auto field : object) {
+                std::string_view key;
+                simdjson::ondemand::value inner;
+                if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(inner) != simdjson::SUCCESS ||
+                    !ValidValue(inner, depth + 1))
+                    return false;
             }
+            return true;
         }
-        entries.push_back(std::move(e));
+        case simdjson::ondemand::json_type::array: {
+            simdjson::ondemand::array array;
+            if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+            for (auto element : array) {
+                simdjson::ondemand::value inner;
+                if (element.get(inner) != simdjson::SUCCESS || !ValidValue(inner, depth + 1)) return false;
+            }
+            return true;
+        }
+        case simdjson::ondemand::json_type::string: return value.get_string().error() == simdjson::SUCCESS;
+        case simdjson::ondemand::json_type::number: return value.get_number().error() == simdjson::SUCCESS;
+        case simdjson::ondemand::json_type::boolean: return value.get_bool().error() == simdjson::SUCCESS;
+        case simdjson::ondemand::json_type::null: return value.is_null().value_unsafe();
     }
+    return false;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(std::string name,
+                                                                         std::span<const uint8_t> data, bool padded) {
+    auto fail = [](const std::string& why) { return Fail(why); };
+    // Read in one pass over the text (no tree of the whole document: a large manifest's tree would take
+    // several times the text's size); a truncated or damaged file is refused, not half read.
+    simdjson::padded_string copy;
+    simdjson::padded_string_view input;
+    if (padded) {
+        input = simdjson::padded_string_view(reinterpret_cast<const char*>(data.data()), data.size(),
+                                             data.size() + simdjson::SIMDJSON_PADDING);
+    } else {
+        copy = simdjson::padded_string(reinterpret_cast<const char*>(data.data()), data.size());
+        input = copy;
+    }
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document doc;
+    simdjson::ondemand::object root;
+    if (parser.iterate(input).get(doc) != simdjson::SUCCESS || doc.get_object().get(root) != simdjson::SUCCESS)
+        return fail("manifest is not a JSON object");
+    std::vector<Entry> entries;
+    bool listed = false;
+    for (auto field : root) {
+        std::string_view key;
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS) return fail("manifest is not a JSON object");
+        if (key != "AssetBundles" || listed) {
+            // The first list counts; other values are read through all the same.
+            simdjson::ondemand::value other;
+            if (field.value().get(other) != simdjson::SUCCESS || !ValidValue(other, 0))
+                return fail("manifest is not a JSON object");
+            continue;
+        }
+        simdjson::ondemand::array bundles;
+        if (field.value().get_array().get(bundles) != simdjson::SUCCESS)
+            return fail("manifest has no \"AssetBundles\" array");
+        listed = true;
+        for (auto item : bundles) {
+            simdjson::ondemand::object b;
+            if (item.get_object().get(b) != simdjson::SUCCESS) return fail("manifest entry without a name");
+            Entry e;
+            std::optional<Hash128> hash;
+            bool named = false, hashed = false, listedDependencies = false, badDependencies = false;
+            for (auto member : b) {
+                std::string_view name, text;
+                if (member.unescaped_key().get(name) != simdjson::SUCCESS) return fail("manifest is not a JSON object");
+                if (name == "Name" && !named) {
+                    if (member.value().get_string().get(text) != simdjson::SUCCESS)
+                        return fail("manifest entry without a name");
+                    e.name = std::string(text);
+                    named = true;
+                } else if (name == "Hash" && !hashed) {
+                    hashed = true;
+                    if (member.value().get_string().get(text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
+                } else if (name == "Dependencies" && !listedDependencies) {
+                    listedDependencies = true;
+                    simdjson::ondemand::array list;
+                    if (member.value().get_array().get(list) != simdjson::SUCCESS) {
+                        badDependencies = true;
+                        continue;
+                    }
+                    for (auto d : list) {
+                        if (d.get_string().get(text) != simdjson::SUCCESS) {
+                            badDependencies = true;
+                            break;
+                        }
+                        e.dependencies.emplace_back(text);
+                    }
+                    if (badDependencies) return fail("manifest entry " + e.name + " has bad dependencies");
+                } else {
+                    simdjson::ondemand::value other;
+                    if (member.value().get(other) != simdjson::SUCCESS || !ValidValue(other, 0))
+                        return fail("manifest is not a JSON object");
+                }
+            }
+            if (!named) return fail("manifest entry without a name");
+            if (!hash) return fail("manifest entry " + e.name + " has no valid hash");
+            if (badDependencies) return fail("manifest entry " + e.name + " has bad dependencies");
+            e.hash = *hash;
+            entries.push_back(std::move(e));
+        }
+    }
+    if (!listed) return fail("manifest has no \"AssetBundles\" array");
+    // Nothing but white space may follow the object.
+    if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS) return fail("manifest is not a JSON object");
     auto manifest = std::make_shared<AssetBundleManifest>(std::move(name), std::move(entries));
     if (!manifest->repeated_.empty()) return fail("manifest lists " + manifest->repeated_ + " twice");
     return manifest;
@@ -208,33 +286,6 @@ bool AssetBundleManifest::Contains(std::string_view bundleName) const {
 void AssetBundleManifest::ReleaseData() {
     entries_.clear();
     index_.Clear();
-}
-
-// ---- writer ----
-
-void ManifestWriter::Add(std::string bundleName, Hash128 hash, std::vector<std::string> directDependencies) {
-    if (auto it = index_.find(bundleName); it != index_.end()) {
-        entries_[it->second].hash = hash;
-        entries_[it->second].dependencies = std::move(directDependencies);
-        return;
-    }
-    index_.emplace(bundleName, entries_.size());
-    entries_.push_back({std::move(bundleName), hash, std::move(directDependencies)});
-}
-
-std::vector<uint8_t> ManifestWriter::ToBytes() const {
-    nlohmann::ordered_json doc;
-    doc["ManifestFileVersion"] = 1;
-    auto& list = doc["AssetBundles"] = nlohmann::ordered_json::array();
-    for (auto& e : entries_) {
-        nlohmann::ordered_json item;
-        item["Name"] = e.name;
-        item["Hash"] = e.hash.ToString();
-        item["Dependencies"] = e.dependencies;
-        list.push_back(std::move(item));
-    }
-    std::string text = doc.dump();
-    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 }  // namespace vanto

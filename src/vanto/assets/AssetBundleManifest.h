@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "vanto/assets/Asset.h"
+#include "vanto/base/Result.h"
 
 namespace vanto {
 
@@ -45,10 +45,10 @@ class AssetBundleManifest : public Asset {
         std::vector<std::string> dependencies;  // direct, as the build wrote them
     };
     AssetBundleManifest(std::string name, std::vector<Entry> entries);
-    // Parses the stored form; null with `error` set when it is not a manifest. `padded`: at least
-    // kDecodePadding readable bytes follow `data`, which spares a copy of it.
-    static std::shared_ptr<AssetBundleManifest> Decode(std::string name, std::span<const uint8_t> data,
-                                                       std::string* error = nullptr, bool padded = false);
+    // Parses the stored form; fails when it is not a manifest. `padded`: at least kDecodePadding
+    // readable bytes follow `data`, which spares a copy of it.
+    static Result<std::shared_ptr<AssetBundleManifest>> Decode(std::string name, std::span<const uint8_t> data,
+                                                               bool padded = false);
     static constexpr size_t kDecodePadding = 64;
 
     // Bundle names in build order.
@@ -91,17 +91,7 @@ class AssetBundleManifest : public Asset {
     std::string repeated_;  // the first name listed twice, if any
 };
 
-// Writes the stored form of a manifest. Entries keep the order they are added in (the build order);
-// adding a name twice replaces its entry in place.
-class ManifestWriter {
-  public:
-    void Add(std::string bundleName, Hash128 hash, std::vector<std::string> directDependencies);
-    std::vector<uint8_t> ToBytes() const;
-    size_t size() const { return entries_.size(); }
-
-  private:
-    std::vector<AssetBundleManifest::Entry> entries_;
-    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
-};
-
 }  // namespace vanto
+
+// The writer of the stored form comes with the manifest.
+#include "vanto/assets/ManifestWriter.h"

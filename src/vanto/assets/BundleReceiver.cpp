@@ -13,15 +13,12 @@ std::shared_ptr<AssetBundle> BundleReceiver::GetContent(const WebRequest& reques
     return handler ? handler->bundle_ : nullptr;
 }
 
-bool BundleReceiver::OnComplete(std::vector<uint8_t>& body, std::string& error) {
+Status BundleReceiver::OnComplete(std::vector<uint8_t>& body) {
     // The body stays with the request (callers store the downloaded file), so the bundle gets a copy.
-    std::string reason;
-    bundle_ = AssetBundle::LoadFromMemory(body, &reason);
-    if (!bundle_) {
-        error = "not an asset bundle: " + reason;
-        return false;
-    }
-    return true;
+    auto bundle = AssetBundle::LoadFromMemory(body);
+    if (!bundle) return Fail("not an asset bundle: " + bundle.reason());
+    bundle_ = std::move(*bundle);
+    return {};
 }
 
 }  // namespace vanto

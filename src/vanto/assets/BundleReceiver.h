@@ -17,7 +17,7 @@ class BundleReceiver : public BodyReceiver {
     // The bundle of a finished request with this handler, or null.
     static std::shared_ptr<AssetBundle> GetContent(const WebRequest& request);
 
-    bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
+    Status OnComplete(std::vector<uint8_t>& body) override;
     const std::shared_ptr<AssetBundle>& assetBundle() const { return bundle_; }
 
   private:

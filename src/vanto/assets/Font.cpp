@@ -20,11 +20,8 @@ Font::Font(std::string name, std::vector<uint8_t> bytes)
     : Asset(std::move(name), AssetType::Font),
       bytes_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
 
-std::shared_ptr<Font> Font::Decode(std::string name, std::vector<uint8_t> bytes, std::string* error) {
-    if (!LooksLikeFont(bytes)) {
-        if (error) *error = "not a TrueType or OpenType font";
-        return nullptr;
-    }
+Result<std::shared_ptr<Font>> Font::Decode(std::string name, std::vector<uint8_t> bytes) {
+    if (!LooksLikeFont(bytes)) return Fail("not a TrueType or OpenType font");
     return std::make_shared<Font>(std::move(name), std::move(bytes));
 }
 

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "vanto/assets/Asset.h"
+#include "vanto/base/Result.h"
 
 namespace vanto {
 
 class Font : public Asset {
   public:
     Font(std::string name, std::vector<uint8_t> bytes);
-    // Null with `error` set for bytes that do not start like a TrueType, OpenType or collection file.
-    static std::shared_ptr<Font> Decode(std::string name, std::vector<uint8_t> bytes, std::string* error = nullptr);
+    // Fails for bytes that do not start like a TrueType, OpenType or collection file.
+    static Result<std::shared_ptr<Font>> Decode(std::string name, std::vector<uint8_t> bytes);
 
     // Shared with the faces made from them, which must not outlive their bytes.
     const std::shared_ptr<const std::vector<uint8_t>>& data() const { return bytes_; }

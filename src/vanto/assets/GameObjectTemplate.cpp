@@ -3,10 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
-#include <map>
 #include <set>
 
-#include "vanto/assets/Texture.h"
 #include "vanto/core/Log.h"
 
 namespace vanto {
@@ -19,95 +17,44 @@ struct GameObjectTemplate::Doc {
 
 namespace {
 
-const Json& J(const void* p) {
-    return *static_cast<const Json*>(p);
-}
-
-const Json* Member(const void* p, std::string_view key) {
-    const Json& j = J(p);
-    if (!j.is_object()) return nullptr;
-    auto it = j.find(std::string(key));
-    return it == j.end() ? nullptr : &*it;
-}
-
-bool ReadNumbers(const Json* v, float* out, size_t minN, size_t maxN) {
-    if (!v || !v->is_array() || v->size() < minN || v->size() > maxN) return false;
-    for (size_t i = 0; i < v->size(); ++i) {
-        if (!(*v)[i].is_number()) return false;
-        out[i] = (*v)[i].get<float>();
-    }
-    return true;
-}
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ValidateNode(const Json& node, const std::string& where, std::string& error) {
-    if (!node.is_object()) {
-        error = where + ": an object is expected";
-        return false;
-    }
-    if (node.contains("name") && !node["name"].is_string()) {
-        error = where + ": \"name\" must be a string";
-        return false;
-    }
-    if (node.contains("active") && !node["active"].is_boolean()) {
-        error = where + ": \"active\" must be true or false";
-        return false;
-    }
+Status ValidateNode(const Json& node, const std::string& where) {
+    if (!node.is_object()) return Fail(where + ": an object is expected");
+    if (node.contains("name") && !node["name"].is_string()) return Fail(where + ": \"name\" must be a string");
+    if (node.contains("active") && !node["active"].is_boolean())
+        return Fail(where + ": \"active\" must be true or false");
     for (const char* key : {"rect", "transform"}) {
-        if (node.contains(key) && !node[key].is_object()) {
-            error = where + ": \"" + key + "\" must be an object";
-            return false;
-        }
+        if (node.contains(key) && !node[key].is_object()) return Fail(where + ": \"" + key + "\" must be an object");
     }
     if (node.contains("components")) {
         const Json& comps = node["components"];
-        if (!comps.is_array()) {
-            error = where + ": \"components\" must be an array";
-            return false;
-        }
+        if (!comps.is_array()) return Fail(where + ": \"components\" must be an array");
         for (size_t i = 0; i < comps.size(); ++i) {
-            if (!comps[i].is_object() || !comps[i].contains("type") || !comps[i]["type"].is_string()) {
-                error = where + ": component " + std::to_string(i) + " needs a \"type\" string";
-                return false;
-            }
+            if (!comps[i].is_object() || !comps[i].contains("type") || !comps[i]["type"].is_string())
+                return Fail(where + ": component " + std::to_string(i) + " needs a \"type\" string");
         }
     }
     if (node.contains("children")) {
         const Json& kids = node["children"];
-        if (!kids.is_array()) {
-            error = where + ": \"children\" must be an array";
-            return false;
-        }
+        if (!kids.is_array()) return Fail(where + ": \"children\" must be an array");
         for (size_t i = 0; i < kids.size(); ++i) {
             std::string childName =
                 kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
                     ? kids[i]["name"].get<std::string>()
                     : std::to_string(i);
-            if (!ValidateNode(kids[i], where + "/" + childName, error)) return false;
+            if (Status child = ValidateNode(kids[i], where + "/" + childName); !child) return child;
         }
     }
-    return true;
+    return {};
 }
 
-std::optional<Json> ParseAndValidate(std::string_view text, std::string* error) {
+Result<Json> ParseAndValidate(std::string_view text) {
     Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    std::string why;
-    if (doc.is_discarded()) {
-        why = "not valid JSON";
-    } else {
-        std::string rootName = doc.is_object() && doc.contains("name") && doc["name"].is_string()
-                                   ? doc["name"].get<std::string>()
-                                   : std::string("root");
-        if (ValidateNode(doc, rootName, why)) return doc;
-    }
-    if (error) *error = why;
-    return std::nullopt;
+    if (doc.is_discarded()) return Fail("not valid JSON");
+    std::string rootName = doc.is_object() && doc.contains("name") && doc["name"].is_string()
+                               ? doc["name"].get<std::string>()
+                               : std::string("root");
+    if (Status valid = ValidateNode(doc, rootName); !valid) return Fail(valid.reason());
+    return doc;
 }
 
 void CollectRefs(const Json& j, std::vector<std::string>& out, std::set<std::string>& seen) {
@@ -121,11 +68,6 @@ void CollectRefs(const Json& j, std::vector<std::string>& out, std::set<std::str
     } else if (j.is_array()) {
         for (auto& v : j) CollectRefs(v, out, seen);
     }
-}
-
-std::map<std::string, ComponentFactory, std::less<>>& Registry() {
-    static std::map<std::string, ComponentFactory, std::less<>> registry;
-    return registry;
 }
 
 AssetResolver& DefaultResolverSlot() {
@@ -174,168 +116,24 @@ GameObject* BuildNode(const Json& node, Transform* parent, bool isRoot, std::vec
 
 }  // namespace
 
-// ---- TemplateFields ----
-
-std::string TemplateFields::typeName() const {
-    return GetString("type");
-}
-bool TemplateFields::Has(std::string_view key) const {
-    return Member(json_, key) != nullptr;
-}
-
-std::string TemplateFields::GetString(std::string_view key, std::string def) const {
-    const Json* v = Member(json_, key);
-    return v && v->is_string() ? v->get<std::string>() : def;
-}
-
-float TemplateFields::GetFloat(std::string_view key, float def) const {
-    const Json* v = Member(json_, key);
-    return v && v->is_number() ? v->get<float>() : def;
-}
-
-int TemplateFields::GetInt(std::string_view key, int def) const {
-    const Json* v = Member(json_, key);
-    if (v && v->is_number_integer()) return v->get<int>();
-    if (v && v->is_number()) return int(v->get<double>());
-    return def;
-}
-
-bool TemplateFields::GetBool(std::string_view key, bool def) const {
-    const Json* v = Member(json_, key);
-    return v && v->is_boolean() ? v->get<bool>() : def;
-}
-
-Vector2 TemplateFields::GetVector2(std::string_view key, Vector2 def) const {
-    float f[2] = {def.x, def.y};
-    return ReadNumbers(Member(json_, key), f, 2, 2) ? Vector2{f[0], f[1]} : def;
-}
-
-Vector3 TemplateFields::GetVector3(std::string_view key, Vector3 def) const {
-    float f[3] = {def.x, def.y, def.z};
-    return ReadNumbers(Member(json_, key), f, 2, 3) ? Vector3{f[0], f[1], f[2]} : def;
-}
-
-Vector4 TemplateFields::GetVector4(std::string_view key, Vector4 def) const {
-    float f[4] = {def.x, def.y, def.z, def.w};
-    return ReadNumbers(Member(json_, key), f, 4, 4) ? Vector4{f[0], f[1], f[2], f[3]} : def;
-}
-
-Color TemplateFields::GetColor(std::string_view key, Color def) const {
-    const Json* v = Member(json_, key);
-    if (!v) return def;
-    if (v->is_string()) {  // "#RRGGBB" or "#RRGGBBAA"
-        std::string s = v->get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return def;
-        float c[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            int hi = Hex(s[1 + 2 * i]), lo = Hex(s[2 + 2 * i]);
-            if (hi < 0 || lo < 0) return def;
-            c[i] = float(hi * 16 + lo) / 255.0f;
-        }
-        return {c[0], c[1], c[2], c[3]};
-    }
-    float f[4] = {def.r, def.g, def.b, 1};
-    return ReadNumbers(v, f, 3, 4) ? Color{f[0], f[1], f[2], f[3]} : def;
-}
-
-std::vector<std::string> TemplateFields::GetStringArray(std::string_view key) const {
-    std::vector<std::string> out;
-    const Json* v = Member(json_, key);
-    if (v && v->is_array())
-        for (auto& e : *v)
-            if (e.is_string()) out.push_back(e.get<std::string>());
-    return out;
-}
-
-std::optional<std::string> TemplateFields::GetReference(std::string_view key) const {
-    const Json* v = Member(json_, key);
-    if (!v || !v->is_object()) return std::nullopt;
-    auto it = v->find("$ref");
-    if (it == v->end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::string TemplateFields::Dump() const {
-    return J(json_).dump();
-}
-
-// ---- TemplateContext ----
-
-std::shared_ptr<Asset> TemplateContext::Resolve(const std::string& packagePath, AssetType type) const {
-    if (!resolve) {
-        Debug::LogWarning("Template " + templateName + ": no resolver for " + packagePath);
-        return nullptr;
-    }
-    auto asset = resolve(packagePath, type);
-    if (!asset || asset->IsDestroyed() || asset->type() != type) {
-        Debug::LogWarning("Template " + templateName + ": cannot resolve " + AssetTypeName(type) + " " +
-                          packagePath);
-        return nullptr;
-    }
-    return asset;
-}
-
-std::shared_ptr<Sprite> TemplateContext::ResolveSprite(const TemplateFields& fields,
-                                                       std::string_view key) const {
-    auto ref = fields.GetReference(key);
-    if (!ref) return nullptr;
-    return std::dynamic_pointer_cast<Sprite>(Resolve(*ref, AssetType::Sprite));
-}
-
-// ---- ComponentRegistry ----
-
-void ComponentRegistry::Register(std::string typeName, ComponentFactory factory) {
-    Registry()[std::move(typeName)] = std::move(factory);
-}
-
-void ComponentRegistry::Unregister(std::string_view typeName) {
-    if (auto it = Registry().find(typeName); it != Registry().end()) Registry().erase(it);
-}
-
-bool ComponentRegistry::Has(std::string_view typeName) {
-    return Find(typeName) != nullptr;
-}
-
-std::vector<std::string> ComponentRegistry::Names() {
-    std::vector<std::string> names;
-    for (const auto& [name, factory] : Registry()) names.push_back(name);
-    return names;
-}
-
-const ComponentFactory* ComponentRegistry::Find(std::string_view typeName) {
-    auto it = Registry().find(typeName);
-    return it == Registry().end() ? nullptr : &it->second;
-}
-
-// ---- GameObjectTemplate ----
-
 GameObjectTemplate::GameObjectTemplate(std::string name, std::unique_ptr<Doc> doc)
     : Asset(std::move(name), AssetType::Template), doc_(std::move(doc)) {}
 
 GameObjectTemplate::~GameObjectTemplate() = default;
 
-std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Parse(std::string name, std::string_view json,
-                                                              std::string* error) {
-    auto doc = ParseAndValidate(json, error);
-    if (!doc) return nullptr;
+Result<std::shared_ptr<GameObjectTemplate>> GameObjectTemplate::Parse(std::string name, std::string_view json) {
+    auto doc = ParseAndValidate(json);
+    if (!doc) return Fail(doc.reason());
     auto d = std::make_unique<Doc>();
     d->root = std::move(*doc);
     return std::make_shared<GameObjectTemplate>(std::move(name), std::move(d));
 }
 
-std::optional<std::vector<uint8_t>> GameObjectTemplate::Canonicalize(std::string_view json,
-                                                                     std::string* error) {
-    auto doc = ParseAndValidate(json, error);
-    if (!doc) return std::nullopt;
+Result<std::vector<uint8_t>> GameObjectTemplate::Canonicalize(std::string_view json) {
+    auto doc = ParseAndValidate(json);
+    if (!doc) return Fail(doc.reason());
     std::string text = doc->dump();
     return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-void TemplateContext::AfterAll(std::function<void()> fn) const {
-    if (afterAll)
-        afterAll->push_back(std::move(fn));
-    else
-        fn();
 }
 
 GameObject* GameObjectTemplate::Instantiate(Transform* parent) const {

@@ -15,14 +15,11 @@ std::shared_ptr<Texture2D> TextureReceiver::GetContent(const WebRequest& request
     return handler ? handler->texture() : nullptr;
 }
 
-bool TextureReceiver::OnComplete(std::vector<uint8_t>& body, std::string& error) {
-    std::string why;
-    texture_ = Texture2D::Decode(name_, body, &why);
-    if (!texture_) {
-        error = "Failed to decode the texture: " + why;
-        return false;
-    }
-    return true;
+Status TextureReceiver::OnComplete(std::vector<uint8_t>& body) {
+    auto texture = Texture2D::Decode(name_, body);
+    if (!texture) return Fail("Failed to decode the texture: " + texture.reason());
+    texture_ = std::move(*texture);
+    return {};
 }
 
 }  // namespace vanto

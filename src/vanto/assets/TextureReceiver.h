@@ -16,7 +16,7 @@ public:
     static std::shared_ptr<WebRequest> GetTexture(std::string url);
     // The texture of a finished request with this handler, or null.
     static std::shared_ptr<Texture2D> GetContent(const WebRequest& request);
-    bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
+    Status OnComplete(std::vector<uint8_t>& body) override;
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
 
 private:

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "vanto/base/Path.h"
-
 namespace vanto {
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> samples)
@@ -58,14 +56,11 @@ long MemTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>
 
 }  // namespace
 
-std::shared_ptr<AudioClip> DecodeOggVorbis(std::span<const uint8_t> bytes, std::string& error) {
+Result<std::shared_ptr<AudioClip>> DecodeOggVorbis(std::span<const uint8_t> bytes) {
     MemoryStream stream{bytes};
     OggVorbis_File vf;
     ov_callbacks cb{MemRead, MemSeek, nullptr, MemTell};
-    if (ov_open_callbacks(&stream, &vf, nullptr, 0, cb) != 0) {
-        error = "not an Ogg Vorbis stream";
-        return nullptr;
-    }
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, cb) != 0) return Fail("not an Ogg Vorbis stream");
     vorbis_info* info = ov_info(&vf, -1);
     int channels = info ? info->channels : 0;
     int rate = info ? static_cast<int>(info->rate) : 0;
@@ -77,31 +72,24 @@ std::shared_ptr<AudioClip> DecodeOggVorbis(std::span<const uint8_t> bytes, std::
         if (n == 0) break;
         if (n < 0) {
             ov_clear(&vf);
-            error = "damaged Ogg Vorbis stream";
-            return nullptr;
+            return Fail("damaged Ogg Vorbis stream");
         }
         for (long i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][i]);
     }
     ov_clear(&vf);
-    if (channels <= 0 || rate <= 0) {
-        error = "Ogg Vorbis stream without audio";
-        return nullptr;
-    }
+    if (channels <= 0 || rate <= 0) return Fail("Ogg Vorbis stream without audio");
     return std::make_shared<AudioClip>("", channels, rate, std::move(samples));
 }
 
-std::shared_ptr<AudioClip> DecodeMpeg(std::span<const uint8_t> bytes, std::string& error) {
+Result<std::shared_ptr<AudioClip>> DecodeMpeg(std::span<const uint8_t> bytes) {
 #if MPG123_API_VERSION < 46
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
 #endif
     int err = MPG123_OK;
     mpg123_handle* mh = mpg123_new(nullptr, &err);
-    if (!mh) {
-        error = "cannot start the MPEG decoder";
-        return nullptr;
-    }
+    if (!mh) return Fail("cannot start the MPEG decoder");
     // Only real frames count: a body of something else must not decode as noise.
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_param(mh, MPG123_RESYNC_LIMIT, 0, 0);
@@ -127,36 +115,23 @@ std::shared_ptr<AudioClip> DecodeMpeg(std::span<const uint8_t> bytes, std::strin
     }
     bool failed = ret == MPG123_ERR;
     mpg123_delete(mh);
-    if (failed || channels <= 0 || rate <= 0 || samples.empty()) {
-        error = "not an MPEG audio stream";
-        return nullptr;
-    }
+    if (failed || channels <= 0 || rate <= 0 || samples.empty()) return Fail("not an MPEG audio stream");
     return std::make_shared<AudioClip>("", channels, static_cast<int>(rate), std::move(samples));
 }
 
-std::shared_ptr<AudioClip> DecodeAudioFile(std::span<const uint8_t> bytes, std::string& error) {
+Result<std::shared_ptr<AudioClip>> DecodeAudioFile(std::span<const uint8_t> bytes) {
     bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
-    return ogg ? DecodeOggVorbis(bytes, error) : DecodeMpeg(bytes, error);
+    return ogg ? DecodeOggVorbis(bytes) : DecodeMpeg(bytes);
 }
 
 void RegisterAudioClipAssets() {
     RegisterAssetDecoder(AssetType::AudioClip,
-                         [](std::string name, std::vector<uint8_t>& bytes, std::string& error) -> std::shared_ptr<Asset> {
-                             auto clip = DecodeAudioFile(bytes, error);
-                             if (clip) clip->set_name(std::move(name));
-                             return clip;
+                         [](std::string name, std::vector<uint8_t>& bytes) -> Result<std::shared_ptr<Asset>> {
+                             auto clip = DecodeAudioFile(bytes);
+                             if (!clip) return Fail(clip.reason());
+                             (*clip)->set_name(std::move(name));
+                             return std::shared_ptr<Asset>(std::move(*clip));
                          });
-}
-
-bool AudioClipReceiver::OnComplete(std::vector<uint8_t>& body, std::string& error) {
-    std::string why;
-    clip_ = type_ == AudioType::OGGVORBIS ? DecodeOggVorbis(body, why) : DecodeMpeg(body, why);
-    if (!clip_) {
-        error = "Error: Cannot create AudioClip: " + why;
-        return false;
-    }
-    clip_->set_name(path::GetFileNameWithoutExtension(url_));
-    return true;
 }
 
 }  // namespace vanto

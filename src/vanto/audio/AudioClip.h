@@ -1,5 +1,5 @@
 #pragma once
-// Sound clips decoded to samples: Ogg Vorbis and MPEG audio, and the web request kind that yields one.
+// Sound clips decoded to samples: Ogg Vorbis and MPEG audio.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "vanto/assets/Asset.h"
-#include "vanto/web/WebRequest.h"
+#include "vanto/audio/PcmBuffer.h"
+#include "vanto/base/Result.h"
 
 namespace vanto {
 
 enum class AudioType { UNKNOWN = 0, MPEG = 13, OGGVORBIS = 14 };
-
-// Decoded samples, never changed once made; the mixer reads them while the clip may go away.
-struct PcmBuffer {
-    std::vector<float> samples;  // interleaved, in [-1, 1]
-    int channels = 0;
-    int frequency = 0;
-    int64_t frames = 0;
-};
 
 class AudioClip : public Asset {
 public:
@@ -48,25 +41,10 @@ private:
 // per process, before such a bundle asset is loaded.
 void RegisterAudioClipAssets();
 // The file's bytes decoded by their signature: Ogg Vorbis ("OggS") or else MPEG audio.
-std::shared_ptr<AudioClip> DecodeAudioFile(std::span<const uint8_t> bytes, std::string& error);
+Result<std::shared_ptr<AudioClip>> DecodeAudioFile(std::span<const uint8_t> bytes);
 
-// Both return null with `error` set when the bytes are not a stream of that kind.
-std::shared_ptr<AudioClip> DecodeOggVorbis(std::span<const uint8_t> bytes, std::string& error);
-std::shared_ptr<AudioClip> DecodeMpeg(std::span<const uint8_t> bytes, std::string& error);
-
-// The body decoded as a sound clip of the given kind; a body that does not decode is a
-// DataProcessingError of the request.
-class AudioClipReceiver : public BodyReceiver {
-public:
-    AudioClipReceiver(std::string url, AudioType type) : url_(std::move(url)), type_(type) {}
-    bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
-    const std::shared_ptr<AudioClip>& audioClip() const { return clip_; }
-    AudioType type() const { return type_; }
-
-private:
-    std::string url_;
-    AudioType type_;
-    std::shared_ptr<AudioClip> clip_;
-};
+// Both fail when the bytes are not a stream of that kind.
+Result<std::shared_ptr<AudioClip>> DecodeOggVorbis(std::span<const uint8_t> bytes);
+Result<std::shared_ptr<AudioClip>> DecodeMpeg(std::span<const uint8_t> bytes);
 
 }  // namespace vanto

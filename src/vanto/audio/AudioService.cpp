@@ -92,8 +92,7 @@ public:
         DrainTap();
         std::lock_guard lock(fileMutex_);
         if (wav_) {
-            std::string error;
-            if (!wav_->Close(error)) Debug::LogError("audio: " + error);
+            if (Status closed = wav_->Close(); !closed) Debug::LogError("audio: " + closed.reason());
             wav_.reset();
         }
     }
@@ -171,22 +170,26 @@ AudioService::AudioService(Engine& engine, Options options)
     start_ = now_ = std::llround(engine.unscaledTime() * rate_);
     std::unique_ptr<WavWriter> wav;
     if (!options.wavPath.empty()) {
-        std::string error;
-        wav = WavWriter::Open(options.wavPath, rate_, 2, error);
-        if (!wav) Debug::LogError("audio: " + error);
+        auto opened = WavWriter::Open(options.wavPath, rate_, 2);
+        if (opened)
+            wav = std::move(*opened);
+        else
+            Debug::LogError("audio: " + opened.reason());
     }
     if (options.device) {
         mixer_ = std::make_unique<Mixer>(rate_, false, now_);
         output_ = std::make_unique<Output>(*mixer_, std::move(wav), true);
-        std::string error;
-        if (options.device->Open(rate_, output_.get(), error)) {
+        Status device = options.device->Open(rate_, output_.get());
+        if (device) {
             device_ = std::move(options.device);
             return;
         }
-        Debug::LogWarning("audio: no sound device (" + error + "); the game runs without sound");
+        Debug::LogWarning("audio: no sound device (" + device.reason() + "); the game runs without sound");
         wav = nullptr;
         output_.reset();  // takes the WAV file along; reopened below for the headless mix
-        if (!options.wavPath.empty()) wav = WavWriter::Open(options.wavPath, rate_, 2, error);
+        if (!options.wavPath.empty()) {
+            if (auto reopened = WavWriter::Open(options.wavPath, rate_, 2)) wav = std::move(*reopened);
+        }
     }
     mixer_ = std::make_unique<Mixer>(rate_, true, now_);
     output_ = std::make_unique<Output>(*mixer_, std::move(wav), false);
@@ -313,49 +316,45 @@ VoiceRef AudioService::Start(std::shared_ptr<const PcmBuffer> pcm, float gain, f
     return VoiceRef{index, v.generation};
 }
 
+void AudioService::SendToVoice(MixCommand::Kind kind, int voice, double value, bool flag) {
+    MixCommand c;
+    c.kind = kind;
+    c.voice = static_cast<uint8_t>(voice);
+    c.value = value;
+    c.flag = flag;
+    Send(c);
+}
+
 void AudioService::Stop(VoiceRef r) {
     VoiceState* v = Live(r);
     if (!v) return;
     v->track.active = false;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Stop;
-    c.voice = static_cast<uint8_t>(r.index);
-    Send(c);
+    SendToVoice(MixCommand::Kind::Stop, r.index);
     // A long clip (music) is not held until the voice is reused.
     retired_.emplace_back(sentSeq_, std::move(v->pcm));
 }
 
-void AudioService::Pause(VoiceRef r) {
-    VoiceState* v = Live(r);
-    if (!v || v->track.paused) return;
-    v->track.Rebase(now_);
-    v->track.paused = true;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Pause;
-    c.voice = static_cast<uint8_t>(r.index);
-    Send(c);
-}
+void AudioService::Pause(VoiceRef r) { SetPaused(r, true); }
 
-void AudioService::Resume(VoiceRef r) {
+void AudioService::Resume(VoiceRef r) { SetPaused(r, false); }
+
+void AudioService::SetPaused(VoiceRef r, bool paused) {
     VoiceState* v = Live(r);
-    if (!v || !v->track.paused) return;
-    v->track.segStart = now_;
-    v->track.paused = false;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Resume;
-    c.voice = static_cast<uint8_t>(r.index);
-    Send(c);
+    if (!v || v->track.paused == paused) return;
+    // A paused voice keeps where it stopped; a resumed one goes on from there at this sample.
+    if (paused)
+        v->track.Rebase(now_);
+    else
+        v->track.segStart = now_;
+    v->track.paused = paused;
+    SendToVoice(paused ? MixCommand::Kind::Pause : MixCommand::Kind::Resume, r.index);
 }
 
 void AudioService::SetGain(VoiceRef r, float gain) {
     VoiceState* v = Live(r);
     if (!v) return;
     v->track.gain = gain;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Gain;
-    c.voice = static_cast<uint8_t>(r.index);
-    c.value = gain;
-    Send(c);
+    SendToVoice(MixCommand::Kind::Gain, r.index, gain);
 }
 
 void AudioService::SetPitch(VoiceRef r, float pitch) {
@@ -363,11 +362,7 @@ void AudioService::SetPitch(VoiceRef r, float pitch) {
     if (!v) return;
     v->track.Rebase(now_);
     v->track.step = StepOf(*v->pcm, pitch, rate_);
-    MixCommand c;
-    c.kind = MixCommand::Kind::Pitch;
-    c.voice = static_cast<uint8_t>(r.index);
-    c.value = v->track.step;
-    Send(c);
+    SendToVoice(MixCommand::Kind::Pitch, r.index, v->track.step);
 }
 
 void AudioService::SetLoop(VoiceRef r, bool loop) {
@@ -375,11 +370,7 @@ void AudioService::SetLoop(VoiceRef r, bool loop) {
     if (!v) return;
     v->track.Rebase(now_);
     v->track.loop = loop;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Loop;
-    c.voice = static_cast<uint8_t>(r.index);
-    c.flag = loop;
-    Send(c);
+    SendToVoice(MixCommand::Kind::Loop, r.index, 0, loop);
 }
 
 void AudioService::Seek(VoiceRef r, double frame) {
@@ -387,11 +378,7 @@ void AudioService::Seek(VoiceRef r, double frame) {
     if (!v) return;
     v->track.segPos = std::clamp(frame, 0.0, static_cast<double>(v->pcm->frames));
     v->track.segStart = now_;
-    MixCommand c;
-    c.kind = MixCommand::Kind::Seek;
-    c.voice = static_cast<uint8_t>(r.index);
-    c.value = v->track.segPos;
-    Send(c);
+    SendToVoice(MixCommand::Kind::Seek, r.index, v->track.segPos);
 }
 
 bool AudioService::IsSounding(VoiceRef r) const { return Live(r) != nullptr; }

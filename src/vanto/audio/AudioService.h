@@ -13,27 +13,12 @@
 #include <vector>
 
 #include "vanto/audio/AudioClip.h"
+#include "vanto/audio/AudioDevice.h"
 #include "vanto/audio/Mixer.h"
+#include "vanto/audio/PcmSource.h"
 #include "vanto/core/Engine.h"
 
 namespace vanto::audio {
-
-// What a device's callback calls: fills `frames` interleaved stereo 16-bit frames.
-class PcmSource {
-public:
-    virtual ~PcmSource() = default;
-    virtual void RenderPcm16(int16_t* out, int frames) = 0;
-};
-
-// A sound device that pulls the mix on its own thread.
-class AudioDevice {
-public:
-    virtual ~AudioDevice() = default;
-    // Starts pulling from `source` at `sampleRate`; false with `error` set when there is no usable device.
-    virtual bool Open(int sampleRate, PcmSource* source, std::string& error) = 0;
-    // Stops pulling; `source` is not called once this returns.
-    virtual void Close() = 0;
-};
 
 // One sound being played; stale once its voice has been given to another sound.
 struct VoiceRef {
@@ -105,6 +90,8 @@ private:
     const VoiceState* Live(VoiceRef v) const;
     VoiceState* Live(VoiceRef v);
     void Send(MixCommand c);
+    void SendToVoice(MixCommand::Kind kind, int voice, double value = 0, bool flag = false);
+    void SetPaused(VoiceRef v, bool paused);
     void DrainBacklog();
     void Sweep();
 

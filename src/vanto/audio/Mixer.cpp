@@ -6,36 +6,6 @@
 
 namespace vanto::audio {
 
-double VoiceTrack::PositionAt(int64_t t) const {
-    double pos = paused ? segPos : segPos + static_cast<double>(t - segStart) * step;
-    if (loop && pcm && pcm->frames > 0 && pos >= static_cast<double>(pcm->frames))
-        pos = std::fmod(pos, static_cast<double>(pcm->frames));
-    return pos;
-}
-
-void VoiceTrack::Rebase(int64_t t) {
-    segPos = PositionAt(t);
-    segStart = t;
-}
-
-CommandRing::CommandRing(size_t capacity) : slots_(capacity), mask_(capacity - 1) {}
-
-bool CommandRing::Push(const MixCommand& c) {
-    uint64_t tail = tail_.load(std::memory_order_relaxed);
-    if (tail - head_.load(std::memory_order_acquire) > mask_) return false;
-    slots_[tail & mask_] = c;
-    tail_.store(tail + 1, std::memory_order_release);
-    return true;
-}
-
-const MixCommand* CommandRing::Peek() const {
-    uint64_t head = head_.load(std::memory_order_relaxed);
-    if (head == tail_.load(std::memory_order_acquire)) return nullptr;
-    return &slots_[head & mask_];
-}
-
-void CommandRing::Pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
-
 Mixer::Mixer(int sampleRate, bool stamped, int64_t startSample)
     : rate_(sampleRate), stamped_(stamped), cursor_(startSample) {}
 

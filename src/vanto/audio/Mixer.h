@@ -4,62 +4,13 @@
 // headless clock) applies them and mixes, without locks and without allocating.
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
-#include "vanto/audio/AudioClip.h"
+#include "vanto/audio/CommandRing.h"
+#include "vanto/audio/VoiceTrack.h"
 
 namespace vanto::audio {
 
 inline constexpr int kMaxVoices = 64;
-
-// Where a voice is at mix sample `t` while it plays: position = segPos + (t - segStart) * step clip
-// frames, wrapped into the clip when it loops. Both threads keep this form, so the main thread knows
-// without asking what the mixer does at any sample.
-struct VoiceTrack {
-    const PcmBuffer* pcm = nullptr;
-    double segPos = 0;
-    int64_t segStart = 0;
-    double step = 1;  // clip frames per output frame: pitch * clip rate / output rate
-    float gain = 1;
-    bool loop = false;
-    bool paused = false;
-    bool active = false;
-
-    // The position at `t` (wrapped when looping); past the end when a one-time voice is over.
-    double PositionAt(int64_t t) const;
-    // Makes `t` the start of a new segment (before a change of pitch, pause or seek).
-    void Rebase(int64_t t);
-};
-
-struct MixCommand {
-    enum class Kind : uint8_t { Start, Stop, Pause, Resume, Gain, Pitch, Loop, Seek, Master };
-    Kind kind = Kind::Stop;
-    uint8_t voice = 0;
-    bool flag = false;  // Loop: the new value; Start: loops
-    int64_t at = 0;     // the mix sample it takes effect at (stamped mixers)
-    uint64_t seq = 0;   // numbered by the sender, in sending order
-    const PcmBuffer* pcm = nullptr;
-    double value = 0;   // Start, Seek: position in clip frames; Pitch: the step; Gain, Master: the gain
-    float gain = 1;     // Start
-    double step = 1;    // Start
-};
-
-// Single producer, single consumer, fixed capacity.
-class CommandRing {
-public:
-    explicit CommandRing(size_t capacityPowerOfTwo = 4096);
-    // Producer. False when full (nothing written).
-    bool Push(const MixCommand& c);
-    // Consumer.
-    const MixCommand* Peek() const;
-    void Pop();
-
-private:
-    std::vector<MixCommand> slots_;
-    size_t mask_;
-    alignas(64) std::atomic<uint64_t> head_{0};  // next to read (consumer)
-    alignas(64) std::atomic<uint64_t> tail_{0};  // next to write (producer)
-};
 
 class Mixer {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vanto/assets/GameObjectTemplate.h"
+#include "vanto/assets/ComponentRegistry.h"
 #include "vanto/core/Log.h"
 
 namespace vanto {

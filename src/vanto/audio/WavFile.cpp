@@ -24,12 +24,9 @@ constexpr size_t kHeaderSize = 44;
 
 }  // namespace
 
-std::unique_ptr<WavWriter> WavWriter::Open(const std::string& path, int sampleRate, int channels, std::string& error) {
+Result<std::unique_ptr<WavWriter>> WavWriter::Open(const std::string& path, int sampleRate, int channels) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write the mix to " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (!f) return Fail("cannot write the mix to " + path + ": " + std::strerror(errno));
     uint8_t h[kHeaderSize] = {};
     std::memcpy(h, "RIFF", 4);
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -47,10 +44,7 @@ std::unique_ptr<WavWriter> WavWriter::Open(const std::string& path, int sampleRa
     return w;
 }
 
-WavWriter::~WavWriter() {
-    std::string ignored;
-    Close(ignored);
-}
+WavWriter::~WavWriter() { (void)Close(); }
 
 void WavWriter::Write(const int16_t* samples, size_t frames) {
     if (!file_ || frames == 0) return;
@@ -79,25 +73,21 @@ void WavWriter::Flush() {
     if (std::fflush(file_) != 0) failed_ = true;
 }
 
-bool WavWriter::Close(std::string& error) {
-    if (!file_) return true;
+Status WavWriter::Close() {
+    if (!file_) return {};
     Flush();
     bool ok = std::fclose(file_) == 0 && !failed_;
     file_ = nullptr;
-    if (!ok) error = "the mix file " + path_ + " could not be written completely";
-    return ok;
+    if (!ok) return Fail("the mix file " + path_ + " could not be written completely");
+    return {};
 }
 
-std::optional<WavData> ReadWav(const std::string& path, std::string& error) {
+Result<WavData> ReadWav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return std::nullopt;
-    }
+    if (!in) return Fail("cannot read " + path);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-        error = path + " is not a WAV file";
-        return std::nullopt;
+        return Fail(path + " is not a WAV file");
     }
     WavData w;
     bool format = false;
@@ -107,8 +97,7 @@ std::optional<WavData> ReadWav(const std::string& path, std::string& error) {
         size_t avail = std::min<size_t>(size, b.size() - at - 8);
         if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && avail >= 16) {
             if (Get16(body) != 1 || Get16(body + 14) != 16) {
-                error = path + " is not 16-bit PCM";
-                return std::nullopt;
+                return Fail(path + " is not 16-bit PCM");
             }
             w.channels = Get16(body + 2);
             w.sampleRate = static_cast<int>(Get32(body + 4));
@@ -120,8 +109,7 @@ std::optional<WavData> ReadWav(const std::string& path, std::string& error) {
         }
         at += 8 + size + (size & 1);
     }
-    error = path + " has no PCM data";
-    return std::nullopt;
+    return Fail(path + " has no PCM data");
 }
 
 }  // namespace vanto::audio

@@ -3,23 +3,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "vanto/base/Result.h"
 
 namespace vanto::audio {
 
 class WavWriter {
 public:
-    static std::unique_ptr<WavWriter> Open(const std::string& path, int sampleRate, int channels, std::string& error);
+    static Result<std::unique_ptr<WavWriter>> Open(const std::string& path, int sampleRate, int channels);
     ~WavWriter();
     // Interleaved frames.
     void Write(const int16_t* samples, size_t frames);
     // Brings the file's sizes up to date and hands what was written to the system, so that a reader
     // sees every frame written so far.
     void Flush();
-    // Flushes and closes; false with `error` set when the file could not be completed.
-    bool Close(std::string& error);
+    // Flushes and closes; fails when the file could not be completed.
+    Status Close();
 
 private:
     WavWriter(std::FILE* f, std::string path, int channels) : file_(f), path_(std::move(path)), channels_(channels) {}
@@ -38,7 +39,7 @@ struct WavData {
     size_t frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-// A 16-bit PCM WAV file; nullopt with `error` set for anything else.
-std::optional<WavData> ReadWav(const std::string& path, std::string& error);
+// A 16-bit PCM WAV file; fails for anything else.
+Result<WavData> ReadWav(const std::string& path);
 
 }  // namespace vanto::audio

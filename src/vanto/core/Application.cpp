@@ -1,42 +1,24 @@
 #include "vanto/core/Application.h"
 
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <mutex>
 
+#include "vanto/core/AppState.h"
+
 namespace vanto {
 
-namespace {
+namespace detail {
 
-struct AppState {
-    std::string writablePath;
-    std::string packagedPath;
-    std::string dataPath;
-    std::string cachePath;
-    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-    bool isEditor = false;
-    bool isBatchMode = true;
-    std::string version = "1.0.0";
-    std::string identifier = "com.zelua.game";
-    std::string productName = "Zelua";
-    int targetFrameRate = -1;
-    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-    bool focused = true;
-    bool paused = false;
-    int screenWidth = 1080;
-    int screenHeight = 2400;
-    Rect safeArea{};
-    float dpi = 420;
-    std::string deviceId = "zelua-desktop-device";
-    std::string deviceModel = "Vanto Desktop";
-};
-
-AppState& S() {
+AppState& AppStateNow() {
     static AppState s;
     return s;
 }
+
+}  // namespace detail
+
+namespace {
+
+detail::AppState& S() { return detail::AppStateNow(); }
 
 // Quit may be requested from any thread (a desktop activity, a signal handler's helper thread).
 std::atomic<bool> g_quit{false};
@@ -93,45 +75,8 @@ void Application::ClearQuitRequest() {
 }
 
 void Application::Reset() {
-    S() = AppState{};
+    S() = detail::AppState{};
     ClearQuitRequest();
-}
-
-int Screen::width() { return S().screenWidth; }
-int Screen::height() { return S().screenHeight; }
-void Screen::SetResolution(int width, int height) {
-    S().screenWidth = width;
-    S().screenHeight = height;
-}
-Rect Screen::safeArea() {
-    const Rect& r = S().safeArea;
-    if (r.width <= 0 || r.height <= 0)
-        return Rect{0, 0, static_cast<float>(S().screenWidth), static_cast<float>(S().screenHeight)};
-    return r;
-}
-void Screen::set_safeArea(Rect r) { S().safeArea = r; }
-float Screen::dpi() { return S().dpi; }
-void Screen::set_dpi(float dpi) { S().dpi = dpi; }
-
-std::string SystemInfo::deviceIdentifier() { return S().deviceId; }
-void SystemInfo::set_deviceIdentifier(std::string id) { S().deviceId = std::move(id); }
-std::string SystemInfo::deviceModel() { return S().deviceModel; }
-void SystemInfo::set_deviceModel(std::string model) { S().deviceModel = std::move(model); }
-std::string SystemInfo::deviceName() {
-    char buf[256] = {0};
-    if (gethostname(buf, sizeof(buf) - 1) != 0) return "localhost";
-    return buf;
-}
-std::string SystemInfo::operatingSystem() {
-    utsname u{};
-    if (uname(&u) != 0) return "Linux";
-    return std::string(u.sysname) + " " + u.release;
-}
-int SystemInfo::systemMemorySize() {
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || size <= 0) return 0;
-    return static_cast<int>((static_cast<long long>(pages) * size) / (1024 * 1024));
 }
 
 }  // namespace vanto

@@ -1,9 +1,11 @@
 #pragma once
-// Application, screen and device information. Plain process-wide state: the player fills it from its
-// command line, tests set what they need.
+// Application information (with the screen and device information, which most users want with it).
+// Plain process-wide state: the player fills it from its command line, tests set what they need.
 #include <string>
 
 #include "vanto/core/Math.h"
+#include "vanto/core/Screen.h"
+#include "vanto/core/SystemInfo.h"
 
 namespace vanto {
 
@@ -74,28 +76,6 @@ public:
     // Engine-facing: focus and pause changes are raised to behaviours by the engine.
     static void set_isFocused(bool v);
     static void set_isPaused(bool v);
-};
-
-class Screen {
-public:
-    static int width();
-    static int height();
-    static void SetResolution(int width, int height);
-    static Rect safeArea();
-    static void set_safeArea(Rect r);  // an empty rectangle means the whole screen
-    static float dpi();
-    static void set_dpi(float dpi);
-};
-
-class SystemInfo {
-public:
-    static std::string deviceIdentifier();
-    static void set_deviceIdentifier(std::string id);
-    static std::string deviceModel();
-    static void set_deviceModel(std::string model);
-    static std::string deviceName();
-    static std::string operatingSystem();
-    static int systemMemorySize();  // MiB
 };
 
 }  // namespace vanto

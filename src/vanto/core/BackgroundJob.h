@@ -22,9 +22,11 @@ class BackgroundJob : public AsyncOperation {
   public:
     static std::shared_ptr<BackgroundJob> Start(std::function<void()> work);
     bool IsDone() const override { return done_.load(std::memory_order_acquire); }
-    // A job about to finish is waited for a moment (at most 2 ms) rather than a whole frame: small work,
-    // such as a small game's manifest, then costs its routine no frame.
+    // A job about to finish is waited for while the frame's immediate-work allowance lasts, rather than a
+    // whole frame: small work, such as a small game's manifest, then costs its routine no frame.
     void AdvanceNow() const override;
+    // Blocks until the work has finished (for an owner that must not let it outlive what it reads).
+    void Wait() const;
     // After IsDone(): rethrows what the work threw, if anything.
     void Rethrow() const;
 

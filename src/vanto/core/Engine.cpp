@@ -8,7 +8,7 @@
 
 #include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
-#include "vanto/core/Log.h"
+#include "vanto/core/Debug.h"
 #include "vanto/core/RoutineRoot.h"
 
 namespace vanto {
@@ -16,23 +16,12 @@ namespace vanto {
 namespace {
 
 Engine* g_current = nullptr;
-std::thread::id g_mainThread;
 thread_local RoutineRoot* t_currentRoot = nullptr;
 
 // Fixed steps per frame are capped so that a long stall does not snowball into ever longer frames.
 constexpr int kMaxFixedStepsPerFrame = 8;
 constexpr double kMaximumDeltaTime = 1.0 / 3.0;
 constexpr double kEpsilon = 1e-9;
-
-struct TaskQueue {
-    std::mutex mutex;
-    std::deque<std::function<void()>> tasks;
-};
-
-TaskQueue& Queue() {
-    static TaskQueue* q = new TaskQueue();  // outlives every engine: threads may post during exit
-    return *q;
-}
 
 void LogException(const std::exception_ptr& error) {
     try {
@@ -111,48 +100,13 @@ void OperationAwaiter::await_suspend(std::coroutine_handle<> h) {
     Engine::Current()->AddWaiter(std::move(w));
 }
 
-// ---- clocks ----
-
-RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}
-
-double RealClock::Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
-
-void RealClock::WaitNextFrame(double targetFrameSeconds) {
-    double now = Now();
-    double next = lastFrame_ + targetFrameSeconds;
-    if (next > now) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
-        lastFrame_ = next;
-    } else {
-        lastFrame_ = now;  // late: do not try to catch up
-    }
-}
-
-// ---- main thread ----
-
-void MainThread::Post(std::function<void()> task) {
-    auto& q = Queue();
-    std::lock_guard lock(q.mutex);
-    q.tasks.push_back(std::move(task));
-}
-
-void MainThread::SendMessage(std::string objectName, std::string methodName, std::string text) {
-    Post([o = std::move(objectName), m = std::move(methodName), t = std::move(text)] {
-        if (auto* e = Engine::Current()) e->DeliverMessage(o, m, t);
-    });
-}
-
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
-
 // ---- engine ----
 
 Engine::Engine(EngineOptions options) : clock_(std::move(options.clock)) {
     if (g_current) throw std::logic_error("an engine is already running");
     if (!clock_) clock_ = std::make_unique<VirtualClock>();
     g_current = this;
-    g_mainThread = std::this_thread::get_id();
+    MainThread::Adopt();
     activeScene_ = options.firstScene;
     startTime_ = clock_->Now();
     lastNow_ = startTime_;
@@ -176,15 +130,16 @@ Engine::~Engine() {
     deadRoutines_.clear();
     graveyard_.clear();
     services_.clear();
-    {
-        auto& q = Queue();
-        std::lock_guard lock(q.mutex);
-        q.tasks.clear();
-    }
+    MainThread::DropPosted();
     g_current = nullptr;
 }
 
 Engine* Engine::Current() { return g_current; }
+
+Engine& Engine::Require() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
 
 void Engine::AddService(std::shared_ptr<EngineService> service) { services_.push_back(std::move(service)); }
 
@@ -367,6 +322,7 @@ bool Engine::RunFrame() {
     double now = clock_->Now();
     unscaledDeltaTime_ = std::max(0.0, now - lastNow_);
     lastNow_ = now;
+    inFrame_ = true;
     deltaTime_ = std::min(unscaledDeltaTime_, kMaximumDeltaTime) * timeScale_;
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
@@ -376,12 +332,7 @@ bool Engine::RunFrame() {
     // 1. main-thread queue
     std::optional<trace::Scope> phase(std::in_place, "main-thread queue", "engine");
     // Made only when there is something to run: an empty queue costs a frame no allocation.
-    std::optional<std::deque<std::function<void()>>> tasks;
-    {
-        auto& q = Queue();
-        std::lock_guard lock(q.mutex);
-        if (!q.tasks.empty()) tasks.emplace().swap(q.tasks);
-    }
+    auto tasks = MainThread::TakePosted();
     if (tasks)
         for (auto& t : *tasks) CallHook(nullptr, "task", t);
 
@@ -445,6 +396,7 @@ bool Engine::RunFrame() {
     CallServices(&EngineService::OnFrameEnd);
 
     phase.reset();
+    inFrame_ = false;
     // 9. frame counter
     ++frameCount_;
 
@@ -648,26 +600,5 @@ void Engine::CompactBehaviours() {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     if (behaviours_.size() != before) ++behavioursVersion_;
 }
-
-// ---- static views ----
-
-double Time::time() { return g_current ? g_current->time() : 0; }
-double Time::unscaledTime() { return g_current ? g_current->unscaledTime() : 0; }
-double Time::deltaTime() { return g_current ? (g_current->inFixedStep() ? g_current->fixedDeltaTime() : g_current->deltaTime()) : 0; }
-double Time::unscaledDeltaTime() { return g_current ? g_current->unscaledDeltaTime() : 0; }
-double Time::fixedDeltaTime() { return g_current ? g_current->fixedDeltaTime() : 0.02; }
-double Time::fixedTime() { return g_current ? g_current->fixedTime() : 0; }
-double Time::timeScale() { return g_current ? g_current->timeScale() : 1; }
-void Time::set_timeScale(double s) {
-    if (g_current) g_current->set_timeScale(s);
-}
-double Time::realtimeSinceStartup() { return g_current ? g_current->realtimeSinceStartup() : 0; }
-int Time::frameCount() { return g_current ? g_current->frameCount() : 0; }
-
-void SceneManager::LoadScene(const std::string& name) {
-    if (g_current) g_current->LoadScene(name);
-}
-std::string SceneManager::activeSceneName() { return g_current ? g_current->activeSceneName() : std::string(); }
-int SceneManager::activeSceneIndex() { return g_current ? g_current->activeSceneIndex() : 0; }
 
 }  // namespace vanto

@@ -14,72 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "vanto/core/Clock.h"
+#include "vanto/core/EngineService.h"
+#include "vanto/core/MainThread.h"
 #include "vanto/core/Object.h"
+#include "vanto/core/RealClock.h"
+#include "vanto/core/SceneManager.h"
+#include "vanto/core/Time.h"
+#include "vanto/core/VirtualClock.h"
 
 namespace vanto {
 
 class Behaviour;
-
-// Something the engine drives besides behaviours (web transfers, stored preferences, ...).
-class EngineService {
-public:
-    virtual ~EngineService() = default;
-    // The web request completions phase of every frame.
-    virtual void OnWebPhase() {}
-    // First thing of every frame, before the main-thread queue (a window reads its input here).
-    virtual void OnFrameStart() {}
-    // Last thing of every frame, after deferred destruction and a scene load, before the frame counter
-    // moves on (a window presents what the frame drew here).
-    virtual void OnFrameEnd() {}
-    // Once, when the engine shuts down (before objects are destroyed).
-    virtual void OnShutdown() {}
-};
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    // Seconds since an arbitrary start.
-    virtual double Now() = 0;
-    // Called between frames by Engine::Run; a virtual clock advances here.
-    virtual void WaitNextFrame(double targetFrameSeconds) = 0;
-};
-
-// Deterministic time for tests: each frame advances by a fixed step, no sleeping.
-class VirtualClock : public Clock {
-public:
-    explicit VirtualClock(double frameSeconds = 1.0 / 30) : step_(frameSeconds) {}
-    double Now() override { return now_; }
-    void WaitNextFrame(double) override { now_ += step_; }
-    void Advance(double seconds) { now_ += seconds; }
-    void set_frameSeconds(double s) { step_ = s; }
-    double frameSeconds() const { return step_; }
-
-private:
-    double now_ = 0;
-    double step_;
-};
-
-// Wall time; paces frames to the target frame rate by sleeping.
-class RealClock : public Clock {
-public:
-    RealClock();
-    double Now() override;
-    void WaitNextFrame(double targetFrameSeconds) override;
-
-private:
-    std::chrono::steady_clock::time_point start_;
-    double lastFrame_ = 0;
-};
-
-// Any thread may post; the tasks run on the main thread at the start of the next frame, in order.
-class MainThread {
-public:
-    static void Post(std::function<void()> task);
-    // A message to the scene object named `objectName`, delivered to the behaviours that registered
-    // `methodName`. An object or method that is not there is a warning in the engine log.
-    static void SendMessage(std::string objectName, std::string methodName, std::string text);
-    static bool IsMainThread();
-};
 
 struct EngineOptions {
     std::unique_ptr<Clock> clock;  // default: a virtual clock at 30 frames per second
@@ -94,6 +40,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current();
+    // The running engine; making objects or routines without one is a programming error.
+    static Engine& Require();
 
     // Runs one frame. Returns false once the application asked to quit (the quit hooks have run).
     bool RunFrame();
@@ -155,6 +103,9 @@ public:
     double timeScale() const { return timeScale_; }
     void set_timeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
     double realtimeSinceStartup() { return clock_->Now() - startTime_; }
+    // The clock's reading when the running frame began; whether a frame is running.
+    double frameStartClock() const { return lastNow_; }
+    bool inFrame() const { return inFrame_; }
     int frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -239,6 +190,7 @@ private:
 
     double startTime_ = 0;
     double lastNow_ = 0;
+    bool inFrame_ = false;
     double time_ = 0;
     double unscaledTime_ = 0;
     double deltaTime_ = 0;
@@ -251,28 +203,6 @@ private:
     bool inFixedStep_ = false;
     bool quitRaised_ = false;
     bool firstFrame_ = true;
-};
-
-// Static view of the running engine's time (zero without an engine).
-class Time {
-public:
-    static double time();
-    static double unscaledTime();
-    static double deltaTime();
-    static double unscaledDeltaTime();
-    static double fixedDeltaTime();
-    static double fixedTime();
-    static double timeScale();
-    static void set_timeScale(double s);
-    static double realtimeSinceStartup();
-    static int frameCount();
-};
-
-class SceneManager {
-public:
-    static void LoadScene(const std::string& name);
-    static std::string activeSceneName();
-    static int activeSceneIndex();
 };
 
 }  // namespace vanto

@@ -137,12 +137,30 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
-// Waits for an operation; one already done continues at once.
+// Work an awaited operation may do at once (AdvanceNow) happens only while the running frame is young:
+// a launch that awaits one quick operation after another would otherwise run whole in its first frame.
+// Measured on the engine's clock from the start of the frame; off the engine there is no limit.
+inline constexpr double kImmediateWorkSeconds = 0.004;
+// Seconds of the running frame's immediate-work allowance still left (0 when it is spent).
+double FrameTimeLeft();
+
+// Goes on at once while more than `need` seconds of the frame's immediate-work allowance are left, else in
+// the next frame: put before a long step that does not wait, so that it does not land on a frame already
+// well used.
+struct WaitIfFrameSpent {
+    double need = 0;
+    bool await_ready() const { return FrameTimeLeft() > need; }
+    void await_suspend(std::coroutine_handle<> h) { WaitNextFrame{}.await_suspend(h); }
+    void await_resume() const noexcept {}
+};
+
+// Waits for an operation; one already done continues at once, as does one that finishes when advanced
+// at once while the frame has time left.
 struct OperationAwaiter {
     const AsyncOperation* op;
     std::shared_ptr<const AsyncOperation> keepAlive;
     bool await_ready() const {
-        if (op && !op->IsDone()) op->AdvanceNow();
+        if (op && !op->IsDone() && FrameTimeLeft() > 0) op->AdvanceNow();
         return !op || op->IsDone();
     }
     void await_suspend(std::coroutine_handle<> h);

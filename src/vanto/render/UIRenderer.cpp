@@ -8,9 +8,12 @@
 #include <typeinfo>
 
 #include "vanto/core/Application.h"
+#include "vanto/ui/Canvas.h"
 #include "vanto/ui/EventSystem.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
+#include "vanto/ui/Mask.h"
+#include "vanto/ui/FontLibrary.h"
 #include "vanto/ui/UIDrawOrder.h"
 
 namespace vanto::render {
@@ -135,52 +138,99 @@ struct Coverage {
     }
 };
 
+// The frame pixels a triangle's bounding box covers; empty when x0 > x1 or y0 > y1.
+struct PixelBox {
+    int x0, x1, y0, y1;
+};
+
+PixelBox BoxOf(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int w, int h) {
+    return {std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x})))),
+            std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x})))),
+            std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y})))),
+            std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))))};
+}
+
+// The edge from p to q, opposite the third vertex, with its top-left rule for the triangle's winding.
+Edge EdgeOf(const ScreenVertex& p, const ScreenVertex& q, float area) {
+    float dx = q.x - p.x, dy = q.y - p.y;
+    if (area < 0) {
+        dx = -dx;
+        dy = -dy;
+    }
+    return Edge{p.x, p.y, q.x - p.x, q.y - p.y, (dy == 0 && dx > 0) || dy < 0};
+}
+
+// An opaque untextured triangle of one colour blends to exactly that colour when its weights are
+// accurate: their error is a few ulps of the edge terms' size against the area, so a triangle whose
+// terms stay within a hundred times its area moves no channel by near half a step. Slivers take the
+// per-pixel path.
+bool SolidIsExact(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const Edge (&edges)[3],
+                  float area) {
+    const float extent = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) + std::max({a.y, b.y, c.y}) -
+                         std::min({a.y, b.y, c.y}) + 2;
+    for (const Edge& e : edges)
+        if ((std::abs(e.dx) + std::abs(e.dy)) * extent > 100 * std::abs(area)) return false;
+    return true;
+}
+
+uint32_t PackPixel(Color32 c) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
+// One pixel of a shaded triangle at barycentric weights w0..w2: the texture times the vertex colours,
+// through the stencil, blended over the frame pixel `d`.
+inline void ShadePixel(uint8_t* d, uint8_t& sv, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                       float w0, float w1, float w2, const TextureView& tex, const StencilState& st) {
+    const bool stencilTest = st.stencilTest, stencilWrite = st.stencilTest && st.op != ui::StencilOperation::Keep;
+    Rgba s{1, 1, 1, 1};
+    if (!tex.empty()) {
+        float u = a.u * w0 + b.u * w1 + c.u * w2, v = a.v * w0 + b.v * w1 + c.v * w2;
+        s = Sample(tex, u, v);
+    }
+    Rgba col{s.r * (a.color.r * w0 + b.color.r * w1 + c.color.r * w2),
+             s.g * (a.color.g * w0 + b.color.g * w1 + c.color.g * w2),
+             s.b * (a.color.b * w0 + b.color.b * w1 + c.color.b * w2),
+             s.a * (a.color.a * w0 + b.color.a * w1 + c.color.a * w2)};
+    if (stencilTest && !StencilPasses(st, sv)) return;
+    // A mask's shape is where it is not fully transparent.
+    if (stencilWrite) {
+        if (col.a <= 0.001f) return;
+        sv = StencilApply(st, sv);
+    }
+    if (!st.colorWrite || col.a <= 0) return;
+    float ia = 1 - col.a;
+    auto mix = [&](int k, float src) {
+        float out = std::clamp(src, 0.0f, 1.0f) * col.a * 255 + d[k] * ia;
+        d[k] = RoundByte(std::clamp(out, 0.0f, 255.0f));
+    };
+    mix(0, col.r);
+    mix(1, col.g);
+    mix(2, col.b);
+    float outA = col.a * 255 + d[3] * ia;
+    d[3] = RoundByte(std::clamp(outA, 0.0f, 255.0f));
+}
+
 void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                const TextureView& tex, const StencilState& st, const Color32* solid) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::abs(area) < 1e-8f) return;
-    const int w = t.frame->width, h = t.frame->height;
-    int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    if (x0 > x1 || y0 > y1) return;
-    auto isTopLeft = [area](const ScreenVertex& p, const ScreenVertex& q) {
-        float dx = q.x - p.x, dy = q.y - p.y;
-        if (area < 0) {
-            dx = -dx;
-            dy = -dy;
-        }
-        return (dy == 0 && dx > 0) || dy < 0;
-    };
-    auto edge = [&](const ScreenVertex& p, const ScreenVertex& q) {
-        return Edge{p.x, p.y, q.x - p.x, q.y - p.y, isTopLeft(p, q)};
-    };
-    Edge e0 = edge(b, c), e1 = edge(c, a), e2 = edge(a, b);
+    const int w = t.frame->width;
+    const PixelBox box = BoxOf(a, b, c, w, t.frame->height);
+    if (box.x0 > box.x1 || box.y0 > box.y1) return;
+    Edge edges[3] = {EdgeOf(b, c, area), EdgeOf(c, a, area), EdgeOf(a, b, area)};
+    Edge &e0 = edges[0], &e1 = edges[1], &e2 = edges[2];
     const Coverage cover{area > 0};
-    const bool textured = !tex.empty();
     const bool stencilTest = st.stencilTest, stencilWrite = st.stencilTest && st.op != ui::StencilOperation::Keep;
-    // An opaque untextured triangle of one colour blends to exactly that colour when its weights are
-    // accurate: their error is a few ulps of the edge terms' size against the area, so a triangle
-    // whose terms stay within a hundred times its area moves no channel by near half a step. Slivers
-    // take the per-pixel path.
-    if (solid) {
-        const float extent = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) + std::max({a.y, b.y, c.y}) -
-                             std::min({a.y, b.y, c.y}) + 2;
-        for (const Edge* e : {&e0, &e1, &e2})
-            if ((std::abs(e->dx) + std::abs(e->dy)) * extent > 100 * std::abs(area)) solid = nullptr;
-    }
-    const uint32_t solidPixel = solid ? uint32_t(solid->r) | uint32_t(solid->g) << 8 | uint32_t(solid->b) << 16 |
-                                            uint32_t(solid->a) << 24
-                                      : 0;
+    if (solid && !SolidIsExact(a, b, c, edges, area)) solid = nullptr;
+    const uint32_t solidPixel = solid ? PackPixel(*solid) : 0;
     uint8_t* const pixels = t.frame->rgba.data();
     uint8_t* const stencil = t.stencil->data();
-    for (int y = y0; y <= y1; ++y) {
+    for (int y = box.y0; y <= box.y1; ++y) {
         const float py = y + 0.5f;
         e0.StartRow(py);
         e1.StartRow(py);
         e2.StartRow(py);
-        int lo = x0, hi = x1;
+        int lo = box.x0, hi = box.x1;
         if (!cover.Clip(e0, lo, hi) || !cover.Clip(e1, lo, hi) || !cover.Clip(e2, lo, hi)) continue;
         const size_t rowStart = static_cast<size_t>(y) * w;
         if (solid && !stencilTest) {
@@ -199,34 +249,7 @@ void Rasterise(UIRenderer::Target& t, const ScreenVertex& a, const ScreenVertex&
                 continue;
             }
             const float px = x + 0.5f;
-            const float w0 = e0.At(px) / area, w1 = e1.At(px) / area, w2 = e2.At(px) / area;
-            Rgba s{1, 1, 1, 1};
-            if (textured) {
-                float u = a.u * w0 + b.u * w1 + c.u * w2, v = a.v * w0 + b.v * w1 + c.v * w2;
-                s = Sample(tex, u, v);
-            }
-            Rgba col{s.r * (a.color.r * w0 + b.color.r * w1 + c.color.r * w2),
-                     s.g * (a.color.g * w0 + b.color.g * w1 + c.color.g * w2),
-                     s.b * (a.color.b * w0 + b.color.b * w1 + c.color.b * w2),
-                     s.a * (a.color.a * w0 + b.color.a * w1 + c.color.a * w2)};
-            if (stencilTest && !StencilPasses(st, sv)) continue;
-            // A mask's shape is where it is not fully transparent.
-            if (stencilWrite) {
-                if (col.a <= 0.001f) continue;
-                sv = StencilApply(st, sv);
-            }
-            if (!st.colorWrite || col.a <= 0) continue;
-            uint8_t* d = pixels + idx * 4;
-            float ia = 1 - col.a;
-            auto mix = [&](int k, float src) {
-                float out = std::clamp(src, 0.0f, 1.0f) * col.a * 255 + d[k] * ia;
-                d[k] = RoundByte(std::clamp(out, 0.0f, 255.0f));
-            };
-            mix(0, col.r);
-            mix(1, col.g);
-            mix(2, col.b);
-            float outA = col.a * 255 + d[3] * ia;
-            d[3] = RoundByte(std::clamp(outA, 0.0f, 255.0f));
+            ShadePixel(pixels + idx * 4, sv, a, b, c, e0.At(px) / area, e1.At(px) / area, e2.At(px) / area, tex, st);
         }
     }
 }
@@ -333,8 +356,7 @@ void UIRenderer::RenderFrameInto(PixelImage& frame, int width, int height, Color
     frame.height = std::max(0, height);
     const size_t count = static_cast<size_t>(frame.width) * frame.height;
     frame.rgba.resize(count * 4);
-    const uint32_t fill = uint32_t(clear.r) | uint32_t(clear.g) << 8 | uint32_t(clear.b) << 16 | uint32_t(clear.a) << 24;
-    std::fill_n(reinterpret_cast<uint32_t*>(frame.rgba.data()), count, fill);
+    std::fill_n(reinterpret_cast<uint32_t*>(frame.rgba.data()), count, PackPixel(clear));
     ui::Canvas::ForceUpdateCanvases();
     static thread_local std::vector<uint8_t> stencil;
     stencil.assign(count, 0);
@@ -389,23 +411,6 @@ uint64_t UIRenderer::SceneSignature(int width, int height) {
 
 PixelImage ReadScreen() {
     return UIRenderer::RenderFrame(Screen::width(), Screen::height());
-}
-
-bool FrameChanges::Changed(int width, int height) {
-    const uint64_t atlas = ui::FontLibrary::AtlasGeneration();
-    const bool same = have_ && DrawChanges::count() == changes_ && atlas == atlas_ && width == width_ && height == height_;
-    if (same && ++sinceDigest_ < digestEvery_) return false;
-    sinceDigest_ = 0;
-    const uint64_t sig = UIRenderer::SceneSignature(width, height);
-    // Taken after the digest, whose canvas update may rebuild meshes and so move the count itself.
-    changes_ = DrawChanges::count();
-    atlas_ = atlas;
-    width_ = width;
-    height_ = height;
-    if (have_ && sig == signature_) return false;
-    have_ = true;
-    signature_ = sig;
-    return true;
 }
 
 }  // namespace vanto::render

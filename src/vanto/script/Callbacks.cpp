@@ -1,5 +1,5 @@
 // Functions crossing the bridge: C++ functions held by Lua closures, and Lua functions held by C++.
-#include "vanto/core/Log.h"
+#include "vanto/core/Debug.h"
 #include "vanto/script/Bind.h"
 #include "vanto/script/Internal.h"
 

@@ -201,37 +201,38 @@ void NewInherited(lua_State* L, int baseMeta, const void* key) {
     }
 }
 
-}  // namespace
+// The stack places of a class's member tables while it is installed: instance methods, property
+// getters and setters, and their static counterparts on the class table.
+struct MemberTables {
+    int methods, getters, setters;
+    int sfuncs, sgetters, ssetters;
+};
 
-void InstallClass(lua_State* L, const ClassInfo& c) {
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &c) != LUA_TNIL) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pop(L, 1);
-    int top = lua_gettop(L);
-
-    PushTablePath(L, c.fullName);  // the class table
+// Pushes the class table at its path and records it as the class's table; returns its place.
+int PushClassTable(lua_State* L, const ClassInfo& c) {
+    PushTablePath(L, c.fullName);
     int ct = lua_gettop(L);
     PushMeta(L, &kClassTables);
     lua_pushvalue(L, ct);
     lua_rawsetp(L, -2, &c);
     lua_pop(L, 1);
+    return ct;
+}
 
-    if (c.isEnum) {
-        for (auto& [name, v] : c.enumValues) {
-            lua_pushinteger(L, static_cast<lua_Integer>(v));
-            lua_setfield(L, ct, name.c_str());
-        }
-        lua_newtable(L);
-        PushTypeBox(L, c.typeObject);
-        lua_rawsetp(L, -2, &kTypeObject);
-        lua_setmetatable(L, ct);
-        lua_rawsetp(L, LUA_REGISTRYINDEX, &c);  // marks it installed (the enum table itself)
-        lua_settop(L, top);
-        return;
+void InstallEnum(lua_State* L, const ClassInfo& c, int ct) {
+    for (auto& [name, v] : c.enumValues) {
+        lua_pushinteger(L, static_cast<lua_Integer>(v));
+        lua_setfield(L, ct, name.c_str());
     }
+    lua_newtable(L);
+    PushTypeBox(L, c.typeObject);
+    lua_rawsetp(L, -2, &kTypeObject);
+    lua_setmetatable(L, ct);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &c);  // marks it installed (the enum table itself)
+}
 
+// New member tables, each starting as a copy of the base class's (installed first when it is not yet).
+MemberTables PushMemberTables(lua_State* L, const ClassInfo& c) {
     int baseMeta = 0, baseClassMeta = 0;
     if (const ClassInfo* base = c.Base()) {
         InstallClass(L, *base);
@@ -244,87 +245,83 @@ void InstallClass(lua_State* L, const ClassInfo& c) {
         lua_remove(L, -2);
         baseClassMeta = lua_gettop(L);
     }
+    auto next = [&](int from, const void* key) {
+        NewInherited(L, from, key);
+        return lua_gettop(L);
+    };
+    MemberTables t{};
+    t.methods = next(baseMeta, &kMethods);
+    t.getters = next(baseMeta, &kGetters);
+    t.setters = next(baseMeta, &kSetters);
+    t.sfuncs = next(baseClassMeta, &kStaticFuncs);
+    t.sgetters = next(baseClassMeta, &kStaticGetters);
+    t.ssetters = next(baseClassMeta, &kStaticSetters);
+    return t;
+}
 
-    NewInherited(L, baseMeta, &kMethods);
-    int methods = lua_gettop(L);
-    NewInherited(L, baseMeta, &kGetters);
-    int getters = lua_gettop(L);
-    NewInherited(L, baseMeta, &kSetters);
-    int setters = lua_gettop(L);
-    NewInherited(L, baseClassMeta, &kStaticFuncs);
-    int sfuncs = lua_gettop(L);
-    NewInherited(L, baseClassMeta, &kStaticGetters);
-    int sgetters = lua_gettop(L);
-    NewInherited(L, baseClassMeta, &kStaticSetters);
-    int ssetters = lua_gettop(L);
+// With the member's name on top: its getter into `getters` and its setter, if any, into `setters`.
+// Pops the name.
+void SetAccessors(lua_State* L, const MemberInfo& m, int getters, int setters) {
+    lua_pushvalue(L, -1);
+    lua_pushlightuserdata(L, m.getter.get());
+    lua_rawset(L, getters);
+    if (m.setter) {
+        lua_pushlightuserdata(L, m.setter.get());
+        lua_rawset(L, setters);
+    } else {
+        lua_pop(L, 1);
+    }
+}
 
+void FillMemberTables(lua_State* L, const ClassInfo& c, const MemberTables& t) {
     for (auto& m : c.members) {
         lua_pushstring(L, m->name.c_str());
         using K = MemberInfo::Kind;
         switch (m->kind) {
             case K::Method:
                 PushFunction(L, *m);
-                lua_rawset(L, methods);
+                lua_rawset(L, t.methods);
                 break;
             case K::StaticMethod:
             case K::Constructor:
                 PushFunction(L, *m);
-                lua_rawset(L, sfuncs);
+                lua_rawset(L, t.sfuncs);
                 break;
             case K::Property:
-            case K::Event:
-                lua_pushvalue(L, -1);
-                lua_pushlightuserdata(L, m->getter.get());
-                lua_rawset(L, getters);
-                if (m->setter) {
-                    lua_pushlightuserdata(L, m->setter.get());
-                    lua_rawset(L, setters);
-                } else {
-                    lua_pop(L, 1);
-                }
-                break;
+            case K::Event: SetAccessors(L, *m, t.getters, t.setters); break;
             case K::StaticProperty:
-            case K::StaticEvent:
-                lua_pushvalue(L, -1);
-                lua_pushlightuserdata(L, m->getter.get());
-                lua_rawset(L, sgetters);
-                if (m->setter) {
-                    lua_pushlightuserdata(L, m->setter.get());
-                    lua_rawset(L, ssetters);
-                } else {
-                    lua_pop(L, 1);
-                }
-                break;
+            case K::StaticEvent: SetAccessors(L, *m, t.sgetters, t.ssetters); break;
         }
     }
-    CopyInto(L, sfuncs, ct);
+}
 
-    // Instance metatable.
+// The metatable of the class's boxes, registered under the class.
+void InstallInstanceMetatable(lua_State* L, const ClassInfo& c, const MemberTables& t) {
     lua_newtable(L);
     int mt = lua_gettop(L);
     lua_pushboolean(L, true);
     lua_rawsetp(L, mt, &kBoxTag);
-    lua_pushvalue(L, methods);
+    lua_pushvalue(L, t.methods);
     lua_rawsetp(L, mt, &kMethods);
-    lua_pushvalue(L, getters);
+    lua_pushvalue(L, t.getters);
     lua_rawsetp(L, mt, &kGetters);
-    lua_pushvalue(L, setters);
+    lua_pushvalue(L, t.setters);
     lua_rawsetp(L, mt, &kSetters);
     // Without instance properties the method table itself is __index, so a method is found without a
     // call, as in hand-written bindings.
     lua_pushnil(L);
-    if (lua_next(L, getters)) {
+    if (lua_next(L, t.getters)) {
         lua_pop(L, 2);
         lua_newtable(L);
-        CopyInto(L, getters, -1);
-        CopyInto(L, methods, -1);
+        CopyInto(L, t.getters, -1);
+        CopyInto(L, t.methods, -1);
         lua_pushcclosure(L, InstanceIndex, 1);
     } else {
-        lua_pushvalue(L, methods);
+        lua_pushvalue(L, t.methods);
     }
     lua_setfield(L, mt, "__index");
-    lua_pushvalue(L, setters);
-    lua_pushvalue(L, getters);
+    lua_pushvalue(L, t.setters);
+    lua_pushvalue(L, t.getters);
     lua_pushcclosure(L, InstanceNewIndex, 2);
     lua_setfield(L, mt, "__newindex");
     lua_pushcfunction(L, BoxGc);
@@ -337,36 +334,58 @@ void InstallClass(lua_State* L, const ClassInfo& c) {
     lua_setfield(L, mt, "__name");
     lua_pushboolean(L, false);
     lua_setfield(L, mt, "__metatable");  // scripts cannot swap the thunks
-    lua_pushvalue(L, mt);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &c);
+}
 
-    // Class table metatable: static properties, Foo(...) as Foo.New(...), the type object.
+// The class table's metatable: static properties, Foo(...) as Foo.New(...), the type object.
+void InstallClassMetatable(lua_State* L, const ClassInfo& c, int ct, const MemberTables& t) {
     lua_newtable(L);
     int cm = lua_gettop(L);
-    lua_pushvalue(L, sfuncs);
+    lua_pushvalue(L, t.sfuncs);
     lua_rawsetp(L, cm, &kStaticFuncs);
-    lua_pushvalue(L, sgetters);
+    lua_pushvalue(L, t.sgetters);
     lua_rawsetp(L, cm, &kStaticGetters);
-    lua_pushvalue(L, ssetters);
+    lua_pushvalue(L, t.ssetters);
     lua_rawsetp(L, cm, &kStaticSetters);
     PushTypeBox(L, c.typeObject);
     lua_rawsetp(L, cm, &kTypeObject);
-    lua_pushvalue(L, sgetters);
+    lua_pushvalue(L, t.sgetters);
     lua_pushcclosure(L, StaticIndex, 1);
     lua_setfield(L, cm, "__index");
-    lua_pushvalue(L, ssetters);
-    lua_pushvalue(L, sgetters);
+    lua_pushvalue(L, t.ssetters);
+    lua_pushvalue(L, t.sgetters);
     lua_pushstring(L, c.fullName.c_str());
     lua_pushcclosure(L, StaticNewIndex, 3);
     lua_setfield(L, cm, "__newindex");
     lua_pushliteral(L, "New");
-    if (lua_rawget(L, sfuncs) == LUA_TFUNCTION) {
+    if (lua_rawget(L, t.sfuncs) == LUA_TFUNCTION) {
         lua_pushcclosure(L, ClassCall, 1);
         lua_setfield(L, cm, "__call");
     } else {
         lua_pop(L, 1);
     }
     lua_setmetatable(L, ct);
+}
+
+}  // namespace
+
+void InstallClass(lua_State* L, const ClassInfo& c) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &c) != LUA_TNIL) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pop(L, 1);
+    int top = lua_gettop(L);
+    int ct = PushClassTable(L, c);
+    if (c.isEnum) {
+        InstallEnum(L, c, ct);
+    } else {
+        MemberTables tables = PushMemberTables(L, c);
+        FillMemberTables(L, c, tables);
+        CopyInto(L, tables.sfuncs, ct);
+        InstallInstanceMetatable(L, c, tables);
+        InstallClassMetatable(L, c, ct, tables);
+    }
     lua_settop(L, top);
 }
 

@@ -1,6 +1,6 @@
 #include "vanto/script/LuaState.h"
 
-#include "vanto/core/Object.h"
+#include "vanto/core/ObjectCreator.h"
 #include "vanto/script/Internal.h"
 
 namespace vanto::script {

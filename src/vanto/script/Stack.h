@@ -22,7 +22,9 @@
 
 #include "vanto/core/Math.h"
 #include "vanto/core/Object.h"
+#include "vanto/script/Box.h"
 #include "vanto/script/Event.h"
+#include "vanto/script/FunctionRef.h"
 #include "vanto/script/LuaState.h"
 #include "vanto/script/Registry.h"
 
@@ -58,45 +60,6 @@ struct ArgError {
 
 namespace detail {
 
-enum BoxKind : uint8_t { kRaw, kShared, kEngine, kValue };
-// The userdata of a bound object. `ptr` points at the object as `cls`'s C++ type.
-struct Box {
-    const ClassInfo* cls;
-    void* ptr;
-    vanto::Object* eobj;  // engine object (engine boxes), checked for destruction
-    BoxKind kind;
-};
-struct SharedBox : Box {
-    std::shared_ptr<void> keep;
-};
-// Scene objects and components belong to the engine until destroyed, so a script refers to them
-// weakly (a listener closure holding its own button must not keep it alive). Every other engine object
-// a script receives (assets, sprites, textures, bundles) is held: the script is one of its holders, so
-// it stays alive and counts as in use while the script keeps it.
-struct EngineBox : Box {
-    std::weak_ptr<vanto::Object> weak;
-    std::shared_ptr<vanto::Object> hold;
-};
-
-// Our object userdata at `idx`, or null.
-Box* ToBox(lua_State* L, int idx);
-// The object, or null once an engine object has been destroyed.
-inline void* Live(const Box* b) {
-    if (b->kind == kEngine) {
-        auto* e = static_cast<const EngineBox*>(b);
-        if ((!e->hold && e->weak.expired()) || b->eobj->IsDestroyed()) return nullptr;
-    }
-    return b->ptr;
-}
-// `p` (as `from`) as a `to`, or null when `from` is not `to` or derived from it.
-inline void* Upcast(const ClassInfo* from, void* p, const ClassInfo* to) {
-    while (from && from != to) {
-        p = from->toBase ? from->toBase(p) : p;
-        from = from->Base();
-    }
-    return from ? p : nullptr;
-}
-Box* NewBox(lua_State* L, const ClassInfo* cls, BoxKind kind, size_t size);
 // A scene object or a component (owned by the engine), as opposed to an asset-like object.
 template <class T>
 bool IsSceneObject(T* o) {
@@ -124,18 +87,6 @@ void PushType(lua_State* L, const TypeRef& t);
 int MessageHandler(lua_State* L);
 // lua_pcall with the handler at `handlerIdx`; on error restores the stack below the handler and throws.
 void ProtectedCall(lua_State* L, int nargs, int nresults, int handlerIdx);
-
-// A registry reference to a Lua function, released on the main thread at the next Tick.
-struct FunctionRef {
-    std::shared_ptr<StateLife> life;
-    int ref;
-    const void* identity;
-    mutable bool warned = false;
-    FunctionRef(lua_State* L, int idx);
-    ~FunctionRef();
-    // The live lua_State, or null (logging once) when the machine is gone.
-    lua_State* Enter() const;
-};
 
 void PushStdFunction(lua_State* L, std::shared_ptr<void> fn, lua_CFunction call);
 
@@ -571,39 +522,6 @@ struct Conv<std::tuple<T...>> {
     }
 };
 
-// A Lua function as a C++ callback. After its machine is disposed a call does nothing (and returns a
-// default value) and logs once. Errors come back as LuaError.
-template <class R, class... A>
-struct LuaCallable {
-    std::shared_ptr<detail::FunctionRef> ref;
-    R operator()(A... a) const {
-        lua_State* L = ref->Enter();
-        if (!L) {
-            if constexpr (std::is_void_v<R>)
-                return;
-            else
-                return R{};
-        }
-        int top = lua_gettop(L);
-        lua_pushcfunction(L, detail::MessageHandler);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref->ref);
-        (Conv<Plain<A>>::Push(L, a), ...);
-        detail::ProtectedCall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1, top + 1);
-        if constexpr (std::is_void_v<R>) {
-            lua_settop(L, top);
-        } else {
-            try {
-                Plain<R> r = Conv<Plain<R>>::Get(L, -1);
-                lua_settop(L, top);
-                return r;
-            } catch (const ArgError& e) {
-                lua_settop(L, top);
-                throw LuaError("bad callback result (" + e.message + ")", "");
-            }
-        }
-    }
-};
-
 namespace detail {
 template <class R, class... A>
 int CallStdFunction(lua_State* L);
@@ -650,3 +568,6 @@ void Push(lua_State* L, T&& v) {
 }
 
 }  // namespace vanto::script
+
+// Last: it needs the conversions above.
+#include "vanto/script/LuaCallable.h"

@@ -1,12 +1,12 @@
 #pragma once
-// Tweens of engine objects (the script interface's ObjectTweens) and the virtual
-// tween helper (tweens of plain values reported to a callback).
+// Tweens of engine objects (the script interface's ObjectTweens).
 //
 // A shortcut tween has its object as target, so `Tweeno::Kill(transform)` and the `KillTweens` family
 // reach it; it stops touching an object that has been destroyed.
 #include <memory>
 
 #include "vanto/tween/Tweeno.h"
+#include "vanto/tween/VirtualTween.h"
 
 namespace vanto {
 
@@ -33,19 +33,6 @@ public:
     static int PlayTweens(const Object* target) { return Tweeno::Play(target); }
     static int CompleteTweens(const Object* target) { return Tweeno::Complete(target); }
     static int RestartTweens(const Object* target) { return Tweeno::Restart(target); }
-};
-
-class VirtualTween {
-public:
-    static std::shared_ptr<ValueTween<float>> Float(float from, float to, float duration, std::function<void(float)> onUpdate);
-    static std::shared_ptr<ValueTween<Vector3>> Vector3To(Vector3 from, Vector3 to, float duration,
-                                                          std::function<void(Vector3)> onUpdate);
-    // The value at `lifetimePercentage` (0..1) of a tween from `from` to `to` with `ease`.
-    static float EasedValue(float from, float to, float lifetimePercentage, Ease ease,
-                            float overshootOrAmplitude = 1.70158f, float period = 0);
-    static std::shared_ptr<Sequence> DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = true) {
-        return Tweeno::DelayedCall(delay, std::move(callback), ignoreTimeScale);
-    }
 };
 
 }  // namespace vanto

@@ -1,7 +1,7 @@
 #pragma once
-// Tweens of the tweening engine: tweeners (one value from its start to an end value through a getter
-// and a setter), sequences (tweens, intervals and callbacks on one timeline), their settings,
-// controls, callbacks and information.
+// A tween of the tweening engine, the common part of tweeners (ValueTween.h: one value from its start
+// to an end value through a getter and a setter) and sequences (Sequence.h: tweens, intervals and
+// callbacks on one timeline): its settings, controls, callbacks and information.
 //
 // Tweens are created through `Tweeno` (Tweeno.h), which registers and drives them, and are handed out
 // as shared pointers. A killed tween stays a valid object; every control on it does nothing. Tweens
@@ -13,111 +13,18 @@
 // times (-1: for ever). Loop types: Restart jumps back to the start, Yoyo runs every second loop
 // backwards, Incremental adds the change once more each loop. A callback that throws is logged at
 // exception level and the tween goes on.
-#include <cmath>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <type_traits>
-#include <variant>
-#include <vector>
 
-#include "vanto/core/Math.h"
 #include "vanto/tween/Ease.h"
 #include "vanto/tween/Enums.h"
+#include "vanto/tween/TweenKey.h"
+#include "vanto/tween/TweenSettings.h"
 
 namespace vanto {
 
-class Object;
 class Sequence;
 class TweenManager;
-
-// The id or the target of a tween: nothing, a number, a text, or the identity of an object (an
-// engine object or any shared object, such as another tween). Numbers compare by value, so an id of 1
-// set from a script matches 1.0; objects by identity.
-class TweenKey {
-public:
-    TweenKey() = default;
-    TweenKey(std::nullptr_t) {}
-    TweenKey(double n) : v_(n) {}
-    TweenKey(int n) : v_(static_cast<double>(n)) {}
-    TweenKey(int64_t n) : v_(static_cast<double>(n)) {}
-    TweenKey(std::string s) : v_(std::move(s)) {}
-    TweenKey(const char* s) : v_(std::string(s ? s : "")) {}
-    TweenKey(const Object* o);
-    TweenKey(const std::shared_ptr<const void>& p) : v_(std::weak_ptr<const void>(p)) {}
-    template <class T>
-        requires(!std::is_base_of_v<Object, T>)
-    TweenKey(const std::shared_ptr<T>& p) : TweenKey(std::shared_ptr<const void>(p)) {}
-
-    bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
-    // An engine object that has been destroyed since (its tweens are killed in safe mode).
-    bool IsDestroyedObject() const;
-    bool operator==(const TweenKey& o) const;
-
-private:
-    std::variant<std::monostate, double, std::string, std::weak_ptr<const void>> v_;
-    std::weak_ptr<const Object> object_;
-    bool isObject_ = false;
-};
-
-using TweenCallback = std::function<void()>;
-
-// A reusable set of settings applied with `Tween::SetAs`.
-class TweenSettings {
-public:
-    TweenSettings();
-    TweenSettings* Clear();
-    TweenSettings* SetId(TweenKey i) { id = std::move(i); return this; }
-    TweenSettings* SetTarget(TweenKey t) { target = std::move(t); return this; }
-    TweenSettings* SetAutoKill(bool v = true) { autoKill = v; return this; }
-    TweenSettings* SetUpdate(bool independent) { return SetUpdate(UpdateType::Normal, independent); }
-    TweenSettings* SetUpdate(UpdateType type, bool independent = false) {
-        updateType = type;
-        isIndependentUpdate = independent;
-        return this;
-    }
-    TweenSettings* SetLoops(int l, std::optional<LoopType> type = {}) {
-        loops = l < -1 ? -1 : l == 0 ? 1 : l;
-        if (type) loopType = *type;
-        return this;
-    }
-    TweenSettings* SetEase(Ease e, float overshootOrAmplitude = -1, float p = -1) {
-        ease = e;
-        customEase = {};
-        overshoot = overshootOrAmplitude;
-        period = p;
-        return this;
-    }
-    TweenSettings* SetEase(EaseFunction f) {
-        ease = Ease::INTERNAL_Custom;
-        customEase = std::move(f);
-        return this;
-    }
-    TweenSettings* SetDelay(float d) { delay = d; return this; }
-    TweenSettings* SetRelative(bool r = true) { relative = r; return this; }
-    TweenSettings* OnStart(TweenCallback f) { onStart = std::move(f); return this; }
-    TweenSettings* OnPlay(TweenCallback f) { onPlay = std::move(f); return this; }
-    TweenSettings* OnRewind(TweenCallback f) { onRewind = std::move(f); return this; }
-    TweenSettings* OnUpdate(TweenCallback f) { onUpdate = std::move(f); return this; }
-    TweenSettings* OnStepComplete(TweenCallback f) { onStepComplete = std::move(f); return this; }
-    TweenSettings* OnComplete(TweenCallback f) { onComplete = std::move(f); return this; }
-    TweenSettings* OnKill(TweenCallback f) { onKill = std::move(f); return this; }
-
-    TweenKey id, target;
-    bool autoKill;
-    UpdateType updateType;
-    bool isIndependentUpdate;
-    int loops;
-    LoopType loopType;
-    Ease ease;
-    EaseFunction customEase;
-    float overshoot, period;  // -1: the engine's default
-    float delay;
-    bool relative;
-    TweenCallback onStart, onPlay, onRewind, onUpdate, onStepComplete, onComplete, onKill;
-};
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -246,155 +153,8 @@ private:
     TweenCallback onStart_, onPlay_, onPause_, onRewind_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 };
 
-// How a value type is tweened: `Mix(a, b, f)` is a + (b − a) × f (f may leave 0..1 for eases that
-// overshoot and for incremental loops); integers round to the nearest.
-template <class T>
-struct TweenValue;
-
-template <class T>
-    requires std::is_floating_point_v<T>
-struct TweenValue<T> {
-    static T Mix(T a, T b, double f) { return static_cast<T>(a + (static_cast<double>(b) - a) * f); }
-    static T Add(T a, T b) { return a + b; }
-};
-template <class T>
-    requires std::is_integral_v<T>
-struct TweenValue<T> {
-    static T Mix(T a, T b, double f) {
-        return static_cast<T>(std::llround(static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * f));
-    }
-    static T Add(T a, T b) { return static_cast<T>(a + b); }
-};
-// One float component of a composite value (vectors, colours, rectangles).
-inline float MixComponent(float x, float y, double f) {
-    return static_cast<float>(x + (y - x) * f);
-}
-template <>
-struct TweenValue<Vector2> {
-    static Vector2 Mix(Vector2 a, Vector2 b, double f) {
-        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f)};
-    }
-    static Vector2 Add(Vector2 a, Vector2 b) { return a + b; }
-};
-template <>
-struct TweenValue<Vector3> {
-    static Vector3 Mix(Vector3 a, Vector3 b, double f) {
-        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f), MixComponent(a.z, b.z, f)};
-    }
-    static Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
-};
-template <>
-struct TweenValue<Vector4> {
-    static Vector4 Mix(Vector4 a, Vector4 b, double f) {
-        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f), MixComponent(a.z, b.z, f),
-                MixComponent(a.w, b.w, f)};
-    }
-    static Vector4 Add(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-};
-template <>
-struct TweenValue<Color> {
-    static Color Mix(Color a, Color b, double f) {
-        return {MixComponent(a.r, b.r, f), MixComponent(a.g, b.g, f), MixComponent(a.b, b.b, f),
-                MixComponent(a.a, b.a, f)};
-    }
-    static Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-};
-template <>
-struct TweenValue<Rect> {
-    static Rect Mix(Rect a, Rect b, double f) {
-        return {MixComponent(a.x, b.x, f), MixComponent(a.y, b.y, f), MixComponent(a.width, b.width, f),
-                MixComponent(a.height, b.height, f)};
-    }
-    static Rect Add(Rect a, Rect b) { return {a.x + b.x, a.y + b.y, a.width + b.width, a.height + b.height}; }
-};
-
-template <class T>
-class ValueTween : public Tween {
-public:
-    using Getter = std::function<T()>;
-    using Setter = std::function<void(T)>;
-
-    ValueTween(Getter getter, Setter setter, T endValue, float duration)
-        : Tween(TweenType::ValueTween), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {
-        duration_ = duration < 0 ? 0 : duration;
-    }
-    const T& startValue() const { return start_; }
-    const T& endValue() const { return end_; }
-    // Colours: tween only the alpha channel; red, green and blue are read back at every step.
-    ValueTween* SetAlphaOnly(bool alphaOnly = true) {
-        alphaOnly_ = alphaOnly;
-        return this;
-    }
-
-protected:
-    bool Startup() override {
-        if (!getter_ || !setter_) return false;
-        start_ = getter_();
-        if (relative_) end_ = TweenValue<T>::Add(start_, end_);
-        return true;
-    }
-    void Render(int loop, float pos) override {
-        bool reversed = loopType_ == LoopType::Yoyo && loop % 2 == 1;
-        double f = Eased(reversed ? duration_ - pos : pos);
-        if (loopType_ == LoopType::Incremental) f += loop;
-        if constexpr (std::is_same_v<T, Color>) {
-            if (alphaOnly_) {
-                Color c = getter_();
-                c.a = static_cast<float>(start_.a + (end_.a - start_.a) * f);
-                setter_(c);
-                return;
-            }
-        }
-        setter_(TweenValue<T>::Mix(start_, end_, f));
-    }
-
-private:
-    Getter getter_;
-    Setter setter_;
-    T start_{}, end_{};
-    bool alphaOnly_ = false;
-};
-
-// Tweens, intervals and callbacks on one timeline. Nested tweens run when the sequence's position
-// reaches them (a tweener reads its start value then); their delays shift them along the timeline;
-// infinite loops inside a sequence count as one. Callbacks fire when the position passes them in
-// either direction.
-class Sequence : public Tween {
-public:
-    Sequence();
-    Sequence* Append(const std::shared_ptr<Tween>& t);
-    Sequence* Prepend(const std::shared_ptr<Tween>& t);
-    // At the start of the item added last (tween, interval or callback).
-    Sequence* Join(const std::shared_ptr<Tween>& t);
-    Sequence* Insert(float atPosition, const std::shared_ptr<Tween>& t);
-    Sequence* AppendInterval(float interval);
-    Sequence* PrependInterval(float interval);
-    Sequence* AppendCallback(TweenCallback cb);
-    Sequence* PrependCallback(TweenCallback cb);
-    Sequence* InsertCallback(float atPosition, TweenCallback cb);
-    int itemCount() const { return static_cast<int>(items_.size()); }
-
-protected:
-    void Render(int loop, float pos) override;
-    void OnRewound() override;
-
-private:
-    struct Item {
-        double start, end;
-        std::shared_ptr<Tween> tween;  // null: a callback
-        TweenCallback callback;
-    };
-    bool Adopt(const std::shared_ptr<Tween>& t);
-    void Place(double at, Item item);
-    void Shift(double by);
-    // Moves the timeline from `a` to `b`; `fromStart` includes what sits exactly at `a`.
-    void Segment(double a, double b, bool fromStart);
-    void RewindChildren();
-
-    std::vector<Item> items_;  // ordered by start
-    double lastAddedStart_ = 0;
-    int lastLoop_ = -1;  // -1: not shown yet in this run
-    double lastPos_ = 0;
-};
-
 }  // namespace vanto
+
+// Tweeners and sequences were long declared here, and files still include this for them.
+#include "vanto/tween/Sequence.h"
+#include "vanto/tween/ValueTween.h"

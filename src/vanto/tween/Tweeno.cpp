@@ -2,49 +2,14 @@
 
 #include <algorithm>
 
-#include "vanto/core/Engine.h"
-#include "vanto/core/Object.h"
-
 namespace vanto {
 
 namespace {
 
-std::vector<std::shared_ptr<Tween>>& Tweens() {
-    static std::vector<std::shared_ptr<Tween>> tweens;
-    return tweens;
-}
-
-// Drives the tweens from the frame loop; its destruction (engine shutdown) clears them.
-class TweenoDriver : public Behaviour {
-protected:
-    void Update() override {
-        TweenManager::Update(UpdateType::Normal, Time::deltaTime(), Time::unscaledDeltaTime());
-    }
-    void LateUpdate() override {
-        TweenManager::Update(UpdateType::Late, Time::deltaTime(), Time::unscaledDeltaTime());
-    }
-    void FixedUpdate() override {
-        TweenManager::Update(UpdateType::Fixed, Time::fixedDeltaTime(), Time::fixedDeltaTime());
-    }
-    void OnDestroy() override { TweenManager::ClearAll(); }
-};
-
-Handle<TweenoDriver>& Driver() {
-    static Handle<TweenoDriver> driver;
-    return driver;
-}
-
-void EnsureDriver() {
-    if (Driver() || !Engine::Current()) return;
-    GameObject* go = GameObject::Create("[Tweeno]");
-    Object::DontDestroyOnLoad(go);
-    Driver() = go->AddComponent<TweenoDriver>();
-}
-
 template <class Fn>
 int ForMatching(const TweenKey& key, Fn&& fn) {
     if (key.isNull()) return 0;
-    auto snapshot = Tweens();
+    auto snapshot = TweenManager::Active();
     int n = 0;
     for (auto& t : snapshot)
         if (t->IsActive() && (t->id() == key || t->target() == key) && fn(*t)) ++n;
@@ -53,7 +18,7 @@ int ForMatching(const TweenKey& key, Fn&& fn) {
 
 template <class Fn>
 int ForAll(Fn&& fn) {
-    auto snapshot = Tweens();
+    auto snapshot = TweenManager::Active();
     int n = 0;
     for (auto& t : snapshot)
         if (t->IsActive() && fn(*t)) ++n;
@@ -81,46 +46,6 @@ bool DoKill(Tween& t, bool complete) {
 }
 
 }  // namespace
-
-// ---- TweenManager ----
-
-void TweenManager::Register(const std::shared_ptr<Tween>& t) {
-    if (!t || t->registered_) return;
-    t->registered_ = true;
-    EnsureDriver();
-    Tweens().push_back(t);
-}
-
-const std::vector<std::shared_ptr<Tween>>& TweenManager::Active() { return Tweens(); }
-
-void TweenManager::Remove(Tween* t) {
-    auto& list = Tweens();
-    auto it = std::find_if(list.begin(), list.end(), [t](const auto& p) { return p.get() == t; });
-    if (it != list.end()) list.erase(it);
-}
-
-void TweenManager::ClearAll() {
-    auto list = std::move(Tweens());
-    Tweens().clear();
-    for (auto& t : list) {
-        t->active_ = false;
-        t->isPlaying_ = false;
-    }
-}
-
-void TweenManager::Update(UpdateType type, double deltaTime, double unscaledDeltaTime) {
-    auto snapshot = Tweens();  // tweens created by callbacks start with the next step
-    for (auto& t : snapshot) {
-        if (!t->active_ || t->parent_ || t->updateType_ != type) continue;
-        if (Tweeno::useSafeMode && (t->target_.IsDestroyedObject() || t->id_.IsDestroyedObject())) {
-            t->DoKill();
-            continue;
-        }
-        t->Update((t->isIndependentUpdate_ ? unscaledDeltaTime : deltaTime) * Tweeno::timeScale);
-    }
-}
-
-// ---- Tweeno ----
 
 void Tweeno::ResetDefaults() {
     timeScale = 1;
@@ -163,7 +88,7 @@ int Tweeno::Play(const TweenKey& targetOrId) { return ForMatching(targetOrId, Do
 
 int Tweeno::Play(const TweenKey& target, const TweenKey& id) {
     if (target.isNull() || id.isNull()) return 0;
-    auto snapshot = Tweens();
+    auto snapshot = TweenManager::Active();
     int n = 0;
     for (auto& t : snapshot)
         if (t->IsActive() && t->target() == target && t->id() == id && DoPlay(*t)) ++n;
@@ -219,16 +144,17 @@ bool Tweeno::IsTweening(const TweenKey& targetOrId, bool alsoCheckIfIsPlaying) {
            }) > 0;
 }
 
-int Tweeno::TotalActiveTweens() { return static_cast<int>(Tweens().size()); }
+int Tweeno::TotalActiveTweens() { return static_cast<int>(TweenManager::Active().size()); }
 
 int Tweeno::TotalPlayingTweens() {
-    return static_cast<int>(std::count_if(Tweens().begin(), Tweens().end(), [](auto& t) { return t->IsPlaying(); }));
+    const auto& tweens = TweenManager::Active();
+    return static_cast<int>(std::count_if(tweens.begin(), tweens.end(), [](auto& t) { return t->IsPlaying(); }));
 }
 
 std::vector<std::shared_ptr<Tween>> Tweeno::TweensById(const TweenKey& id, bool playingOnly) {
     std::vector<std::shared_ptr<Tween>> out;
     if (id.isNull()) return out;
-    for (auto& t : Tweens())
+    for (auto& t : TweenManager::Active())
         if (t->id() == id && (!playingOnly || t->IsPlaying())) out.push_back(t);
     return out;
 }
@@ -236,21 +162,21 @@ std::vector<std::shared_ptr<Tween>> Tweeno::TweensById(const TweenKey& id, bool 
 std::vector<std::shared_ptr<Tween>> Tweeno::TweensByTarget(const TweenKey& target, bool playingOnly) {
     std::vector<std::shared_ptr<Tween>> out;
     if (target.isNull()) return out;
-    for (auto& t : Tweens())
+    for (auto& t : TweenManager::Active())
         if (t->target() == target && (!playingOnly || t->IsPlaying())) out.push_back(t);
     return out;
 }
 
 std::vector<std::shared_ptr<Tween>> Tweeno::PlayingTweens() {
     std::vector<std::shared_ptr<Tween>> out;
-    for (auto& t : Tweens())
+    for (auto& t : TweenManager::Active())
         if (t->IsPlaying()) out.push_back(t);
     return out;
 }
 
 std::vector<std::shared_ptr<Tween>> Tweeno::PausedTweens() {
     std::vector<std::shared_ptr<Tween>> out;
-    for (auto& t : Tweens())
+    for (auto& t : TweenManager::Active())
         if (!t->IsPlaying()) out.push_back(t);
     return out;
 }

@@ -17,19 +17,12 @@
 #include <memory>
 #include <vector>
 
+#include "vanto/tween/Sequence.h"
 #include "vanto/tween/Tween.h"
+#include "vanto/tween/TweenManager.h"
+#include "vanto/tween/ValueTween.h"
 
 namespace vanto {
-
-// Holds the live top-level tweens; internal to the engine's tween module.
-class TweenManager {
-public:
-    static void Register(const std::shared_ptr<Tween>& t);
-    static void Update(UpdateType type, double deltaTime, double unscaledDeltaTime);
-    static const std::vector<std::shared_ptr<Tween>>& Active();
-    static void Remove(Tween* t);
-    static void ClearAll();
-};
 
 class Tweeno {
 public:

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-#include <unordered_map>
 
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
+#include "vanto/ui/Canvas.h"
 #include "vanto/ui/Graphic.h"
 #include "vanto/ui/GroupFade.h"
 #include "vanto/ui/InputField.h"
@@ -23,83 +22,6 @@ void ReportHandlerError(std::exception_ptr error) {
         Debug::LogException("unknown exception in a pointer event handler");
     }
 }
-
-// ---- RectGeometry ----
-
-Vector3 RectGeometry::WorldPosition(const Transform* t) {
-    if (!t) return {};
-    const Transform* parent = t->parent();
-    if (!parent) return t->localPosition();
-    Vector3 pp = WorldPosition(parent);
-    Vector3 ps = parent->lossyScale();
-    Vector3 local = t->localPosition();
-    auto* rt = dynamic_cast<const RectTransform*>(t);
-    auto* prt = dynamic_cast<const RectTransform*>(parent);
-    if (rt && prt) {
-        Rect pr = prt->rect();
-        Vector2 amin = rt->anchorMin(), amax = rt->anchorMax(), pivot = rt->pivot();
-        // Offset of the anchors' reference point from the parent's pivot; zero for centred anchors
-        // in a centred parent.
-        local.x += pr.x + pr.width * (amin.x + (amax.x - amin.x) * pivot.x);
-        local.y += pr.y + pr.height * (amin.y + (amax.y - amin.y) * pivot.y);
-    }
-    return {pp.x + local.x * ps.x, pp.y + local.y * ps.y, pp.z + local.z * ps.z};
-}
-
-Rect RectGeometry::ScreenRect(const RectTransform* rect) {
-    if (!rect) return {};
-    Rect r = rect->rect();
-    Vector3 p = WorldPosition(rect);
-    Vector3 s = rect->lossyScale();
-    Rect out{p.x + r.x * s.x, p.y + r.y * s.y, r.width * s.x, r.height * s.y};
-    if (out.width < 0) {
-        out.x += out.width;
-        out.width = -out.width;
-    }
-    if (out.height < 0) {
-        out.y += out.height;
-        out.height = -out.height;
-    }
-    return out;
-}
-
-bool RectGeometry::ScreenToLocalPoint(const RectTransform* rect, Vector2 screenPoint,
-                                      const void*, Vector2& localPoint) {
-    if (!rect) return false;
-    Vector3 p = WorldPosition(rect);
-    Vector3 s = rect->lossyScale();
-    if (s.x == 0 || s.y == 0) return false;
-    localPoint = {(screenPoint.x - p.x) / s.x, (screenPoint.y - p.y) / s.y};
-    return true;
-}
-
-bool RectGeometry::ContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint) {
-    Rect r = ScreenRect(rect);
-    return screenPoint.x >= r.xMin() && screenPoint.x <= r.xMax() && screenPoint.y >= r.yMin() &&
-           screenPoint.y <= r.yMax();
-}
-
-namespace {
-
-// The pointer as Input reports it.
-struct PointerInput {
-    const Engine* engine = nullptr;
-    Vector2 position;
-    bool held[3] = {false, false, false};
-    int downFrame[3] = {-1, -1, -1};
-    int upFrame[3] = {-1, -1, -1};
-    Vector2 wheel;
-    int wheelFrame = -1;
-};
-PointerInput& PI() {
-    static PointerInput s;
-    if (s.engine != Engine::Current()) s = PointerInput{Engine::Current()};
-    return s;
-}
-bool ValidButton(int b) {
-    return b >= 0 && b < 3;
-}
-}  // namespace
 
 // ---- ray-cast ----
 
@@ -126,7 +48,7 @@ struct PointerState {
     int threshold = 10;
 };
 
-PointerState& P() {
+PointerState& Pointer() {
     static PointerState s;
     if (s.engine != Engine::Current()) {
         int threshold = s.threshold;
@@ -135,49 +57,6 @@ PointerState& P() {
         s.engine = Engine::Current();
     }
     return s;
-}
-
-// The touches as last set, with the frame each one last changed in.
-struct TouchState {
-    const Engine* engine = nullptr;
-    std::vector<Touch> touches;
-    std::vector<int> frames;
-};
-
-TouchState& TS() {
-    static TouchState s;
-    if (s.engine != Engine::Current()) s = TouchState{Engine::Current(), {}, {}};
-    return s;
-}
-
-// Drops touches that ended in an earlier frame and lets the others that have not changed since then
-// stand still.
-std::vector<Touch>& Touches() {
-    TouchState& s = TS();
-    const int now = Time::frameCount();
-    size_t keep = 0;
-    for (size_t i = 0; i < s.touches.size(); ++i) {
-        Touch t = s.touches[i];
-        int frame = s.frames[i];
-        if (frame < now) {
-            if (t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled) continue;
-            t.phase = Touch::Phase::Stationary;
-            t.deltaPosition = {};
-            frame = now;
-        }
-        s.touches[keep] = t;
-        s.frames[keep] = frame;
-        ++keep;
-    }
-    s.touches.resize(keep);
-    s.frames.resize(keep);
-    return s.touches;
-}
-
-void StoreTouches(std::vector<Touch> touches) {
-    TouchState& s = TS();
-    s.touches = std::move(touches);
-    s.frames.assign(s.touches.size(), Time::frameCount());
 }
 
 void Refresh(PointerState& s) {
@@ -200,24 +79,6 @@ GameObject* SelectableAt(GameObject* go) {
     return nullptr;
 }
 
-// The event system's pointer is touch 0; other fingers (set by the window) stay as they are.
-void SetTouch(Vector2 position, Vector2 delta, Touch::Phase phase) {
-    std::vector<Touch> touches = Touches();
-    auto it = std::find_if(touches.begin(), touches.end(), [](const Touch& t) { return t.fingerId == 0; });
-    Touch t{0, position, delta, phase};
-    if (it == touches.end()) {
-        touches.insert(touches.begin(), t);
-    } else {
-        // Moves within one frame add up; a touch that began this frame stays Began until it ends.
-        if (phase == Touch::Phase::Moved) {
-            t.deltaPosition = it->deltaPosition + delta;
-            if (it->phase == Touch::Phase::Began) t.phase = Touch::Phase::Began;
-        }
-        *it = t;
-    }
-    StoreTouches(std::move(touches));
-}
-
 }  // namespace
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
@@ -236,29 +97,28 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
 }
 
 int EventSystem::pixelDragThreshold() {
-    return P().threshold;
+    return Pointer().threshold;
 }
 
 void EventSystem::set_pixelDragThreshold(int px) {
-    P().threshold = std::max(0, px);
+    Pointer().threshold = std::max(0, px);
 }
 
 bool EventSystem::pointerPressed() {
-    return P().pressed;
+    return Pointer().pressed;
 }
 
 void EventSystem::Reset() {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     int threshold = s.threshold;
     s = PointerState{};
     s.threshold = threshold;
     s.engine = Engine::Current();
-    StoreTouches({});
-    PI() = PointerInput{Engine::Current()};
+    Input::Reset();
 }
 
 void EventSystem::PointerDown(Vector2 p) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     if (s.pressed) PointerUp(s.last);
     s.data = PointerEventData{};
     s.data.position = p;
@@ -267,7 +127,7 @@ void EventSystem::PointerDown(Vector2 p) {
     s.pressed = true;
     Input::SetPointerPosition(p);
     Input::SetPointerButton(0, true);
-    SetTouch(p, {}, Touch::Phase::Began);
+    Input::SetPointerTouch(p, {}, Touch::Phase::Began);
     GameObject* hit = TopHit(p);
     s.enter = Handle<GameObject>(hit);
     s.rawPress = Handle<GameObject>(hit);
@@ -285,13 +145,13 @@ void EventSystem::PointerDown(Vector2 p) {
 }
 
 void EventSystem::PointerMove(Vector2 p) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     s.data.delta = p - s.last;
     s.data.position = p;
     s.last = p;
     Input::SetPointerPosition(p);
     if (!s.pressed) return;
-    SetTouch(p, s.data.delta, Touch::Phase::Moved);
+    Input::SetPointerTouch(p, s.data.delta, Touch::Phase::Moved);
     Refresh(s);
     if (!s.data.pointerDrag) return;
     if (!s.data.dragging) {
@@ -312,7 +172,7 @@ void EventSystem::PointerMove(Vector2 p) {
 }
 
 void EventSystem::PointerUp(Vector2 p) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     if (!s.pressed) return;
     if (!(p == s.last)) PointerMove(p);
     s.data.delta = p - s.last;
@@ -320,7 +180,7 @@ void EventSystem::PointerUp(Vector2 p) {
     s.last = p;
     Input::SetPointerPosition(p);
     Input::SetPointerButton(0, false);
-    SetTouch(p, s.data.delta, Touch::Phase::Ended);
+    Input::SetPointerTouch(p, s.data.delta, Touch::Phase::Ended);
     Refresh(s);
     ExecuteOn<IPointerUpHandler>(s.data.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
     GameObject* clickHere = GetEventHandler<IPointerClickHandler>(TopHit(p));
@@ -351,11 +211,11 @@ void EventSystem::Scroll(Vector2 p, Vector2 delta) {
 }
 
 GameObject* EventSystem::currentSelectedGameObject() {
-    return P().selected.get();
+    return Pointer().selected.get();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
-    PointerState& s = P();
+    PointerState& s = Pointer();
     GameObject* old = s.selected.get();
     if (old == go) return;
     s.selected = Handle<GameObject>(go);
@@ -421,109 +281,6 @@ void EventSystem::Drag(Vector2 from, Vector2 to, int steps) {
         PointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     PointerUp(to);
-}
-
-// ---- Input ----
-
-int Input::touchCount() {
-    return static_cast<int>(Touches().size());
-}
-
-Touch Input::GetTouch(int index) {
-    auto& t = Touches();
-    if (index < 0 || index >= static_cast<int>(t.size())) throw std::out_of_range("Index out of bounds.");
-    return t[index];
-}
-
-void Input::SetTouches(std::vector<Touch> touches) {
-    StoreTouches(std::move(touches));
-}
-
-Vector2 Input::pointerPosition() {
-    return PI().position;
-}
-
-bool Input::GetPointerButton(int b) {
-    if (!ValidButton(b)) return false;
-    const PointerInput& s = PI();
-    return s.held[b] || s.downFrame[b] == Time::frameCount();
-}
-
-bool Input::GetPointerButtonDown(int b) {
-    return ValidButton(b) && PI().downFrame[b] == Time::frameCount();
-}
-
-bool Input::GetPointerButtonUp(int b) {
-    return ValidButton(b) && PI().upFrame[b] == Time::frameCount();
-}
-
-Vector2 Input::wheelDelta() {
-    const PointerInput& s = PI();
-    return s.wheelFrame == Time::frameCount() ? s.wheel : Vector2{};
-}
-
-void Input::SetPointerPosition(Vector2 p) {
-    PI().position = p;
-}
-
-void Input::SetPointerButton(int b, bool down) {
-    if (!ValidButton(b)) return;
-    PointerInput& s = PI();
-    if (s.held[b] == down) return;
-    s.held[b] = down;
-    (down ? s.downFrame[b] : s.upFrame[b]) = Time::frameCount();
-}
-
-void Input::AddWheelDelta(Vector2 steps) {
-    PointerInput& s = PI();
-    const int now = Time::frameCount();
-    if (s.wheelFrame != now) s.wheel = {};
-    s.wheel = s.wheel + steps;
-    s.wheelFrame = now;
-}
-
-namespace {
-struct KeyState {
-    bool held = false;
-    int downFrame = -1;
-    int upFrame = -1;
-};
-struct Keys {
-    const Engine* engine = nullptr;
-    std::unordered_map<int, KeyState> keys;
-};
-Keys& K() {
-    static Keys k;
-    if (k.engine != Engine::Current()) k = Keys{Engine::Current(), {}};
-    return k;
-}
-const KeyState* Find(KeyCode key) {
-    auto& m = K().keys;
-    auto it = m.find(static_cast<int>(key));
-    return it == m.end() ? nullptr : &it->second;
-}
-}  // namespace
-
-bool Input::GetKey(KeyCode key) {
-    const KeyState* k = Find(key);
-    return k && (k->held || k->downFrame == Time::frameCount());
-}
-
-bool Input::GetKeyDown(KeyCode key) {
-    const KeyState* k = Find(key);
-    return k && k->downFrame == Time::frameCount();
-}
-
-bool Input::GetKeyUp(KeyCode key) {
-    const KeyState* k = Find(key);
-    return k && k->upFrame == Time::frameCount();
-}
-
-void Input::SetKey(KeyCode key, bool down) {
-    KeyState& k = K().keys[static_cast<int>(key)];
-    if (down == k.held) return;  // key repeat
-    k.held = down;
-    (down ? k.downFrame : k.upFrame) = Time::frameCount();
 }
 
 }  // namespace vanto::ui

@@ -15,71 +15,15 @@
 
 #include "vanto/core/Math.h"
 #include "vanto/core/Object.h"
+#include "vanto/ui/PointerEventData.h"
+#include "vanto/ui/PointerHandlers.h"
+// Rectangle geometry and the input state were long declared here; many files still include this for them.
+#include "vanto/ui/Input.h"
+#include "vanto/ui/RectGeometry.h"
 
 namespace vanto::ui {
 
 class Graphic;
-
-struct PointerEventData {
-    int pointerId = 0;
-    Vector2 position;       // screen pixels, origin bottom-left
-    Vector2 delta;          // since the previous pointer event
-    Vector2 pressPosition;
-    Vector2 scrollDelta;    // wheel steps of a scroll event (x right, y away from the user)
-    bool dragging = false;
-    bool eligibleForClick = false;
-    int clickCount = 0;
-    GameObject* pointerEnter = nullptr;      // topmost ray-cast hit
-    GameObject* pointerPress = nullptr;      // click target of the press
-    GameObject* rawPointerPress = nullptr;   // hit of the press
-    GameObject* pointerDrag = nullptr;       // drag target
-    // Overlay canvases need no camera; the field is kept for the event handlers' signatures.
-    const void* pressEventCamera = nullptr;
-    bool used = false;
-    void Use() { used = true; }
-};
-
-class IPointerDownHandler {
-  public:
-    virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(PointerEventData& e) = 0;
-};
-class IPointerUpHandler {
-  public:
-    virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(PointerEventData& e) = 0;
-};
-class IPointerClickHandler {
-  public:
-    virtual ~IPointerClickHandler() = default;
-    virtual void OnPointerClick(PointerEventData& e) = 0;
-};
-class IDragPressHandler {
-  public:
-    virtual ~IDragPressHandler() = default;
-    virtual void OnDragPress(PointerEventData& e) = 0;
-};
-class IBeginDragHandler {
-  public:
-    virtual ~IBeginDragHandler() = default;
-    virtual void OnBeginDrag(PointerEventData& e) = 0;
-};
-class IDragHandler {
-  public:
-    virtual ~IDragHandler() = default;
-    virtual void OnDrag(PointerEventData& e) = 0;
-};
-class IEndDragHandler {
-  public:
-    virtual ~IEndDragHandler() = default;
-    virtual void OnEndDrag(PointerEventData& e) = 0;
-};
-
-class IScrollHandler {
-  public:
-    virtual ~IScrollHandler() = default;
-    virtual void OnScroll(PointerEventData& e) = 0;
-};
 
 // A component that refines the ray-cast of the graphics on its object and below it.
 class IRaycastFilter {
@@ -131,22 +75,6 @@ GameObject* GetEventHandler(GameObject* go) {
     return nullptr;
 }
 
-// Screen and rectangle coordinates for overlay canvases (world units are screen pixels).
-class RectGeometry {
-  public:
-    // The point in the rectangle's local space (pivot at the origin); false when the rectangle has a
-    // zero scale.
-    static bool ScreenToLocalPoint(const RectTransform* rect, Vector2 screenPoint,
-                                   const void* camera, Vector2& localPoint);
-    static bool ContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
-    // The rectangle in screen pixels.
-    static Rect ScreenRect(const RectTransform* rect);
-    // Where the transform's pivot lies in world space, placing each rectangle by its anchors within
-    // its parent's rectangle (anchored position relative to the anchors' reference point). Plain
-    // transforms and roots are placed by their local position.
-    static Vector3 WorldPosition(const Transform* t);
-};
-
 class EventSystem {
   public:
     static int pixelDragThreshold();
@@ -179,74 +107,6 @@ class EventSystem {
 
     // Drops the pointer state (a new engine, a test).
     static void Reset();
-};
-
-// Key numbering as the usual engine's key codes (scripts compare them as integers). On a phone the
-// back key reads as Escape.
-enum class KeyCode {
-    None = 0,
-    Backspace = 8,
-    Tab = 9,
-    Return = 13,
-    Escape = 27,
-    Space = 32,
-    Alpha0 = 48,
-    Alpha9 = 57,
-    A = 97,
-    Z = 122,
-    Delete = 127,
-    UpArrow = 273,
-    DownArrow = 274,
-    RightArrow = 275,
-    LeftArrow = 276,
-    Home = 278,
-    End = 279,
-    F1 = 282,
-    F12 = 293,
-};
-
-struct Touch {
-    enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
-    int fingerId = 0;
-    Vector2 position;
-    Vector2 deltaPosition;  // movement since the previous update of the touch
-    Phase phase = Phase::Began;
-};
-
-// Input state for games that read it directly, outside the UI's events. Each frame's changes (a
-// button pressed or released, a touch begun or ended, the wheel turned) read as such for the rest of
-// that frame. The event system's pointer feeds button 0, the pointer position and touch 0, so the
-// window, the player's clicks and scripted pointer calls all show here.
-class Input {
-  public:
-    // Touches in finger order. A touch that ended shows with phase Ended for the rest of its frame;
-    // one that did not move since an earlier frame reads as Stationary.
-    static int touchCount();
-    // Throws std::out_of_range for an index past touchCount.
-    static Touch GetTouch(int index);
-    static void SetTouches(std::vector<Touch> touches);
-
-    // Where the pointer (the mouse, or the finger driving the pointer) was last seen, in screen pixels
-    // from the bottom left, pressed or not.
-    static Vector2 pointerPosition();
-    // Pointer buttons: 0 the primary (left) button, 1 the secondary (right), 2 the middle one. Held
-    // now, or went down or up in this frame.
-    static bool GetPointerButton(int button);
-    static bool GetPointerButtonDown(int button);
-    static bool GetPointerButtonUp(int button);
-    // Wheel steps turned in this frame (x right, y away from the user).
-    static Vector2 wheelDelta();
-
-    static void SetPointerPosition(Vector2 screenPoint);
-    static void SetPointerButton(int button, bool down);
-    static void AddWheelDelta(Vector2 steps);
-
-    // Key state: held now, went down or up in this frame.
-    static bool GetKey(KeyCode key);
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
-    // A key went down or up (the window, a test); it reads as down or up for the rest of this frame.
-    static void SetKey(KeyCode key, bool down);
 };
 
 }  // namespace vanto::ui

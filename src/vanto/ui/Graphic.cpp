@@ -1,8 +1,18 @@
 #include "vanto/ui/Graphic.h"
 
-#include <algorithm>
+#include "vanto/ui/Canvas.h"
+#include "vanto/ui/MeshEffect.h"
 
 namespace vanto::ui {
+
+namespace {
+
+float CanvasScale(const Graphic& g) {
+    Canvas* c = g.canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+}  // namespace
 
 RectTransform* Graphic::rectTransform() const {
     return gameObject() ? gameObject()->rectTransform() : nullptr;
@@ -14,51 +24,43 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
-bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
-    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-    for (int i = 0; i < 9; ++i) {
-        if (name == names[i]) {
-            out = TextAnchor(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-void Image::set_fillAmount(float f) {
-    fillAmount_ = std::clamp(f, 0.0f, 1.0f);
-    SetVerticesDirty();
-}
-
-void Image::SetNativeSize() {
+Rect Graphic::MeshRect() const {
     RectTransform* rt = rectTransform();
-    if (!sprite_ || !rt) return;
-    Rect r = sprite_->rect();
-    rt->set_sizeDelta({r.width, r.height});
+    return rt ? rt->rect() : Rect{};
 }
 
-void Canvas::CopyFrom(const Component& original, const CopyMap& map) {
-    Behaviour::CopyFrom(original, map);
-    CopyMembers(*this, original, &Canvas::scaleFactor_, &Canvas::renderMode_, &Canvas::sortingOrder_);
+bool Graphic::NeedsRebuild() const {
+    return dirty_ || MeshRect() != builtRect_ || CanvasScale(*this) != builtScale_ || MeshOutdated();
+}
+
+void Graphic::Rebuild() {
+    builtRect_ = MeshRect();
+    builtScale_ = CanvasScale(*this);
+    dirty_ = false;
+    DrawChanges::Note();
+    MeshBuilder vh;
+    OnPopulateMesh(vh);
+    if (GameObject* go = gameObject())
+        for (BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>()) effect->ModifyMesh(vh);
+    vh.FillMesh(mesh_);
+    ++rebuildCount_;
+}
+
+void Graphic::OnPopulateMesh(MeshBuilder& vh) {
+    vh.Clear();
+    Rect r = MeshRect();
+    Color32 c = Color32::FromColor(color());
+    UIVertex q[4] = {{{r.xMin(), r.yMin()}, c, {0, 0}},
+                     {{r.xMin(), r.yMax()}, c, {0, 1}},
+                     {{r.xMax(), r.yMax()}, c, {1, 1}},
+                     {{r.xMax(), r.yMin()}, c, {1, 0}}};
+    vh.AddVertexQuad(q);
 }
 
 void Graphic::CopyFrom(const Component& original, const CopyMap& map) {
     Behaviour::CopyFrom(original, map);
     CopyMembers(*this, original, &Graphic::color_, &Graphic::raycastTarget_);
     SetAllDirty();
-}
-
-void Text::CopyFrom(const Component& original, const CopyMap& map) {
-    Graphic::CopyFrom(original, map);
-    CopyMembers(*this, original, &Text::text_, &Text::fontSize_, &Text::alignment_, &Text::richText_,
-                &Text::font_, &Text::fontAsset_, &Text::fontStyle_, &Text::lineSpacing_);
-}
-
-void Image::CopyFrom(const Component& original, const CopyMap& map) {
-    Graphic::CopyFrom(original, map);
-    CopyMembers(*this, original, &Image::sprite_, &Image::type_, &Image::fillAmount_, &Image::fillMethod_,
-                &Image::fillOrigin_, &Image::fillClockwise_, &Image::fillCenter_, &Image::preserveAspect_);
 }
 
 }  // namespace vanto::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vanto/base/Text.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/Text.h"
 
 namespace vanto::ui {
 

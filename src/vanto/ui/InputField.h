@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vanto/ui/Controls.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/Text.h"
 
 namespace vanto::ui {
 

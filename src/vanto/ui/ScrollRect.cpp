@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "vanto/core/Engine.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/LayoutSystem.h"
+#include "vanto/ui/RectGeometry.h"
 
 namespace vanto::ui {
 

@@ -1,286 +1,16 @@
 #include "vanto/ui/TextGenerator.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <array>
-#include <map>
-#include <set>
-#include <tuple>
+#include <optional>
 
 #include "vanto/assets/Font.h"
 #include "vanto/base/Text.h"
-#include "vanto/core/Log.h"
+#include "vanto/ui/FontFaces.h"
 
 namespace vanto::ui {
 
 namespace {
-
-constexpr int kAtlasSize = 2048;
-constexpr int kWhiteBlock = 4;
-
-std::vector<std::string> StandardFontFiles() {
-    // Debian's fonts-dejavu-core and fonts-noto-cjk; the CJK font has lived in two folders.
-    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-            "/usr/share/opentype/noto/NotoSansCJK-Regular.ttc"};
-}
-
-struct GlyphKey {
-    FT_Face face;
-    unsigned index;
-    int px;
-    bool bold, italic;
-    bool operator<(const GlyphKey& o) const {
-        return std::tie(face, index, px, bold, italic) < std::tie(o.face, o.index, o.px, o.bold, o.italic);
-    }
-};
-
-struct Glyph {
-    int w = 0, h = 0, left = 0, top = 0;
-    float advance = 0;
-    int ax = 0, ay = 0;  // position in the atlas
-};
-
-// The faces of one font asset: its regular face and the other faces of its collection, and the
-// bytes they are read from.
-struct AssetFaces {
-    std::weak_ptr<const Font> font;
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    FT_Face face = nullptr;  // null when the font cannot be read
-    std::vector<FT_Face> owned;
-    uint64_t styleVersion = ~uint64_t(0);
-};
-
-// The face to draw a style with, and what is left to synthesise.
-struct StyledFace {
-    FT_Face face = nullptr;
-    bool bold = false, italic = false;
-};
-
-struct Library {
-    FT_Library ft = nullptr;
-    std::vector<std::string> defaultFiles = StandardFontFiles();
-    std::map<std::string, FT_Face> faces;          // by file; null when it failed to load
-    std::map<std::string, std::vector<FT_Face>> chains;  // by font setting
-    std::map<int, AssetFaces> assetFaces;                // by the font's instance id
-    std::map<FT_Face, std::array<FT_Face, 4>> styled;   // bold, italic, bold italic faces of a face
-    std::set<std::string> reported;                      // fonts whose failure was logged
-    std::map<GlyphKey, Glyph> glyphs;
-    std::vector<uint8_t> atlas;
-    int shelfX = 0, shelfY = 0, shelfH = 0;
-    uint64_t generation = 1;
-
-    Library() {
-        if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
-        ClearAtlas();
-    }
-    ~Library() {
-        DropFaces();
-        if (ft) FT_Done_FreeType(ft);
-    }
-    void DropFaces() {
-        for (auto& [file, face] : faces)
-            if (face) FT_Done_Face(face);
-        faces.clear();
-        for (auto& [id, a] : assetFaces)
-            for (FT_Face f : a.owned) FT_Done_Face(f);
-        assetFaces.clear();
-        styled.clear();
-        chains.clear();
-        glyphs.clear();
-    }
-
-    void ReportOnce(const std::string& font, const std::string& why) {
-        if (reported.insert(font).second)
-            Debug::LogError("font \"" + font + "\" " + why + "; texts use the default font");
-    }
-
-    // Faces of fonts nobody holds any more are closed, with their glyphs (a later face may reuse the
-    // address).
-    void Sweep() {
-        bool dropped = false;
-        for (auto it = assetFaces.begin(); it != assetFaces.end();) {
-            if (!it->second.font.expired()) {
-                ++it;
-                continue;
-            }
-            for (FT_Face f : it->second.owned) {
-                std::erase_if(glyphs, [f](const auto& g) { return g.first.face == f; });
-                styled.erase(f);
-                FT_Done_Face(f);
-            }
-            it = assetFaces.erase(it);
-            dropped = true;
-        }
-        if (dropped) chains.clear();
-    }
-
-    static int StyleOf(FT_Face f) {
-        return ((f->style_flags & FT_STYLE_FLAG_BOLD) ? 1 : 0) | ((f->style_flags & FT_STYLE_FLAG_ITALIC) ? 2 : 0);
-    }
-
-    // The regular face of a font asset (in a collection the first face without a style, its styled
-    // siblings noted), and the faces of the style files set on it.
-    FT_Face LoadAssetFace(const std::shared_ptr<const Font>& font) {
-        AssetFaces& a = assetFaces[font->GetInstanceID()];
-        if (a.font.expired() && !a.bytes) {
-            a.font = font;
-            a.bytes = font->data();
-            const auto* data = reinterpret_cast<const FT_Byte*>(a.bytes->data());
-            const auto size = static_cast<FT_Long>(a.bytes->size());
-            FT_Face probe = nullptr;
-            FT_Error err = ft ? FT_New_Memory_Face(ft, data, size, -1, &probe) : 1;
-            if (err == 0) {
-                const long count = probe->num_faces;
-                FT_Done_Face(probe);
-                std::array<FT_Face, 4> byStyle{};
-                for (long i = 0; i < count; ++i) {
-                    FT_Face f = nullptr;
-                    if (FT_New_Memory_Face(ft, data, size, i, &f) != 0) continue;
-                    a.owned.push_back(f);
-                    if (!byStyle[StyleOf(f)]) byStyle[StyleOf(f)] = f;
-                }
-                a.face = byStyle[0] ? byStyle[0] : (a.owned.empty() ? nullptr : a.owned.front());
-                if (a.face) styled[a.face] = {nullptr, byStyle[1], byStyle[2], byStyle[3]};
-            }
-            if (!a.face) ReportOnce(font->name(), "cannot be read (FreeType error " + std::to_string(err) + ")");
-        }
-        if (a.face && a.styleVersion != font->styleVersion()) {
-            a.styleVersion = font->styleVersion();
-            for (int s = 1; s <= 3; ++s)
-                if (const auto& other = font->styleFont(s))
-                    if (FT_Face f = LoadAssetFace(other)) styled[a.face][static_cast<size_t>(s)] = f;
-        }
-        return a.face;
-    }
-
-    // The face of `face`'s family for bold and/or italic text, when the family has one.
-    StyledFace Styled(FT_Face face, bool bold, bool italic) const {
-        auto it = styled.find(face);
-        if (it == styled.end() || (!bold && !italic)) return {};
-        const auto& s = it->second;
-        const int want = (bold ? 1 : 0) | (italic ? 2 : 0);
-        if (s[static_cast<size_t>(want)]) return {s[static_cast<size_t>(want)], false, false};
-        if (want == 3 && s[1]) return {s[1], false, true};
-        if (want == 3 && s[2]) return {s[2], true, false};
-        return {};
-    }
-    void ClearAtlas() {
-        atlas.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-        for (int y = 0; y < kWhiteBlock; ++y)
-            for (int x = 0; x < kWhiteBlock; ++x) atlas[static_cast<size_t>(y) * kAtlasSize + x] = 255;
-        shelfX = kWhiteBlock + 1;
-        shelfY = 0;
-        shelfH = kWhiteBlock + 1;
-        glyphs.clear();
-        ++generation;
-    }
-
-    FT_Face LoadFace(const std::string& file) {
-        if (auto it = faces.find(file); it != faces.end()) return it->second;
-        FT_Face chosen = nullptr;
-        std::error_code ec;
-        if (ft && std::filesystem::is_regular_file(file, ec)) {
-            FT_Face probe = nullptr;
-            if (FT_New_Face(ft, file.c_str(), -1, &probe) == 0) {
-                long count = probe->num_faces;
-                FT_Done_Face(probe);
-                // In a collection prefer the Simplified Chinese face.
-                long pick = 0;
-                for (long i = 0; i < count && count > 1; ++i) {
-                    FT_Face f = nullptr;
-                    if (FT_New_Face(ft, file.c_str(), i, &f) != 0) continue;
-                    bool sc = f->family_name && std::string(f->family_name).ends_with(" SC");
-                    FT_Done_Face(f);
-                    if (sc) {
-                        pick = i;
-                        break;
-                    }
-                }
-                if (FT_New_Face(ft, file.c_str(), pick, &chosen) != 0) chosen = nullptr;
-            }
-        }
-        faces[file] = chosen;
-        return chosen;
-    }
-
-    const std::vector<FT_Face>& Chain(const TextGenerationSettings& settings) {
-        const std::string key = settings.fontAsset
-                                    ? "\x01" + std::to_string(settings.fontAsset->GetInstanceID())
-                                    : settings.font;
-        if (settings.fontAsset) LoadAssetFace(settings.fontAsset);  // picks up style files set since
-        if (auto it = chains.find(key); it != chains.end()) return it->second;
-        Sweep();
-        std::vector<FT_Face> chain;
-        if (settings.fontAsset) {
-            if (FT_Face f = LoadAssetFace(settings.fontAsset)) chain.push_back(f);
-        } else if (!settings.font.empty()) {
-            if (FT_Face f = LoadFace(settings.font))
-                chain.push_back(f);
-            else
-                ReportOnce(settings.font, "is neither a loaded font asset nor a readable font file");
-        }
-        for (auto& file : defaultFiles)
-            if (FT_Face f = LoadFace(file); f && std::find(chain.begin(), chain.end(), f) == chain.end())
-                chain.push_back(f);
-        return chains[key] = std::move(chain);
-    }
-
-    // False when the atlas is full.
-    bool Place(int w, int h, int& x, int& y) {
-        if (w + 2 > kAtlasSize) return false;
-        if (shelfX + w + 1 > kAtlasSize) {
-            shelfY += shelfH;
-            shelfX = 0;
-            shelfH = 0;
-        }
-        if (shelfY + h + 1 > kAtlasSize) return false;
-        x = shelfX;
-        y = shelfY;
-        shelfX += w + 1;
-        shelfH = std::max(shelfH, h + 1);
-        return true;
-    }
-
-    // Null when the atlas is full.
-    const Glyph* GetGlyph(FT_Face face, unsigned index, int px, bool bold, bool italic) {
-        GlyphKey key{face, index, px, bold, italic};
-        if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
-        Glyph g;
-        FT_Set_Pixel_Sizes(face, 0, px);
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-            FT_GlyphSlot slot = face->glyph;
-            if (italic) FT_GlyphSlot_Oblique(slot);
-            if (bold) FT_GlyphSlot_Embolden(slot);
-            g.advance = slot->advance.x / 64.0f;
-            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.width > 0 &&
-                slot->bitmap.rows > 0) {
-                const FT_Bitmap& bm = slot->bitmap;
-                g.w = static_cast<int>(bm.width);
-                g.h = static_cast<int>(bm.rows);
-                g.left = slot->bitmap_left;
-                g.top = slot->bitmap_top;
-                if (!Place(g.w, g.h, g.ax, g.ay)) return nullptr;
-                for (int r = 0; r < g.h; ++r) {
-                    const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-                    uint8_t* dst = atlas.data() + static_cast<size_t>(g.ay + r) * kAtlasSize + g.ax;
-                    std::copy(src, src + g.w, dst);
-                }
-            }
-        }
-        return &(glyphs[key] = g);
-    }
-};
-
-Library& Lib() {
-    static Library lib;
-    return lib;
-}
 
 // ---- rich text ----
 
@@ -383,7 +113,7 @@ struct Atom {
     FT_Face face = nullptr;
     unsigned glyphIndex = 0;
     int px = 0;
-    bool bold = false, italic = false;
+    GlyphStyle style;
     Color32 color;
     float quadW = 0, quadH = 0;
 };
@@ -403,7 +133,7 @@ struct LineLayout {
 
 // One run of the layout: each phase reads what the earlier ones made.
 struct Layout {
-    Layout(const std::string& text, const TextGenerationSettings& settings, Library& lib,
+    Layout(const std::string& text, const TextGenerationSettings& settings, FontFaces& lib,
            const std::vector<FT_Face>& chain)
         : text(text),
           settings(settings),
@@ -414,7 +144,7 @@ struct Layout {
 
     const std::string& text;
     const TextGenerationSettings& settings;
-    Library& lib;
+    FontFaces& lib;
     const std::vector<FT_Face>& chain;
     FT_Face primary;
     float scale;
@@ -427,6 +157,12 @@ struct Layout {
 
     // One atom per code point, rich-text tags applied; false when the atlas filled up on the way.
     bool SplitAtoms();
+    // Adds the atom of the code point at `at` (its kind and style already set); returns its length.
+    size_t AppendCodePoint(size_t at, Atom a);
+    // A tag's bytes become zero-width atoms (the first of a quad tag draws the quad); returns its end.
+    size_t AppendTag(size_t pos, const Tag& tag, Color32 color);
+    // The face and glyph that draw `cp` in the atom's style, and its advance; false when the atlas is full.
+    bool ShapeGlyph(char32_t cp, Atom& a);
     // Line breaks: at newlines, and where wrapping calls for it after a space or beside CJK text.
     void BreakLines();
     // Each line's ascent, descent and width, and the total height.
@@ -435,93 +171,114 @@ struct Layout {
     void Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars, std::vector<UILineInfo>& lines) const;
 };
 
+// The style that rich-text tags nest: colours and sizes stack, bold and italic count their openings.
+struct RichStyle {
+    explicit RichStyle(const TextGenerationSettings& settings)
+        : colors{Color32::FromColor(settings.color)},
+          sizes{settings.fontSize},
+          bold((settings.fontStyle == FontStyle::Bold || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0),
+          italic((settings.fontStyle == FontStyle::Italic || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0) {}
+
+    std::vector<Color32> colors;
+    std::vector<int> sizes;
+    int bold, italic;
+
+    void Apply(const Tag& tag) {
+        switch (tag.kind) {
+            case TagKind::BoldOn: ++bold; break;
+            case TagKind::BoldOff: bold = std::max(0, bold - 1); break;
+            case TagKind::ItalicOn: ++italic; break;
+            case TagKind::ItalicOff: italic = std::max(0, italic - 1); break;
+            case TagKind::ColorOn: colors.push_back(Color32::FromColor(tag.color)); break;
+            case TagKind::ColorOff: if (colors.size() > 1) colors.pop_back(); break;
+            case TagKind::SizeOn: sizes.push_back(tag.size); break;
+            case TagKind::SizeOff: if (sizes.size() > 1) sizes.pop_back(); break;
+            default: break;
+        }
+    }
+};
+
+size_t Layout::AppendCodePoint(size_t at, Atom a) {
+    size_t len = 0;
+    char32_t cp = vanto::text::DecodeUtf8(text, at, len);
+    a.cp = cp;
+    a.units = cp >= 0x10000 ? 2 : 1;
+    atoms.push_back(a);
+    return len;
+}
+
+size_t Layout::AppendTag(size_t pos, const Tag& tag, Color32 color) {
+    size_t end = pos + tag.length;
+    bool first = true;
+    while (pos < end) {
+        Atom a;
+        a.kind = AtomKind::Zero;
+        if (first && tag.kind == TagKind::Quad) {
+            a.kind = AtomKind::Quad;
+            a.quadH = tag.quadSize * scale;
+            a.quadW = a.quadH * tag.quadWidth;
+            a.advance = a.quadW;
+            a.color = color;
+        }
+        first = false;
+        pos += AppendCodePoint(pos, a);
+    }
+    return pos;
+}
+
+bool Layout::ShapeGlyph(char32_t cp, Atom& a) {
+    FT_Face face = primary;
+    unsigned gi = 0;
+    char32_t lookup = cp == '\t' ? U' ' : cp;
+    for (FT_Face f : chain) {
+        if (unsigned idx = FT_Get_Char_Index(f, lookup)) {
+            face = f;
+            gi = idx;
+            break;
+        }
+    }
+    // A family's own bold or italic face draws that style; only what it lacks is synthesised.
+    if (StyledFace sf = lib.Styled(face, a.style); sf.face)
+        if (unsigned idx = FT_Get_Char_Index(sf.face, lookup)) {
+            face = sf.face;
+            gi = idx;
+            a.style = sf.synthesised;
+        }
+    a.face = face;
+    a.glyphIndex = gi;
+    a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
+    const Glyph* g = lib.GetGlyph(face, gi, a.px, a.style);
+    if (!g) return false;
+    a.advance = cp == '\t' ? g->advance * 4 : g->advance;
+    return true;
+}
+
 bool Layout::SplitAtoms() {
-    std::vector<Color32> colors{Color32::FromColor(settings.color)};
-    std::vector<int> sizes{settings.fontSize};
-    int bold = (settings.fontStyle == FontStyle::Bold || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0;
-    int italic = (settings.fontStyle == FontStyle::Italic || settings.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0;
+    RichStyle style(settings);
     size_t pos = 0;
-    auto appendCodePoint = [&](size_t at, Atom a) {
-        size_t len = 0;
-        char32_t cp = vanto::text::DecodeUtf8(text, at, len);
-        a.cp = cp;
-        a.units = cp >= 0x10000 ? 2 : 1;
-        atoms.push_back(a);
-        return len;
-    };
     while (pos < text.size()) {
         if (settings.richText && text[pos] == '<') {
             Tag tag = ParseTag(text, pos);
             if (tag.kind != TagKind::None) {
-                switch (tag.kind) {
-                    case TagKind::BoldOn: ++bold; break;
-                    case TagKind::BoldOff: bold = std::max(0, bold - 1); break;
-                    case TagKind::ItalicOn: ++italic; break;
-                    case TagKind::ItalicOff: italic = std::max(0, italic - 1); break;
-                    case TagKind::ColorOn: colors.push_back(Color32::FromColor(tag.color)); break;
-                    case TagKind::ColorOff: if (colors.size() > 1) colors.pop_back(); break;
-                    case TagKind::SizeOn: sizes.push_back(tag.size); break;
-                    case TagKind::SizeOff: if (sizes.size() > 1) sizes.pop_back(); break;
-                    default: break;
-                }
-                size_t end = pos + tag.length;
-                bool first = true;
-                while (pos < end) {
-                    Atom a;
-                    a.kind = AtomKind::Zero;
-                    if (first && tag.kind == TagKind::Quad) {
-                        a.kind = AtomKind::Quad;
-                        a.quadH = tag.quadSize * scale;
-                        a.quadW = a.quadH * tag.quadWidth;
-                        a.advance = a.quadW;
-                        a.color = colors.back();
-                    }
-                    first = false;
-                    pos += appendCodePoint(pos, a);
-                }
+                style.Apply(tag);
+                pos = AppendTag(pos, tag, style.colors.back());
                 continue;
             }
         }
         size_t len = 0;
         char32_t cp = vanto::text::DecodeUtf8(text, pos, len);
         Atom a;
-        a.px = Pixels(sizes.back());
-        a.color = colors.back();
-        a.bold = bold > 0;
-        a.italic = italic > 0;
-        if (cp == '\n') {
+        a.px = Pixels(style.sizes.back());
+        a.color = style.colors.back();
+        a.style = {style.bold > 0, style.italic > 0};
+        if (cp == '\n')
             a.kind = AtomKind::Newline;
-        } else if (cp == '\r') {
+        else if (cp == '\r')
             a.kind = AtomKind::Zero;
-        } else {
-            FT_Face face = primary;
-            unsigned gi = 0;
-            char32_t lookup = cp == '\t' ? U' ' : cp;
-            for (FT_Face f : chain) {
-                if (unsigned idx = FT_Get_Char_Index(f, lookup)) {
-                    face = f;
-                    gi = idx;
-                    break;
-                }
-            }
-            // A family's own bold or italic face draws that style; only what it lacks is synthesised.
-            if (StyledFace sf = lib.Styled(face, a.bold, a.italic); sf.face)
-                if (unsigned idx = FT_Get_Char_Index(sf.face, lookup)) {
-                    face = sf.face;
-                    gi = idx;
-                    a.bold = sf.bold;
-                    a.italic = sf.italic;
-                }
-            a.face = face;
-            a.glyphIndex = gi;
-            a.kind = (cp == ' ' || cp == '\t') ? AtomKind::Space : AtomKind::Glyph;
-            const Glyph* g = lib.GetGlyph(face, gi, a.px, a.bold, a.italic);
-            if (!g) return false;
-            a.advance = cp == '\t' ? g->advance * 4 : g->advance;
-        }
-        pos += appendCodePoint(pos, a);
+        else if (!ShapeGlyph(cp, a))
+            return false;
+        pos += AppendCodePoint(pos, a);
     }
-
     return true;
 }
 
@@ -617,7 +374,7 @@ void Layout::Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars,
                 ++charIndex;
             }
             if (a.kind == AtomKind::Glyph) {
-                const Glyph* g = lib.GetGlyph(a.face, a.glyphIndex, a.px, a.bold, a.italic);
+                const Glyph* g = lib.GetGlyph(a.face, a.glyphIndex, a.px, a.style);
                 if (g && g->w > 0) {
                     float x0 = x + g->left, x1 = x0 + g->w, y1 = baseline + g->top, y0 = y1 - g->h;
                     float u0 = static_cast<float>(g->ax) / atlasView.width;
@@ -647,38 +404,8 @@ void Layout::Place(std::vector<UIVertex>& verts, std::vector<UICharInfo>& chars,
 
 }  // namespace
 
-TextureView FontLibrary::AtlasTexture() {
-    return {kAtlasSize, kAtlasSize, 1, Lib().atlas.data()};
-}
-
-uint64_t FontLibrary::AtlasGeneration() {
-    return Lib().generation;
-}
-
-Vector2 FontLibrary::WhiteUV() {
-    float c = (kWhiteBlock / 2.0f) / kAtlasSize;
-    return {c, 1 - c};
-}
-
-void FontLibrary::SetDefaultFontFiles(std::vector<std::string> files) {
-    Library& lib = Lib();
-    lib.DropFaces();
-    lib.defaultFiles = std::move(files);
-    lib.ClearAtlas();
-}
-
-std::vector<std::string> FontLibrary::DefaultFontFiles() {
-    return Lib().defaultFiles;
-}
-
-bool FontLibrary::DefaultFontsCover(char32_t c) {
-    for (FT_Face f : Lib().Chain(TextGenerationSettings{}))
-        if (FT_Get_Char_Index(f, c) != 0) return true;
-    return false;
-}
-
 bool TextGenerator::Populate(const std::string& text, const TextGenerationSettings& settings) {
-    Library& lib = Lib();
+    FontFaces& lib = FontFaces::Shared();
     if (valid_ && text == text_ && settings == settings_ && generation_ == lib.generation) return ok_;
     text_ = text;
     settings_ = settings;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vanto/core/Engine.h"
+#include "vanto/ui/Canvas.h"
 #include "vanto/ui/Graphic.h"
 
 namespace vanto::ui {

@@ -13,11 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
+#include "vanto/web/BodyFilter.h"
+#include "vanto/web/ResumeRecord.h"
 #include "vanto/web/WebRequest.h"
 
 namespace vanto {
@@ -25,32 +24,6 @@ namespace vanto {
 namespace web_detail {
 struct FileSink;
 }
-
-// Changes a body on the transfer thread before it is written. One filter serves one file: a resumed
-// download goes on with the state the filter reached in the attempt it continues.
-class BodyFilter {
-  public:
-    virtual ~BodyFilter() = default;
-    // Bytes held back at the start of a file until the filter has seen them.
-    virtual size_t HeadLength() const { return 0; }
-    // At the start of every new file, with its first HeadLength() bytes (fewer when the body is shorter).
-    virtual void Begin(std::span<const uint8_t> head) {}
-    // Consecutive pieces of the body, head included, changed in place.
-    virtual void Apply(std::span<uint8_t> piece) = 0;
-    // After Begin: one line of text from which RestoreState in another process goes on in the same way.
-    virtual std::string SaveState() const { return {}; }
-    // Instead of Begin, for a file resumed by another process; false for a state it cannot take.
-    virtual bool RestoreState(std::string_view state) { return state.empty(); }
-};
-
-// What RecordResumeAt keeps beside a partial file.
-struct ResumeRecord {
-    std::string validator;  // the served file's strong ETag, else its Last-Modified
-    uint64_t length = 0;    // of the whole body; 0 when the answer did not say
-    std::string filterState;
-
-    static std::optional<ResumeRecord> Read(const std::string& recordPath);
-};
 
 class FileReceiver : public BodyReceiver {
   public:
@@ -71,7 +44,7 @@ class FileReceiver : public BodyReceiver {
     // starts the file again, removes an older record first.
     void RecordResumeAt(std::string recordPath);
 
-    bool OnComplete(std::vector<uint8_t>& body, std::string& error) override;
+    Status OnComplete(std::vector<uint8_t>& body) override;
 
     // After the request is done.
     const std::string& path() const;

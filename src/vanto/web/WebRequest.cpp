@@ -145,10 +145,10 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     auto self = shared_from_this();
     if (sent_) return self;
     sent_ = true;
-    std::string path;
-    if (readLocalAtOnce_ && web_detail::LocalPathOf(url_, path)) {
+    std::optional<std::string> path = readLocalAtOnce_ ? web_detail::LocalPathOf(url_) : std::nullopt;
+    if (path) {
         auto* file = dynamic_cast<FileReceiver*>(handler_.get());
-        Complete(web_detail::ReadLocalFile(path, file ? file->sink_.get() : nullptr));
+        Complete(web_detail::ReadLocalFile(*path, file ? file->sink_.get() : nullptr));
         return self;
     }
     WebService* service = WebService::Current();
@@ -221,7 +221,9 @@ void WebRequest::Complete(web_detail::Outcome&& outcome) {
         std::string handlerError;
         bool ok = false;
         try {
-            ok = handler_->OnComplete(body_, handlerError);
+            Status handled = handler_->OnComplete(body_);
+            ok = handled.ok();
+            if (!ok) handlerError = handled.reason();
         } catch (const std::exception& e) {
             handlerError = e.what();
         } catch (...) {

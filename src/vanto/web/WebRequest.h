@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vanto/base/AsyncOperation.h"
+#include "vanto/base/Result.h"
 
 namespace vanto {
 
@@ -26,12 +27,12 @@ enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolErro
 const char* WebRequestResultName(WebRequestResult result);
 
 // Post-processes a finished body on the main thread (bundle, texture or audio kinds build on this).
-// Runs only for a transfer that succeeded (status below 400). Returning false, or throwing, ends the
-// request as DataProcessingError with `error` (or the exception's message) as its error text.
+// Runs only for a transfer that succeeded (status below 400). A failure, or a throw, ends the request
+// as DataProcessingError with the failure's reason (or the exception's message) as its error text.
 class BodyReceiver {
   public:
     virtual ~BodyReceiver() = default;
-    virtual bool OnComplete(std::vector<uint8_t>& body, std::string& error) = 0;
+    virtual Status OnComplete(std::vector<uint8_t>& body) = 0;
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;

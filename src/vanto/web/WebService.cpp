@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -48,11 +49,8 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
 
 // "file://" URLs hold the path right after the scheme ("file:///abs" is "/abs", "file://rel" is
 // "rel"), the inverse of how local URLs are built; anything without a scheme is a path as well.
-bool LocalPathOfUrl(const std::string& url, std::string& path) {
-    if (StartsWithIgnoreCase(url, "file://")) {
-        path = url.substr(7);
-        return true;
-    }
+std::optional<std::string> LocalPathOfUrl(const std::string& url) {
+    if (StartsWithIgnoreCase(url, "file://")) return url.substr(7);
     size_t sep = url.find("://");
     if (sep != std::string::npos && sep > 0) {
         bool scheme = true;
@@ -62,10 +60,9 @@ bool LocalPathOfUrl(const std::string& url, std::string& path) {
             bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
             if (!(letter || (i > 0 && other))) scheme = false;
         }
-        if (scheme) return false;
+        if (scheme) return std::nullopt;
     }
-    path = url;
-    return true;
+    return url;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -97,10 +94,13 @@ Outcome ReadLocalFileTo(const std::string& path, web_detail::FileSink* sink) {
     if (S_ISDIR(st.st_mode)) return failure(EISDIR);
     try {
         std::vector<uint8_t> body;
-        if (sink && !sink->Open(0, {}, true)) {
+        auto sinkFailure = [&](const Status& failed) {
             out.result = WebRequestResult::DataProcessingError;
-            out.error = sink->error;
+            out.error = failed.reason();
             return out;
+        };
+        if (sink) {
+            if (Status opened = sink->Open(0, {}, true); !opened) return sinkFailure(opened);
         }
         if (!sink && st.st_size > 0) body.reserve(size_t(st.st_size));
         uint8_t chunk[65536];
@@ -113,16 +113,12 @@ Outcome ReadLocalFileTo(const std::string& path, web_detail::FileSink* sink) {
             if (n == 0) break;
             if (!sink) {
                 body.insert(body.end(), chunk, chunk + n);
-            } else if (!sink->Write(chunk, size_t(n))) {
-                out.result = WebRequestResult::DataProcessingError;
-                out.error = sink->error;
-                return out;
+            } else if (Status written = sink->Write(chunk, size_t(n)); !written) {
+                return sinkFailure(written);
             }
         }
-        if (sink && !sink->Finish()) {
-            out.result = WebRequestResult::DataProcessingError;
-            out.error = sink->error;
-            return out;
+        if (sink) {
+            if (Status finished = sink->Finish(); !finished) return sinkFailure(finished);
         }
         out.result = WebRequestResult::Success;
         out.body = std::move(body);
@@ -161,9 +157,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
         curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
         // Only a successful answer's body goes to the file; an error page stays readable in memory.
         if (status >= 200 && status < 300) {
-            if (!job->sink->Open(status, job->headers, false) ||
-                !job->sink->Write(reinterpret_cast<const uint8_t*>(data), n)) {
-                job->sinkFailed = true;
+            Status stored = job->sink->Open(status, job->headers, false);
+            if (stored) stored = job->sink->Write(reinterpret_cast<const uint8_t*>(data), n);
+            if (!stored) {
+                job->sinkFailure = stored.reason();
                 return 0;
             }
             return n;
@@ -239,12 +236,12 @@ void ReleaseEasy(ServiceCore* core, Job& job) {
     }
 }
 
-// Returns an error text, empty when the transfer is running.
-std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr) {
+// Hands the job to curl; on failure nothing is running and the reason is the request's error.
+Status StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr) {
     Job& job = *jobPtr;
     job.core = core;
     CURL* e = curl_easy_init();
-    if (!e) return "Cannot create a transfer";
+    if (!e) return Fail("Cannot create a transfer");
     job.easy = e;
     curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
@@ -301,19 +298,19 @@ std::string StartTransfer(ServiceCore* core, const std::shared_ptr<Job>& jobPtr)
     for (const auto& line : job.headerLines) {
         if (StartsWithIgnoreCase(line, "expect:") || StartsWithIgnoreCase(line, "expect;")) hasExpect = true;
         curl_slist* next = curl_slist_append(job.slist, line.c_str());
-        if (!next) return "Out of memory";
+        if (!next) return Fail("Out of memory");
         job.slist = next;
     }
     // No 100-continue round trip before a body: servers rarely need it and it costs a wait.
     if (!hasExpect) {
         curl_slist* next = curl_slist_append(job.slist, "Expect:");
-        if (!next) return "Out of memory";
+        if (!next) return Fail("Out of memory");
         job.slist = next;
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, job.slist);
 
     CURLMcode mc = curl_multi_add_handle(core->multi, e);
-    if (mc != CURLM_OK) return curl_multi_strerror(mc);
+    if (mc != CURLM_OK) return Fail(curl_multi_strerror(mc));
     return {};
 }
 
@@ -324,11 +321,13 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     out.code = status;
     if (code == CURLE_OK && job.sink && status >= 200 && status < 300) {
         // An empty body never reached OnBody: the file is still made (empty).
-        if (!job.sink->Open(status, job.headers, false) || !job.sink->Finish()) {
+        Status finished = job.sink->Open(status, job.headers, false);
+        if (finished) finished = job.sink->Finish();
+        if (!finished) {
             job.sink->Close();
             out.headers = std::move(job.headers);
             out.result = WebRequestResult::DataProcessingError;
-            out.error = job.sink->error;
+            out.error = finished.reason();
             return out;
         }
     } else if (job.sink) {
@@ -353,9 +352,9 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     } else if (job.outOfMemory) {
         out.result = WebRequestResult::DataProcessingError;
         out.error = "Out of memory while receiving the response";
-    } else if (job.sinkFailed) {
+    } else if (!job.sinkFailure.empty()) {
         out.result = WebRequestResult::DataProcessingError;
-        out.error = job.sink->error;
+        out.error = job.sinkFailure;
     } else if (code == CURLE_OPERATION_TIMEDOUT && job.minRate > 0 && job.errbuf[0] &&
                std::string_view(job.errbuf).find("too slow") != std::string_view::npos) {
         out.result = WebRequestResult::ConnectionError;
@@ -371,8 +370,87 @@ Outcome FinishTransfer(Job& job, CURLcode code) {
     return out;
 }
 
+using ActiveJobs = std::unordered_map<Job*, std::shared_ptr<Job>>;
+
+void StartJobs(ServiceCore* core, std::vector<std::shared_ptr<Job>>& starts, ActiveJobs& active) {
+    for (auto& job : starts) {
+        if (job->abortRequested) {
+            PushCompletion(core, job, AbortedOutcome());
+        } else if (job->local) {
+            PushCompletion(core, job, ReadLocalFileTo(job->path, job->sink.get()));
+        } else if (Status started = StartTransfer(core, job); !started) {
+            ReleaseEasy(core, *job);
+            Outcome out;
+            out.error = started.reason();
+            PushCompletion(core, job, std::move(out));
+        } else {
+            job->lastActivity = std::chrono::steady_clock::now();
+            active.emplace(job.get(), job);
+        }
+    }
+    starts.clear();
+}
+
+void AbortJobs(ServiceCore* core, std::vector<std::shared_ptr<Job>>& aborts, ActiveJobs& active) {
+    for (auto& job : aborts) {
+        auto it = active.find(job.get());
+        if (it == active.end()) continue;  // already finished or never started here
+        ReleaseEasy(core, *job);
+        PushCompletion(core, job, AbortedOutcome());
+        active.erase(it);
+    }
+    aborts.clear();
+}
+
+void CompleteFinishedJobs(ServiceCore* core, ActiveJobs& active) {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(core->multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        char* priv = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+        auto* raw = reinterpret_cast<Job*>(priv);
+        auto it = active.find(raw);
+        if (it == active.end()) continue;
+        std::shared_ptr<Job> job = it->second;
+        active.erase(it);
+        Outcome out = FinishTransfer(*job, msg->data.result);
+        ReleaseEasy(core, *job);
+        PushCompletion(core, job, std::move(out));
+    }
+}
+
+// A transfer that has received nothing for its stall interval ends; a slow one that keeps receiving
+// goes on however long it takes. Returns how long the loop may sleep before the next one is due.
+int EndStalledJobs(ServiceCore* core, ActiveJobs& active) {
+    int waitMs = 1000;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::shared_ptr<Job>> stalled;
+    for (auto& [raw, job] : active) {
+        if (job->stallMs <= 0) continue;
+        const int64_t idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - job->lastActivity).count();
+        if (idle >= job->stallMs)
+            stalled.push_back(job);
+        else
+            waitMs = int(std::min<int64_t>(waitMs, job->stallMs - idle));
+    }
+    for (auto& job : stalled) {
+        active.erase(job.get());
+        if (job->sink) job->sink->Close();
+        Outcome out;
+        out.result = WebRequestResult::ConnectionError;
+        out.error = "Transfer stalled: no data for " + std::to_string(job->stallMs) + " ms";
+        long status = 0;
+        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+        out.code = status;
+        out.headers = std::move(job->headers);
+        ReleaseEasy(core, *job);
+        PushCompletion(core, job, std::move(out));
+    }
+    return waitMs;
+}
+
 void RunTransfers(ServiceCore* core) {
-    std::unordered_map<Job*, std::shared_ptr<Job>> active;
+    ActiveJobs active;
     std::vector<std::shared_ptr<Job>> starts, aborts;
     for (;;) {
         {
@@ -381,74 +459,12 @@ void RunTransfers(ServiceCore* core) {
             starts.swap(core->toStart);
             aborts.swap(core->toAbort);
         }
-        for (auto& job : starts) {
-            if (job->abortRequested) {
-                PushCompletion(core, job, AbortedOutcome());
-            } else if (job->local) {
-                PushCompletion(core, job, ReadLocalFileTo(job->path, job->sink.get()));
-            } else if (std::string err = StartTransfer(core, job); !err.empty()) {
-                ReleaseEasy(core, *job);
-                Outcome out;
-                out.error = std::move(err);
-                PushCompletion(core, job, std::move(out));
-            } else {
-                job->lastActivity = std::chrono::steady_clock::now();
-                active.emplace(job.get(), job);
-            }
-        }
-        starts.clear();
-        for (auto& job : aborts) {
-            auto it = active.find(job.get());
-            if (it == active.end()) continue;  // already finished or never started here
-            ReleaseEasy(core, *job);
-            PushCompletion(core, job, AbortedOutcome());
-            active.erase(it);
-        }
-        aborts.clear();
-
+        StartJobs(core, starts, active);
+        AbortJobs(core, aborts, active);
         int running = 0;
         curl_multi_perform(core->multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(core->multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            char* priv = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-            auto* raw = reinterpret_cast<Job*>(priv);
-            auto it = active.find(raw);
-            if (it == active.end()) continue;
-            std::shared_ptr<Job> job = it->second;
-            active.erase(it);
-            Outcome out = FinishTransfer(*job, msg->data.result);
-            ReleaseEasy(core, *job);
-            PushCompletion(core, job, std::move(out));
-        }
-        // A transfer that has received nothing for its stall interval ends; a slow one that keeps
-        // receiving goes on however long it takes.
-        int waitMs = 1000;
-        const auto now = std::chrono::steady_clock::now();
-        std::vector<std::shared_ptr<Job>> stalled;
-        for (auto& [raw, job] : active) {
-            if (job->stallMs <= 0) continue;
-            const int64_t idle =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - job->lastActivity).count();
-            if (idle >= job->stallMs)
-                stalled.push_back(job);
-            else
-                waitMs = int(std::min<int64_t>(waitMs, job->stallMs - idle));
-        }
-        for (auto& job : stalled) {
-            active.erase(job.get());
-            if (job->sink) job->sink->Close();
-            Outcome out;
-            out.result = WebRequestResult::ConnectionError;
-            out.error = "Transfer stalled: no data for " + std::to_string(job->stallMs) + " ms";
-            long status = 0;
-            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
-            out.code = status;
-            out.headers = std::move(job->headers);
-            ReleaseEasy(core, *job);
-            PushCompletion(core, job, std::move(out));
-        }
+        CompleteFinishedJobs(core, active);
+        const int waitMs = EndStalledJobs(core, active);
         // Sleeps until a socket is ready, a curl timer is due, or curl_multi_wakeup is called.
         curl_multi_poll(core->multi, nullptr, 0, std::max(1, waitMs), nullptr);
     }
@@ -461,8 +477,8 @@ Outcome web_detail::ReadLocalFile(const std::string& path, FileSink* sink) {
     return ReadLocalFileTo(path, sink);
 }
 
-bool web_detail::LocalPathOf(const std::string& url, std::string& path) {
-    return LocalPathOfUrl(url, path);
+std::optional<std::string> web_detail::LocalPathOf(const std::string& url) {
+    return LocalPathOfUrl(url);
 }
 
 const char* web_detail::StandardReasonPhrase(long code) {
@@ -636,7 +652,10 @@ void WebService::Submit(const std::shared_ptr<WebRequest>& request) {
     for (const auto& [name, value] : request->reqHeaders_)
         job->headerLines.push_back(value.empty() ? name + ";"
                                                  : name + ": " + value);  // "Name;" sends it empty
-    job->local = LocalPathOfUrl(job->url, job->path);
+    if (std::optional<std::string> path = LocalPathOfUrl(job->url)) {
+        job->local = true;
+        job->path = std::move(*path);
+    }
     if (auto* file = dynamic_cast<FileReceiver*>(request->handler_.get())) {
         job->sink = file->sink_;
         if (job->sink->resumeFrom > 0 && !job->local) {

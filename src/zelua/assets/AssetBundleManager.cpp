@@ -75,20 +75,22 @@ AssetBundleManager::AssetBundleManager() {
 
 AssetBundleManager::~AssetBundleManager() = default;
 
+// Reading a large manifest, its hash name table and the path map each take longer than a frame: they are
+// built beside the frames and put in place at once when ready.
+struct AssetBundleManager::LoadedTables {
+    std::shared_ptr<vanto::AssetBundle> bundle;
+    std::shared_ptr<vanto::AssetBundleManifest> manifest;
+    std::unordered_map<std::string, std::string> names;
+    std::unordered_map<std::string, std::string> storedToLogical;
+    bool mapRead = false;
+};
+
 vanto::Routine AssetBundleManager::Initialize() {
-    {
-        // The previous path map and name tables of a large game take longer than a frame to free.
-        struct Previous {
-            std::shared_ptr<AssetsPathMapping> map, mapOfTable;
-            std::unordered_map<std::string, std::string> names, storedToLogical;
-        };
-        auto previous = std::make_shared<Previous>(Previous{std::move(m_AssetsPathMapping), std::move(storedToLogicalMap_),
-                                                            std::move(ABNamesDict), std::move(storedToLogical_)});
-        ABNamesDict.clear();
-        storedToLogical_.clear();
-        storedToLogicalSizes_[0] = storedToLogicalSizes_[1] = 0;
-        vanto::BackgroundJob::Start([previous = std::move(previous)] {});
-    }
+    // The launch's check built the hash name table of the manifest it hands over: taken, not built again.
+    std::optional<std::unordered_map<std::string, std::string>> namesOfAdopted;
+    if (adoptedManifest_ && namesFor_ == adoptedManifest_.get()) namesOfAdopted = std::move(ABNamesDict);
+    namesFor_ = nullptr;
+    ReleaseTablesBesideFrames();
     m_Manifest = std::make_shared<Manifest>();
     m_AssetsPathMapping = std::make_shared<AssetsPathMapping>();
     // Taken once: after a commit the files are new and are read again.
@@ -97,44 +99,15 @@ vanto::Routine AssetBundleManager::Initialize() {
     adoptedManifest_.reset();
     adoptedMapText_.reset();
 
-    // Reading a large manifest, its hash name table and the path map each take longer than a frame:
-    // they are built beside the frames and put in place at once when ready.
-    struct Loaded {
-        std::shared_ptr<vanto::AssetBundle> bundle;
-        std::shared_ptr<vanto::AssetBundleManifest> manifest;
-        std::unordered_map<std::string, std::string> names;
-        std::unordered_map<std::string, std::string> storedToLogical;
-    };
-    auto loaded = std::make_shared<Loaded>();
+    auto loaded = std::make_shared<LoadedTables>();
     auto mapping = std::make_shared<AssetsPathMapping>();
     const bool manifestAdopted = adopted != nullptr;
     if (adopted) {
         loaded->manifest = std::move(adopted);
-        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
-        // With the path map's text at hand too, both tables are built in one go.
-        const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(adoptedMap)] {
-            loaded->names = ABNamesDictOf(loaded->manifest.get());
-            if (!text) return;
-            mapping->Initialize(*text);
-            loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
-        });
-        co_await job;
+        co_await BuildAdoptedTables(loaded, mapping, adoptedMap, std::move(namesOfAdopted));
     } else {
-        auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
-        co_await manifestRequest;
-        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
-        const auto job = vanto::BackgroundJob::Start([manifestRequest, loaded] {
-            loaded->bundle = manifestRequest->assetbundle();
-            Manifest manifest;
-            manifest.LoadFromAssetbundle(loaded->bundle);
-            loaded->manifest = manifest.manifest;
-            loaded->names = ABNamesDictOf(loaded->manifest.get());
-        });
-        co_await job;
-        Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
-        manifestRequest->Dispose();
+        co_await ReadManifestBundle(loaded);
         if (!loaded->bundle) co_return;  // initialisation cannot complete without the manifest
-        loaded->bundle->Unload(false);
     }
     m_Manifest->manifest = loaded->manifest;
 
@@ -147,42 +120,86 @@ vanto::Routine AssetBundleManager::Initialize() {
             });
             co_await job;
         }
-        ABNamesDict = std::move(loaded->names);
-        m_AssetsPathMapping = mapping;
-        AdoptStoredToLogical(std::move(loaded->storedToLogical));
-        Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
-        co_await AddAssetBundleResident();
-        IsInitialized = true;
-        co_return;
+    } else {
+        co_await ReadPathMapBundle(loaded, mapping);
     }
-
-    // The hash name table goes in place with the path map; until then the map's stored name comes from it here.
-    const auto mapName = loaded->names.find(m_AssetsPathMapping->AssetbundleName());
-    auto mapRequest = RequestAssetBundleAsync(
-        mapName == loaded->names.end() ? m_AssetsPathMapping->AssetbundleName() : mapName->second,
-        !GameConfig::m_bCrypt());
-    co_await mapRequest;
-    Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
-    auto mapBundle = std::make_shared<std::shared_ptr<vanto::AssetBundle>>();
-    const auto job = vanto::BackgroundJob::Start([mapRequest, mapping, mapBundle, loaded] {
-        *mapBundle = mapRequest->assetbundle();
-        if (!*mapBundle) return;
-        if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
-                (*mapBundle)->LoadAsset(mapping->AssetName(), vanto::AssetType::Text)))
-            mapping->Initialize(text->text());
-        (*mapBundle)->Unload(true);
-        loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
-    });
-    co_await job;
-    mapRequest->Dispose();
     ABNamesDict = std::move(loaded->names);
-    if (!*mapBundle) co_return;
+    if (!adoptedMap && !loaded->mapRead) co_return;
     m_AssetsPathMapping = mapping;
     AdoptStoredToLogical(std::move(loaded->storedToLogical));
     Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;3");
-
     co_await AddAssetBundleResident();
     IsInitialized = true;
+}
+
+void AssetBundleManager::ReleaseTablesBesideFrames() {
+    // The previous path map and name tables of a large game take longer than a frame to free.
+    struct Previous {
+        std::shared_ptr<AssetsPathMapping> map, mapOfTable;
+        std::unordered_map<std::string, std::string> names, storedToLogical;
+    };
+    auto previous = std::make_shared<Previous>(Previous{std::move(m_AssetsPathMapping), std::move(storedToLogicalMap_),
+                                                        std::move(ABNamesDict), std::move(storedToLogical_)});
+    ABNamesDict.clear();
+    storedToLogical_.clear();
+    storedToLogicalSizes_[0] = storedToLogicalSizes_[1] = 0;
+    vanto::BackgroundJob::Start([previous = std::move(previous)] {});
+}
+
+vanto::Routine AssetBundleManager::BuildAdoptedTables(std::shared_ptr<LoadedTables> loaded,
+                                                      std::shared_ptr<AssetsPathMapping> mapping,
+                                                      std::optional<std::string> mapText,
+                                                      std::optional<std::unordered_map<std::string, std::string>> names) {
+    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+    // With the path map's text at hand too, both tables are built in one go.
+    const bool reuse = names.has_value();
+    if (names) loaded->names = std::move(*names);
+    const auto job = vanto::BackgroundJob::Start([loaded, mapping, text = std::move(mapText), reuse] {
+        if (!reuse) loaded->names = ABNamesDictOf(loaded->manifest.get());
+        if (!text) return;
+        mapping->Initialize(*text);
+        loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
+    });
+    co_await job;
+}
+
+vanto::Routine AssetBundleManager::ReadManifestBundle(std::shared_ptr<LoadedTables> loaded) {
+    auto manifestRequest = RequestAssetBundleAsync(AssetBundlesName(), !GameConfig::m_bCrypt());
+    co_await manifestRequest;
+    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest");
+    const auto job = vanto::BackgroundJob::Start([manifestRequest, loaded] {
+        loaded->bundle = manifestRequest->assetbundle();
+        Manifest manifest;
+        manifest.LoadFromAssetbundle(loaded->bundle);
+        loaded->manifest = manifest.manifest;
+        loaded->names = ABNamesDictOf(loaded->manifest.get());
+    });
+    co_await job;
+    Logger::LogTakeTime("AssetBundleManager;Initialize;manifestRequest;3");
+    manifestRequest->Dispose();
+    if (loaded->bundle) loaded->bundle->Unload(false);
+}
+
+vanto::Routine AssetBundleManager::ReadPathMapBundle(std::shared_ptr<LoadedTables> loaded,
+                                                     std::shared_ptr<AssetsPathMapping> mapping) {
+    // The hash name table goes in place with the path map; until then the map's stored name comes from it here.
+    const auto mapName = loaded->names.find(mapping->AssetbundleName());
+    auto mapRequest = RequestAssetBundleAsync(
+        mapName == loaded->names.end() ? mapping->AssetbundleName() : mapName->second, !GameConfig::m_bCrypt());
+    co_await mapRequest;
+    Logger::LogTakeTime("AssetBundleManager;Initialize;pathMapRequest;");
+    const auto job = vanto::BackgroundJob::Start([mapRequest, mapping, loaded] {
+        std::shared_ptr<vanto::AssetBundle> bundle = mapRequest->assetbundle();
+        if (!bundle) return;
+        if (auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
+                bundle->LoadAsset(mapping->AssetName(), vanto::AssetType::Text)))
+            mapping->Initialize(text->text());
+        bundle->Unload(true);
+        loaded->storedToLogical = StoredToLogicalOf(*mapping, loaded->names);
+        loaded->mapRead = true;
+    });
+    co_await job;
+    mapRequest->Dispose();
 }
 
 vanto::Routine AssetBundleManager::Cleanup() {
@@ -205,6 +222,7 @@ bool AssetBundleManager::IsProsessRunning() const {
 
 void AssetBundleManager::ComputeABNamesWithHash(const vanto::AssetBundleManifest* manifest) {
     ABNamesDict = ABNamesDictOf(manifest);
+    namesFor_ = manifest;
 }
 
 std::unordered_map<std::string, std::string> AssetBundleManager::ABNamesDictOf(
@@ -323,7 +341,9 @@ bool AssetBundleManager::IsOneAssetUse(const std::string& assetName) const {
 std::unordered_map<std::string, std::string> AssetBundleManager::StoredToLogicalOf(
     const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names) {
     std::unordered_map<std::string, std::string> table;
-    for (std::string& logical : map.BundleNames()) {
+    std::vector<std::string> bundles = map.BundleNames();
+    table.reserve(bundles.size());
+    for (std::string& logical : bundles) {
         const auto hashed = names.find(logical);
         std::string stored = GameConfig::GetDecryptAssetBundleName(hashed == names.end() ? logical : hashed->second);
         table.emplace(std::move(stored), std::move(logical));
@@ -465,9 +485,9 @@ std::shared_ptr<vanto::Asset> AssetBundleManager::LoadTypedAsset(const std::stri
 // ---- requests ----
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::Enqueue(const std::string& name, std::string url,
-                                                                  bool noCache, bool bManifest, bool ab) {
+                                                                  RequestKind kind) {
     auto requester = ResourceWebRequester::Get();
-    requester->Init(name, std::move(url), noCache, bManifest, ab, false);
+    requester->Init(name, std::move(url), kind.noCache, kind.manifest, kind.bundle, false);
     webRequesting[name] = requester;
     webRequesterQueue.push_back(requester);
     return requester;
@@ -478,7 +498,7 @@ bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleNa
     auto requester =
         Enqueue(assetbundleName,
                 AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
-                false, false, true);
+                {.noCache = false, .bundle = true});
     requester->set_onlyHeader(bOnlyHeader);
     return true;
 }
@@ -503,8 +523,8 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetBundleAsyn
     ThrowIfPending(webRequesting, assetbundleName);
     return Enqueue(
         assetbundleName,
-        AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true), true,
-        _bManifest, false);
+        AssetBundleUtility::GetAssetBundleFileUrl(GetCurrentAssetBundleName(assetbundleName), true),
+        {.manifest = _bManifest});
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(const std::string& filePath,
@@ -513,7 +533,7 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::RequestAssetFileAsync(
     std::string url = streamingAssetsOnly
                           ? AssetBundleUtility::GetStreamingAssetsFilePath(filePath, false, "AssetBundles")
                           : AssetBundleUtility::GetAssetBundleFileUrl(filePath, true);
-    return Enqueue(filePath, std::move(url), true, false, false);
+    return Enqueue(filePath, std::move(url), {});
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadAssetFileAsync(const std::string& filePath,
@@ -524,12 +544,12 @@ std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadAssetFileAsync
         return nullptr;
     }
     // A record under the same name is replaced; the older request still runs to its end.
-    return Enqueue(filePath, *server + filePath, true, bManifest, false);
+    return Enqueue(filePath, *server + filePath, {.manifest = bManifest});
 }
 
 std::shared_ptr<ResourceWebRequester> AssetBundleManager::DownloadWebResourceAsync(const std::string& url) {
     ThrowIfPending(webRequesting, url);
-    return Enqueue(url, url, true, false, false);
+    return Enqueue(url, url, {});
 }
 
 void AssetBundleManager::CleanABTmp() {

@@ -198,8 +198,14 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     void FinishRequest(const std::shared_ptr<ResourceWebRequester>& requester);
     void UpdateAssetBundleAsyncLoader();
     void UpdateAssetAsyncLoader();
-    std::shared_ptr<ResourceWebRequester> Enqueue(const std::string& name, std::string url, bool noCache,
-                                                  bool bManifest, bool ab);
+    // How a queued request is taken: handed to its caller (noCache) or put in the bundle cache; the
+    // manifest's fixed copy name; opened as a bundle.
+    struct RequestKind {
+        bool noCache = true;
+        bool manifest = false;
+        bool bundle = false;
+    };
+    std::shared_ptr<ResourceWebRequester> Enqueue(const std::string& name, std::string url, RequestKind kind);
     void SetOneUnloadAB(const std::string& sABName, std::unordered_set<std::string>& visited);
     void RemoveDeadAssetEntries();
     // The package paths of a bundle named by its logical or its stored name.
@@ -208,11 +214,20 @@ class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleMan
     // Stored name -> logical name over the path map's bundles, rebuilt when the map or the hash name
     // table changes.
     std::shared_ptr<vanto::AssetBundleManifest> adoptedManifest_;
+    const vanto::AssetBundleManifest* namesFor_ = nullptr;  // the manifest ABNamesDict was last computed from
     std::optional<std::string> adoptedMapText_;
     // Built beside the frames with the path map (a large one takes longer than a frame).
     static std::unordered_map<std::string, std::string> StoredToLogicalOf(
         const AssetsPathMapping& map, const std::unordered_map<std::string, std::string>& names);
     void AdoptStoredToLogical(std::unordered_map<std::string, std::string> table);
+    // Initialize's parts.
+    struct LoadedTables;
+    void ReleaseTablesBesideFrames();
+    vanto::Routine BuildAdoptedTables(std::shared_ptr<LoadedTables> loaded, std::shared_ptr<AssetsPathMapping> mapping,
+                                      std::optional<std::string> mapText,
+                                      std::optional<std::unordered_map<std::string, std::string>> names);
+    vanto::Routine ReadManifestBundle(std::shared_ptr<LoadedTables> loaded);
+    vanto::Routine ReadPathMapBundle(std::shared_ptr<LoadedTables> loaded, std::shared_ptr<AssetsPathMapping> mapping);
     mutable std::unordered_map<std::string, std::string> storedToLogical_;
     mutable std::shared_ptr<AssetsPathMapping> storedToLogicalMap_;
     mutable size_t storedToLogicalSizes_[2] = {0, 0};

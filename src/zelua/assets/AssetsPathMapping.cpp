@@ -16,16 +16,62 @@ AssetsPathMapping::AssetsPathMapping() {
     assetbundleName_ = *AssetBundleUtility::AssetBundlePathToAssetBundleName(assetName_);
 }
 
+template <class NameOf>
+std::optional<uint32_t> AssetsPathMapping::Index::Find(std::string_view name, size_t hash, const NameOf& nameOf) const {
+    if (slots_.empty()) return std::nullopt;
+    const size_t mask = slots_.size() - 1;
+    const auto h = static_cast<uint32_t>(hash);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.entry == 0) return std::nullopt;
+        if (slot.hash == h && nameOf(slot.entry - 1) == name) return slot.entry - 1;
+    }
+}
+
+template <class NameOf>
+void AssetsPathMapping::Index::Insert(size_t hash, uint32_t entry, size_t count, const NameOf& nameOf) {
+    Reserve(count, nameOf);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (slots_[i].entry == 0) {
+            slots_[i] = Slot{static_cast<uint32_t>(hash), entry + 1};
+            return;
+        }
+}
+
+template <class NameOf>
+void AssetsPathMapping::Index::Reserve(size_t count, const NameOf& nameOf) {
+    // Kept at most half full.
+    if (slots_.size() < 2 * (count + 1)) {
+        size_t size = 16;
+        while (size < 2 * (count + 1)) size *= 2;
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        for (const Slot& s : old)
+            if (s.entry != 0) {
+                const size_t full = std::hash<std::string_view>{}(nameOf(s.entry - 1));
+                for (size_t i = full & (size - 1);; i = (i + 1) & (size - 1))
+                    if (slots_[i].entry == 0) {
+                        slots_[i] = s;
+                        break;
+                    }
+            }
+    }
+}
+
 void AssetsPathMapping::Initialize(std::string_view content) {
     if (content.empty()) {
         Logger::LogError("ResourceNameMap empty!!");
         return;
     }
-    // A large game's map has tens of thousands of lines: read in place, each key copied once.
-    const size_t lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
-    pathLookup.reserve(pathLookup.size() + lines);
-    assetbundleLookup.reserve(assetbundleLookup.size() + lines);
-    for (std::string_view rest = content; !rest.empty();) {
+    const std::string_view text = *texts_.emplace_back(std::make_unique<const std::string>(content));
+    const auto pathOf = [this](uint32_t row) { return rows_[row].path.view(); };
+    const auto bundleOf = [this](uint32_t b) { return bundles_[b].name.view(); };
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    rows_.reserve(rows_.size() + lines);
+    pathIndex_.Reserve(rows_.size() + lines, pathOf);
+    const std::hash<std::string_view> hash;
+    for (std::string_view rest = text; !rest.empty();) {
         const size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
@@ -38,51 +84,72 @@ void AssetsPathMapping::Initialize(std::string_view content) {
         const std::string_view bundle = line.substr(0, comma);
         std::string_view path = line.substr(comma + 1);
         path = path.substr(0, path.find(','));  // fields after the second are not used
-        if (auto it = pathLookup.find(path); it != pathLookup.end()) {
+        const size_t pathHash = hash(path);
+        if (const auto known = pathIndex_.Find(path, pathHash, pathOf)) {
             // The build never repeats a path; keep the first line so one path has one bundle.
-            if (it->second.assetbundleName != bundle)
+            if (bundleOf(rows_[*known].bundle) != bundle)
                 Logger::LogError("AssetsMap repeats a package path with another bundle: " + std::string(line));
             continue;
         }
-        const std::string pathText(path), bundleText(bundle);
-        pathLookup.emplace(pathText, ResourcesMapItem{bundleText, pathText});
-        if (auto it = assetsLookup.find(bundle); it != assetsLookup.end())
-            it->second.push_back(pathText);
-        else
-            assetsLookup.emplace(bundleText, std::vector<std::string>{pathText});
-        assetbundleLookup.emplace(pathText, bundleText);
+        const auto row = static_cast<uint32_t>(rows_.size());
+        const size_t bundleHash = hash(bundle);
+        std::optional<uint32_t> b = bundleIndex_.Find(bundle, bundleHash, bundleOf);
+        if (b) {
+            rows_[bundles_[*b].last].nextInBundle = row + 1;
+            bundles_[*b].last = row;
+        } else {
+            b = static_cast<uint32_t>(bundles_.size());
+            bundles_.push_back(Bundle{{bundle.data(), static_cast<uint32_t>(bundle.size())}, row, row});
+            bundleIndex_.Insert(bundleHash, *b, bundles_.size(), bundleOf);
+        }
+        rows_.push_back(Row{{path.data(), static_cast<uint32_t>(path.size())}, *b, 0});
+        pathIndex_.Insert(pathHash, row, rows_.size(), pathOf);
+    }
+    // Lists already handed out stay where they are, with what this content added.
+    for (auto& [b, names] : assetsOf_) {
+        names.clear();
+        for (uint32_t r = bundles_[b].first + 1; r != 0; r = rows_[r - 1].nextInBundle)
+            names.emplace_back(rows_[r - 1].path.view());
     }
 }
 
 bool AssetsPathMapping::MapAssetPath(std::string_view assetPath, std::optional<std::string>& assetbundleName,
                                      std::optional<std::string>& assetName) const {
-    auto it = pathLookup.find(assetPath);
-    if (it == pathLookup.end()) {
+    const auto row =
+        pathIndex_.Find(assetPath, std::hash<std::string_view>{}(assetPath), [this](uint32_t r) { return rows_[r].path.view(); });
+    if (!row) {
         assetbundleName.reset();
         assetName.reset();
         return false;
     }
-    assetbundleName = it->second.assetbundleName;
-    assetName = it->second.assetName;
+    assetbundleName = std::string(bundles_[rows_[*row].bundle].name.view());
+    assetName = std::string(rows_[*row].path.view());
     return true;
 }
 
 const std::vector<std::string>& AssetsPathMapping::GetAllAssetNames(std::string_view assetbundleName) const {
-    auto it = assetsLookup.find(assetbundleName);
-    return it == assetsLookup.end() ? emptyList : it->second;
+    const auto b = bundleIndex_.Find(assetbundleName, std::hash<std::string_view>{}(assetbundleName),
+                                     [this](uint32_t i) { return bundles_[i].name.view(); });
+    if (!b) return emptyList;
+    auto [it, added] = assetsOf_.try_emplace(*b);
+    if (added)
+        for (uint32_t r = bundles_[*b].first + 1; r != 0; r = rows_[r - 1].nextInBundle)
+            it->second.emplace_back(rows_[r - 1].path.view());
+    return it->second;
 }
 
 std::vector<std::string> AssetsPathMapping::BundleNames() const {
     std::vector<std::string> out;
-    out.reserve(assetsLookup.size());
-    for (const auto& [bundle, paths] : assetsLookup) out.push_back(bundle);
+    out.reserve(bundles_.size());
+    for (const Bundle& b : bundles_) out.emplace_back(b.name.view());
     return out;
 }
 
 std::optional<std::string> AssetsPathMapping::GetAssetBundleName(std::string_view assetName) const {
-    auto it = assetbundleLookup.find(assetName);
-    if (it == assetbundleLookup.end()) return std::nullopt;
-    return it->second;
+    const auto row =
+        pathIndex_.Find(assetName, std::hash<std::string_view>{}(assetName), [this](uint32_t r) { return rows_[r].path.view(); });
+    if (!row) return std::nullopt;
+    return std::string(bundles_[rows_[*row].bundle].name.view());
 }
 
 namespace {

@@ -309,6 +309,11 @@ void ReleaseTrial::FlushKept() {
 }
 
 void ReleaseTrial::BeginTrial(const std::string& version) {
+    RecordTrial(version);
+    ResetRun();
+}
+
+void ReleaseTrial::RecordTrial(const std::string& version) {
     FlushKept();
     json state = LoadState();
     state["trial"] = version;
@@ -316,8 +321,9 @@ void ReleaseTrial::BeginTrial(const std::string& version) {
     state.erase("why");
     SaveState(state);
     WriteDurably(Rec(kMarkerFile), version);
-    run = {};
 }
+
+void ReleaseTrial::ResetRun() { run = {}; }
 
 void ReleaseTrial::OnGameStarted(const std::optional<std::string>& error) {
     json state = LoadState();

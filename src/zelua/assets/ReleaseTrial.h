@@ -39,6 +39,10 @@ class ReleaseTrial {
     static void FlushKept();
     // The update's commit is about to install `version`: it goes on trial.
     static void BeginTrial(const std::string& version);
+    // BeginTrial's records alone, which take durable writes: a commit makes them beside the frames (nothing
+    // else touches the records meanwhile) and then calls BeginTrial's in-process part, ResetRun.
+    static void RecordTrial(const std::string& version);
+    static void ResetRun();
     // The game's start ran: `error` is the uncaught script error of loading or starting it, if any.
     static void OnGameStarted(const std::optional<std::string>& error);
     // Once a frame: confirms the release once it has run the trial time after a clean start.

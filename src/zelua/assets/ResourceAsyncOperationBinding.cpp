@@ -1,6 +1,7 @@
 // Step routines cannot cross into Lua, so scripts poll a loader's isDone (or its progress) each frame.
 #include "zelua/assets/ClassBindings.h"
 
+#include "vanto/core/Routine.h"
 #include "vanto/script/Bind.h"
 #include "zelua/assets/AssetBundleManager.h"
 
@@ -14,7 +15,7 @@ namespace {
 // A script's poll is its wait: what can finish at once does, as for a routine that awaits, so a local
 // load is done in the frame it was asked for.
 bool DoneNow(const ResourceAsyncOperation& o) {
-    if (!o.IsDone()) o.AdvanceNow();
+    if (!o.IsDone() && vanto::FrameTimeLeft() > 0) o.AdvanceNow();
     return o.IsDone();
 }
 

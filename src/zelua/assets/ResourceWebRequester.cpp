@@ -13,6 +13,7 @@
 #include "vanto/assets/BundleReceiver.h"
 #include "vanto/base/Path.h"
 #include "vanto/base/Text.h"
+#include "vanto/core/BackgroundJob.h"
 #include "vanto/web/FileReceiver.h"
 #include "vanto/web/WebRequest.h"
 #include "zelua/assets/AssetBundleUtility.h"
@@ -168,7 +169,30 @@ void ResourceWebRequester::CleanTempFolder() {
         GameUtility::SafeClearDir(folder);
         return;
     }
-    for (const fs::path& p : remove) fs::remove(p, ec);
+    // Freeing megabytes of decoded copies takes a while: they are moved into a folder of their own at once
+    // and deleted beside the frames (with whatever an earlier run left there).
+    const fs::path trash = folder + ".trash-" + std::to_string(::getpid());
+    fs::create_directories(trash, ec);
+    int moved = 0;
+    for (const fs::path& p : remove) {
+        std::error_code renamed;
+        if (ec || (fs::rename(p, trash / std::to_string(moved), renamed), renamed))
+            fs::remove(p, renamed);
+        else
+            ++moved;
+    }
+    std::vector<fs::path> trashes;
+    for (auto it = fs::directory_iterator(fs::path(folder).parent_path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().string().starts_with(fs::path(folder).filename().string() + ".trash-"))
+            trashes.push_back(it->path());
+    ec.clear();
+    vanto::BackgroundJob::Start([trashes = std::move(trashes)] {
+        for (const fs::path& t : trashes) {
+            std::error_code ignored;
+            fs::remove_all(t, ignored);
+        }
+    });
     // Deepest first, so a folder emptied above goes too; folders still holding a partial stay.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         if (fs::is_empty(*it, ec)) fs::remove(*it, ec);
@@ -236,6 +260,8 @@ void ResourceWebRequester::Init(std::string name, std::string url, bool noCache,
     streamPath_.clear();
     filter_.reset();
     copyWritten_ = false;
+    copyJob_.reset();
+    copyOk_.reset();
 }
 
 std::optional<std::string> ResourceWebRequester::TempCopyPath() const {
@@ -313,12 +339,16 @@ void ResourceWebRequester::Start() {
 void ResourceWebRequester::Update() {
     if (isOver) return;
     const bool failed = !nameError_.empty() || (uwr && !uwr->error().empty());
-    isOver = failed || (uwr && uwr->IsDone());
-    if (!isOver) return;
-    if (auto err = error()) Logger::LogError("{0}:{1}", url_, *err);
+    if (!failed && !(uwr && uwr->IsDone())) return;
     // Every encrypted-mode body gets its decoded copy, a failed one too; a bundle streamed to its
     // file was unscrambled on the way in and needs none.
-    if (bCrypt() && !stream_ && uwr) WriteTempCopy();
+    if (bCrypt() && !stream_ && uwr && !copyWritten_) {
+        // Copying, decoding and writing megabytes would take most of a frame: a large body's copy is
+        // written beside the frames, and whatever reads the copy (or disposes the body) waits for it.
+        if (uwr->data().size() < kCopyBesideFramesBytes || !StartTempCopy()) WriteTempCopy();
+    }
+    isOver = true;
+    if (auto err = error()) Logger::LogError("{0}:{1}", url_, *err);
     if (stream_ && !streamPath_.empty()) {
         Streaming().erase(streamPath_);
         if (failed)
@@ -344,6 +374,8 @@ float ResourceWebRequester::Progress() const {
 }
 
 void ResourceWebRequester::Dispose() {
+    if (copyJob_) copyJob_->Wait();
+    copyJob_.reset();
     if (uwr) uwr->Dispose();
     uwr.reset();
     if (stream_ && !streamPath_.empty()) {
@@ -371,17 +403,43 @@ const std::vector<std::uint8_t>* ResourceWebRequester::bytes() const {
 
 std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
     if (!uwr || !nameError_.empty() || !uwr->error().empty()) return nullptr;
-    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_);
+    if (stream_) return vanto::AssetBundle::LoadFromFile(streamPath_).value_or(nullptr);
     if (bCrypt()) {
+        // The bytes of the decoded copy, decoded here rather than read back from the disk.
         const std::optional<std::string> path = TempCopyPath();
-        if (!path || !WriteTempCopy()) return nullptr;
-        return vanto::AssetBundle::LoadFromFile(*path);
+        if (!path) return nullptr;
+        std::vector<std::uint8_t> body = uwr->data();
+        if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength())) AESTool::DeCryByte(body);
+        return vanto::AssetBundle::LoadFromMemory(std::move(body)).value_or(nullptr);
     }
     return vanto::BundleReceiver::GetContent(*uwr);
 }
 
+bool ResourceWebRequester::StartTempCopy() {
+    const std::optional<std::string> path = TempCopyPath();
+    if (!path) return false;
+    copyOk_ = std::make_shared<bool>(false);
+    // The job holds the web request, so the body it reads stays; Dispose waits for it.
+    copyJob_ = vanto::BackgroundJob::Start([request = uwr, ok = copyOk_, path = *path, decode = !bManifest_] {
+        const std::vector<std::uint8_t>& body = request->data();
+        if (!decode || body.size() <= static_cast<size_t>(AESTool::GetCommonHeadLength()) || AESTool::IsPlain(body)) {
+            *ok = WriteScratchFile(path, body);
+            return;
+        }
+        std::vector<std::uint8_t> decoded = body;
+        AESTool::DeCryByte(decoded);
+        *ok = WriteScratchFile(path, decoded);
+    });
+    return true;
+}
+
 bool ResourceWebRequester::WriteTempCopy() const {
     if (copyWritten_) return true;
+    if (copyJob_) {
+        copyJob_->Wait();
+        copyWritten_ = *copyOk_;
+        return copyWritten_;
+    }
     const std::optional<std::string> path = TempCopyPath();
     if (!path || !uwr) return false;
     std::vector<std::uint8_t> body = uwr->data();

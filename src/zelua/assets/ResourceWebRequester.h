@@ -14,6 +14,7 @@
 
 namespace vanto {
 class AssetBundle;
+class BackgroundJob;
 class BodyFilter;
 class WebRequest;
 }  // namespace vanto
@@ -27,6 +28,8 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     static constexpr std::uint64_t kMinResumeBytes = 64 * 1024;
     // The temporary copy of an encrypted manifest download.
     static constexpr const char* kManifestTempName = "AssetBundle_MainfetTemp";
+    // An encrypted body from this size on has its decoded copy written beside the frames.
+    static constexpr size_t kCopyBesideFramesBytes = 256 * 1024;
 
     static std::shared_ptr<ResourceWebRequester> Get() { return pool.Get(); }
     static void Recycle(std::shared_ptr<ResourceWebRequester> creater) { pool.Recycle(std::move(creater)); }
@@ -80,8 +83,8 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     // The body as received; null without a web request.
     std::optional<std::string> text() const;
     const std::vector<std::uint8_t>* bytes() const;
-    // The loaded bundle; null for a failed request. In encrypted mode every call opens the temporary
-    // copy again.
+    // The loaded bundle; null for a failed request. In encrypted mode every call opens the bytes of the
+    // temporary copy again.
     std::shared_ptr<vanto::AssetBundle> assetbundle() const;
     const std::shared_ptr<vanto::WebRequest>& webRequest() const { return uwr; }
 
@@ -110,8 +113,12 @@ class ResourceWebRequester : public ResourceAsyncOperation {
     std::string streamPath_;
     std::shared_ptr<vanto::BodyFilter> filter_;
     bool keptPartial_ = false;
-    // The decoded copy of an encrypted body is written when the request ends.
+    // The decoded copy of an encrypted body is written when the request ends; a large one beside the
+    // frames (the request ends when it is on disk).
     mutable bool copyWritten_ = false;
+    std::shared_ptr<vanto::BackgroundJob> copyJob_;
+    std::shared_ptr<bool> copyOk_;
+    bool StartTempCopy();
     // The body, decoded, in the temporary folder (once per request); false when it cannot be written.
     bool WriteTempCopy() const;
 };

@@ -1,5 +1,6 @@
 #include "zelua/assets/StoredBundles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,14 +50,30 @@ struct State {
     bool loaded = false;
     std::string loadedFrom;
     std::unordered_map<std::string, Checked> checked;  // by stored name
-    std::unordered_set<std::string> ignored;
     unsigned pass = 0;
     std::vector<std::string> toFetch;
 };
 
+// Checks run beside the frames while the loaders ask what to pass over: the record is held under one
+// lock for a whole check; the loaders' set under its own, taken only to read it or put a new one in place.
+std::mutex& StateMutex() {
+    static std::mutex m;
+    return m;
+}
+
 State& S() {
     static State s;
     return s;
+}
+
+std::mutex& IgnoredMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_set<std::string>& IgnoredSet() {
+    static std::unordered_set<std::string> set;
+    return set;
 }
 
 std::string Root() { return AssetBundleUtility::GetPersistentDataPath(""); }
@@ -109,6 +127,61 @@ bool Confined(std::string_view name) {
         start = end + 1;
     }
     return true;
+}
+
+// What the bundles folder holds, from one walk: its files, its folders, and whatever is neither (links,
+// devices), since a name that runs through a link reaches a file elsewhere.
+struct FolderContents {
+    std::unordered_set<std::string> files, folders, others;
+};
+
+void Walk(int folder, std::string& relative, FolderContents& out, int depth) {
+    DIR* dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
+        return;
+    }
+    const size_t base = relative.size();
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        relative.resize(base);
+        relative += name;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_REG) {
+            out.files.insert(relative);
+            continue;
+        }
+        if (type != DT_DIR) {
+            out.others.insert(relative);
+            continue;
+        }
+        out.folders.insert(relative);
+        const int sub = depth < 64 ? ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        if (sub < 0) {
+            out.others.insert(relative);  // not walked: what lies below is looked up one by one
+            continue;
+        }
+        relative += '/';
+        Walk(sub, relative, out, depth + 1);
+    }
+    relative.resize(base);
+    ::closedir(dir);
+}
+
+// Whether something may stand at `name`: found by the walk, or below something the walk did not enter.
+bool MayBeStored(const FolderContents& contents, const std::string& name) {
+    if (contents.files.contains(name) || contents.folders.contains(name) || contents.others.contains(name))
+        return true;
+    if (contents.others.empty()) return false;
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+        if (contents.others.contains(name.substr(0, slash))) return true;
+    return false;
 }
 
 // One line per file: device inode size mtime ctime hash name (the name last: it may hold spaces); and
@@ -223,9 +296,10 @@ void SetAsideStoredFile(const std::string& path, const std::string& what, std::s
 
 
 StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& inForce, bool storedManifest) {
+    std::lock_guard lock(StateMutex());
     State& s = S();
     Load(s);
-    s.ignored.clear();
+    std::unordered_set<std::string> ignored;
     Outcome outcome;
     bool changed = false;
     const std::string root = Root();
@@ -235,9 +309,19 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
     // Names are looked up from the folder itself: thousands of them, each walking the whole path, would
     // cost more than the rest of the check.
     const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A large game stores few of its bundles: what the folder holds is listed once, and only those of the
+    // manifest's names are looked at one by one.
+    std::optional<FolderContents> contents;
+    if (folder >= 0) {
+        if (const int walked = ::dup(folder); walked >= 0) {
+            std::string relative;
+            Walk(walked, relative, contents.emplace(), 0);
+        }
+    }
     for (const auto& entry : inForce.entries()) {
         // Names come from the manifest: one that climbs out of the folder is never looked at.
         if (!Confined(entry.name)) continue;
+        if (contents && !MayBeStored(*contents, entry.name)) continue;  // the packaged copy serves
         path.resize(rootLength);
         path += entry.name;
         struct stat st {};
@@ -273,7 +357,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
                                                 expected.ToString();
         if (!storedManifest) {
             Logger::Log("trw;GameLaunch;stored file {0} {1}; left for the update, not used", path, why);
-            s.ignored.insert(entry.name);
+            ignored.insert(entry.name);
             outcome.notInForce.push_back(entry.name);
             continue;
         }
@@ -297,10 +381,15 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
         changed = true;
     }
     if (changed) Save(s);
+    {
+        std::lock_guard ignoredLock(IgnoredMutex());
+        IgnoredSet().swap(ignored);
+    }
     return outcome;
 }
 
 void StoredBundles::NoteVerified(const std::string& path, const std::string& hashText) {
+    std::lock_guard lock(StateMutex());
     State& s = S();
     Load(s);
     const std::string root = Root();
@@ -312,18 +401,26 @@ void StoredBundles::NoteVerified(const std::string& path, const std::string& has
 }
 
 bool StoredBundles::Ignored(std::string_view storedName) {
-    const State& s = S();
-    return !s.ignored.empty() && s.ignored.contains(std::string(storedName));
+    std::lock_guard lock(IgnoredMutex());
+    const auto& ignored = IgnoredSet();
+    return !ignored.empty() && ignored.contains(std::string(storedName));
 }
 
-const std::vector<std::string>& StoredBundles::ToFetch() {
+std::vector<std::string> StoredBundles::ToFetch() {
+    std::lock_guard lock(StateMutex());
     Load(S());
     return S().toFetch;
 }
 
-void StoredBundles::Forget() { S() = State{}; }
+void StoredBundles::Forget() {
+    std::lock_guard lock(StateMutex());
+    S() = State{};
+    std::lock_guard ignoredLock(IgnoredMutex());
+    IgnoredSet().clear();
+}
 
 void StoredBundles::ClearToFetch() {
+    std::lock_guard lock(StateMutex());
     State& s = S();
     Load(s);
     if (s.toFetch.empty()) return;

@@ -34,10 +34,11 @@ class StoredBundles {
     // A file just stored after its hash was checked: the next check need not read it.
     static void NoteVerified(const std::string& path, const std::string& hashText);
 
+    // Any thread may call these; a check holds the others (not Ignored) until it is done.
     // Whether the loaders must pass over the stored copy of `storedName` (relative to the bundles folder).
     static bool Ignored(std::string_view storedName);
     // Bundles the next update must fetch although the manifests agree on them.
-    static const std::vector<std::string>& ToFetch();
+    static std::vector<std::string> ToFetch();
     static void ClearToFetch();
     // Drops what this process remembers, so the next check reads the record again as a new process would.
     static void Forget();

@@ -25,7 +25,7 @@ bool IsCanSwitchChannelType() {
     if (!name.empty()) {
         Logger::Log("--mbe:ChannelManager.instance.channelName:" + name);
         auto parsed = GameChannel::ChannelTypes::Parse(name);
-        if (!parsed) throw GameChannel::ChannelNameError("Requested value '" + name + "' was not found.");
+        if (!parsed) throw GameChannel::ChannelNameError(name);
         current = *parsed;
     }
     const ChannelType mapped = GameConfig::ChangeChannelType(current);

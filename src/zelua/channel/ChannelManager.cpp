@@ -51,7 +51,7 @@ void ChannelManager::Init(const std::string& name) {
 
 std::shared_ptr<BaseChannel> ChannelManager::CreateChannel(const std::string& name) {
     auto type = ChannelTypes::Parse(name);
-    if (!type) throw ChannelNameError("Requested value '" + name + "' was not found.");
+    if (!type) throw ChannelNameError(name);
     return GetChannel(*type);
 }
 

@@ -12,10 +12,11 @@
 
 namespace GameChannel {
 
-// A channel name that is not the name of a ChannelType member.
+// A channel name that is not the name of a ChannelType member; the message is the one scripts see.
 class ChannelNameError : public std::invalid_argument {
   public:
-    using std::invalid_argument::invalid_argument;
+    explicit ChannelNameError(const std::string& name)
+        : std::invalid_argument("Requested value '" + name + "' was not found.") {}
 };
 
 class ChannelManager : public zelua::singleton::Singleton<ChannelManager> {

@@ -1,16 +1,4 @@
 #pragma once
 // Script-visible SDK classes that have no behaviour of their own.
-#include "vanto/core/Object.h"
-#include "zelua/singleton/Singleton.h"
-
-namespace App::GameSDKTool {
-
-class LightGameSDKManager : public zelua::singleton::Singleton<LightGameSDKManager> {};
-
-}  // namespace App::GameSDKTool
-
-namespace App::Mobsdk {
-
-class OpenADSDKHandler : public vanto::Behaviour {};
-
-}  // namespace App::Mobsdk
+#include "zelua/channel/LightGameSDKManager.h"
+#include "zelua/channel/OpenADSDKHandler.h"

@@ -95,12 +95,19 @@ std::set<std::string, std::less<>> ChannelClassNames() {
 
 }  // namespace
 
+namespace {
+// Unwinds the parser from the first problem to FromJsonText, which turns it into the failure.
+struct SettingsProblem {
+    std::string reason;
+};
+}  // namespace
+
 struct BuildSettingsParser {
     std::string source;
     BuildSettings out;
 
     [[noreturn]] void Fail(const std::string& problem) const {
-        throw BuildSettingsError("build settings \"" + source + "\": " + problem);
+        throw SettingsProblem{"build settings \"" + source + "\": " + problem};
     }
 
     static std::string Join(std::string_view path, std::string_view key) {
@@ -279,35 +286,39 @@ struct BuildSettingsParser {
     }
 };
 
-BuildSettings BuildSettings::FromJsonText(std::string_view text, std::string_view sourceName) {
+vanto::Result<BuildSettings> BuildSettings::FromJsonText(std::string_view text, std::string_view sourceName) {
     BuildSettingsParser p;
     p.source = std::string(sourceName);
-    json root;
     try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        p.Fail("invalid JSON: " + ParserMessage(e));
-    } catch (const json::out_of_range& e) {
-        // A number beyond a double ("1e553") is refused by the parser with this error, not a parse_error.
-        p.Fail("invalid JSON: a number out of range");
+        json root;
+        try {
+            root = json::parse(text.begin(), text.end());
+        } catch (const json::parse_error& e) {
+            p.Fail("invalid JSON: " + ParserMessage(e));
+        } catch (const json::out_of_range& e) {
+            // A number beyond a double ("1e553") is refused by the parser with this error, not a parse_error.
+            p.Fail("invalid JSON: a number out of range");
+        }
+        p.Parse(root);
+    } catch (const SettingsProblem& problem) {
+        return vanto::Fail(problem.reason);
     }
-    p.Parse(root);
     p.out.source_ = p.source;
     return std::move(p.out);
 }
 
-BuildSettings BuildSettings::LoadFile(const std::string& path) {
+vanto::Result<BuildSettings> BuildSettings::LoadFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         const char* what = std::filesystem::exists(path, ec) ? "not a regular file" : "file not found";
-        throw BuildSettingsError("build settings \"" + path + "\": " + what);
+        return vanto::Fail("build settings \"" + path + "\": " + what);
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
-        throw BuildSettingsError("build settings \"" + path + "\": cannot read the file (" +
-                                 std::strerror(errno) + ")");
+        return vanto::Fail("build settings \"" + path + "\": cannot read the file (" + std::strerror(errno) +
+                           ")");
     }
     return FromJsonText(text.str(), path);
 }

@@ -6,19 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "vanto/base/Result.h"
 #include "zelua/config/ServerType.h"
 
 namespace zelua::config {
-
-// A settings file that cannot be used; the message names the file and the problem.
-class BuildSettingsError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class BuildSettings {
   public:
@@ -35,10 +29,11 @@ class BuildSettings {
     // Empty settings: every host, key and name is "" and the key byte is 0.
     BuildSettings() = default;
 
-    // Throws BuildSettingsError for a missing or unreadable file, invalid JSON, a missing, unknown or
-    // invalid key (named by its JSON path) and a malformed host or endpoint.
-    static BuildSettings LoadFile(const std::string& path);
-    static BuildSettings FromJsonText(std::string_view text, std::string_view sourceName);
+    // Fails, with a reason that names the file and the problem, for a missing or unreadable file,
+    // invalid JSON, a missing, unknown or invalid key (named by its JSON path) and a malformed host or
+    // endpoint.
+    static vanto::Result<BuildSettings> LoadFile(const std::string& path);
+    static vanto::Result<BuildSettings> FromJsonText(std::string_view text, std::string_view sourceName);
     // The settings file of the packaged resources directory.
     static std::string DefaultPath();
 

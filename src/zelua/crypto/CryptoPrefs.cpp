@@ -1,5 +1,6 @@
 #include "zelua/crypto/CryptoPrefs.h"
 
+#include "vanto/base/Result.h"
 #include "vanto/base/Text.h"
 #include "vanto/crypto/Crypto.h"
 #include "vanto/prefs/StoredPreferences.h"
@@ -43,6 +44,18 @@ std::string DecodeUtf8(vc::ByteView bytes) {
     return out;
 }
 
+// The plain text of `enc`, or why it is no cipher text (not logged, so that each caller writes one line
+// with its own context).
+vanto::Result<std::string> DecryptWith(const Cipher& c, std::string_view enc) {
+    auto cipherText = vc::Base64Decode(enc);
+    if (!cipherText) return vanto::Fail("not Base64");
+    auto plain = vc::AesCbcDecryptZeroPadding(c.key, c.iv, *cipherText);
+    if (!plain) return vanto::Fail("not a whole number of cipher blocks");
+    std::string text = DecodeUtf8(*plain);
+    text.erase(text.find_last_not_of('\0') + 1);  // npos + 1 == 0: a text of NULs only becomes ""
+    return text;
+}
+
 }  // namespace
 
 void CryptoPrefs::Configure(std::string key, std::string ivBase64) {
@@ -63,32 +76,14 @@ std::optional<std::string> CryptoPrefs::TryEncrypt(std::string_view raw) {
     return vc::Base64Encode(vc::AesCbcEncryptZeroPadding(c->key, c->iv, vc::AsBytes(raw)));
 }
 
-std::optional<std::string> CryptoPrefs::TryDecrypt(std::string_view enc, std::string_view& problem) {
-    problem = {};
-    auto c = CurrentCipher("Decrypt");
-    if (!c) return std::nullopt;
-    auto cipherText = vc::Base64Decode(enc);
-    if (!cipherText) {
-        problem = "not Base64";
-        return std::nullopt;
-    }
-    auto plain = vc::AesCbcDecryptZeroPadding(c->key, c->iv, *cipherText);
-    if (!plain) {
-        problem = "not a whole number of cipher blocks";
-        return std::nullopt;
-    }
-    std::string text = DecodeUtf8(*plain);
-    text.erase(text.find_last_not_of('\0') + 1);  // npos + 1 == 0: a text of NULs only becomes ""
-    return text;
-}
-
 std::string CryptoPrefs::Encrypt(const std::string& rawString) {
     return TryEncrypt(rawString).value_or("");
 }
 std::string CryptoPrefs::Decrypt(const std::string& encString) {
-    std::string_view problem;
-    auto plain = TryDecrypt(encString, problem);
-    if (!plain && !problem.empty()) Logger::LogWarning("CryptoPrefs;Decrypt;the text is {0}", problem);
+    auto c = CurrentCipher("Decrypt");
+    if (!c) return "";
+    auto plain = DecryptWith(*c, encString);
+    if (!plain) Logger::LogWarning("CryptoPrefs;Decrypt;the text is {0}", plain.reason());
     return plain.value_or("");
 }
 
@@ -103,12 +98,12 @@ void CryptoPrefs::SetString(const std::string& key, const std::string& val) {
 std::string CryptoPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     std::string stored = vanto::StoredPreferences::GetString(GetHash(key), defaultValue);
     if (stored == defaultValue) return stored;
-    std::string_view problem;
-    auto plain = TryDecrypt(stored, problem);
+    auto c = CurrentCipher("Decrypt");
+    if (!c) return defaultValue;
+    auto plain = DecryptWith(*c, stored);
     if (!plain) {
-        if (!problem.empty())
-            Logger::LogWarning("CryptoPrefs;GetString;the stored value of {0} is {1}; using the default", key,
-                               problem);
+        Logger::LogWarning("CryptoPrefs;GetString;the stored value of {0} is {1}; using the default", key,
+                           plain.reason());
         return defaultValue;
     }
     return std::move(*plain);

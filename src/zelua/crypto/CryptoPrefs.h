@@ -42,9 +42,6 @@ class CryptoPrefs {
 
   private:
     static std::optional<std::string> TryEncrypt(std::string_view raw);
-    // nullopt when not configured (logged) or when `enc` cannot be decrypted (`problem` says why; not
-    // logged, so that each caller writes one line with its own context).
-    static std::optional<std::string> TryDecrypt(std::string_view enc, std::string_view& problem);
 };
 
 }  // namespace App::Crypto

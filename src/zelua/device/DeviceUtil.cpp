@@ -176,7 +176,7 @@ std::string DeviceUtil::GetHostEntry(const std::string& sAddress) {
 
 std::shared_ptr<vanto::Sprite> DeviceUtil::GetNetWorkImage(const vanto::WebFetch* tWinfo) {
     if (!tWinfo || !tWinfo->isDone() || !tWinfo->error().empty()) return nullptr;
-    auto texture = vanto::Texture2D::Decode(tWinfo->url(), tWinfo->bytes());
+    auto texture = vanto::Texture2D::Decode(tWinfo->url(), tWinfo->bytes()).value_or(nullptr);
     if (!texture) return nullptr;
     const vanto::Rect whole{0, 0, static_cast<float>(texture->width()),
                             static_cast<float>(texture->height())};

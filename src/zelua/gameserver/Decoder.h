@@ -8,7 +8,8 @@
 
 namespace zelua::gameserver {
 
-// A body or message that cannot be decoded; the receiver drops it and logs the reason.
+// A body or message that cannot be decoded. The codec's entry points turn it into a failed Result; the
+// receiver drops the package and logs the reason.
 class DecodeError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

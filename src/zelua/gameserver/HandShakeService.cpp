@@ -49,9 +49,10 @@ void HandShakeService::ack() {
     protocol->send(PackageProtocol::encode(PackageType::PKG_HANDSHAKE_ACK));
 }
 
-void HandShakeService::check(const json& reply) {
+vanto::Status HandShakeService::check(const json& reply) {
     if (!reply.is_object() || !reply.contains("code") || !reply.contains("sys") || reply["code"] != 200)
-        throw std::runtime_error("Handshake error! Please check your handshake config.");
+        return vanto::Fail("Handshake error! Please check your handshake config.");
+    return {};
 }
 
 void HandShakeService::invokeCallback(const json& user) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "vanto/base/Result.h"
+
 namespace zelua::gameserver {
 
 class RSAKeyPair;
@@ -34,9 +36,9 @@ class HandShakeService {
                  std::function<void(const nlohmann::ordered_json&)> callback);
     // Sends the acknowledgement.
     void ack();
-    // Throws std::runtime_error "Handshake error! Please check your handshake config." for a reply
-    // without "code" or "sys", or with a code other than 200.
-    static void check(const nlohmann::ordered_json& reply);
+    // Fails with "Handshake error! Please check your handshake config." for a reply without "code" or
+    // "sys", or with a code other than 200.
+    static vanto::Status check(const nlohmann::ordered_json& reply);
     void invokeCallback(const nlohmann::ordered_json& user);
 
     Protocol* protocol;

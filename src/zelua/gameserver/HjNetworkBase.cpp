@@ -190,9 +190,8 @@ void HjNetworkBase::ReceiveThread() {
             break;
         }
         held += static_cast<int32_t>(n);
-        std::string error;
-        if (!DoReceive(*stream, held, error)) {
-            fail(-4, error);
+        if (vanto::Status received = DoReceive(*stream, held); !received) {
+            fail(-4, received.reason());
             break;
         }
         if (held == size) {
@@ -205,18 +204,16 @@ void HjNetworkBase::ReceiveThread() {
     mStatus.compare_exchange_strong(connected, SOCKSTAT::CLOSED);
 }
 
-bool HjNetworkBase::CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBuffer,
-                               const std::function<void(ByteArray&&)>& onPacket, std::string& error) {
+vanto::Status HjNetworkBase::CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBuffer,
+                                        const std::function<void(ByteArray&&)>& onPacket) {
     int32_t offset = 0;
     bool taken = false;
     while (held - offset >= 4) {
         int32_t length = readInt32LE(buf + offset);
         // A length the buffer can never hold (or a negative one) would only fill the buffer or read
         // outside it: the connection ends here.
-        if (length < 0 || length > maxReceiveBuffer - 4) {
-            error = "Receive from sever no enough buff size:" + std::to_string(held);
-            return false;
-        }
+        if (length < 0 || length > maxReceiveBuffer - 4)
+            return vanto::Fail("Receive from sever no enough buff size:" + std::to_string(held));
         if (held - offset - 4 < length) break;
         ByteArray packet;
         if (length > 0) {
@@ -231,19 +228,18 @@ bool HjNetworkBase::CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBu
         std::memmove(buf, buf + offset, static_cast<size_t>(held - offset));
         held -= offset;
     }
-    return true;
+    return {};
 }
 
-bool HjNetworkBase::DoReceive(CustomDataStruct::StreamBuffer& stream, int32_t& held, std::string& error) {
+vanto::Status HjNetworkBase::DoReceive(CustomDataStruct::StreamBuffer& stream, int32_t& held) {
     try {
         stream.ResetStream();
-        return CutPackets(
-            stream.GetBuffer().data(), held, mMaxReceiveBuffer,
-            [this](ByteArray&& p) { mReceiveMsgQueue.Add(std::move(p)); }, error);
+        return CutPackets(stream.GetBuffer().data(), held, mMaxReceiveBuffer,
+                          [this](ByteArray&& p) { mReceiveMsgQueue.Add(std::move(p)); });
     } catch (const std::exception& e) {
         Logger::LogErrorToMainThread("Tcp receive package err : {0}\n {1}", e.what(), "");
     }
-    return true;
+    return {};
 }
 
 void HjNetworkBase::AddNetworkEvt(HjNetworkEvt evt) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "vanto/base/Result.h"
 #include "zelua/gameserver/MessageQueue.h"
 #include "zelua/gameserver/StreamBuffer.h"
 
@@ -55,11 +56,10 @@ class HjNetworkBase {
     virtual void Dispose();
 
     // Cuts the whole packets at the front of `buf[0, held)` (4-byte little-endian length, then the
-    // packet), hands each to `onPacket` in order and moves the rest to the front. False, with the text,
-    // when a length can never fit a buffer of `maxReceiveBuffer` bytes.
-    static bool CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBuffer,
-                           const std::function<void(CustomDataStruct::ByteArray&&)>& onPacket,
-                           std::string& error);
+    // packet), hands each to `onPacket` in order and moves the rest to the front. Fails when a length
+    // can never fit a buffer of `maxReceiveBuffer` bytes.
+    static vanto::Status CutPackets(uint8_t* buf, int32_t& held, int32_t maxReceiveBuffer,
+                                    const std::function<void(CustomDataStruct::ByteArray&&)>& onPacket);
 
   protected:
     void AddNetworkEvt(HjNetworkEvt evt);
@@ -79,8 +79,8 @@ class HjNetworkBase {
     void OnConnected();
     void DoClose();
     void ReceiveThread();
-    // Cuts whole packets from the held bytes; false when the connection must end (code, text).
-    bool DoReceive(CustomDataStruct::StreamBuffer& stream, int32_t& held, std::string& error);
+    // Cuts whole packets from the held bytes; fails when the connection must end.
+    vanto::Status DoReceive(CustomDataStruct::StreamBuffer& stream, int32_t& held);
 
     std::mutex mNetworkEvtLock;
     std::vector<HjNetworkEvt> mNetworkEvtList;
@@ -91,7 +91,7 @@ class HjNetworkBase {
     std::atomic<bool> mClosing{false};
     std::thread mReceiveThread;
     std::atomic<bool> mReceiveWork{false};
-    std::vector<CustomDataStruct::ByteArray> mTempMsgList;
+    std::vector<CustomDataStruct::ByteArray> mTempMsgList;  // one update's packets; kept for its storage
     MessageQueue mReceiveMsgQueue{10};
 };
 

@@ -110,44 +110,51 @@ MessageProtocol::Bytes MessageProtocol::encodeText(std::string_view route, uint3
     return out;
 }
 
-std::optional<Message> MessageProtocol::decode(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) throw DecodeError("message is empty");
+vanto::Result<std::optional<Message>> MessageProtocol::decode(std::span<const uint8_t> bytes) {
+    using Decoded = std::optional<Message>;
+    if (bytes.empty()) return vanto::Fail("message is empty");
     Message m;
     m.type = static_cast<MessageType>((bytes[0] >> 1) & MSG_Type_Mask);
     size_t offset = 1;
     if (m.type == MessageType::MSG_RESPONSE) {
-        m.id = Decoder::decodeUInt32(bytes, offset);
+        try {
+            m.id = Decoder::decodeUInt32(bytes, offset);
+        } catch (const DecodeError& e) {
+            return vanto::Fail(e.what());
+        }
         auto it = reqMap.find(m.id);
-        if (m.id == 0 || it == reqMap.end()) return std::nullopt;
+        if (m.id == 0 || it == reqMap.end()) return Decoded{};
         m.route = std::move(it->second);
         reqMap.erase(it);
     } else if (m.type == MessageType::MSG_PUSH) {
         if (bytes[0] & MSG_Route_Mask) {
-            if (bytes.size() < 3) throw DecodeError("route code is truncated");
+            if (bytes.size() < 3) return vanto::Fail("route code is truncated");
             auto it = abbrs.find(static_cast<uint16_t>((bytes[1] << 8) | bytes[2]));
-            if (it == abbrs.end()) return std::nullopt;
+            if (it == abbrs.end()) return Decoded{};
             m.route = it->second;
             offset = 3;
         } else {
-            if (bytes.size() < 2) throw DecodeError("route length is missing");
+            if (bytes.size() < 2) return vanto::Fail("route length is missing");
             size_t n = bytes[1];
-            if (bytes.size() - 2 < n) throw DecodeError("route exceeds the message");
+            if (bytes.size() - 2 < n) return vanto::Fail("route exceeds the message");
             m.route.assign(reinterpret_cast<const char*>(bytes.data()) + 2, n);
             offset = 2 + n;
         }
     } else {
-        return std::nullopt;
+        return Decoded{};
     }
 
-    auto body = bytes.subspan(offset);
-    if (protobuf.hasDecodeProto(m.route)) {
-        m.data = *protobuf.decodeText(m.route, body);
-    } else {
-        json data = json::parse(body.begin(), body.end(), nullptr, false);
-        if (!data.is_object()) throw DecodeError("message body is not a JSON object");
-        m.data = data.dump(-1, ' ', false, json::error_handler_t::replace);
-    }
-    return m;
+    auto body = decodeBody(m.route, bytes.subspan(offset));
+    if (!body) return vanto::Fail(body.reason());
+    m.data = std::move(*body);
+    return Decoded(std::move(m));
+}
+
+vanto::Result<std::string> MessageProtocol::decodeBody(const std::string& route, std::span<const uint8_t> body) {
+    if (protobuf.hasDecodeProto(route)) return protobuf.decodeText(route, body);
+    json data = json::parse(body.begin(), body.end(), nullptr, false);
+    if (!data.is_object()) return vanto::Fail("message body is not a JSON object");
+    return data.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace zelua::gameserver

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "vanto/base/Result.h"
 #include "zelua/gameserver/Protobuf.h"
 
 namespace zelua::gameserver {
@@ -49,18 +50,19 @@ class MessageProtocol {
     Bytes encodeText(std::string_view route, uint32_t id, std::string_view text,
                      const std::string* digest = nullptr);
     // Nothing for a message to drop (unknown or repeated response id, unknown route code, a type the
-    // server does not send); throws DecodeError for a malformed message or body.
-    std::optional<Message> decode(std::span<const uint8_t> bytes);
+    // server does not send); fails for a malformed message or body.
+    vanto::Result<std::optional<Message>> decode(std::span<const uint8_t> bytes);
 
   private:
+    // The JSON text of a message body: schema-decoded when the route has a server schema.
+    vanto::Result<std::string> decodeBody(const std::string& route, std::span<const uint8_t> body);
     // Flag, id and route; throws "Route is too long!".
     Bytes head(std::string_view route, uint32_t id) const;
 
   public:
-
-    std::unordered_map<std::string, uint16_t> dict;
-    std::unordered_map<uint16_t, std::string> abbrs;
-    std::unordered_map<uint32_t, std::string> reqMap;
+    std::unordered_map<std::string, uint16_t> dict;   // route → the code the handshake gave it
+    std::unordered_map<uint16_t, std::string> abbrs;  // code → route, for pushes sent by code
+    std::unordered_map<uint32_t, std::string> reqMap;  // request id → route, until its response
     Protobuf protobuf;
     bool bCryBase64 = false;
 };

@@ -3,18 +3,10 @@
 #include <mutex>
 #include <vector>
 
+#include "zelua/gameserver/IMessageQueue.h"
 #include "zelua/gameserver/StreamBuffer.h"
 
 namespace zelua::gameserver::Networks {
-
-class IMessageQueue {
-  public:
-    virtual ~IMessageQueue() = default;
-    virtual void Add(CustomDataStruct::ByteArray msg) = 0;
-    virtual void MoveTo(std::vector<CustomDataStruct::ByteArray>& list) = 0;
-    virtual bool Empty() = 0;
-    virtual void Dispose() = 0;
-};
 
 class MessageQueue : public IMessageQueue {
   public:

@@ -23,20 +23,24 @@ constexpr int kMaxDepth = 100;
 
 MsgDecoder::MsgDecoder(const nlohmann::ordered_json& protos) : schemas(protos) {}
 
-std::optional<nlohmann::ordered_json> MsgDecoder::decode(std::string_view route, std::span<const uint8_t> bytes) {
+vanto::Result<nlohmann::ordered_json> MsgDecoder::decode(std::string_view route, std::span<const uint8_t> bytes) {
     auto text = decodeText(route, bytes);
-    if (!text) return std::nullopt;
+    if (!text) return vanto::Fail(text.reason());
     return nlohmann::ordered_json::parse(*text);
 }
 
-std::optional<std::string> MsgDecoder::decodeText(std::string_view route, std::span<const uint8_t> bytes) {
+vanto::Result<std::string> MsgDecoder::decodeText(std::string_view route, std::span<const uint8_t> bytes) {
     const CompiledMessage* m = schemas.route(route);
-    if (!m) return std::nullopt;
+    if (!m) return vanto::Fail("no schema for the route \"" + std::string(route) + "\"");
     buffer = bytes;
     offset = 0;
     out.clear();
     members.clear();
-    decodeMsg(*m, bytes.size(), 0);
+    try {
+        decodeMsg(*m, bytes.size(), 0);
+    } catch (const DecodeError& e) {
+        return vanto::Fail(e.what());
+    }
     return out;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Decodes message bodies by the server schema set, compiled once, straight into JSON text.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "vanto/base/Result.h"
 #include "zelua/gameserver/SchemaSet.h"
 
 namespace zelua::gameserver {
@@ -17,11 +17,10 @@ class MsgDecoder {
   public:
     explicit MsgDecoder(const nlohmann::ordered_json& protos);
 
-    // The JSON text of the decoded object; nothing when the route has no schema. Throws DecodeError
-    // for a malformed body.
-    std::optional<std::string> decodeText(std::string_view route, std::span<const uint8_t> bytes);
+    // The JSON text of the decoded object. Fails for a malformed body and a route without a schema.
+    vanto::Result<std::string> decodeText(std::string_view route, std::span<const uint8_t> bytes);
     // The same as a JSON object.
-    std::optional<nlohmann::ordered_json> decode(std::string_view route, std::span<const uint8_t> bytes);
+    vanto::Result<nlohmann::ordered_json> decode(std::string_view route, std::span<const uint8_t> bytes);
     bool hasProto(std::string_view route) const { return schemas.route(route) != nullptr; }
 
   private:

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "zelua/gameserver/Decoder.h"
-
 namespace zelua::gameserver {
 
 PackageProtocol::Bytes PackageProtocol::encode(PackageType type) {
@@ -23,8 +21,8 @@ PackageProtocol::Bytes PackageProtocol::encode(PackageType type, std::span<const
     return out;
 }
 
-Package PackageProtocol::decode(std::span<const uint8_t> bytes) {
-    if (bytes.size() < HEADER_LENGTH) throw DecodeError("package head is incomplete");
+vanto::Result<Package> PackageProtocol::decode(std::span<const uint8_t> bytes) {
+    if (bytes.size() < HEADER_LENGTH) return vanto::Fail("package head is incomplete");
     Package p;
     p.type = static_cast<PackageType>(bytes[0]);
     p.length = bodyLength(bytes.first<HEADER_LENGTH>());

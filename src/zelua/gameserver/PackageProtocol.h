@@ -4,21 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "vanto/base/Result.h"
+#include "zelua/gameserver/Package.h"
+
 namespace zelua::gameserver {
-
-enum class PackageType : uint8_t {
-    PKG_HANDSHAKE = 1,
-    PKG_HANDSHAKE_ACK = 2,
-    PKG_HEARTBEAT = 3,
-    PKG_DATA = 4,
-    PKG_KICK = 5,
-};
-
-struct Package {
-    PackageType type{};
-    uint32_t length = 0;  // the head's body length
-    std::vector<uint8_t> body;
-};
 
 class PackageProtocol {
   public:
@@ -29,9 +18,9 @@ class PackageProtocol {
     static Bytes encode(PackageType type);
     // Throws std::length_error for a body the 3-byte length cannot describe.
     static Bytes encode(PackageType type, std::span<const uint8_t> body);
-    // A whole package, head included; the body is every byte after the head. Throws DecodeError
-    // when the head is incomplete.
-    static Package decode(std::span<const uint8_t> bytes);
+    // A whole package, head included; the body is every byte after the head. Fails when the head is
+    // incomplete.
+    static vanto::Result<Package> decode(std::span<const uint8_t> bytes);
     // The body length a complete head announces.
     static uint32_t bodyLength(std::span<const uint8_t, HEADER_LENGTH> head) {
         return (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];

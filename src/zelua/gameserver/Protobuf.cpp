@@ -22,7 +22,7 @@ std::optional<Protobuf::Bytes> Protobuf::encodeText(std::string_view route, std:
     return encoder->encodeText(route, text);
 }
 
-std::optional<std::string> Protobuf::decodeText(std::string_view route, std::span<const uint8_t> bytes) {
+vanto::Result<std::string> Protobuf::decodeText(std::string_view route, std::span<const uint8_t> bytes) {
     return decoder->decodeText(route, bytes);
 }
 
@@ -30,7 +30,7 @@ bool Protobuf::encodeProtoNames(std::string_view route, std::string_view field) 
     return encoder->namesField(route, field);
 }
 
-std::optional<nlohmann::ordered_json> Protobuf::decode(std::string_view route,
+vanto::Result<nlohmann::ordered_json> Protobuf::decode(std::string_view route,
                                                        std::span<const uint8_t> bytes) {
     return decoder->decode(route, bytes);
 }

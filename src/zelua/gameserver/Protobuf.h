@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "vanto/base/Result.h"
+
 namespace zelua::gameserver {
 
 class MsgEncoder;
@@ -30,10 +32,10 @@ class Protobuf {
     // The same from the message's JSON text, without building the object; throws
     // std::invalid_argument for text that is not a JSON object.
     std::optional<Bytes> encodeText(std::string_view route, std::string_view text) const;
-    // Nothing when the route has no server schema; throws DecodeError for a malformed body.
-    std::optional<nlohmann::ordered_json> decode(std::string_view route, std::span<const uint8_t> bytes);
+    // Fails for a malformed body and a route without a server schema.
+    vanto::Result<nlohmann::ordered_json> decode(std::string_view route, std::span<const uint8_t> bytes);
     // The same as JSON text, written as the body is read.
-    std::optional<std::string> decodeText(std::string_view route, std::span<const uint8_t> bytes);
+    vanto::Result<std::string> decodeText(std::string_view route, std::span<const uint8_t> bytes);
     // The route's client schema has a field of that name.
     bool encodeProtoNames(std::string_view route, std::string_view field) const;
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "vanto/core/Log.h"
 #include "zelua/gameserver/ClientSocket.h"
 #include "zelua/gameserver/GameServerLog.h"
 #include "zelua/gameserver/HandShakeService.h"
@@ -66,7 +67,12 @@ void Protocol::sendHeartbeat() {
 
 void Protocol::processMessage(Bytes&& bytes) {
     if (m_state == ProtocolState::closed) return;
-    Package pkg = PackageProtocol::decode(bytes);
+    auto decoded = PackageProtocol::decode(bytes);
+    if (!decoded) {
+        vanto::Debug::LogException(decoded.reason());
+        return;
+    }
+    Package& pkg = *decoded;
     switch (pkg.type) {
         case PackageType::PKG_HANDSHAKE:
             if (m_state == ProtocolState::handshaking) processHandshake(pkg.body);
@@ -80,7 +86,12 @@ void Protocol::processMessage(Bytes&& bytes) {
         case PackageType::PKG_DATA: {
             if (m_state != ProtocolState::working) break;
             if (auto* hb = heartBeat()) hb->resetTimeout();
-            auto msg = messageProtocol->decode(pkg.body);
+            auto decodedMsg = messageProtocol->decode(pkg.body);
+            if (!decodedMsg) {
+                vanto::Debug::LogException(decodedMsg.reason());
+                break;
+            }
+            auto& msg = *decodedMsg;
             if (!msg) break;
             const std::optional<std::string> body(std::move(msg->data));
             if (msg->type == MessageType::MSG_RESPONSE)
@@ -98,7 +109,10 @@ void Protocol::processMessage(Bytes&& bytes) {
 
 void Protocol::processHandshake(const Bytes& body) {
     json reply = json::parse(body.begin(), body.end(), nullptr, false);
-    HandShakeService::check(reply);
+    if (vanto::Status accepted = HandShakeService::check(reply); !accepted) {
+        vanto::Debug::LogException(accepted.reason());
+        return;
+    }
     const json& sys = reply["sys"];
     auto mp = std::make_unique<MessageProtocol>(MessageProtocol::fromHandshakeSys(sys, bUseCrypBase));
     int64_t seconds = 0;

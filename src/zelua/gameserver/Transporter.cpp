@@ -6,7 +6,7 @@
 #include "vanto/core/Log.h"
 #include "zelua/gameserver/ClientSocket.h"
 #include "zelua/gameserver/GameServerLog.h"
-#include "zelua/gameserver/TranspotUpdate.h"
+#include "zelua/gameserver/PumpCore.h"
 #include "zelua/log/Logger.h"
 
 using zelua::log::Logger;

@@ -4,6 +4,7 @@
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "vanto/base/Result.h"
 #include "zelua/assets/AssetBundleManager.h"
 #include "zelua/assets/AssetBundleUtility.h"
 #include "zelua/assets/AssetsPathMapping.h"
@@ -30,14 +31,16 @@ bool Exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Opens a stored bundle and loads one asset of it; null with the reason when either fails.
-std::shared_ptr<vanto::Asset> LoadStoredAsset(const std::string& path, std::string_view asset, vanto::AssetType type,
-                                              std::string& reason) {
-    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromFile(path, &reason);
-    if (!bundle) return nullptr;
-    std::shared_ptr<vanto::Asset> loaded = bundle->LoadAsset(asset, type);
+// Opens a stored bundle and loads one asset of it, or says why either fails.
+template <class A>
+vanto::Result<std::shared_ptr<A>> LoadStoredAsset(const std::string& path, std::string_view asset,
+                                                  vanto::AssetType type) {
+    auto opened = vanto::AssetBundle::LoadFromFile(path);
+    if (!opened) return vanto::Fail(opened.reason());
+    std::shared_ptr<vanto::AssetBundle> bundle = std::move(*opened);
+    auto loaded = std::dynamic_pointer_cast<A>(bundle->LoadAsset(asset, type));
     bundle->Unload(false);
-    if (!loaded) reason = "it holds no readable " + std::string(asset);
+    if (!loaded) return vanto::Fail("it holds no readable " + std::string(asset));
     return loaded;
 }
 
@@ -47,7 +50,7 @@ std::shared_ptr<vanto::AssetBundleManifest> LoadPackagedManifest() {
     std::optional<std::vector<std::uint8_t>> bytes = GameUtility::SafeReadAllBytes(path);
     if (!bytes) return nullptr;
     if (!zelua::crypto::AESTool::IsPlain(*bytes)) zelua::crypto::AESTool::DeCryByte(*bytes);
-    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromMemory(std::move(*bytes));
+    std::shared_ptr<vanto::AssetBundle> bundle = vanto::AssetBundle::LoadFromMemory(std::move(*bytes)).value_or(nullptr);
     if (!bundle) return nullptr;
     auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
         bundle->LoadAsset(AssetBundles::Manifest::assetName, vanto::AssetType::Manifest));
@@ -61,19 +64,18 @@ void SetAsideStoredFile(const std::string& path, const std::string& why) {
     AssetBundles::SetAsideStoredFile(path, "does not open (" + why + ")", ", the packaged one is used");
 }
 
-std::optional<std::string> ReadStoredVersion(const std::string& path, std::optional<std::string>* asRead) {
-    if (!Exists(path)) return std::nullopt;
-    std::optional<std::string> text = GameUtility::SafeReadAllText(path);
-    if (asRead) *asRead = text;
+StoredVersion ReadStoredVersion(const std::string& path) {
+    if (!Exists(path)) return {};
+    StoredVersion stored{GameUtility::SafeReadAllText(path), std::nullopt};
+    const std::optional<std::string>& text = stored.read;
     if (!text) {
         SetAsideStoredFile(path, "it cannot be read");
-        return std::nullopt;
-    }
-    if (!text->empty() && !BuildUtils::IsVersion(*text)) {
+    } else if (!text->empty() && !BuildUtils::IsVersion(*text)) {
         SetAsideStoredFile(path, "\"" + *text + "\" is not a version");
-        return std::nullopt;
+    } else {
+        stored.version = text;
     }
-    return text;
+    return stored;
 }
 
 bool SetAsideDamagedStoredBundles() {
@@ -82,11 +84,12 @@ bool SetAsideDamagedStoredBundles() {
     bool manifestDamaged = false;
     std::shared_ptr<vanto::AssetBundleManifest> manifest;
     if (Exists(manifestPath)) {
-        std::string reason;
-        manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(LoadStoredAsset(
-            manifestPath, AssetBundles::Manifest::assetName, vanto::AssetType::Manifest, reason));
-        if (!manifest) {
-            SetAsideStoredFile(manifestPath, reason);
+        auto loaded = LoadStoredAsset<vanto::AssetBundleManifest>(manifestPath, AssetBundles::Manifest::assetName,
+                                                                  vanto::AssetType::Manifest);
+        if (loaded) {
+            manifest = std::move(*loaded);
+        } else {
+            SetAsideStoredFile(manifestPath, loaded.reason());
             manifestDamaged = true;
         }
     }
@@ -108,14 +111,12 @@ bool SetAsideDamagedStoredBundles() {
     bool mapDamaged = false;
     std::optional<std::string> mapText;
     if (Exists(mapPath)) {
-        std::string reason;
-        const auto text = std::dynamic_pointer_cast<vanto::TextAsset>(
-            LoadStoredAsset(mapPath, mapping.AssetName(), vanto::AssetType::Text, reason));
+        const auto text = LoadStoredAsset<vanto::TextAsset>(mapPath, mapping.AssetName(), vanto::AssetType::Text);
         if (!text) {
-            SetAsideStoredFile(mapPath, reason);
+            SetAsideStoredFile(mapPath, text.reason());
             mapDamaged = true;
         } else {
-            mapText = text->text();
+            mapText = (*text)->text();
         }
     }
     // Read once: the manager's initialisation takes what was read and checked here. The map only beside

@@ -12,10 +12,15 @@ namespace zelua::launch {
 // longer finds it.
 void SetAsideStoredFile(const std::string& path, const std::string& why);
 
-// The stored copy of a version file: its text; nothing when it is absent, or when it cannot be read or
-// holds something other than a version (then it is set aside). An empty copy is returned as it is.
-// `asRead`, when given, receives the text that was read, one set aside included.
-std::optional<std::string> ReadStoredVersion(const std::string& path, std::optional<std::string>* asRead = nullptr);
+// The stored copy of a version file as a launch finds it.
+struct StoredVersion {
+    // The text that was read, one set aside included; nothing when the copy is absent or unreadable.
+    std::optional<std::string> read;
+    // The copy's text; nothing when it is absent, or when it cannot be read or holds something other
+    // than a version (then it is set aside). An empty copy is kept as it is.
+    std::optional<std::string> version;
+};
+StoredVersion ReadStoredVersion(const std::string& path);
 
 // Checks that the stored manifest and path map open. When either does not, the damaged one is set
 // aside and the stored manifest goes too (a healthy one is removed): the comparison must then run

@@ -1,26 +1,12 @@
 #include "zelua/lua/Messenger.h"
 
+#include "zelua/lua/MessengerHelper.h"
+
 #include <algorithm>
 
 #include "vanto/base/Text.h"
 #include "vanto/core/Engine.h"
 #include "vanto/core/Log.h"
-
-namespace zelua::lua::detail {
-
-std::string AnyTypeName(const std::any& a);
-
-void ThrowArgumentType(size_t index, const TypeRef& want, const std::any& got) {
-    throw std::invalid_argument("Object of type '" + AnyTypeName(got) + "' cannot be converted to type '" +
-                                (want ? want->name : std::string("?")) + "' (argument " +
-                                std::to_string(index + 1) + ").");
-}
-
-void ThrowParameterCount() {
-    throw std::invalid_argument("Parameter count mismatch.");
-}
-
-}  // namespace zelua::lua::detail
 
 namespace zelua::lua {
 
@@ -133,14 +119,6 @@ void Messenger::RemovedUIMgrOnBroad(const std::string& eventType) {
     auto& t = eventTable();
     t.erase(std::remove_if(t.begin(), t.end(), [&](const auto& kv) { return kv.first == eventType; }),
             t.end());
-}
-
-void MessengerHelper::Awake() {
-    vanto::Object::DontDestroyOnLoad(gameObject());
-}
-
-void MessengerHelper::OnLevelWasLoaded(int) {
-    Messenger::Cleanup();
 }
 
 }  // namespace zelua::lua

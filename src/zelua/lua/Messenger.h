@@ -3,143 +3,16 @@
 // or one to three typed arguments); every listener of one event name has exactly the same callback type.
 // Main thread only.
 #include <any>
-#include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
-#include "vanto/core/Object.h"
-#include "vanto/script/Registry.h"
+#include "zelua/lua/Callback.h"
+#include "zelua/lua/Delegate.h"
 
 namespace zelua::lua {
-
-using vanto::script::TypeRef;
-
-// The type object scripts see for a C++ argument type.
-template <class T>
-TypeRef ScriptTypeOf() {
-    using vanto::script::PrimitiveType;
-    using D = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<D, bool>)
-        return PrimitiveType("System.Boolean");
-    else if constexpr (std::is_same_v<D, std::uint8_t>)
-        return PrimitiveType("System.Byte");
-    else if constexpr (std::is_same_v<D, std::int16_t>)
-        return PrimitiveType("System.Int16");
-    else if constexpr (std::is_same_v<D, std::int32_t>)
-        return PrimitiveType("System.Int32");
-    else if constexpr (std::is_same_v<D, std::uint32_t>)
-        return PrimitiveType("System.UInt32");
-    else if constexpr (std::is_same_v<D, std::int64_t>)
-        return PrimitiveType("System.Int64");
-    else if constexpr (std::is_same_v<D, std::uint64_t>)
-        return PrimitiveType("System.UInt64");
-    else if constexpr (std::is_same_v<D, float>)
-        return PrimitiveType("System.Single");
-    else if constexpr (std::is_same_v<D, double>)
-        return PrimitiveType("System.Double");
-    else if constexpr (std::is_same_v<D, std::string>)
-        return PrimitiveType("System.String");
-    else {
-        using B = std::remove_cv_t<std::remove_pointer_t<D>>;
-        if (auto* c = vanto::script::Registry::Instance().Find(typeid(B))) return c->typeObject;
-        if constexpr (std::is_enum_v<B>) return PrimitiveType("System.Int32");
-        return PrimitiveType(typeid(B).name());
-    }
-}
-
-template <class... A>
-TypeRef CallbackTypeOf() {
-    return vanto::script::MakeCallbackType("Callback", {ScriptTypeOf<A>()...});
-}
-
-// A listener of any callback type: what the event table holds and scripts pass around. Copies are the
-// same listener, so RemoveListener finds what AddListener added.
-class Delegate {
-  public:
-    using Args = std::vector<std::any>;
-    using Key = std::pair<const void*, const void*>;
-
-    Delegate(TypeRef type, Key key, std::function<void(Args&)> dynamic, std::shared_ptr<void> typed = nullptr,
-             std::type_index typedSig = typeid(void))
-        : type_(std::move(type)),
-          key_(key),
-          dynamic_(std::move(dynamic)),
-          typed_(std::move(typed)),
-          sig_(typedSig) {}
-
-    const TypeRef& type() const { return type_; }
-    const Key& key() const { return key_; }
-    bool SameAs(const Delegate& o) const { return key_ == o.key_; }
-    // Calls with arguments of any type; throws when their count or types do not fit.
-    void DynamicInvoke(Args& args) const { dynamic_(args); }
-    // The C++ callable when the listener was made from a Callback<A...>.
-    template <class... A>
-    const std::function<void(A...)>* Typed() const {
-        return sig_ == typeid(std::function<void(A...)>)
-                   ? static_cast<const std::function<void(A...)>*>(typed_.get())
-                   : nullptr;
-    }
-
-  private:
-    TypeRef type_;
-    Key key_;
-    std::function<void(Args&)> dynamic_;
-    std::shared_ptr<void> typed_;
-    std::type_index sig_;
-};
-
-namespace detail {
-[[noreturn]] void ThrowArgumentType(size_t index, const TypeRef& want, const std::any& got);
-[[noreturn]] void ThrowParameterCount();
-
-// An argument of a dynamic call as the C++ parameter type.
-template <class T>
-T ArgAs(size_t index, std::any& a) {
-    using D = std::remove_cvref_t<T>;
-    if (auto* v = std::any_cast<D>(&a)) return *v;
-    if constexpr (std::is_pointer_v<D> &&
-                  std::is_base_of_v<vanto::Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
-        if (!a.has_value()) return nullptr;
-        if (auto* o = std::any_cast<vanto::Object*>(&a))
-            if (auto* t = dynamic_cast<D>(*o)) return t;
-    } else if constexpr (std::is_same_v<D, std::string>) {
-        if (!a.has_value()) return std::string();
-    }
-    ThrowArgumentType(index, ScriptTypeOf<D>(), a);
-}
-}  // namespace detail
-
-template <class... A>
-class Callback {
-  public:
-    using Function = std::function<void(A...)>;
-    template <class F>
-    requires std::is_invocable_v<F&, A...> Callback(F f) : fn_(std::make_shared<Function>(std::move(f))) {}
-
-    void operator()(A... a) const { (*fn_)(a...); }
-    static TypeRef Type() { return CallbackTypeOf<A...>(); }
-
-    Delegate ToDelegate() const {
-        auto fn = fn_;
-        auto dynamic = [fn](Delegate::Args& args) {
-            if (args.size() != sizeof...(A)) detail::ThrowParameterCount();
-            Invoke(*fn, args, std::index_sequence_for<A...>{});
-        };
-        return Delegate(Type(), {fn_.get(), nullptr}, dynamic, fn_, typeid(Function));
-    }
-
-  private:
-    template <size_t... I>
-    static void Invoke(const Function& f, Delegate::Args& args, std::index_sequence<I...>) {
-        f(detail::ArgAs<A>(I, args[I])...);
-    }
-    std::shared_ptr<Function> fn_;
-};
 
 class MessengerHelper;
 
@@ -218,13 +91,6 @@ class Messenger {
             }
         }
     }
-};
-
-// Lives on the persistent scene object "MessengerHelper".
-class MessengerHelper : public vanto::Behaviour {
-  protected:
-    void Awake() override;
-    void OnLevelWasLoaded(int level) override;
 };
 
 }  // namespace zelua::lua

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "zelua/lua/MessengerScriptValues.h"
+#include "zelua/lua/ScriptValue.h"
 #include "zelua/lua/VantoEngineObjectExtention.h"
 
 using vanto::script::TypeDesc;

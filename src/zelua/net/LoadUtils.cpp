@@ -80,7 +80,7 @@ void LoadUtils::SetChildImage(vanto::ui::Image& image, const std::string& url, c
     for (const fs::path& p : pictures) {
         std::ifstream in(p, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        auto texture = vanto::Texture2D::Decode(p.stem().string(), bytes);
+        auto texture = vanto::Texture2D::Decode(p.stem().string(), bytes).value_or(nullptr);
         if (!texture) continue;  // not a picture after all: no sprite
         ++sprites;
         if (p.stem().string() == name) chosen = vanto::Sprite::Create(std::move(texture));

@@ -14,8 +14,6 @@ namespace zelua::net {
 
 namespace {
 
-const std::vector<uint8_t> kNoBytes;
-
 // The four entry points differ in the request kind and in which callback the answer goes to.
 template <class Callback>
 SimpleHttp* Send(const std::string& url, HTTP_TYPE type, std::optional<HttpInfo::Fields> formData,
@@ -38,8 +36,6 @@ SimpleHttp* Send(const std::string& url, HTTP_TYPE type, std::optional<HttpInfo:
 std::string Describe(const std::exception& e) { return vanto::Debug::ExceptionText(e) + "\n"; }
 
 }  // namespace
-
-const std::vector<uint8_t>& HttpBodyHandler::data() const { return request_ ? request_->data() : kNoBytes; }
 
 SimpleHttp* SimpleHttp::newInstance() {
     auto* go = vanto::GameObject::Create("");

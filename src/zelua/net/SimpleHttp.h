@@ -3,7 +3,6 @@
 // request gets its own short-lived component on a new scene object.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,35 +11,10 @@
 #include "vanto/core/Object.h"
 #include "vanto/web/WebFetch.h"
 #include "vanto/web/WebRequest.h"
+#include "zelua/net/HttpBodyHandler.h"
+#include "zelua/net/HttpInfo.h"
 
 namespace zelua::net {
-
-enum class HTTP_TYPE : int { GET = 0, POST = 1, WEBGET = 2, WEBPOST = 3 };
-
-// The response body of a web request, as its callback sees it: text and bytes, no status.
-class HttpBodyHandler {
-public:
-    explicit HttpBodyHandler(const vanto::WebRequest* request) : request_(request) {}
-    std::string text() const { return request_ ? request_->text() : std::string(); }
-    const std::vector<uint8_t>& data() const;
-    // The request behind the body (a texture download's carries its texture), or null.
-    const vanto::WebRequest* request() const { return request_; }
-
-private:
-    const vanto::WebRequest* request_;
-};
-
-struct HttpInfo {
-    using Fields = std::map<std::string, std::string>;
-    std::string url;
-    HTTP_TYPE type = HTTP_TYPE::GET;
-    std::optional<Fields> formData;
-    std::optional<std::vector<uint8_t>> byteData;
-    float timeOut = 10;
-    // Called once: with the finished request object, or null on time-out.
-    std::function<void(vanto::WebFetch*)> callbackDel;
-    std::function<void(HttpBodyHandler*)> callbackWebDel;
-};
 
 class SimpleHttp : public vanto::Behaviour {
 public:

@@ -5,6 +5,7 @@
 #include "vanto/assets/BundleReceiver.h"
 #include "vanto/assets/TextureReceiver.h"
 #include "vanto/audio/AudioClip.h"
+#include "vanto/audio/AudioClipReceiver.h"
 #include "vanto/base/Text.h"
 #include "vanto/web/WebRequest.h"
 #include "zelua/config/GameUtility.h"

@@ -5,17 +5,10 @@
 // The reference engine has no cameras yet: `cam` is any component that offers a viewport rectangle
 // through IViewportCamera (when not set, the first such component of the same object, taken when the
 // component starts). The engine's camera, once there, plugs in through that seam.
-#include "vanto/core/Math.h"
+#include "zelua/ui/IViewportCamera.h"
 #include "zelua/ui/ShakeOscillator.h"
 
 namespace App::UI {
-
-class IViewportCamera {
-public:
-    virtual ~IViewportCamera() = default;
-    virtual vanto::Rect rect() const = 0;
-    virtual void set_rect(vanto::Rect viewport) = 0;
-};
 
 class ScreenShake : public ShakeOscillator {
 public:

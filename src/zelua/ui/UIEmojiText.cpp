@@ -1,5 +1,7 @@
 #include "zelua/ui/UIEmojiText.h"
 
+#include "zelua/ui/EmojiPool.h"
+
 #include <algorithm>
 
 #include "vanto/base/Text.h"
@@ -17,40 +19,6 @@ size_t Utf16Index(const std::string& s, size_t bytePos) {
 }
 
 }  // namespace
-
-// ---- EmojiPool ----
-
-EmojiPool& EmojiPool::Instance() {
-    static EmojiPool pool;
-    return pool;
-}
-
-Image* EmojiPool::Get(const std::string& name) {
-    auto& stack = idle_[name];
-    while (!stack.empty()) {
-        vanto::Handle<Image> h = stack.back();
-        stack.pop_back();
-        if (Image* img = h.get(); img && !img->IsPendingDestroy() && !img->gameObject()->IsPendingDestroy())
-            return img;
-    }
-    ++elementCount;
-    return CreateImage(name);
-}
-
-Image* EmojiPool::CreateImage(const std::string& name) {
-    vanto::GameObject* go = vanto::GameObject::CreateUI(name);
-    Image* img = go->AddComponent<Image>();
-    img->set_raycastTarget(false);
-    return img;
-}
-
-void EmojiPool::Release(Image* image) {
-    if (!image || !image->gameObject()) return;
-    idle_[image->gameObject()->name()].push_back(vanto::Handle<Image>(image));
-    image->gameObject()->SetActive(false);
-}
-
-// ---- UIEmojiText ----
 
 const std::regex& UIEmojiText::m_EmojiRegex() {
     // "." of the original dialect also matches a carriage return: [^\n].

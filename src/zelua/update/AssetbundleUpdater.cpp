@@ -178,7 +178,10 @@ vanto::Routine AssetbundleUpdater::CheckGameUpdate(bool isInternal) {
     screen_.SetSliderNormalizedValue(0);
     screen_.ShowSlider();
     downloads_.StartCounting();
-    AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
+    // Its durable copy of a large manifest takes frames' time.
+    const auto prepare = vanto::BackgroundJob::Start(
+        [installed = clientResVersion] { AssetBundles::ReleaseTrial::PrepareReplace(installed); });
+    co_await prepare;
     Logger::Log(std::to_string(downloads_.totalCount()) + " resources to update...");
     auto* analytics = V2URAVozavur::instance();
     const std::string& installed = GameChannel::ChannelManager::instance()->resVersion();
@@ -221,25 +224,30 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
         UpdateEnd();
         co_await downloads_.FlushStored();
     }
-    // The installed release stays within reach until the new one has proved itself.
-    AssetBundles::ReleaseTrial::PrepareReplace(clientResVersion);
     // The manifest goes first: a crash between the two writes must not leave the new version standing
     // on the old manifest (the next launch then finds the difference again and repeats the update).
-    // Writing a large manifest and looking over every stored bundle it lists take many frames' time:
-    // they run beside the frames (nothing loads or stores a bundle while the commit runs).
+    // Writing a large manifest, looking over every stored bundle it lists and the durable writes of the
+    // trial records and the version take many frames' time: they run beside the frames, in that order
+    // (nothing loads or stores a bundle while the commit runs).
     auto saved = std::make_shared<bool>(true);
-    const auto job = vanto::BackgroundJob::Start([saved, manifest = hostManifest] {
-        *saved = !manifest || manifest->SaveToDiskCahce();
-        if (!*saved) return;
-        AssetBundles::StoredBundles::ClearToFetch();
-        // What is stored now is held against the manifest just committed, as a start would.
-        if (manifest && manifest->manifest) AssetBundles::StoredBundles::Check(*manifest->manifest, true);
-    });
+    const bool newRelease = serverResVersion != clientResVersion;
+    const auto job = vanto::BackgroundJob::Start(
+        [saved, manifest = hostManifest, newRelease, installed = clientResVersion, version = serverResVersion,
+         versionPath = resVersionPath] {
+            // The installed release stays within reach until the new one has proved itself.
+            AssetBundles::ReleaseTrial::PrepareReplace(installed);
+            *saved = !manifest || manifest->SaveToDiskCahce();
+            if (!*saved) return;
+            AssetBundles::StoredBundles::ClearToFetch();
+            // What is stored now is held against the manifest just committed, as a start would.
+            if (manifest && manifest->manifest) AssetBundles::StoredBundles::Check(*manifest->manifest, true);
+            // On trial from the moment its version stands; a launch that has not got so far runs the old one.
+            if (newRelease) AssetBundles::ReleaseTrial::RecordTrial(version);
+            GameUtility::SafeWriteAllText(versionPath, version);
+        });
     co_await job;
     if (*saved) {
-        // On trial from the moment its version stands; a launch that has not got so far runs the old one.
-        if (serverResVersion != clientResVersion) AssetBundles::ReleaseTrial::BeginTrial(serverResVersion);
-        GameUtility::SafeWriteAllText(resVersionPath, serverResVersion);
+        if (newRelease) AssetBundles::ReleaseTrial::ResetRun();
         clientResVersion = serverResVersion;
     } else {
         Logger::LogError("trw;UpdateFinish;manifest not saved, resource version kept at " + clientResVersion);
@@ -250,12 +258,15 @@ vanto::Routine AssetbundleUpdater::UpdateFinish() {
     co_await mgr->Initialize();
     ZeluaManager* lua = ZeluaManager::Instance();
     co_await lua->LoadScriptBundles();
+    co_await vanto::WaitIfFrameSpent{};
     lua->Restart();
     lua->StartHotfix(false);
     Logger::Log("trw;UpdateFinish;更新结束");
 }
 
 vanto::Routine AssetbundleUpdater::StartGame() {
+    // The game's main script starts here, which takes a good part of a frame.
+    co_await vanto::WaitIfFrameSpent{vanto::kImmediateWorkSeconds / 2};
     Logger::Log("trw;StartGame;1");
     // Every bundle is in: what an earlier, interrupted update left half-fetched is of no further use.
     AssetBundles::ResourceWebRequester::DropPartialsExcept({});
@@ -269,7 +280,6 @@ vanto::Routine AssetbundleUpdater::StartGame() {
     NoticeTip::Instance()->DestroySelf();
     UpdateEnd();
     Logger::Log("trw;StartGame;4");
-    co_return;
 }
 
 void AssetbundleUpdater::UpdateEnd() {

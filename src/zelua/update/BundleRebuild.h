@@ -28,8 +28,10 @@ struct Rebuilt {
 Rebuilt Decompress(const std::string& from, const std::string& to, std::uint64_t maxSize = kMaxRebuiltBundleBytes);
 
 // Rebuilds into `to` the bundle the patch in `patchFile` makes from the plain bundle `base` (which is
-// in memory: the decoder refers back into it). Same limits as Decompress.
+// in memory: the decoder refers back into it). The frame must declare exactly `plainSize`, the size the
+// patch index gives, so a patch can never make more than the bundle it was published for; otherwise
+// the same checks as Decompress.
 Rebuilt ApplyPatch(std::span<const std::uint8_t> base, const std::string& patchFile, const std::string& to,
-                   std::uint64_t maxSize = kMaxRebuiltBundleBytes);
+                   std::uint64_t plainSize);
 
 }  // namespace zelua::update

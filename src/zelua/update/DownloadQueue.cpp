@@ -16,6 +16,7 @@
 
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/base/Path.h"
+#include "vanto/base/Trace.h"
 #include "vanto/core/Application.h"
 #include "vanto/crypto/Crypto.h"
 #include "zelua/assets/AssetBundleManager.h"
@@ -151,6 +152,8 @@ std::optional<std::string> DownloadQueue::Store(const std::string& name, const s
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::symlink_status(*path, ec)))
         return std::string("the bundle file could not be written: ") + std::strerror(EISDIR);
+    // A bundle rebuilt from a patch was downloaded under the patch's name: its own folder may not exist.
+    std::filesystem::create_directories(std::filesystem::path(staged).parent_path(), ec);
     if (::rename(file.c_str(), staged.c_str()) != 0)
         return std::string("the bundle file could not be written: ") + std::strerror(errno);
     storedBundles_.push_back(Staged{name, staged, *path, expected.ToString()});
@@ -224,7 +227,7 @@ void DownloadQueue::StartRebuild(InFlight fetch) {
             for (const std::string& path : bases) {
                 std::optional<std::vector<std::uint8_t>> base = ReadBase(path, key);
                 if (!base || !(vanto::Hash128::OfBundleFile(*base) == entry.from)) continue;
-                return ApplyPatch(*base, patch, out);
+                return ApplyPatch(*base, patch, out, entry.plainSize);
             }
             Rebuilt failed;
             failed.error = "the device holds no intact base " + entry.from.ToString();
@@ -261,9 +264,6 @@ vanto::Routine DownloadQueue::FlushStored() {
     };
     auto flush = std::make_shared<Flush>();
     flush->files.swap(storedBundles_);
-    // What the renames replace stays reachable for a rollback, on disk before any of them happens.
-    for (const Staged& f : flush->files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
-    AssetBundles::ReleaseTrial::FlushKept();
     const std::filesystem::path root = std::filesystem::path(vanto::Application::writablePath()).lexically_normal();
     struct Joiner {
         std::thread thread;
@@ -272,6 +272,9 @@ vanto::Routine DownloadQueue::FlushStored() {
         }
     } worker;
     worker.thread = std::thread([flush, root] {
+        // What the renames replace stays reachable for a rollback, on disk before any of them happens.
+        for (const Staged& f : flush->files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
+        AssetBundles::ReleaseTrial::FlushKept();
         const auto sync = [&](const std::string& p, int flags) {
             const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
             if (fd < 0) {
@@ -355,6 +358,8 @@ void DownloadQueue::Fail(const std::string& name, const std::string& url, const 
 
 bool DownloadQueue::Poll(int maxInFlight) {
     if (!isDownloading_) return false;
+    // Marks the frames of the update in a profile, where patching and downloading are compared.
+    vanto::trace::Scope scope("update downloads", "update");
     for (size_t i = rebuilding_.size(); i-- > 0;) {
         if (rebuilding_[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         Rebuilding r = std::move(rebuilding_[i]);

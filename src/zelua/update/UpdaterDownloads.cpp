@@ -50,6 +50,10 @@ vanto::Routine AssetbundleUpdater::CheckIfNeededUpdate(bool isInternal) {
     const auto job = vanto::BackgroundJob::Start([comparison, local = localManifest, host = hostManifest] {
         comparison->names = local ? local->CompareTo(host.get()) : Manifest().CompareTo(host.get());
         comparison->partialsWanted = AssetBundles::ResourceWebRequester::PartialPathsOf(comparison->names);
+        // The patch that may be chosen for a bundle is known by its hashes alone: its partial stays too.
+        if (local && local->manifest && host->manifest)
+            comparison->partialsWanted.merge(AssetBundles::ResourceWebRequester::PartialPathsOf(
+                CandidatePatchFiles(*local->manifest, *host->manifest, comparison->names)));
     });
     co_await job;
     std::vector<std::string>& names = comparison->names;

@@ -9,17 +9,16 @@
 #include "pack/Files.h"
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
-const std::string kSamples = ZELUA_SAMPLES_DIR;
 constexpr const char* kChannel = "OnlineVomu";
 constexpr const char* kUpdated = "GameMain.Start: resources 1.0.1";
 

@@ -3,9 +3,7 @@
 // never hold up the other sessions.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "gameserver/GameServer.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -40,13 +39,7 @@ class Client {
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    bool Connect(uint16_t port) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
+    bool Connect(uint16_t port) { return zelua_test::ConnectToLoopback(fd, port); }
     // Sends what the socket takes within `seconds`; the bytes sent.
     size_t Send(const std::string& bytes, double seconds = 2) {
         size_t sent = 0;

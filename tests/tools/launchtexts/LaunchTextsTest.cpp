@@ -7,36 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pack/Pack.h"
-#include "serve/Serve.h"
-#include "support/EngineFixture.h"
-#include "support/Process.h"
+#include "support/Files.h"
+#include "support/SampleReleaseTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kSamples = ZELUA_SAMPLES_DIR;
-const std::string kSettings = kSamples + "/settings/zelua_settings.json";
-constexpr const char* kChannel = "OnlineVomu";
-
-class LaunchTextsTest : public ::testing::Test {
+// The sample game in English, its main script saying what the version label shows and quitting.
+class LaunchTextsTest : public zelua_test::SampleReleaseTest {
   protected:
-    void SetUp() override {
-        streaming_ = dir_ / "streaming";
-        persistent_ = dir_ / "persistent";
-        fs::create_directories(dir_ / "server");
-        server_ = std::make_unique<zelua::serve::Server>(zelua::serve::ServeOptions{dir_ / "server", 0, {}, {}});
-        server_->Start();
-        const std::string host = "127.0.0.1:" + std::to_string(server_->port());
-        const std::string rules = kSamples + "/game/rules.json";
-        const fs::path package = dir_ / "package";
-        fs::copy(kSamples + "/game/AssetsPackage", package, fs::copy_options::recursive);
-
+    void ChangeInstalled(const std::string& dir) override {
+        const fs::path package = dir;
         // English rows for some launch texts; the download-size prompt's quit button (12) has none,
         // so it keeps the template's word.
         auto language = nlohmann::json::parse(ReadFile(package / "Config/Language.json"));
@@ -60,26 +43,7 @@ class LaunchTextsTest : public ::testing::Test {
                   "  local label = VantoEngine.GameObject.Find('_Text_VersionNumber')\n"
                   "  Game.Log('version label: ' .. label:GetComponent(VantoEngine.UI.Text).text)\n"
                   "  Game.quitAtFrame = VantoEngine.Time.frameCount + 2\nend\n");
-        zelua::pack::Build({package, dir_ / "build1", kChannel, rules, kSettings});
-        zelua::pack::Stage({dir_ / "build1", streaming_, kChannel, "1.0.0", "1.0.0", {}, {}, kSettings, host});
-
-        WriteFile(package / "Config/Notes.txt", "new in 1.0.1");
-        zelua::pack::Build({package, dir_ / "build2", kChannel, rules, kSettings});
-        zelua::pack::Publish({dir_ / "build2", dir_ / "server", kChannel, "1.0.0", "1.0.1", "http://" + host + "/",
-                              {}, {}, {}, {}});
     }
-    void TearDown() override { server_->Stop(); }
-
-    zelua_test::ProcessResult Play(double timeout) {
-        return RunProcess(kPlayer,
-                          {"--streaming-assets", streaming_, "--persistent-data", persistent_, "--auto-click", "0",
-                           "--fps", "120", "--timeout", std::to_string(timeout)},
-                          timeout + 30);
-    }
-
-    zelua_test::TempDir dir_;
-    std::string streaming_, persistent_;
-    std::unique_ptr<zelua::serve::Server> server_;
 };
 
 TEST_F(LaunchTextsTest, AnEnglishGameShowsItsLaunchTextsFromItsLanguageTable) {

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/Font.h"
 #include "vanto/assets/Texture.h"
@@ -20,8 +23,6 @@ namespace zelua_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
 
 // A picture whose every pixel differs, so that a shifted or flipped region shows.
 vanto::PixelImage Pattern(int w, int h, uint8_t seed) {
@@ -44,6 +45,27 @@ class AtlasTest : public ::testing::Test {
         WriteFile(dir_ / "rules.json", rules);
         return zelua::pack::Build({dir_ / "AssetsPackage", dir_ / "out", "CloseHotUpdate", dir_ / "rules.json", kSettings});
     }
+    // The built bundle of that logical name, as the game opens it; null when there is none.
+    std::shared_ptr<vanto::AssetBundle> Bundle(const zelua::pack::BuildResult& result, const std::string& logicalName) {
+        std::string stored;
+        for (const auto& b : result.bundles)
+            if (b.logicalName == logicalName) stored = b.storedName;
+        if (stored.empty()) return nullptr;
+        const std::string bytes = ReadFile(dir_ / ("out/" + stored));
+        std::vector<uint8_t> plain(bytes.begin(), bytes.end());
+        if (result.scrambled)
+            zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte());
+        return vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
+    }
+    // The build with these rules is refused, saying `message`.
+    void ExpectRefused(const std::string& rules, const std::string& message) {
+        try {
+            Build(rules);
+            ADD_FAILURE() << "built with " << rules;
+        } catch (const zelua::pack::PackError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << rules << ": " << e.what();
+        }
+    }
     TempDir dir_;
 };
 
@@ -58,14 +80,8 @@ TEST_F(AtlasTest, PicturesOfAnAtlasFolderShareAPageAndKeepTheirPixelsAndPaths) {
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find("\"UI/Icons/poster.png\" is larger than the atlas pages"), std::string::npos);
 
-    std::string stored;
-    for (const auto& b : result.bundles)
-        if (b.logicalName == "ui.assetbundle") stored = b.storedName;
-    const std::string bytes = ReadFile(dir_ / ("out/" + stored));
-    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
-    ASSERT_TRUE(bundle) << stored;
+    auto bundle = Bundle(result, "ui.assetbundle");
+    ASSERT_TRUE(bundle);
     int textures = 0;
     for (const auto& e : bundle->table()) textures += e.type == vanto::AssetType::Texture;
     EXPECT_EQ(textures, 3);  // the page, the poster and the photo
@@ -130,22 +146,9 @@ TEST_F(AtlasTest, BadAtlasRulesAndAClashingPageNameAreRefused) {
         {R"({"bundles": [{"path": "UI", "atlas": "yes"}]})", "must be true or an object"},
         {R"({"bundles": [{"path": "UI", "packing": "subtree"}]})", "\"pack\""},
     };
-    for (const auto& [rules, message] : cases) {
-        try {
-            Build(rules);
-            ADD_FAILURE() << rules;
-        } catch (const zelua::pack::PackError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << rules << ": " << e.what();
-        }
-    }
+    for (const auto& [rules, message] : cases) ExpectRefused(rules, message);
     WritePicture(dir_ / "AssetsPackage/UI/atlas0.png", Pattern(4, 4, 2));
-    try {
-        Build(R"({"bundles": [{"path": "UI", "atlas": true}]})");
-        ADD_FAILURE() << "a page over a file";
-    } catch (const zelua::pack::PackError& e) {
-        EXPECT_NE(std::string(e.what()).find("atlas page \"UI/atlas0.png\" would replace a file"), std::string::npos)
-            << e.what();
-    }
+    ExpectRefused(R"({"bundles": [{"path": "UI", "atlas": true}]})", "atlas page \"UI/atlas0.png\" would replace a file");
 }
 
 TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
@@ -157,13 +160,7 @@ TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
         {"path": "UI/Frames", "sprite": {"border": [4, 3, 4, 3]}},
         {"path": "UI/Frames/tab.png", "sprite": {"pivot": [0, 1], "pixelsPerUnit": 200}},
         {"path": "UI/Icons", "atlas": true, "sprite": {"pivot": [0.5, 0]}}]})");
-    std::string stored;
-    for (const auto& b : result.bundles)
-        if (b.logicalName == "ui.assetbundle") stored = b.storedName;
-    const std::string bytes = ReadFile(dir_ / ("out/" + stored));
-    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    auto bundle = Bundle(result, "ui.assetbundle");
     ASSERT_TRUE(bundle);
     auto sprite = [&](const std::string& path) {
         return bundle->LoadAsset<vanto::Sprite>("Assets/AssetsPackage/" + path, vanto::AssetType::Sprite);
@@ -180,19 +177,10 @@ TEST_F(AtlasTest, SpriteRulesGiveBordersPivotsAndSizesOnPagesAndOff) {
     EXPECT_EQ(coin->pivot(), (vanto::Vector2{0.5f, 0}));
     EXPECT_EQ(coin->texture(), sprite("UI/Icons/gem.png")->texture());
 
-    try {
-        Build(R"({"bundles": [{"path": "UI/Frames/tab.png", "sprite": {"border": [6, 0, 7, 0]}}]})");
-        ADD_FAILURE() << "a border wider than the picture";
-    } catch (const zelua::pack::PackError& e) {
-        EXPECT_NE(std::string(e.what()).find("does not fit the 12 x 10 picture \"UI/Frames/tab.png\""), std::string::npos)
-            << e.what();
-    }
-    try {
-        Build(R"({"bundles": [{"path": "UI", "sprite": {"border": [1, 2]}}]})");
-        ADD_FAILURE() << "a short border";
-    } catch (const zelua::pack::PackError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"border\" must be 4 numbers"), std::string::npos) << e.what();
-    }
+    // A border wider than the picture, and a short one.
+    ExpectRefused(R"({"bundles": [{"path": "UI/Frames/tab.png", "sprite": {"border": [6, 0, 7, 0]}}]})",
+                  "does not fit the 12 x 10 picture \"UI/Frames/tab.png\"");
+    ExpectRefused(R"({"bundles": [{"path": "UI", "sprite": {"border": [1, 2]}}]})", "\"border\" must be 4 numbers");
 }
 
 TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
@@ -200,27 +188,14 @@ TEST_F(AtlasTest, FontFilesArePackedAsFontsAndAFileThatIsNoFontIsRefused) {
     ASSERT_FALSE(font.empty());
     WriteFile(dir_ / "AssetsPackage/Fonts/Mono.ttf", font);
     auto result = Build(R"({"bundles": []})");
-    std::string stored;
-    for (const auto& b : result.bundles)
-        if (b.logicalName == "fonts.assetbundle") stored = b.storedName;
-    const std::string bytes = ReadFile(dir_ / ("out/" + stored));
-    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-    if (result.scrambled) zelua::crypto::AESTool::XorInPlace(plain, zelua::config::BuildSettings::LoadFile(kSettings).CipherKeyByte());
-    auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+    auto bundle = Bundle(result, "fonts.assetbundle");
     ASSERT_TRUE(bundle);
     auto asset = bundle->LoadAsset<vanto::Font>("Assets/AssetsPackage/Fonts/Mono.ttf", vanto::AssetType::Font);
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->data()->size(), font.size());
 
     WriteFile(dir_ / "AssetsPackage/Fonts/Notes.ttf", "these are notes, not a font");
-    try {
-        Build(R"({"bundles": []})");
-        ADD_FAILURE() << "a font that is none";
-    } catch (const zelua::pack::PackError& e) {
-        EXPECT_NE(std::string(e.what()).find("font \"Fonts/Notes.ttf\" is not a TrueType or OpenType font"),
-                  std::string::npos)
-            << e.what();
-    }
+    ExpectRefused(R"({"bundles": []})", "font \"Fonts/Notes.ttf\" is not a TrueType or OpenType font");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include "pack/Commands.h"
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace {
 

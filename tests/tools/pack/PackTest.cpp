@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "pack/Pack.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "zelua/config/BuildSettings.h"
@@ -24,7 +26,6 @@ using zelua::config::BuildSettings;
 using zelua::crypto::AESTool;
 
 const std::string kFixture = std::string(ZELUA_FIXTURES_DIR) + "/pack-basic";
-const std::string kSettings = std::string(ZELUA_SAMPLES_DIR) + "/settings/zelua_settings.json";
 const std::string kGame = std::string(ZELUA_SAMPLES_DIR) + "/game";
 
 std::map<std::string, std::string> Tree(const fs::path& dir) {
@@ -52,7 +53,7 @@ class PackTest : public ::testing::Test {
 };
 
 TEST_F(PackTest, BuildsAreIdenticalTwiceAndFollowTheChannel) {
-    const auto settings = BuildSettings::LoadFile(kSettings);
+    const auto settings = BuildSettings::LoadFile(kSettings).value();
     for (const char* channel : {"OnlineVomu", "OnlineWeChatVomu", "OnlineEnglish"}) {
         SCOPED_TRACE(channel);
         const auto r = BuildInto(std::string("a-") + channel, channel);
@@ -71,7 +72,7 @@ TEST_F(PackTest, BuildsAreIdenticalTwiceAndFollowTheChannel) {
         // The manifest bundle is plain and lists stored names; bundle files are scrambled per channel.
         std::string sizes;
         auto bundle =
-            vanto::AssetBundle::LoadFromFile(dir_ / (std::string("a-") + channel + "/AssetBundles"));
+            vanto::AssetBundle::LoadFromFile(dir_ / (std::string("a-") + channel + "/AssetBundles")).value_or(nullptr);
         ASSERT_NE(bundle, nullptr);
         auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
             bundle->LoadAsset(vanto::kManifestAssetName, vanto::AssetType::Manifest));
@@ -122,7 +123,7 @@ TEST_F(PackTest, StageLaysOutThePackagedResources) {
                           "AssetBundles/ui/main.assetbundle", "AssetBundles/assetsmap_bytes.assetbundle"})
         EXPECT_TRUE(staged.contains(b)) << b;
     const auto settings =
-        BuildSettings::FromJsonText(staged.at("AssetBundles/zelua_settings.json"), "staged");
+        BuildSettings::FromJsonText(staged.at("AssetBundles/zelua_settings.json"), "staged").value();
     for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g)
         EXPECT_EQ(settings.UpdateHost(g), "127.0.0.1:8080");
     for (auto e : {NSGameConfig::HotUpdateEndpoint::A, NSGameConfig::HotUpdateEndpoint::B,
@@ -232,7 +233,7 @@ TEST_F(PackTest, LinksOutOfThePackageAreRefusedAndDroppedOnesReported) {
             if (e.path().filename().string().starts_with(prefix)) return e.path().string();
         return std::string();
     };
-    auto bundle = vanto::AssetBundle::LoadFromFile(stored("assetsmap_bytes_"));
+    auto bundle = vanto::AssetBundle::LoadFromFile(stored("assetsmap_bytes_")).value_or(nullptr);
     ASSERT_NE(bundle, nullptr);
     auto map = bundle->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/AssetsMap.bytes", vanto::AssetType::Text);
     ASSERT_NE(map, nullptr);
@@ -240,7 +241,7 @@ TEST_F(PackTest, LinksOutOfThePackageAreRefusedAndDroppedOnesReported) {
     EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common/Alias.lua.bytes\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("lua.assetbundle,Lua/App/Common/Main.lua.bytes\n"), std::string::npos) << lines;
     for (const char* absent : {"Folder", "loop", "dangling", ".."}) EXPECT_EQ(lines.find(absent), std::string::npos) << absent;
-    auto lua = vanto::AssetBundle::LoadFromFile(stored("lua_"));
+    auto lua = vanto::AssetBundle::LoadFromFile(stored("lua_")).value_or(nullptr);
     ASSERT_NE(lua, nullptr);
     auto alias =
         lua->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/Lua/App/Common/Alias.lua.bytes", vanto::AssetType::Text);
@@ -269,9 +270,9 @@ TEST_F(PackTest, LargeFilesArePackedWhole) {
         std::string bytes = ReadFile(out + "/" + blob->storedName);
         EXPECT_EQ(blob->size, bytes.size());
         std::vector<uint8_t> plain(bytes.begin(), bytes.end());
-        if (r.scrambled) AESTool::XorInPlace(plain, BuildSettings::LoadFile(kSettings).CipherKeyByte());
+        if (r.scrambled) AESTool::XorInPlace(plain, BuildSettings::LoadFile(kSettings)->CipherKeyByte());
         EXPECT_EQ(blob->hash, vanto::Hash128::OfBundleFile(plain).ToString());
-        auto bundle = vanto::AssetBundle::LoadFromMemory(plain);
+        auto bundle = vanto::AssetBundle::LoadFromMemory(plain).value_or(nullptr);
         ASSERT_NE(bundle, nullptr);
         auto asset = bundle->LoadAsset<vanto::TextAsset>("Assets/AssetsPackage/Data/blob.bin", vanto::AssetType::Text);
         ASSERT_NE(asset, nullptr);

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "pack/Commands.h"
-#include "support/EngineFixture.h"
+#include "support/EngineTest.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/physics/Collider2D.h"
 #include "vanto/physics/Rigidbody2D.h"
@@ -66,7 +68,7 @@ TEST_F(TemplateTypesTest, TheDocumentedTypesAreTheLoadedOnesAndTheCheckPassesThe
     zelua_test::WriteFile(game + "/AssetsPackage/Prefabs/Crate.prefab", text);
     EXPECT_EQ(zelua::pack::ToolMain({"check", game}, out, err), 0) << err.str();
 
-    auto tpl = vanto::GameObjectTemplate::Parse("Crate.prefab", text);
+    auto tpl = vanto::GameObjectTemplate::Parse("Crate.prefab", text).value_or(nullptr);
     ASSERT_TRUE(tpl);
     vanto::GameObject* crate = tpl->Instantiate(nullptr, nullptr);
     ASSERT_NE(crate, nullptr);

@@ -5,26 +5,23 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/ServedPort.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
+#include "support/ToolPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::LiveProcess;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
-const std::string kServe = ZELUA_SERVE_PATH;
+using namespace zelua_test;
 
 // How many frames a --strict run went on after its script error, as the player reports it; -1 when it
 // does not say.
@@ -52,8 +49,31 @@ protected:
     }
     std::string Lua(const std::string& packagePath) { return game_ + "/AssetsPackage/" + packagePath; }
 
+    // A 1.0.1 that differs from the folder in its configuration (its title "Published"), published,
+    // signed with the game's key or not, on a zelua-serve started here on `port_`.
+    void PublishChangedConfig(bool sign) {
+        const std::string config = game_ + "/AssetsPackage/Config/Game.json";
+        const std::string original = ReadFile(config);
+        WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
+        auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
+        WriteFile(config, original);
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+        fs::create_directories(dir_ / "server");
+        serve_ = std::make_unique<LiveProcess>(kServe, std::vector<std::string>{dir_ / "server"});
+        port_ = zelua_test::ServedPort(*serve_);
+        ASSERT_NE(port_, 0) << serve_->out() << serve_->err();
+        std::vector<std::string> publish = {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
+                                            "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
+                                            "http://127.0.0.1:" + std::to_string(port_) + "/"};
+        if (sign) publish.insert(publish.end(), {"--sign-key", game_ + "/manifest_sign_key.pem"});
+        auto published = RunProcess(kPack, publish);
+        ASSERT_EQ(published.exitCode, 0) << published.err;
+    }
+
     zelua_test::TempDir dir_;
     std::string game_;
+    std::unique_ptr<LiveProcess> serve_;
+    int port_ = 0;
 };
 
 TEST_F(DevLoopTest, ANewGameRunsFromItsFolderAndPackedAndThePackerTakesItUnchanged) {
@@ -379,23 +399,8 @@ TEST_F(DevLoopTest, AProfileIsTraceEventJsonWithThePhasesAndScreenshotsAreNumber
 }
 
 TEST_F(DevLoopTest, WithAnUpdateHostADevRunTakesTheHotUpdateAndWithoutOneTheFolderWins) {
-    // The published 1.0.1 differs from the folder in its configuration.
-    const std::string config = game_ + "/AssetsPackage/Config/Game.json";
-    const std::string original = ReadFile(config);
-    WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
-    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
-    ASSERT_EQ(built.exitCode, 0) << built.err;
-    WriteFile(config, original);
-    fs::create_directories(dir_ / "server");
-    LiveProcess serve(kServe, {dir_ / "server"});
-    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
-    const size_t colon = serve.out().rfind(':');
-    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
-    auto published = RunProcess(kPack, {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
-                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
-                                        "http://127.0.0.1:" + port + "/", "--sign-key",
-                                        game_ + "/manifest_sign_key.pem"});
-    ASSERT_EQ(published.exitCode, 0) << published.err;
+    ASSERT_NO_FATAL_FAILURE(PublishChangedConfig(true));
+    const std::string port = std::to_string(port_);
 
     auto updated = RunProcess(kPlayer, {"--dev", game_, "--update-host", "127.0.0.1:" + port, "--auto-click", "0",
                                         "--fps", "120", "--timeout", "60", "--max-frames", "400"}, 90);
@@ -439,21 +444,8 @@ TEST_F(DevLoopTest, WithoutAnUpdateServerThePromptSaysWhyAndCanOfferTheInstalled
 
 // A manifest without a valid signature is not a network error, and the prompt says so.
 TEST_F(DevLoopTest, AnUnsignedManifestIsNamedAsSuchNotAsANetworkError) {
-    const std::string config = game_ + "/AssetsPackage/Config/Game.json";
-    const std::string original = ReadFile(config);
-    WriteFile(config, R"({"title": "Published", "build": "1.0.1"})");
-    auto built = RunProcess(kPack, {"build", game_, dir_ / "build", "--channel", "Official"});
-    ASSERT_EQ(built.exitCode, 0) << built.err;
-    WriteFile(config, original);
-    fs::create_directories(dir_ / "server");
-    LiveProcess serve(kServe, {dir_ / "server"});
-    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
-    const size_t colon = serve.out().rfind(':');
-    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
-    auto published = RunProcess(kPack, {"publish", dir_ / "build", dir_ / "server", "--channel", "Official",
-                                        "--app-version", "1.0.0", "--res-version", "1.0.1", "--base-url",
-                                        "http://127.0.0.1:" + port + "/"});
-    ASSERT_EQ(published.exitCode, 0) << published.err;
+    ASSERT_NO_FATAL_FAILURE(PublishChangedConfig(false));
+    const std::string port = std::to_string(port_);
     auto r = RunProcess(kPlayer, {"--dev", game_, "--update-host", "127.0.0.1:" + port, "--auto-click", "0",
                                   "--fps", "120", "--max-frames", "200"}, 60);
     EXPECT_NE(r.out.find("== 提示 ==\n更新清单的签名缺失或不符，无法确认更新来自发布者（这不是网络问题）\n"

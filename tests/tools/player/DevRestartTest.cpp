@@ -5,19 +5,16 @@
 #include <filesystem>
 #include <regex>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::LiveProcess;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
+using namespace zelua_test;
 
 // The game's start builds a canvas with a list of rows; its next frame reports what the scene holds.
 constexpr const char* kGameMain = R"(

@@ -4,17 +4,15 @@
 #include <filesystem>
 #include <set>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/Texture.h"
 
 namespace {
 
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
+using namespace zelua_test;
 
 std::string SampleSettings() {
     return zelua_test::SourceDir() + "/samples/settings/zelua_settings.json";
@@ -181,8 +179,6 @@ TEST_F(PlayerTest, ScreenshotWritesThePngOfTheChosenFrame) {
 }  // namespace
 
 namespace {
-
-const std::string kPack = ZELUA_PACK_PATH;
 
 // As a new user would: pack the sample game, stage it, run it, press its start button.
 TEST_F(PlayerTest, TheSampleGamePackedAndStagedRunsToItsQuit) {

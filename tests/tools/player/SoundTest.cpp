@@ -4,20 +4,17 @@
 #include <filesystem>
 #include <regex>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/ToolPaths.h"
 #include "vanto/audio/AudioClip.h"
 #include "vanto/audio/Mixer.h"
 #include "vanto/audio/WavFile.h"
 
 namespace {
 
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::SourceDir;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
+using namespace zelua_test;
 
 // As a player would hear it: the sample game packed and staged, its start button pressed, and the
 // mix the player wrote holds the click sound from the sample at which the game played it.
@@ -43,14 +40,14 @@ TEST(PlayerSoundTest, TheSampleGamesClickIsInTheWrittenMixWhereItWasPlayed) {
     const double playedAt = std::stod(m[1]);
     EXPECT_NE(run.out.find("zelua-player: sound mix of "), std::string::npos) << run.out;
 
-    std::string error;
-    auto mix = vanto::audio::ReadWav(wav, error);
-    ASSERT_TRUE(mix) << error;
+    auto mix = vanto::audio::ReadWav(wav);
+    ASSERT_TRUE(mix) << mix.reason();
     ASSERT_EQ(mix->sampleRate, 44100);
     ASSERT_EQ(mix->channels, 2);
     std::string ogg = ReadFile(root + "/samples/game/AssetsPackage/Sounds/click.ogg");
-    auto clip = vanto::DecodeOggVorbis(std::span(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size()), error);
-    ASSERT_TRUE(clip) << error;
+    auto decoded = vanto::DecodeOggVorbis(std::span(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size()));
+    ASSERT_TRUE(decoded) << decoded.reason();
+    auto clip = *decoded;
     ASSERT_EQ(clip->frequency(), 44100);
     const size_t start = static_cast<size_t>(std::llround(playedAt * 44100));  // printed to 0.1 ms: +-3 samples
     ASSERT_GE(mix->frames(), start + clip->samples()) << "the mix ends before the click is over";

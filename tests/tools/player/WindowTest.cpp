@@ -17,9 +17,13 @@
 #include <thread>
 #include <utility>
 
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/ServedPort.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/Texture.h"
 #include "vanto/audio/WavFile.h"
 
@@ -29,14 +33,8 @@ bool SendWindowClose(const std::string& display, unsigned long window);
 
 namespace {
 
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::SourceDir;
+using namespace zelua_test;
 using Clock = std::chrono::steady_clock;
-
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
-const std::string kServe = ZELUA_SERVE_PATH;
 
 bool OnPath(const std::string& program) {
     return RunProcess("/bin/sh", {"-c", "command -v " + program}).exitCode == 0;
@@ -257,6 +255,29 @@ class WindowTest : public ::testing::Test {
 
     void CloseWindow() { ASSERT_TRUE(zelua_test::SendWindowClose(display_, std::stoul(windowId_))); }
 
+    // Closing the window ends the run as a quit does: exit status 0.
+    void CloseAndExpectExitZero() {
+        ASSERT_NO_FATAL_FAILURE(CloseWindow());
+        ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
+        EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+    }
+    // The sample's play screen is up once its button shows its blue.
+    void WaitForThePlayScreen() {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                auto [x, y] = ToScreen(140, 200);
+                auto p = Screen().At(x, y);
+                return p[2] > 150 && p[0] < 120;
+            },
+            60))
+            << ReadFile(log_);
+    }
+    // A left click on the game's pixel (gx, gy from the top).
+    void ClickAt(double gx, double gy) {
+        auto [x, y] = ToScreen(gx, gy);
+        Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+
     static inline std::string missing_;
     static inline std::string display_;
     static inline Child* xvfb_ = nullptr;
@@ -277,19 +298,11 @@ TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
     std::string streaming = Stage("CloseHotUpdate");
     ASSERT_NO_FATAL_FAILURE(StartPlayer(streaming, "play"));
     // The play screen is up once the button shows its blue.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            auto [x, y] = ToScreen(140, 200);
-            auto p = Screen().At(x, y);
-            return p[2] > 150 && p[0] < 120;
-        },
-        60))
-        << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePlayScreen());
 
     // A click on the button changes its caption.
     std::string caption = Region(Screen(), kCaption);
-    auto [bx, by] = ToScreen(270, 220);
-    Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+    ClickAt(270, 220);
     EXPECT_TRUE(RegionChanges(kCaption, caption, 30)) << "the caption did not change";
 
     // A drag upwards moves the list.
@@ -348,9 +361,7 @@ TEST_F(WindowTest, TheSampleGamePlaysWithMouseAndKeyboardAndQuitsWhenClosed) {
         << "the picture is not letterboxed to the game's aspect";
 
     // Closing the window quits as Application.Quit() does.
-    CloseWindow();
-    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
-    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
     std::string out = ReadFile(log_);
     auto quit = out.find("[game] GameMain.OnApplicationQuit");
     ASSERT_NE(quit, std::string::npos) << out;
@@ -366,27 +377,16 @@ TEST_F(WindowTest, TheClickSoundGoesToTheSoundDeviceOrTheGameRunsSilent) {
         SCOPED_TRACE(driver);
         std::string wav = dir_ / (driver + ".wav");
         ASSERT_NO_FATAL_FAILURE(StartPlayer(streaming, driver, {"--audio-out", wav}, {{"SDL_AUDIODRIVER", driver}}));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                auto [x, y] = ToScreen(140, 200);
-                auto p = Screen().At(x, y);
-                return p[2] > 150 && p[0] < 120;
-            },
-            60))
-            << ReadFile(log_);
-        auto [bx, by] = ToScreen(270, 220);
-        Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+        ASSERT_NO_FATAL_FAILURE(WaitForThePlayScreen());
+        ClickAt(270, 220);
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("[game] click sound at") != std::string::npos; }, 30))
             << ReadFile(log_);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the click's 90 ms go out
-        CloseWindow();
-        ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
-        EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+        ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
         std::string out = ReadFile(log_);
         EXPECT_EQ(zelua_test::Count(out, "audio: no sound device"), driver == "dummy" ? 0u : 1u) << out;
-        std::string error;
-        auto mix = vanto::audio::ReadWav(wav, error);
-        ASSERT_TRUE(mix) << error;
+        auto mix = vanto::audio::ReadWav(wav);
+        ASSERT_TRUE(mix) << mix.reason();
         int peak = 0;
         for (int16_t v : mix->samples) peak = std::max(peak, std::abs(int(v)));
         // The blip peaks near 0.52 of full scale at the source's volume.
@@ -448,17 +448,14 @@ TEST_F(WindowTest, TheBallFollowsThePointerTheListSpringsBackAndTheDialogFades) 
     auto light = [](const std::array<int, 3>& p) { return p[0] > 180 && p[1] > 180 && p[2] > 180; };
     ASSERT_TRUE(light(pixel(285, 970)));
     const auto icon = pixel(405, 1060);
-    auto [cx, cy] = ToScreen(405, 1135);
-    Xdo({"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"});
+    ClickAt(405, 1135);
     EXPECT_TRUE(WaitFor([&] { auto p = pixel(285, 970), q = pixel(405, 1060); return p[0] < 60 && q[0] < 60; }, 30))
         << "the dialog and its icon did not fade out (icon was " << icon[0] << "," << icon[1] << "," << icon[2] << ")\n"
         << ReadFile(log_);
     EXPECT_TRUE(WaitFor([&] { return light(pixel(285, 970)); }, 30)) << "the dialog did not come back";
     EXPECT_NE(ReadFile(log_).find("[game] the reward dialog is back"), std::string::npos);
 
-    CloseWindow();
-    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
-    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
 }
 
 // The README's way of playing the sample in a window: straight from its folder (a copy here, so that
@@ -467,22 +464,12 @@ TEST_F(WindowTest, TheSamplePlaysFromItsFolderInAWindow) {
     const std::string game = dir_ / "sample";
     std::filesystem::copy(SourceDir() + "/samples/game", game, std::filesystem::copy_options::recursive);
     ASSERT_NO_FATAL_FAILURE(StartPlayerWith({"--dev", game}, "dev"));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            auto [x, y] = ToScreen(140, 200);
-            auto p = Screen().At(x, y);
-            return p[2] > 150 && p[0] < 120;
-        },
-        60))
-        << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePlayScreen());
     std::string caption = Region(Screen(), kCaption);
-    auto [bx, by] = ToScreen(270, 220);
-    Xdo({"mousemove", std::to_string(bx), std::to_string(by), "click", "1"});
+    ClickAt(270, 220);
     EXPECT_TRUE(RegionChanges(kCaption, caption, 30)) << "the caption did not change";
     EXPECT_EQ(ReadFile(log_).find("网络异常"), std::string::npos) << ReadFile(log_);
-    CloseWindow();
-    ASSERT_TRUE(player_->Wait(30)) << ReadFile(log_);
-    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
 }
 
 // The window against the headless screenshot of the same screen, scaled to it.
@@ -522,9 +509,7 @@ void WindowTest::ExpectTheLaunchScreenAsHeadless(const std::string& presenting) 
     EXPECT_TRUE(WaitFor([&] { return (last = difference()) < 6; }, 60)) << "mean difference " << last;
     EXPECT_NE(ReadFile(log_).find(presenting), std::string::npos) << "not presented the expected way\n"
                                                                   << ReadFile(log_);
-    CloseWindow();
-    ASSERT_TRUE(player_->Wait(30));
-    EXPECT_EQ(player_->exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
 }
 
 TEST_F(WindowTest, TheLaunchScreenShowsAsInTheHeadlessScreenshot) {
@@ -538,9 +523,9 @@ TEST_F(WindowTest, TheUpdatePromptIsAcceptedByMouseAndTheDownloadStarts) {
     const std::string server = dir_ / "server";
     std::filesystem::create_directories(server);
     zelua_test::LiveProcess serve(kServe, {server});
-    ASSERT_NE(serve.WaitFor("/\n", 30), std::string::npos) << serve.out() << serve.err();
-    const size_t colon = serve.out().rfind(':');
-    const std::string port = serve.out().substr(colon + 1, serve.out().find('/', colon) - colon - 1);
+    const int servedPort = zelua_test::ServedPort(serve);
+    ASSERT_NE(servedPort, 0) << serve.out() << serve.err();
+    const std::string port = std::to_string(servedPort);
 
     // Resources 1.0.1 differ from the installed 1.0.0 in their configuration.
     const std::string changed = dir_ / "changed";
@@ -651,9 +636,7 @@ TEST_F(WindowTest, AScriptErrorShowsOverTheGameUntilTheNextGoodReload) {
     save(good + "-- fixed\n");
     EXPECT_TRUE(WaitFor([&] { return Region(Screen(), kWhole) == clean; }, 30)) << "the overlay stayed\n" << ReadFile(log_);
     EXPECT_NE(ReadFile(log_).find("[game] reloaded App.GameMain"), std::string::npos);
-    CloseWindow();
-    ASSERT_TRUE(player_->Wait(30));
-    EXPECT_EQ(player_->exitCode(), 0) << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExitZero());
 }
 
 TEST(WindowWithoutDisplayTest, FailsAtOnceWithExitTwo) {

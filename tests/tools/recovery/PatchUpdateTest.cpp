@@ -10,26 +10,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pack/Compress.h"
 #include "pack/Files.h"
 #include "pack/History.h"
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
+#include "support/ToolPaths.h"
 #include "vanto/assets/AssetBundleManifest.h"
+#include "zelua/config/BuildSettings.h"
 #include "zelua/update/UpdateLists.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kSamples = ZELUA_SAMPLES_DIR;
-const std::string kSettings = kSamples + "/settings/zelua_settings.json";
 constexpr const char* kChannel = "OnlineVomu";
 
 // A data table of text lines; `edit` rewrites every hundredth line from `from` on.
@@ -181,15 +180,35 @@ TEST_F(PatchUpdateTest, ADamagedStoredBaseFallsBackToTheWholeBundle) {
     EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;CheckGameUpdate;patch not used;" + damaged + ";"), 1u) << run.out;
     EXPECT_NE(run.out.find("no intact base"), std::string::npos) << run.out;
     // Every stored bundle is the publisher's plain bundle, the damaged one fetched whole.
+    const std::uint8_t key = zelua::config::BuildSettings::LoadFile(kSettings)->CipherKeyByte();
     const auto manifest = zelua::pack::ReadManifest(dir_ / "build-1.0.2/AssetBundles");
     for (const std::string& name : manifest->GetAllAssetBundles())
         if (fs::exists(Stored(patched_, name)))
-            EXPECT_TRUE(ReadFile(Stored(patched_, name)) ==
-                        ReadFile(Root(patched_) + "/" + zelua::pack::kHistoryFolder + "/Bundles/" +
-                                 manifest->GetAssetBundleHash(name).ToString()))
+            EXPECT_TRUE(zelua::pack::ReadBytes(Stored(patched_, name)) ==
+                        zelua::pack::ReadPlainBundle(fs::path(dir_ / "build-1.0.2") / name, key))
                 << name;
     auto again = Play(patched_);
     EXPECT_NE(again.out.find("--mbe:needUpdateGame:False"), std::string::npos) << again.out;
+}
+
+TEST_F(PatchUpdateTest, APatchMakingAnotherSizeThanTheIndexGivesIsNotUsed) {
+    // A frame that declares more (or less) than the bundle the index names is refused before decoding.
+    const std::string file = Root(patched_) + "/AssetBundles/" + zelua::pack::kPatchIndexName;
+    auto index = nlohmann::json::parse(ReadFile(file));
+    ASSERT_FALSE(index.empty());
+    const std::string name = index.begin().key();
+    for (auto& e : index[name]) e["plainSize"] = e["plainSize"].get<std::uint64_t>() - 1;
+    WriteFile(file, index.dump());
+    auto run = Play(patched_);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("GameMain.Start: resources 1.0.1"), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "\nERROR;qxgame;Log=trw;CheckGameUpdate;patch not used;" + name + ";the frame declares "),
+              1u)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "patch not used"), 1u) << run.out;
+    auto full = Play(plain_);
+    ASSERT_EQ(full.exitCode, 0) << full.out;
+    EXPECT_TRUE(ReadFile(Stored(patched_, name)) == ReadFile(Stored(plain_, name))) << name;
 }
 
 TEST_F(PatchUpdateTest, APatchTheServerNoLongerHoldsFallsBackToTheWholeBundle) {

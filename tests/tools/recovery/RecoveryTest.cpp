@@ -14,10 +14,6 @@ namespace {
 
 using namespace zelua_recovery_test;
 namespace fs = std::filesystem;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
 
 TEST_F(RecoveryTest, ADamagedStoredManifestOrPathMapIsSetAsideAndTheUpdateRepairsTheInstall) {
     auto first = Play();

@@ -12,23 +12,19 @@
 
 #include "pack/Pack.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/HttpServer.h"
 #include "support/LiveProcess.h"
 #include "support/Process.h"
+#include "support/TempDir.h"
+#include "support/Text.h"
+#include "support/ToolPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::Count;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
-const std::string kPlayer = ZELUA_PLAYER_PATH;
-const std::string kPack = ZELUA_PACK_PATH;
-const std::string kSamples = ZELUA_SAMPLES_DIR;
-const std::string kSettings = kSamples + "/settings/zelua_settings.json";
 constexpr const char* kChannel = "OnlineVomu";
 
 // Says what it runs on and what the framework says about a rollback, then does `then`.
@@ -312,7 +308,8 @@ TEST_F(ReleaseSafetyTest, AStagedReleaseReachesItsShareThenEveryDeviceWithNoBund
 
     const std::string releaseManifest = ReadFile(dir_ / "server/AssetBundles/releases/1.0.2/AssetBundles");
     Publish("1.0.2", {"--rollout", "100", "--force"});
-    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/releases/1.0.2/AssetBundles"), releaseManifest);
+    // The top level now serves the staged release's own manifest.
+    EXPECT_EQ(ReadFile(dir_ / "server/AssetBundles/AssetBundles"), releaseManifest);
     playAll("full", "1.0.2", full);
     EXPECT_EQ(full["1.0.2"], kDevices);
     for (const auto& [device, requests] : fetched)

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/Loopback.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
+#include "support/Loopback.h"
+#include "support/ServedPort.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -67,12 +69,8 @@ class ServeAbuseTest : public ::testing::Test {
         std::vector<std::string> args = {root_.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         server_ = std::make_unique<zelua_test::LiveProcess>(ZELUA_SERVE_PATH, args);
-        const size_t start = server_->WaitFor("serving ", 20);
-        ASSERT_NE(start, std::string::npos) << "zelua-serve did not start: " << server_->out() << server_->err();
-        const size_t end = server_->WaitFor("\n", 20, start);
-        ASSERT_NE(end, std::string::npos) << server_->out();
-        const std::string line = server_->out().substr(start, end - start);
-        port_ = std::stoi(line.substr(line.rfind(':') + 1));
+        port_ = zelua_test::ServedPort(*server_, 20);
+        ASSERT_NE(port_, 0) << "zelua-serve did not start: " << server_->out() << server_->err();
     }
     // A normal fetch of the small file, which must be answered well within `limit` seconds.
     void ExpectPromptFetch(double limit) {

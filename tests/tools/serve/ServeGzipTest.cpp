@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace {
 

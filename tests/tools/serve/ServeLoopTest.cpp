@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/Loopback.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
+#include "support/Loopback.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/Loopback.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/LiveProcess.h"
+#include "support/Loopback.h"
+#include "support/ServedPort.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::WriteFile;
-
-using zelua_test::ConnectLoopback;
+using namespace zelua_test;
 
 // True once the server has closed the connection (end of stream or reset) within `seconds`.
 bool ClosedByServer(int fd, double seconds) {
@@ -54,14 +54,8 @@ class ServeProgramTest : public ::testing::Test {
         std::vector<std::string> args = {root_.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         server_ = std::make_unique<zelua_test::LiveProcess>(ZELUA_SERVE_PATH, args);
-        const size_t start = server_->WaitFor("serving ", 20);
-        ASSERT_NE(start, std::string::npos) << "zelua-serve did not start: " << server_->out() << server_->err();
-        const size_t end = server_->WaitFor("\n", 20, start);
-        ASSERT_NE(end, std::string::npos) << server_->out();
-        const std::string line = server_->out().substr(start, end - start);
-        const size_t at = line.rfind(':');
-        ASSERT_NE(at, std::string::npos) << line;
-        port_ = std::stoi(line.substr(at + 1));
+        port_ = zelua_test::ServedPort(*server_, 20);
+        ASSERT_NE(port_, 0) << "zelua-serve did not start: " << server_->out() << server_->err();
     }
     httplib::Result Get(const std::string& path, const httplib::Headers& headers = {}) {
         httplib::Client client("127.0.0.1", port_);

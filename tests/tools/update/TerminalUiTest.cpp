@@ -11,8 +11,8 @@
 #include <string>
 
 #include "player/TerminalUi.h"
-#include "support/EngineFixture.h"
 #include "support/NoticeDialog.h"
+#include "support/RuntimeTest.h"
 #include "vanto/assets/GameObjectTemplate.h"
 #include "vanto/ui/Controls.h"
 #include "vanto/ui/Graphic.h"
@@ -45,7 +45,7 @@ const char* kScreen = R"({"name": "Launch", "children": [
     {"name": "_Slider_UpdatePro", "components": [{"type": "Slider"}]}]}]})";
 
 vanto::GameObject* Instantiate(const char* name, const char* json) {
-    auto tpl = vanto::GameObjectTemplate::Parse(name, json);
+    auto tpl = vanto::GameObjectTemplate::Parse(name, json).value_or(nullptr);
     return tpl ? tpl->Instantiate(nullptr) : nullptr;
 }
 

@@ -15,9 +15,11 @@
 #include "pack/Pack.h"
 #include "player/DesktopActivity.h"
 #include "serve/Serve.h"
-#include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/HttpServer.h"
 #include "support/Process.h"
+#include "support/RuntimeTest.h"
+#include "support/TempDir.h"
 #include "vanto/android/Activity.h"
 #include "vanto/base/Text.h"
 #include "vanto/core/Application.h"
@@ -28,9 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zelua_test::ReadFile;
-using zelua_test::RunProcess;
-using zelua_test::WriteFile;
+using namespace zelua_test;
 
 // The sample game built as plain bundles (the OnlineWeChatVomu server type does not scramble).
 class PublishTest : public ::testing::Test {
@@ -131,11 +131,11 @@ TEST_F(PublishTest, KeygenWritesTheSettingsAndPublishSignsWithTheConfiguredKey) 
     auto keygen = RunProcess(ZELUA_PACK_PATH, {"keygen", key, "--settings", settings});
     ASSERT_EQ(keygen.exitCode, 0) << keygen.err;
     const std::string publicKey = vanto::text::Trim(ReadFile(dir_ / "sign.pub"));
-    EXPECT_EQ(zelua::config::BuildSettings::LoadFile(settings).ManifestVerificationKey(), publicKey);
+    EXPECT_EQ(zelua::config::BuildSettings::LoadFile(settings)->ManifestVerificationKey(), publicKey);
     ASSERT_EQ(RunProcess(ZELUA_PACK_PATH, {"keygen", other}).exitCode, 0);
     // Another key never replaces the one in the settings.
     EXPECT_EQ(RunProcess(ZELUA_PACK_PATH, {"keygen", dir_ / "third.pem", "--settings", settings}).exitCode, 1);
-    EXPECT_EQ(zelua::config::BuildSettings::LoadFile(settings).ManifestVerificationKey(), publicKey);
+    EXPECT_EQ(zelua::config::BuildSettings::LoadFile(settings)->ManifestVerificationKey(), publicKey);
 
     int published = 0;  // each publish needs a newer resource version
     auto publish = [&](std::vector<std::string> extra, const char* envKey) {

@@ -37,7 +37,7 @@ TEST(BundleFile, OpensHeaderOnlyAndReadsAssetsOnDemand) {
     ASSERT_TRUE(SampleWriter().WriteFile(path));
     const uint64_t fileSize = std::filesystem::file_size(path);
 
-    auto bundle = AssetBundle::LoadFromFile(path);
+    auto bundle = AssetBundle::LoadFromFile(path).value_or(nullptr);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->sourceSize(), fileSize);
     // Opening read the header and the table, none of the 100 kB of data.
@@ -65,7 +65,7 @@ TEST(BundleFile, OpensHeaderOnlyAndReadsAssetsOnDemand) {
 }
 
 TEST(BundleFile, MemoryBundleReadsLikeAFile) {
-    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto tpl =
         bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);
@@ -108,10 +108,10 @@ TEST(BundleFile, FileSourcesWriteTheSameBytesInBoundedPieces) {
     streamed.AddFile("big.bin", AssetType::Text, dir / "big.bin", big.size());
     size_t largest = 0;
     std::vector<uint8_t> pieces;
-    streamed.Write([&](std::span<const uint8_t> p) {
+    ASSERT_TRUE(streamed.Write([&](std::span<const uint8_t> p) {
         largest = std::max(largest, p.size());
         pieces.insert(pieces.end(), p.begin(), p.end());
-    });
+    }));
     EXPECT_EQ(pieces, held.ToBytes());
     EXPECT_LE(largest, BundleWriter::kWriteChunk);
 
@@ -119,9 +119,21 @@ TEST(BundleFile, FileSourcesWriteTheSameBytesInBoundedPieces) {
         SCOPED_TRACE(change);
         WriteFile(dir / "small.txt", std::string(change) == "shorter" ? "" : "12");
         EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
+        auto written = streamed.Write([](std::span<const uint8_t>) {});
+        EXPECT_FALSE(written);
+        EXPECT_NE(written.reason().find(std::string("small.txt\" got ") + change), std::string::npos) << written.reason();
     }
     fs::remove(dir / "small.txt");
     EXPECT_THROW(streamed.ToBytes(), std::runtime_error);
+
+    // Written as a file: refused with the reason, logged, and nothing left behind.
+    LogCapture log;
+    auto written = streamed.WriteFile(dir / "out.assetbundle");
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.reason().find("small.txt"), std::string::npos) << written.reason();
+    EXPECT_EQ(log.Count("BundleWriter: " + written.reason(), LogType::Error), 1);
+    EXPECT_FALSE(fs::exists(dir / "out.assetbundle"));
+    EXPECT_FALSE(fs::exists(dir / "out.assetbundle.tmp"));
 }
 
 TEST(BundleFile, WriterRefusesBadPaths) {
@@ -161,19 +173,19 @@ TEST(BundleFile, DamagedFilesAreRefusedWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        std::string reason;
-        EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes, &reason));
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        auto opened = AssetBundle::LoadFromMemory(c.bytes);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.reason().find(c.reason), std::string::npos) << opened.reason();
         EXPECT_EQ(log.Count(c.reason, LogType::Error), 1);
     }
     TempDir dir;
-    std::string reason;
-    EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "missing.assetbundle", &reason));
-    EXPECT_NE(reason.find("cannot read"), std::string::npos);
+    auto missing = AssetBundle::LoadFromFile(dir / "missing.assetbundle");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.reason().find("cannot read"), std::string::npos);
 }
 
 TEST(BundleFile, AssetsAreTypedAndAbsentOnesAreNull) {
-    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     const std::string prefab = "Assets/AssetsPackage/UI/Dialog.prefab";
     EXPECT_FALSE(bundle->LoadAsset(prefab, AssetType::Text));
@@ -191,7 +203,7 @@ TEST(BundleFile, AnUndecodableAssetIsNullAndLogged) {
     BundleWriter w;
     w.Add("bad.prefab", AssetType::Template, Bytes("{not json"));
     w.Add("bad.png", AssetType::Texture, Bytes("not an image"));
-    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     LogCapture log;
     EXPECT_FALSE(bundle->LoadAsset("bad.prefab"));
@@ -201,7 +213,7 @@ TEST(BundleFile, AnUndecodableAssetIsNullAndLogged) {
 }
 
 TEST(BundleUnload, WithLoadedObjectsDestroysThem) {
-    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(SampleWriter().ToBytes()).value_or(nullptr);
     auto held = bundle->LoadAsset("Assets/AssetsPackage/Lua/Main.lua.bytes");
     Handle<Asset> weak(held.get());
     ASSERT_TRUE(weak);
@@ -217,7 +229,7 @@ TEST(BundleUnload, WithLoadedObjectsDestroysThem) {
 TEST(BundleUnload, WithoutLoadedObjectsKeepsHeldAssets) {
     TempDir dir;
     ASSERT_TRUE(SampleWriter().WriteFile(dir / "b"));
-    auto bundle = AssetBundle::LoadFromFile(dir / "b");
+    auto bundle = AssetBundle::LoadFromFile(dir / "b").value_or(nullptr);
     auto held = bundle->LoadAsset<TextAsset>("Assets/AssetsPackage/Lua/Main.lua.bytes", AssetType::Text);
     std::weak_ptr<Asset> dropped = bundle->LoadAsset("Assets/AssetsPackage/UI/Dialog.prefab");
     Handle<Asset> weak(held.get());

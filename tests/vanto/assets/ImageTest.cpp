@@ -51,7 +51,7 @@ std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& rgba, int w, int h) {
 }
 
 TEST(ImageDecode, PngGivesTheExactPixels) {
-    auto tex = Texture2D::Decode("t", MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA));
+    auto tex = Texture2D::Decode("t", MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA)).value_or(nullptr);
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->width(), 3);
     EXPECT_EQ(tex->height(), 2);
@@ -62,7 +62,7 @@ TEST(ImageDecode, PngGivesTheExactPixels) {
 }
 
 TEST(ImageDecode, RgbPngGetsOpaqueAlpha) {
-    auto tex = Texture2D::Decode("t", MakePng(kPixels, 3, 2, PNG_FORMAT_RGB));
+    auto tex = Texture2D::Decode("t", MakePng(kPixels, 3, 2, PNG_FORMAT_RGB)).value_or(nullptr);
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->GetPixel32(1, 0), 0x00FF00FFu);
     EXPECT_EQ(tex->GetPixel32(2, 1), 0x0A141EFFu);
@@ -80,7 +80,7 @@ TEST(ImageDecode, JpegGivesNearlyTheSamePixels) {
         }
     auto bytes = MakeJpeg(rgba, w, h);
     EXPECT_EQ(DetectImageFormat(bytes), ImageFormat::Jpeg);
-    auto tex = Texture2D::Decode("t", bytes);
+    auto tex = Texture2D::Decode("t", bytes).value_or(nullptr);
     ASSERT_TRUE(tex);
     ASSERT_EQ(tex->width(), w);
     ASSERT_EQ(tex->height(), h);
@@ -100,9 +100,9 @@ TEST(ImageDecode, DamagedImagesAreRefusedWithAReason) {
         {"jpeg header only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 4), "JPEG"},
     };
     for (auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Texture2D::Decode("t", c.bytes, &error)) << c.what;
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.what << ": " << error;
+        auto decoded = Texture2D::Decode("t", c.bytes);
+        EXPECT_FALSE(decoded) << c.what;
+        EXPECT_NE(decoded.reason().find(c.fragment), std::string::npos) << c.what << ": " << decoded.reason();
     }
 }
 
@@ -118,7 +118,7 @@ TEST(SpriteAsset, KeepsRectBorderAndPivotThroughABundle) {
           EncodeSpriteAsset(SpriteDesc{}, MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA)));
     w.Add("Assets/AssetsPackage/UI/outside.png", AssetType::Sprite,
           EncodeSpriteAsset(SpriteDesc{Rect{2, 0, 2, 2}}, MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA)));
-    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
 
     auto sprite = bundle->LoadAsset<Sprite>("Assets/AssetsPackage/UI/btn.png", AssetType::Sprite);
@@ -159,7 +159,7 @@ TEST(SpriteAsset, PicturesAndAtlasPagesServeAsSpritesByTheirOwnPaths) {
     w.Add("Assets/AssetsPackage/UI/Icons/star.png", AssetType::Sprite, EncodeSpriteAsset(SpriteDesc{Rect{0, 1, 1, 1}, {}, 100, {}, onPage.texture}, {}));
     w.Add("Assets/AssetsPackage/UI/photo.png", AssetType::Texture, MakePng(kPixels, 3, 2, PNG_FORMAT_RGBA));
     w.AddText("Assets/AssetsPackage/UI/notes.txt", "not a picture");
-    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
 
     // A plain picture asked for as a sprite: the whole image, centred pivot, the bundle's texture.
@@ -193,7 +193,7 @@ TEST(SpriteAsset, PicturesAndAtlasPagesServeAsSpritesByTheirOwnPaths) {
 
 TEST(ImageEncode, EngineEncodersRoundTrip) {
     PixelImage img{3, 2, kPixels};
-    auto tex = Texture2D::Decode("t", EncodePng(img));
+    auto tex = Texture2D::Decode("t", EncodePng(img)).value_or(nullptr);
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->pixels(), kPixels);
     EXPECT_TRUE(EncodePng(PixelImage{3, 2, {}}).empty());  // pixel count does not match

@@ -38,7 +38,7 @@ std::shared_ptr<AssetBundleManifest> SampleManifest() {
     w.Add("b.assetbundle", H("00000000000000000000000000000006"), {"a.assetbundle", "gone.assetbundle"});
     BundleWriter bundle;
     bundle.Add(kManifestAssetName, AssetType::Manifest, w.ToBytes());
-    auto ab = AssetBundle::LoadFromMemory(bundle.ToBytes());
+    auto ab = AssetBundle::LoadFromMemory(bundle.ToBytes()).value_or(nullptr);
     return ab ? ab->LoadAsset<AssetBundleManifest>(kManifestAssetName, AssetType::Manifest) : nullptr;
 }
 
@@ -81,7 +81,7 @@ TEST(Manifest, WriterReplacesARepeatedNameInPlaceAndIsDeterministic) {
     reordered.Add("y", H("00000000000000000000000000000002"), {"x"});
     reordered.Add("x", H("00000000000000000000000000000003"), {"y"});
     EXPECT_NE(a.ToBytes(), reordered.ToBytes());
-    auto m = AssetBundleManifest::Decode("m", a.ToBytes());
+    auto m = AssetBundleManifest::Decode("m", a.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(m->GetAssetBundleHash("x").ToString(), "00000000000000000000000000000003");
@@ -101,14 +101,17 @@ TEST(Manifest, RefusesWhatIsNotAManifest) {
         // Damaged files: cut short, or with something after the text.
         R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"})",
         R"({"AssetBundles":[{"Name":"a","Hash":"00000000000000000000000000000001"}]} x)",
+        // Damage in what the reader passes over.
+        R"({"AssetBundles":[],"x":[1,}})",
+        R"({"AssetBundles":[],"x":tru})",
+        R"({"AssetBundles":[{"Name":"a","Extra":{"k":},"Hash":"00000000000000000000000000000001"}]})",
         "",
     };
     for (const char* text : cases) {
-        std::string s = text, error;
-        EXPECT_FALSE(
-            AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(s.data()), s.size()}, &error))
-            << text;
-        EXPECT_FALSE(error.empty()) << text;
+        std::string s = text;
+        auto decoded = AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(s.data()), s.size()});
+        EXPECT_FALSE(decoded) << text;
+        EXPECT_FALSE(decoded.reason().empty()) << text;
     }
 }
 
@@ -117,7 +120,7 @@ TEST(Manifest, ReadsEscapedNamesAndIgnoresUnknownKeys) {
         R"({"ManifestFileVersion":1,"Extra":{"x":[1,2]},"AssetBundles":[)"
         R"({"Name":"ui/caf\u00e9 \"q\".assetbundle","Hash":"0123456789ABCDEF0123456789abcdef","Dependencies":["d\\e"]},)"
         R"({"Name":"d\\e","Hash":"00000000000000000000000000000001"}]})";
-    auto m = AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    auto m = AssetBundleManifest::Decode("m", {reinterpret_cast<const uint8_t*>(text.data()), text.size()}).value_or(nullptr);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"ui/caf\xc3\xa9 \"q\".assetbundle", "d\\e"}));
     EXPECT_EQ(m->GetAssetBundleHash("ui/caf\xc3\xa9 \"q\".assetbundle").ToString(), "0123456789abcdef0123456789abcdef");
@@ -140,7 +143,7 @@ TEST(Manifest, FindsEveryNameOfALargeManifest) {
     for (int i = 0; i < kCount; ++i) w.Add(name(i), hash(i), i ? std::vector<std::string>{name(i - 1)} : std::vector<std::string>{});
     BundleWriter bundle;
     bundle.Add(kManifestAssetName, AssetType::Manifest, w.ToBytes());
-    auto ab = AssetBundle::LoadFromMemory(bundle.ToBytes());
+    auto ab = AssetBundle::LoadFromMemory(bundle.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(ab);
     auto m = ab->LoadAsset<AssetBundleManifest>(kManifestAssetName, AssetType::Manifest);
     ASSERT_TRUE(m);

@@ -4,7 +4,7 @@
 #include "support/EngineFixture.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/GameObjectTemplate.h"
-#include "vanto/assets/Texture.h"
+#include "vanto/assets/Sprite.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class TemplateTest : public zelua_test::EngineTest {
 };
 
 TEST_F(TemplateTest, BuildsTheTreeWithRectanglesFlagsAndComponents) {
-    auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/Dialog.prefab", kTemplate);
+    auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/Dialog.prefab", kTemplate).value_or(nullptr);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->References(), (std::vector<std::string>{"UI/Common/icon.png"}));
 
@@ -120,7 +120,7 @@ TEST_F(TemplateTest, BuildsTheTreeWithRectanglesFlagsAndComponents) {
 }
 
 TEST_F(TemplateTest, InstancesAreIndependentAndGoUnderTheParent) {
-    auto tpl = GameObjectTemplate::Parse("t", R"({"name": "Item", "active": false, "rect": {}})");
+    auto tpl = GameObjectTemplate::Parse("t", R"({"name": "Item", "active": false, "rect": {}})").value_or(nullptr);
     ASSERT_TRUE(tpl);
     GameObject* holder = GameObject::CreateUI("Holder");
     GameObject* a = tpl->Instantiate(holder->transform());
@@ -148,9 +148,9 @@ TEST_F(TemplateTest, MalformedTemplatesAreRefused) {
         R"({"rect": [0, 0]})",
     };
     for (const char* text : cases) {
-        std::string error;
-        EXPECT_FALSE(GameObjectTemplate::Parse("t", text, &error)) << text;
-        EXPECT_FALSE(error.empty()) << text;
+        auto parsed = GameObjectTemplate::Parse("t", text);
+        EXPECT_FALSE(parsed) << text;
+        EXPECT_FALSE(parsed.reason().empty()) << text;
         EXPECT_FALSE(GameObjectTemplate::Canonicalize(text)) << text;
     }
 }
@@ -160,11 +160,13 @@ TEST_F(TemplateTest, CanonicalFormIsStableAndLoadsFromABundle) {
     ASSERT_TRUE(a);
     std::string compact(a->begin(), a->end());
     EXPECT_EQ(compact.find('\n'), std::string::npos);
-    EXPECT_EQ(GameObjectTemplate::Canonicalize(compact), a);  // a fixed point
+    auto again = GameObjectTemplate::Canonicalize(compact);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *a);  // a fixed point
 
     BundleWriter w;
     w.Add("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template, *a);
-    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes());
+    auto bundle = AssetBundle::LoadFromMemory(w.ToBytes()).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto tpl =
         bundle->LoadAsset<GameObjectTemplate>("Assets/AssetsPackage/UI/Dialog.prefab", AssetType::Template);

@@ -7,6 +7,7 @@
 #include "support/AudioFixtures.h"
 #include "support/EngineFixture.h"
 #include "vanto/audio/AudioClip.h"
+#include "vanto/audio/AudioClipReceiver.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(AudioClipTest, DecodesOggVorbisAndMpegToSamples) {
         const char* name;
         int channels;
         std::vector<uint8_t> bytes;
-        std::shared_ptr<vanto::AudioClip> (*decode)(std::span<const uint8_t>, std::string&);
+        vanto::Result<std::shared_ptr<vanto::AudioClip>> (*decode)(std::span<const uint8_t>);
     };
     std::vector<Case> cases = {
         {"ogg mono", 1, EncodeOgg(kRate / 2, 1), vanto::DecodeOggVorbis},
@@ -54,9 +55,9 @@ TEST(AudioClipTest, DecodesOggVorbisAndMpegToSamples) {
         {"mp3 stereo", 2, EncodeMp3(kRate / 2, 2), vanto::DecodeMpeg},
     };
     for (auto& c : cases) {
-        std::string error;
-        auto clip = c.decode(c.bytes, error);
-        ASSERT_NE(clip, nullptr) << c.name << ": " << error;
+        auto decoded = c.decode(c.bytes);
+        ASSERT_TRUE(decoded) << c.name << ": " << decoded.reason();
+        auto clip = *decoded;
         EXPECT_EQ(clip->channels(), c.channels) << c.name;
         EXPECT_EQ(clip->frequency(), kRate) << c.name;
         // Encoders pad the ends (MPEG by up to a few frames); the half second must be there.
@@ -70,16 +71,12 @@ TEST(AudioClipTest, DecodesOggVorbisAndMpegToSamples) {
 TEST(AudioClipTest, BytesOfAnotherKindAreRefused) {
     std::vector<uint8_t> garbage(5000, 0x42);
     auto ogg = EncodeOgg(1000, 1);
-    std::string error;
-    EXPECT_EQ(vanto::DecodeOggVorbis(garbage, error), nullptr);
-    EXPECT_FALSE(error.empty());
-    error.clear();
-    EXPECT_EQ(vanto::DecodeMpeg(garbage, error), nullptr);
-    EXPECT_FALSE(error.empty());
     // Only the first bytes of a real stream: refused, never read past the end.
-    error.clear();
-    EXPECT_EQ(vanto::DecodeOggVorbis(std::span<const uint8_t>(ogg.data(), 40), error), nullptr);
-    EXPECT_FALSE(error.empty());
+    for (auto decoded : {vanto::DecodeOggVorbis(garbage), vanto::DecodeMpeg(garbage),
+                         vanto::DecodeOggVorbis(std::span<const uint8_t>(ogg.data(), 40))}) {
+        EXPECT_FALSE(decoded);
+        EXPECT_FALSE(decoded.reason().empty());
+    }
 }
 
 class AudioDownloadTest : public zelua_test::RuntimeTest {};

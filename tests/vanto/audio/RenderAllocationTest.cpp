@@ -30,9 +30,9 @@ using vanto::audio::AudioService;
 // Stands in for a device: pulls the mix on the test's thread, counting allocations while it does.
 class CountingDevice : public vanto::audio::AudioDevice {
 public:
-    bool Open(int, vanto::audio::PcmSource* source, std::string&) override {
+    vanto::Status Open(int, vanto::audio::PcmSource* source) override {
         source_ = source;
-        return true;
+        return {};
     }
     void Close() override { source_ = nullptr; }
     long Pull(int frames) {

@@ -55,9 +55,8 @@ public:
     // The left channel of everything mixed so far (the sources are mono: both channels carry it).
     std::vector<int16_t> Mixed() {
         service_->Flush();
-        std::string error;
-        auto w = vanto::audio::ReadWav(wav_, error);
-        EXPECT_TRUE(w) << error;
+        auto w = vanto::audio::ReadWav(wav_);
+        EXPECT_TRUE(w) << w.reason();
         std::vector<int16_t> left;
         if (!w) return left;
         EXPECT_EQ(w->sampleRate, kRate);
@@ -330,7 +329,7 @@ TEST_F(SoundMixTest, BundleAssetsOfTypeAudioClipDecodeToClips) {
     vanto::BundleWriter w;
     w.Add("Sounds/tone.ogg", vanto::AssetType::AudioClip, ogg);
     w.Add("Sounds/broken.ogg", vanto::AssetType::AudioClip, std::vector<uint8_t>(200, 7));
-    auto bundle = vanto::AssetBundle::LoadFromMemory(w.ToBytes());
+    auto bundle = vanto::AssetBundle::LoadFromMemory(w.ToBytes()).value_or(nullptr);
     ASSERT_NE(bundle, nullptr);
     auto clip = bundle->LoadAsset<AudioClip>("Sounds/tone.ogg", vanto::AssetType::AudioClip);
     ASSERT_NE(clip, nullptr);
@@ -348,7 +347,7 @@ TEST_F(SoundMixTest, ATemplatesSourcePlaysOnStartWithItsSettings) {
     auto tmpl = vanto::GameObjectTemplate::Parse("Jingle.prefab", R"({"name": "Jingle", "components": [
         {"type": "SoundSource", "clip": {"$ref": "Sounds/jingle.ogg"}, "volume": 0.5, "loop": true,
          "playOnStart": true}],
-      "children": [{"name": "Mute", "components": [{"type": "SoundSource", "clip": {"$ref": "Sounds/none.ogg"}}]}]})");
+      "children": [{"name": "Mute", "components": [{"type": "SoundSource", "clip": {"$ref": "Sounds/none.ogg"}}]}]})").value_or(nullptr);
     ASSERT_NE(tmpl, nullptr);
     auto clip = Level(0.4f, 500);
     vanto::AssetResolver resolve = [&](const std::string& path, vanto::AssetType type) -> std::shared_ptr<vanto::Asset> {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "support/EngineFixture.h"
 #include "vanto/core/Engine.h"
@@ -89,6 +91,67 @@ TEST_F(FrameLoopTest, AwaitingFinishedOperationContinuesAtOnce) {
     };
     host->StartCoroutine(routine());
     EXPECT_TRUE(after);  // ran synchronously inside StartCoroutine
+}
+
+// An awaited operation may finish at once only while the frame's immediate-work allowance lasts: each
+// completion here costs `cost` seconds of the (virtual) frame, and a spent allowance sends the routine to
+// wait for the operation like any other.
+TEST_F(FrameLoopTest, ImmediateCompletionsStopWhenTheFramesAllowanceIsSpent) {
+    struct QuickOp : AsyncOperation {
+        VirtualClock* clock = nullptr;
+        double cost = 0;
+        mutable bool done = false;
+        mutable int advanced = 0;
+        bool IsDone() const override { return done; }
+        void AdvanceNow() const override {
+            ++advanced;
+            clock->Advance(cost);
+            done = true;
+        }
+    };
+    struct Starter : Behaviour {
+        std::function<void()> start;
+        void Update() override {
+            if (start) std::exchange(start, nullptr)();
+        }
+    };
+    struct Case {
+        double cost;
+        int finishedInFirstFrame;
+    };
+    for (const Case c : {Case{0.0, 3}, Case{0.003, 2}, Case{kImmediateWorkSeconds + 0.001, 1}}) {
+        SCOPED_TRACE(c.cost);
+        QuickOp ops[3];
+        for (QuickOp& op : ops) op.clock = engine().virtualClock(), op.cost = c.cost;
+        int passed = 0;
+        std::vector<int> frames;
+        auto* host = GameObject::Create("host")->AddComponent<Host>();
+        auto routine = [&]() -> Routine {
+            for (QuickOp& op : ops) {
+                co_await op;
+                ++passed;
+                frames.push_back(Time::frameCount());
+            }
+        };
+        auto* starter = GameObject::Create("starter")->AddComponent<Starter>();
+        starter->start = [&] { host->StartCoroutine(routine()); };
+        Frames(1);
+        const int first = frame() - 1;
+        EXPECT_EQ(passed, c.finishedInFirstFrame);
+        // The operation met with the allowance spent was not advanced; finished by its owner, it is taken up
+        // in the next frame's routine phase.
+        if (passed < 3) EXPECT_EQ(ops[passed].advanced, 0);
+        while (passed < 3) {
+            ops[passed].done = true;
+            Frames(1);
+        }
+        ASSERT_EQ(frames.size(), 3u);
+        for (int i = 0; i < c.finishedInFirstFrame; ++i) EXPECT_EQ(frames[i], first);
+        if (c.finishedInFirstFrame < 3) EXPECT_EQ(frames[c.finishedInFirstFrame], first + 1);
+        GameObject::Destroy(host->gameObject());
+        GameObject::Destroy(starter->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(FrameLoopTest, NestedRoutinesRunToCompletionAndPropagateErrors) {

@@ -1,5 +1,6 @@
 #include "vanto/prefs/StoredPreferences.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +11,14 @@
 #include <limits>
 #include <sstream>
 
-#include "vanto/core/Log.h"
+#include "vanto/core/LogCapture.h"
 
 namespace fs = std::filesystem;
 using vanto::LogCapture;
 using vanto::LogType;
 using vanto::StoredPreferences;
 using vanto::PrefsStore;
+using vanto::Status;
 
 namespace {
 
@@ -124,8 +126,15 @@ TEST_F(PrefsTest, FailedSaveReportsAndLeavesNoTemporaryFile) {
     noFolder.SetInt("n", 1);
 
     LogCapture log;
-    EXPECT_FALSE(store.Save());
-    EXPECT_FALSE(noFolder.Save());
+    Status replaced = store.Save();
+    Status created = noFolder.Save();
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(created);
+    // The caller gets what the warning says.
+    EXPECT_THAT(replaced.reason(), ::testing::StartsWith("rename: "));
+    EXPECT_THAT(created.reason(), ::testing::StartsWith("cannot create a temporary file: "));
+    EXPECT_EQ(log.Count("not saved (" + replaced.reason() + ")", LogType::Warning), 1);
+    EXPECT_EQ(log.Count("not saved (" + created.reason() + ")", LogType::Warning), 1);
     EXPECT_EQ(log.Count("not saved", LogType::Warning), 2);
     EXPECT_TRUE(fs::is_directory(dir_ / "prefs.json" / "inside"));
     EXPECT_EQ(DirEntries(), (std::vector<std::string>{"file", "prefs.json"}));
@@ -140,20 +149,24 @@ TEST_F(PrefsTest, MissingFileGivesEmptyPreferencesSilently) {
 }
 
 TEST_F(PrefsTest, DamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
-    const std::string damaged[] = {
-        "",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":1}",  // torn
-        "[1,2]",
-        "{\"version\":2,\"entries\":{}}",
-        "{\"version\":1}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"bool\",\"value\":true}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":4294967296}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"1\"}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"string\",\"value\":1}}}",
-        "{\"version\":1,\"entries\":{\"a\":{\"type\":\"float\",\"value\":null}}}",
-        std::string("\xff\xfe\x00garbage", 10),
+    // The warning names the file and why it was refused (the JSON library's own words where it refused).
+    const struct {
+        std::string text;
+        std::string why;
+    } damaged[] = {
+        {"", "parse_error"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":1}", "parse_error"},  // torn
+        {"[1,2]", "not a preferences file of this version"},
+        {"{\"version\":2,\"entries\":{}}", "not a preferences file of this version"},
+        {"{\"version\":1}", "entries"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"bool\",\"value\":true}}}", "unknown entry type 'bool'"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":4294967296}}}", "int value out of range"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"1\"}}}", "bad int value"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"string\",\"value\":1}}}", "type_error"},
+        {"{\"version\":1,\"entries\":{\"a\":{\"type\":\"float\",\"value\":null}}}", "bad float value"},
+        {std::string("\xff\xfe\x00garbage", 10), "parse_error"},
     };
-    for (const auto& text : damaged) {
+    for (const auto& [text, why] : damaged) {
         SCOPED_TRACE(text);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -167,6 +180,7 @@ TEST_F(PrefsTest, DamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].type, LogType::Warning);
         EXPECT_NE(lines[0].text.find(path_), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(why), std::string::npos) << lines[0].text;
 
         EXPECT_FALSE(fs::exists(path_));
         EXPECT_EQ(ReadFile(path_ + ".corrupt"), text);

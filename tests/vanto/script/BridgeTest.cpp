@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "support/EngineFixture.h"
-#include "vanto/core/Log.h"
+#include "vanto/core/Debug.h"
 #include "vanto/script/Bind.h"
 #include "vanto/script/MathBindings.h"
 

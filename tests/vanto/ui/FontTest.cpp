@@ -27,7 +27,7 @@ using zelua_test::ReadBytes;
 std::shared_ptr<Font> FontFile(const std::string& file, const std::string& name) {
     auto bytes = ReadBytes(kDejaVu + file);
     EXPECT_FALSE(bytes.empty()) << file;
-    return Font::Decode(name, std::move(bytes));
+    return Font::Decode(name, std::move(bytes)).value_or(nullptr);
 }
 
 // Advance of each character of a one-line layout.
@@ -114,14 +114,14 @@ TEST_F(FontTest, StyleFilesDrawTheirStyleAndOnlyTheMissingStyleIsSynthesised) {
 }
 
 TEST_F(FontTest, AMissingOrDamagedFontIsReportedByNameOnceAndTheDefaultFontDraws) {
-    std::string error;
-    EXPECT_FALSE(Font::Decode("Fonts/notes.ttf", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, &error));
-    EXPECT_EQ(error, "not a TrueType or OpenType font");
+    auto notAFont = Font::Decode("Fonts/notes.ttf", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
+    EXPECT_FALSE(notAFont);
+    EXPECT_EQ(notAFont.reason(), "not a TrueType or OpenType font");
 
     // Starts like a font, is none.
     std::vector<uint8_t> damaged = ReadBytes(kDejaVu + "DejaVuSans.ttf");
     damaged.resize(64);
-    auto broken = Font::Decode("Fonts/Broken.ttf", damaged);
+    auto broken = Font::Decode("Fonts/Broken.ttf", damaged).value_or(nullptr);
     ASSERT_TRUE(broken);
     const auto defaults = Widths("Hello", nullptr);
     EXPECT_EQ(Widths("Hello", broken), defaults);
@@ -145,7 +145,7 @@ TEST_F(FontTest, TemplatesAndScriptsNameAFontByItsPackagePath) {
     auto tpl = GameObjectTemplate::Parse("Labels.prefab", R"({"name": "Labels", "rect": {}, "children": [
         {"name": "Mono", "components": [{"type": "Text", "text": "iW", "font": {"$ref": "Fonts/Mono.ttf"},
                                           "fontStyle": "Bold"}]},
-        {"name": "Lost", "components": [{"type": "Text", "text": "iW", "font": {"$ref": "Fonts/Lost.ttf"}}]}]})");
+        {"name": "Lost", "components": [{"type": "Text", "text": "iW", "font": {"$ref": "Fonts/Lost.ttf"}}]}]})").value_or(nullptr);
     ASSERT_TRUE(tpl);
     GameObject* root = tpl->Instantiate(nullptr, resolver);
     ASSERT_TRUE(root);

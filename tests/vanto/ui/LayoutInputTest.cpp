@@ -254,7 +254,7 @@ TEST_F(LayoutInputTest, TemplatesCarryLayoutsFitsAndFades) {
                      {"type": "GroupFade", "alpha": 0.5, "blocksClicks": false}],
       "children": [{"name": "A", "components": [{"type": "LayoutSize", "preferredHeight": 30}]},
                    {"name": "B", "components": [{"type": "LayoutSize", "preferredHeight": 40}]}]})";
-    auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/List.prefab", kList);
+    auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/List.prefab", kList).value_or(nullptr);
     ASSERT_TRUE(tpl);
     GameObject* list = tpl->Instantiate(canvas_->transform(), nullptr);
     ASSERT_TRUE(list);

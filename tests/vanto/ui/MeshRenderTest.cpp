@@ -183,6 +183,61 @@ TEST_F(RenderTest, FilledAndSlicedImagesAndScaleFactor) {
     EXPECT_EQ(PixelAt(frame, 100 + 11, 50).a, 0);
 }
 
+// Each image type and fill draws its own part of a 40 x 40 image at the screen's centre (x 80..120,
+// y 30..70): one point that must be covered and one that must not.
+TEST_F(RenderTest, EachImageTypeAndFillCoversItsPart) {
+    using Fill = Image::FillMethod;
+    struct Case {
+        const char* name;
+        std::function<void(Image&)> setup;
+        Vector2 covered, bare;
+    };
+    auto filled = [](Fill method, int origin, float amount, bool clockwise = true) {
+        return [=](Image& img) {
+            img.set_type(Image::Type::Filled);
+            img.set_fillMethod(method);
+            img.set_fillOrigin(origin);
+            img.set_fillAmount(amount);
+            img.set_fillClockwise(clockwise);
+        };
+    };
+    const Case cases[] = {
+        {"horizontal from the left", filled(Fill::Horizontal, 0, 0.25f), {85, 50}, {95, 50}},
+        {"horizontal from the right", filled(Fill::Horizontal, 1, 0.25f), {115, 50}, {105, 50}},
+        {"vertical from the bottom", filled(Fill::Vertical, 0, 0.25f), {100, 35}, {100, 45}},
+        {"vertical from the top", filled(Fill::Vertical, 1, 0.25f), {100, 65}, {100, 55}},
+        // Around the bottom-left corner: clockwise takes the half next to the left edge.
+        {"radial 90 clockwise", filled(Fill::Radial90, 0, 0.5f), {85, 65}, {115, 35}},
+        {"radial 90 counter-clockwise", filled(Fill::Radial90, 0, 0.5f, false), {115, 35}, {85, 65}},
+        {"radial 180 from the bottom edge", filled(Fill::Radial180, 0, 0.5f), {85, 50}, {115, 50}},
+        // A 10-pixel sprite with 4-pixel borders at 50 pixels per unit: borders of 8 units.
+        {"sliced without its centre",
+         [](Image& img) {
+             auto texture = zelua_test::SolidSprite(255, 255, 255, 10, 10)->sharedTexture();
+             img.set_sprite(Sprite::Create(texture, {0, 0, 10, 10}, {0.5f, 0.5f}, 50, {4, 4, 4, 4}));
+             img.set_type(Image::Type::Sliced);
+             img.set_fillCenter(false);
+         },
+         {86, 50}, {90, 50}},
+        // A 2:1 sprite in a square: 40 x 20, centred.
+        {"aspect preserved",
+         [](Image& img) {
+             img.set_sprite(zelua_test::SolidSprite(255, 255, 255, 20, 10));
+             img.set_preserveAspect(true);
+         },
+         {100, 45}, {100, 35}},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = zelua_test::MakeChild(canvas_, c.name, {40, 40});
+        auto* image = go->AddComponent<Image>();
+        c.setup(*image);
+        PixelImage frame = render::UIRenderer::RenderFrame(200, 100, {0, 0, 0, 0});
+        EXPECT_EQ(PixelAt(frame, int(c.covered.x), int(c.covered.y)).a, 255) << c.name;
+        EXPECT_EQ(PixelAt(frame, int(c.bare.x), int(c.bare.y)).a, 0) << c.name;
+        Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(RenderTest, TiledImagesRepeatTheSpriteRegionAndCutTheLastTile) {
     // A 20 x 10 texture: the sprite is its left half (red left, blue right); the right half is green,
     // which must never show.

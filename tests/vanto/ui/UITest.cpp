@@ -46,7 +46,7 @@ class UITest : public zelua_test::EngineTest {
         RegisterUIComponents();
         logo_ = Sprite::Create(
             std::make_shared<Texture2D>("logo", PixelImage{2, 1, std::vector<uint8_t>(8, 255)}));
-        auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/UpdateScreen.prefab", kScreen);
+        auto tpl = GameObjectTemplate::Parse("Assets/AssetsPackage/UI/UpdateScreen.prefab", kScreen).value_or(nullptr);
         ASSERT_TRUE(tpl);
         root_ =
             tpl->Instantiate(nullptr, [this](const std::string& path, AssetType) -> std::shared_ptr<Asset> {

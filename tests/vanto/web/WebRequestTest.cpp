@@ -385,15 +385,12 @@ TEST_F(WebRequestTest, DestroyingTheServiceEndsRequestsInFlight) {
 class RecordingHandler : public vanto::BodyReceiver {
   public:
     explicit RecordingHandler(bool succeed) : succeed_(succeed) {}
-    bool OnComplete(std::vector<uint8_t>& body, std::string& error) override {
+    vanto::Status OnComplete(std::vector<uint8_t>& body) override {
         calls++;
         thread = std::this_thread::get_id();
-        if (!succeed_) {
-            error = "cannot decode";
-            return false;
-        }
+        if (!succeed_) return vanto::Fail("cannot decode");
         for (auto& b : body) b = uint8_t(std::toupper(b));
-        return true;
+        return {};
     }
     int calls = 0;
     std::thread::id thread;
@@ -513,6 +510,44 @@ TEST_F(WebRequestTest, FileHandlerStreamsTheFilteredBodyToDiskWithItsDigest) {
     RunFrames([&] { return dropped->downloadedBytes() > 0; }, 2000ms);
     dropped->Dispose();
     EXPECT_TRUE(dropped->IsDone());
+    fs::remove_all(dir);
+}
+
+// Whichever way the body reaches its file (received in pieces, an empty answer, a local file), a file
+// that cannot take it ends the request with the reason; so does a partial answer nobody asked for.
+TEST_F(WebRequestTest, ABodyThatCannotGoToItsFileEndsTheRequestWithTheReason) {
+    const fs::path dir = fs::temp_directory_path() / ("vanto-blocked-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    zelua_test::WriteFile((dir / "plain").string(), "a file, not a folder");
+    const std::string blocked = (dir / "plain/out.bin").string();  // its folder is a file
+    const std::string local = (dir / "local.txt").string();
+    const std::string partial = (dir / "partial.bin").string();
+    zelua_test::WriteFile(local, "local bytes");
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string path;
+        bool atOnce;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"body", Url("/echo"), blocked, false, "Cannot create \"" + blocked + "\": Not a directory"},
+        {"empty answer", Url("/status/204"), blocked, false, "Cannot create \"" + blocked + "\": Not a directory"},
+        {"local file", local, blocked, false, "Cannot create \"" + blocked + "\": Not a directory"},
+        {"local file at once", local, blocked, true,
+         "Cannot create \"" + blocked + "\": Not a directory"},
+        {"partial answer", Url("/status/206"), partial, false, "Unexpected partial answer for \"" + partial + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = vanto::FileReceiver::Get(c.url, c.path);
+        r->set_readLocalAtOnce(c.atOnce);
+        r->SendWebRequest();
+        ASSERT_TRUE(WaitDone(r));
+        EXPECT_EQ(r->result(), WebRequestResult::DataProcessingError);
+        EXPECT_EQ(r->error(), c.error);
+    }
     fs::remove_all(dir);
 }
 

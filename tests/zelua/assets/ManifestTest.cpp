@@ -34,7 +34,7 @@ std::vector<uint8_t> ManifestBundleBytes(const std::vector<Row>& rows) {
 
 Manifest Loaded(const std::vector<Row>& rows) {
     Manifest m;
-    m.LoadFromAssetbundle(vanto::AssetBundle::LoadFromMemory(ManifestBundleBytes(rows)));
+    m.LoadFromAssetbundle(vanto::AssetBundle::LoadFromMemory(ManifestBundleBytes(rows)).value_or(nullptr));
     return m;
 }
 
@@ -62,7 +62,7 @@ TEST_F(ManifestTest, QueriesAnswerFromTheLoadedManifestOrEmpty) {
     // A bundle that holds no manifest leaves it empty.
     vanto::BundleWriter other;
     other.AddText("Assets/AssetsPackage/x.txt", "x");
-    m.LoadFromAssetbundle(vanto::AssetBundle::LoadFromMemory(other.ToBytes()));
+    m.LoadFromAssetbundle(vanto::AssetBundle::LoadFromMemory(other.ToBytes()).value_or(nullptr));
     EXPECT_EQ(m.Length(), 0);
 }
 

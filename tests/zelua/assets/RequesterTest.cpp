@@ -35,6 +35,25 @@ std::string Scrambled(std::string s) {
     return s;
 }
 
+// A large body's copy is written beside the frames: the request is done at once, and its copy is whole by
+// the time the request is disposed.
+TEST_F(AssetsTest, EncryptedModeWritesALargeBodysCopyBesideTheFrames) {
+    const std::string sig = AESTool::GetCommonHead();
+    std::string payload(ResourceWebRequester::kCopyBesideFramesBytes + 4096, '\0');
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 131 % 251);
+    const std::string body = Scrambled(sig + payload);
+    WriteFile(streamingDir_ + "/AssetBundles/large.bytes", body);
+    auto request = mgr()->RequestAssetFileAsync("large.bytes");
+    ASSERT_TRUE(Until([&] { return !mgr()->IsProsessRunning(); }));
+    ASSERT_FALSE(request->error());
+    const auto* bytes = request->bytes();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == body);
+    EXPECT_EQ(request->assetbundle(), nullptr);  // decoded, it is still no bundle
+    request->Dispose();
+    EXPECT_TRUE(ReadFile(persistentDir_ + "/AssetBundles/ABTmp/large.bytes." + std::to_string(::getpid())) == sig + payload);
+}
+
 TEST_F(AssetsTest, EncryptedModeWritesADecodedCopyOfEveryRequestAndKeepsBytesAsReceived) {
     ASSERT_TRUE(GameConfig::m_bCrypt());
     const std::string sig = AESTool::GetCommonHead();

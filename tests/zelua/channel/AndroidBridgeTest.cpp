@@ -83,40 +83,16 @@ TEST_F(BridgeTest, WithoutAnActivityEveryCallLogsItsNameAndGivesTheDefault) {
     EXPECT_FALSE(log_->Contains("call sdk get exception"));
 }
 
-// Every message of the listener's table, sent by name from an SDK thread.
-TEST_F(BridgeTest, InboundMessagesReachTheirHandlersOnTheMainThreadInArrivalOrder) {
-    manager().Init("Test");
-    std::vector<std::string> events;
-    bool allOnMain = true;
-    auto rec = [&](std::string tag) {
-        return [&, tag](const std::string& v) {
-            allOnMain = allOnMain && vanto::MainThread::IsMainThread();
-            events.push_back(tag + ":" + v);
-        };
-    };
-    auto recInt = [&](std::string tag) {
-        return [&, tag](int32_t v) { events.push_back(tag + ":" + std::to_string(v)); };
-    };
-    manager().InitSDK([&] { events.push_back("init"); });
-    manager().SetSwitchCallBack(rec("switch"), rec("switchFail"));
-    manager().SetLoginCallBack(rec("login"), rec("loginFail"));
-    manager().SetPayCallBack(rec("pay"), rec("payFail"));
-    manager().SetLoginOutCallBack(rec("out"), rec("outFail"));
-    manager().SetUserCenterCallBack(rec("center"), rec("centerFail"));
-    manager().SetGetUserAgeCallBack(rec("age"));
-    manager().SetOrderCommitCallBack(rec("order"));
-    manager().SetLBSDKDownloadProportionCB(recInt("proportion"));
-    manager().SetLBSDKDownFullResCB(recInt("fullRes"));
-    manager().GetQuickLoginToken(rec("token"), [&] { events.push_back("tokenFail"); });
-    InfoLines();
+struct Message {
+    const char* method;
+    const char* text;
+    std::vector<std::string> lines;
+    const char* event;  // "" when nothing is invoked
+};
 
-    struct Message {
-        const char* method;
-        const char* text;
-        std::vector<std::string> lines;
-        const char* event;  // "" when nothing is invoked
-    };
-    const std::vector<Message> messages = {
+// Every message of the listener's table with the lines it logs and the script event it raises.
+std::vector<Message> InboundMessages() {
+    return {
         {"InitCallback", "sdk", {"InitSDKComplete with msg : sdk", "OnInitSDKCompleted : sdk"}, "init"},
         {"InitCallback", "again", {"InitSDKComplete with msg : again", "OnInitSDKCompleted : again"}, ""},
         {"OnCSMaterSwitchSuccess", "s", {"OnCSMaterSwitchSuccess:s", "OnCSMaterSwitchSuccess:s"}, "switch:s"},
@@ -151,6 +127,36 @@ TEST_F(BridgeTest, InboundMessagesReachTheirHandlersOnTheMainThreadInArrivalOrde
         {"GetQuickLoginTokenCallback", "", {"GetQuickLoginTokenCallback : ", "OnActionFinshed "}, ""},
         {"OnQuitGame", "", {"OnQuitGame:", "OnQuitGame:"}, ""},
     };
+}
+
+// Every message of the listener's table, sent by name from an SDK thread.
+TEST_F(BridgeTest, InboundMessagesReachTheirHandlersOnTheMainThreadInArrivalOrder) {
+    manager().Init("Test");
+    std::vector<std::string> events;
+    bool allOnMain = true;
+    auto rec = [&](std::string tag) {
+        return [&, tag](const std::string& v) {
+            allOnMain = allOnMain && vanto::MainThread::IsMainThread();
+            events.push_back(tag + ":" + v);
+        };
+    };
+    auto recInt = [&](std::string tag) {
+        return [&, tag](int32_t v) { events.push_back(tag + ":" + std::to_string(v)); };
+    };
+    manager().InitSDK([&] { events.push_back("init"); });
+    manager().SetSwitchCallBack(rec("switch"), rec("switchFail"));
+    manager().SetLoginCallBack(rec("login"), rec("loginFail"));
+    manager().SetPayCallBack(rec("pay"), rec("payFail"));
+    manager().SetLoginOutCallBack(rec("out"), rec("outFail"));
+    manager().SetUserCenterCallBack(rec("center"), rec("centerFail"));
+    manager().SetGetUserAgeCallBack(rec("age"));
+    manager().SetOrderCommitCallBack(rec("order"));
+    manager().SetLBSDKDownloadProportionCB(recInt("proportion"));
+    manager().SetLBSDKDownFullResCB(recInt("fullRes"));
+    manager().GetQuickLoginToken(rec("token"), [&] { events.push_back("tokenFail"); });
+    InfoLines();
+
+    const std::vector<Message> messages = InboundMessages();
     std::thread sdk([&] {
         for (const auto& m : messages) activity_->Send(m.method, m.text);
     });

@@ -33,6 +33,12 @@ TEST_F(ChannelManagerTest, AWrongNameRaisesAnErrorLeavesNoChannelAndCreatesNoLis
     EXPECT_EQ(GameConfig::m_eServerType, ServerType::nStabilizeNoSDK);
     EXPECT_TRUE(log_->Contains(Info("pdu  channelName = test")));
     EXPECT_THROW(manager().InitSDK(nullptr), std::logic_error);  // no channel to delegate to
+    try {
+        manager().CreateChannel("nope");
+        ADD_FAILURE() << "no error for an unknown channel";
+    } catch (const GameChannel::ChannelNameError& e) {
+        EXPECT_STREQ(e.what(), "Requested value 'nope' was not found.");  // what scripts see
+    }
 }
 
 TEST_F(ChannelManagerTest, InitCreatesTheChannelSetsTheServerTypeAndTheListener) {
@@ -168,14 +174,16 @@ TEST_F(ChannelManagerTest, AnActionStartedFromAFinishingCallbackKeepsItsSlots) {
     EXPECT_EQ(ev, (std::vector<std::string>{"downloaded", "installed", "second init", "old:1", "new:2"}));
 }
 
-// Each registration logs its name and fills its slots; each forwarding handler logs its prefix and the
-// argument and invokes its slot, which stays set.
-TEST_F(ChannelManagerTest, RegistrationsAndForwardingHandlersUseTheirOwnSlots) {
+// A text callback that records "tag=value".
+TextCallback Recorder(std::vector<std::string>& got, std::string tag) {
+    return [&got, tag](const std::string& v) { got.push_back(tag + "=" + v); };
+}
+
+// Each registration logs its name and fills its own slots.
+TEST_F(ChannelManagerTest, RegistrationsUseTheirOwnSlots) {
     using M = ChannelManager;
     std::vector<std::string> got;
-    auto rec = [&](std::string tag) {
-        return [&, tag](const std::string& v) { got.push_back(tag + "=" + v); };
-    };
+    auto rec = [&](std::string tag) { return Recorder(got, std::move(tag)); };
 
     struct Registration {
         const char* log;
@@ -219,6 +227,13 @@ TEST_F(ChannelManagerTest, RegistrationsAndForwardingHandlersUseTheirOwnSlots) {
             r.second ? std::vector<std::string>{"a=1", "b=2"} : std::vector<std::string>{"a=1"};
         EXPECT_EQ(got, expected) << r.log;
     }
+}
+
+// Each forwarding handler logs its prefix and the argument and invokes its own slot, which stays set.
+TEST_F(ChannelManagerTest, ForwardingHandlersUseTheirOwnSlots) {
+    using M = ChannelManager;
+    std::vector<std::string> got;
+    auto rec = [&](std::string tag) { return Recorder(got, std::move(tag)); };
 
     struct Handler {
         void (M::*handle)(const std::string&);
@@ -261,7 +276,9 @@ TEST_F(ChannelManagerTest, RegistrationsAndForwardingHandlersUseTheirOwnSlots) {
                   (std::vector<std::string>{std::string(h.prefix) + "x", std::string(h.prefix) + "y",
                                             std::string(h.prefix) + "z"}));
     }
+}
 
+TEST_F(ChannelManagerTest, DownloadProgressHandlersAndTheUpdateCheck) {
     std::vector<int32_t> ints;
     manager().SetLBSDKDownFullResCB([&](int32_t v) { ints.push_back(v); });
     manager().SetLBSDKDownloadProportionCB([&](int32_t v) { ints.push_back(-v); });

@@ -6,7 +6,8 @@
 #include "vanto/prefs/StoredPreferences.h"
 #include "zelua/channel/CloudClickSDKManager.h"
 #include "zelua/channel/IOSIAPExample.h"
-#include "zelua/channel/IOSSDKManagers.h"
+#include "zelua/channel/IOSSDKManager.h"
+#include "zelua/channel/IOSVomuSDKManager.h"
 #include "zelua/crypto/CryptoPrefs.h"
 
 namespace channel_test {

@@ -21,23 +21,23 @@ using NSGameConfig::GameConfig;
 using NSGameConfig::HotUpdateEndpoint;
 using NSGameConfig::ServerType;
 using zelua::config::BuildSettings;
-using zelua::config::BuildSettingsError;
 
 std::string SamplePath() {
     return zelua_test::SourceDir() + "/samples/settings/zelua_settings.json";
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const BuildSettingsError& e) {
-        return e.what();
-    }
-    return "(no error)";
+std::string ErrorOf(const vanto::Result<BuildSettings>& r) {
+    return r.ok() ? "(no error)" : r.reason();
+}
+
+// The settings of a file or text that must load.
+BuildSettings Loaded(vanto::Result<BuildSettings> r) {
+    EXPECT_TRUE(r.ok()) << r.reason();
+    return r.ok() ? std::move(r).value() : BuildSettings();
 }
 
 TEST(BuildSettings, SampleFileLoadsCompletely) {
-    const BuildSettings s = BuildSettings::LoadFile(SamplePath());
+    const BuildSettings s = Loaded(BuildSettings::LoadFile(SamplePath()));
     EXPECT_EQ(s.SourceName(), SamplePath());
     for (int g = 1; g <= BuildSettings::kUpdateHostGroups; ++g) {
         const std::string& host = s.UpdateHost(g);
@@ -67,7 +67,7 @@ TEST(BuildSettings, SampleFileLoadsCompletely) {
 
 TEST(BuildSettings, CurrentSettingsFeedTheGameConfiguration) {
     EXPECT_EQ(BuildSettings::Current().UpdateHost(1), "");
-    BuildSettings::SetCurrent(BuildSettings::LoadFile(SamplePath()));
+    BuildSettings::SetCurrent(Loaded(BuildSettings::LoadFile(SamplePath())));
     GameConfig::Reset();
     GameConfig::m_eServerType = ServerType::nOnlinePelor;
     EXPECT_EQ(GameConfig::sUpdateConfigUrl(),
@@ -88,23 +88,23 @@ TEST(BuildSettings, DefaultPathIsInThePackagedBundleFolder) {
 TEST(BuildSettings, MissingFileAndInvalidJson) {
     zelua_test::TempDir dir;
     const std::string absent = dir / "AssetBundles/zelua_settings.json";
-    EXPECT_EQ(ErrorOf([&] { BuildSettings::LoadFile(absent); }),
+    EXPECT_EQ(ErrorOf(BuildSettings::LoadFile(absent)),
               "build settings \"" + absent + "\": file not found");
 
     const std::string broken = dir / "broken.json";
     zelua_test::WriteFile(broken, "{\n  \"updateHosts\": {\n    \"1\": \"a.example.com\",,\n");
-    const std::string msg = ErrorOf([&] { BuildSettings::LoadFile(broken); });
+    const std::string msg = ErrorOf(BuildSettings::LoadFile(broken));
     EXPECT_TRUE(msg.starts_with("build settings \"" + broken + "\": invalid JSON: ")) << msg;
     EXPECT_NE(msg.find("line 3"), std::string::npos) << msg;
 
     // The parser's excerpt of the text would quote a secret.
     const std::string leak =
-        ErrorOf([] { BuildSettings::FromJsonText(R"({"cryptoPrefs": {"key": "TOPSECRETVALUE)", "mem"); });
+        ErrorOf(BuildSettings::FromJsonText(R"({"cryptoPrefs": {"key": "TOPSECRETVALUE)", "mem"));
     EXPECT_TRUE(leak.starts_with("build settings \"mem\": invalid JSON")) << leak;
     EXPECT_EQ(leak.find("TOPSECRET"), std::string::npos) << leak;
 
     // A number beyond a double is a settings error like any other, not an escaping parser exception.
-    EXPECT_EQ(ErrorOf([] { BuildSettings::FromJsonText(R"({"keyByte": 1e553})", "mem"); }),
+    EXPECT_EQ(ErrorOf(BuildSettings::FromJsonText(R"({"keyByte": 1e553})", "mem")),
               "build settings \"mem\": invalid JSON: a number out of range");
 }
 
@@ -156,7 +156,7 @@ TEST(BuildSettings, EachInvalidKeyIsNamedByItsPath) {
     for (const auto& c : cases) {
         ordered_json j = sample;
         c.edit(j);
-        const std::string msg = ErrorOf([&] { BuildSettings::FromJsonText(j.dump(), "edited.json"); });
+        const std::string msg = ErrorOf(BuildSettings::FromJsonText(j.dump(), "edited.json"));
         EXPECT_TRUE(msg.starts_with("build settings \"edited.json\": " + c.expected)) << msg;
         EXPECT_EQ(msg.find(sample["cryptoPrefs"]["key"].get<std::string>()), std::string::npos) << msg;
     }
@@ -170,7 +170,7 @@ TEST(BuildSettings, DevelopmentHostsAndOptionalKeys) {
     j["hotUpdateEndpoints"]["B"] = "[fd00::20]:14001";
     j.erase("manifestVerificationKey");
     j["channels"].erase("OnlineVomuChannel");
-    const BuildSettings s = BuildSettings::FromJsonText(j.dump(), "dev.json");
+    const BuildSettings s = Loaded(BuildSettings::FromJsonText(j.dump(), "dev.json"));
     EXPECT_EQ(s.UpdateHost(3), "192.168.1.20:8080");
     EXPECT_EQ(s.UpdateHost(4), "[::1]:8080");
     EXPECT_EQ(s.HotUpdateEndpointText(HotUpdateEndpoint::B), "[fd00::20]:14001");
@@ -179,10 +179,10 @@ TEST(BuildSettings, DevelopmentHostsAndOptionalKeys) {
     EXPECT_EQ(s.Channel("OnlineVomuChannel").bundleId, "");
     EXPECT_EQ(s.DownloadStallSeconds(), BuildSettings::kDefaultDownloadStallSeconds);
     j["downloadStallSeconds"] = 2.5;
-    EXPECT_EQ(BuildSettings::FromJsonText(j.dump(), "dev.json").DownloadStallSeconds(), 2.5);
+    EXPECT_EQ(Loaded(BuildSettings::FromJsonText(j.dump(), "dev.json")).DownloadStallSeconds(), 2.5);
     EXPECT_EQ(s.StartInstalledAfterFailures(), 0);
     j["startInstalledAfterFailures"] = 3;
-    EXPECT_EQ(BuildSettings::FromJsonText(j.dump(), "dev.json").StartInstalledAfterFailures(), 3);
+    EXPECT_EQ(Loaded(BuildSettings::FromJsonText(j.dump(), "dev.json")).StartInstalledAfterFailures(), 3);
 }
 
 }  // namespace

@@ -49,9 +49,8 @@ TEST_F(ScreenshotTest, DesktopCaptureWritesJpegBytesUnderAPngNameInTheDataDirect
     std::string bytes = zelua_test::ReadFile(path);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
-    std::string err;
-    auto image = vanto::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &err);
-    ASSERT_TRUE(image) << err;
+    auto image = vanto::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(image) << image.reason();
     EXPECT_EQ(image->width, 64);
     EXPECT_EQ(image->height, 32);
     EXPECT_GT(image->rgba[(16 * 64 + 32) * 4], 200);  // the red box in the middle

@@ -18,6 +18,12 @@ using gstest::Hex;
 
 namespace {
 
+// What a server message decodes to (nothing for one to drop); a decoding failure fails the test.
+std::optional<Message> Decoded(vanto::Result<std::optional<Message>> r) {
+    EXPECT_TRUE(r.ok()) << r.reason();
+    return r.ok() ? std::move(r).value() : std::nullopt;
+}
+
 const json kEmpty = json::object();
 
 std::vector<uint8_t> dataPackage(MessageProtocol& mp, const std::string& route, uint32_t id,
@@ -71,11 +77,11 @@ TEST(MessageProtocol, SchemaBodiesBothWays) {
     EXPECT_THROW(mp.encode("r.q", 3, kEmpty), std::invalid_argument);  // fails its check: nothing recorded
     EXPECT_FALSE(mp.reqMap.contains(3));
 
-    auto response = mp.decode(Hex("04 02 08 2A"));
+    auto response = Decoded(mp.decode(Hex("04 02 08 2A")));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->route, "r.q");
     EXPECT_EQ(response->data, R"({"n":42})");
-    auto push = mp.decode(Hex("07 01 02 08 01"));
+    auto push = Decoded(mp.decode(Hex("07 01 02 08 01")));
     ASSERT_TRUE(push);
     EXPECT_EQ(push->type, MessageType::MSG_PUSH);
     EXPECT_EQ(push->route, "r.q");
@@ -128,38 +134,38 @@ TEST(MessageProtocol, ServerMessagesDecodeOrDrop) {
     MessageProtocol mp(json{{"on.chat", 9}}, kEmpty, kEmpty);
     mp.encode("a.b", 300, kEmpty);
 
-    auto first = mp.decode(Hex("04 AC 02 7B 22 6F 6B 22 3A 31 7D"));  // response 300 {"ok":1}
+    auto first = Decoded(mp.decode(Hex("04 AC 02 7B 22 6F 6B 22 3A 31 7D")));  // response 300 {"ok":1}
     ASSERT_TRUE(first);
     EXPECT_EQ(first->type, MessageType::MSG_RESPONSE);
     EXPECT_EQ(first->id, 300u);
     EXPECT_EQ(first->route, "a.b");
     EXPECT_EQ(first->data, R"({"ok":1})");
-    EXPECT_FALSE(mp.decode(Hex("04 AC 02 7B 7D")));  // answered already
+    EXPECT_FALSE(Decoded(mp.decode(Hex("04 AC 02 7B 7D"))));  // answered already
 
-    auto push = mp.decode(Bytes("\x06\x04pu.s{\"x\":[1]}"));
+    auto push = Decoded(mp.decode(Bytes("\x06\x04pu.s{\"x\":[1]}")));
     ASSERT_TRUE(push);
     EXPECT_EQ(push->id, 0u);
     EXPECT_EQ(push->route, "pu.s");
     EXPECT_EQ(push->data, R"({"x":[1]})");
-    auto coded = mp.decode(Hex("07 00 09 7B 7D"));
+    auto coded = Decoded(mp.decode(Hex("07 00 09 7B 7D")));
     ASSERT_TRUE(coded);
     EXPECT_EQ(coded->route, "on.chat");
 
     for (const char* dropped :
          {"04 00 7B 7D", "04 05 7B 7D", "07 00 08 7B 7D", "00 01 03 61 2E 62 7B 7D", "02 03 61 2E 62 7B 7D"})
-        EXPECT_FALSE(mp.decode(Hex(dropped))) << dropped;
+        EXPECT_FALSE(Decoded(mp.decode(Hex(dropped)))) << dropped;
     for (const char* malformed :
          {"", "04", "04 AC", "07 00", "06", "06 05 61 62", "06 01 61 5B 5D", "06 01 61 7B", "06 01 61"})
-        EXPECT_THROW(mp.decode(Hex(malformed)), DecodeError) << malformed;
+        EXPECT_FALSE(mp.decode(Hex(malformed)).ok()) << malformed;
 }
 
 TEST(PackageProtocol, DecodeAndLimits) {
-    Package p = PackageProtocol::decode(Hex("04 00 00 02 7B 7D"));
+    Package p = PackageProtocol::decode(Hex("04 00 00 02 7B 7D")).value();
     EXPECT_EQ(p.type, PackageType::PKG_DATA);
     EXPECT_EQ(p.length, 2u);
     EXPECT_EQ(p.body, Bytes("{}"));
-    EXPECT_EQ(PackageProtocol::decode(Hex("05 01 02 03")).length, 0x010203u);
-    EXPECT_THROW(PackageProtocol::decode(Hex("04 00 00")), DecodeError);
+    EXPECT_EQ(PackageProtocol::decode(Hex("05 01 02 03"))->length, 0x010203u);
+    EXPECT_EQ(PackageProtocol::decode(Hex("04 00 00")).reason(), "package head is incomplete");
 
     std::vector<uint8_t> largest(PackageProtocol::MAX_BODY_LENGTH, 0x20);
     auto framed = PackageProtocol::encode(PackageType::PKG_DATA, largest);

@@ -119,7 +119,7 @@ TEST(Protobuf, DecodingSkipsUnknownTagsAndRejectsMalformedBodies) {
         "20 05 01 02",           // packed count larger than the bytes left
         "08 01 08 02",           // a non-repeated field twice
     };
-    for (const char* body : malformed) EXPECT_THROW(codec.decode("r", Hex(body)), DecodeError) << body;
+    for (const char* body : malformed) EXPECT_FALSE(codec.decode("r", Hex(body)).ok()) << body;
 }
 
 // What encoding from the text gives, or the error it throws, as "bytes", "nothing" or "error: ...".
@@ -226,7 +226,7 @@ TEST(Protobuf, DecodedTextKeepsFirstAppearanceOrderAndTheLibraryNumberForms) {
         {"1A 08 22 5C 0A 01 7F C3 A9 FF", "{\"str\":\"\\\"\\\\\\n\\u0001\x7F\xC3\xA9\xEF\xBF\xBD\"}"},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(codec.decodeText("r", Hex(c.bytes)), c.text) << c.bytes;
+        EXPECT_EQ(codec.decodeText("r", Hex(c.bytes)).value_or("(fails)"), c.text) << c.bytes;
         EXPECT_EQ(codec.decode("r", Hex(c.bytes))->dump(), json::parse(c.text).dump()) << c.bytes;
     }
 }
@@ -250,7 +250,9 @@ TEST(Protobuf, DeeplyNestedBodyIsAnErrorNotAStackOverflow) {
         reversed.push_back(0x0A);
     }
     std::vector<uint8_t> deep(reversed.rbegin(), reversed.rend());
-    EXPECT_THROW(codec.decode("n", deep), DecodeError);
+    auto tooDeep = codec.decode("n", deep);
+    ASSERT_FALSE(tooDeep.ok());
+    EXPECT_EQ(tooDeep.reason(), "message nesting is too deep");
 }
 
 TEST(Primitives, VarintsAndZigzag) {

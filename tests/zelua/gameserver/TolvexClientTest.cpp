@@ -139,6 +139,25 @@ TEST_F(ClientTest, PushesRepliesAndDroppedResponses) {
     ASSERT_TRUE(FramesUntil([&] { return !c->IsConnect(); }));
 }
 
+// A message that does not decode is dropped with its reason logged; the connection and the messages
+// after it go on.
+TEST_F(ClientTest, AMalformedMessageIsDroppedAndLoggedAndLaterOnesArrive) {
+    json config = BaseConfig();
+    config["routes"]["test.bad"] = json::parse(
+        R"({"reply": "none", "push": [{"route": "chat.push", "body": [1]}, {"route": "chat.push", "body": {"n": 2}}]})");
+    StartServer(config);
+    auto c = Connected();
+    std::vector<std::string> got;
+    c->On("chat.push", [&](const Text& t) { got.push_back(*t); });
+    log_->Clear();
+    c->Notify("test.bad", "{}");
+    ASSERT_TRUE(FramesUntil([&] { return !got.empty(); }));
+    Frames(5);
+    EXPECT_EQ(got, std::vector<std::string>{R"({"n":2})"});
+    EXPECT_EQ(log_->Count("message body is not a JSON object", vanto::LogType::Exception), 1);
+    EXPECT_TRUE(c->IsConnect());
+}
+
 TEST_F(ClientTest, RequestBeforeTheHandshakeIsNeverSent) {
     StartServer(BaseConfig());
     auto c = Client();

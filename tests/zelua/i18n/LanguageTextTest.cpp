@@ -30,12 +30,11 @@ protected:
 
 // A template names the component and its key; the text follows the language when the scripts ask.
 TEST_F(LanguageTextTest, TemplateKeyLocalizesItsTextOnRequest) {
-    std::string error;
-    auto tpl = vanto::GameObjectTemplate::Parse(
+    auto parsed = vanto::GameObjectTemplate::Parse(
         "Button", R"({"name":"Label","rect":{},"components":[{"type":"Text","text":"?"},
-                      {"type":"LanguageText","nKey":2}]})",
-        &error);
-    ASSERT_TRUE(tpl) << error;
+                      {"type":"LanguageText","nKey":2}]})");
+    ASSERT_TRUE(parsed) << parsed.reason();
+    auto tpl = *parsed;
     vanto::GameObject* go = tpl->Instantiate();
     auto* lt = go->GetComponent<LanguageText>();
     auto* text = go->GetComponent<vanto::ui::Text>();

@@ -31,7 +31,9 @@ protected:
         zelua::config::URLSetting::Reset();
         GameChannel::ChannelManager::Release();
         settingsFile_ = SourceDir() + "/samples/settings/zelua_settings.json";
-        auto settings = zelua::config::BuildSettings::LoadFile(settingsFile_);
+        auto loaded = zelua::config::BuildSettings::LoadFile(settingsFile_);
+        ASSERT_TRUE(loaded.ok()) << loaded.reason();
+        auto settings = std::move(loaded).value();
         App::Crypto::CryptoPrefs::Configure(settings.CryptoPrefsKey(), settings.CryptoPrefsIV());
         zelua::config::BuildSettings::SetCurrent(std::move(settings));
         package_ = work_ / "AssetsPackage";

@@ -83,7 +83,7 @@ class ManifestScriptTest : public ScriptTest {
         vanto::BundleWriter bundle;
         bundle.Add(vanto::kManifestAssetName, vanto::AssetType::Manifest, writer.ToBytes());
         auto m = std::make_shared<AssetBundles::Manifest>();
-        m->LoadFromAssetbundle(vanto::AssetBundle::LoadFromMemory(bundle.ToBytes()));
+        m->LoadFromAssetbundle(vanto::AssetBundle::LoadFromMemory(bundle.ToBytes()).value_or(nullptr));
         return m;
     }
     void SetGlobal(const char* name, const std::shared_ptr<AssetBundles::Manifest>& m) {
@@ -108,7 +108,7 @@ const char* const kDialog = zelua_test::kNoticeDialogTemplate;
 TEST_F(ScriptTest, NoticeTipPromptFromScriptRunsTheScriptCallbackOfTheClickedButton) {
     NoticeTip::ResetClass();
     vanto::ui::RegisterUIComponents();
-    auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/CommonView/NoticeTip.prefab", kDialog);
+    auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/CommonView/NoticeTip.prefab", kDialog).value_or(nullptr);
     ASSERT_TRUE(tpl);
     vanto::GameObject* dialog = tpl->Instantiate(nullptr, nullptr);
     ASSERT_NE(dialog, nullptr);

@@ -1,6 +1,7 @@
 // The message relay: signature rules, exceptions, script broadcasts with their casts, scene-load clean-up.
 #include "ScriptFixture.h"
 #include "zelua/lua/MessageName.h"
+#include "zelua/lua/MessengerHelper.h"
 #include "zelua/lua/ZeluaMessenger.h"
 
 namespace {

@@ -110,9 +110,9 @@ class UIBuildScriptTest : public ScriptTest {
         vanto::Screen::SetResolution(200, 200);
         Run("root = VantoEngine.GameObject.New('UIRoot', VantoEngine.RectTransform, VantoEngine.Canvas)");
         Run(kBuildDialog);
-        std::string error;
-        dialogTemplate_ = vanto::GameObjectTemplate::Parse("Dialog.prefab", kDialogTemplate, &error);
-        ASSERT_TRUE(dialogTemplate_) << error;
+        auto parsed = vanto::GameObjectTemplate::Parse("Dialog.prefab", kDialogTemplate);
+        ASSERT_TRUE(parsed) << parsed.reason();
+        dialogTemplate_ = *parsed;
         vanto::script::Push(lua->L(), std::shared_ptr<vanto::Asset>(dialogTemplate_));
         lua_setglobal(lua->L(), "dialogTemplate");
     }

@@ -5,6 +5,7 @@
 #include "support/UIScene.h"
 #include "vanto/render/UIRenderer.h"
 #include "vanto/ui/EventSystem.h"
+#include "zelua/ui/EmojiPool.h"
 #include "zelua/ui/UIEmojiText.h"
 
 namespace {

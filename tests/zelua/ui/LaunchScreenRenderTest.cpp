@@ -21,7 +21,7 @@ TEST_F(LaunchScreenRenderTest, TheProgressBarShowsTheSlidersValue) {
     ASSERT_FALSE(text.empty());
     vanto::ui::RegisterUIComponents();
     vanto::Screen::SetResolution(1080, 2400);
-    auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab", text);
+    auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab", text).value_or(nullptr);
     ASSERT_TRUE(tpl);
     auto* screen = tpl->Instantiate(nullptr, nullptr);
     ASSERT_NE(screen, nullptr);

@@ -20,7 +20,7 @@ protected:
         Physics2D::set_gravity({0, 0});  // boards stay where the test puts them
         nailTemplate_ = GameObjectTemplate::Parse(
             "nail", R"({"name": "Nail", "rect": {"sizeDelta": [20, 20]},
-                       "components": [{"type": "Nail", "m_Radius": 5, "m_Type": 3}]})");
+                       "components": [{"type": "Nail", "m_Radius": 5, "m_Type": 3}]})").value_or(nullptr);
         ASSERT_TRUE(nailTemplate_);
     }
     void TearDown() override {

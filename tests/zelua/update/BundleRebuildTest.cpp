@@ -76,7 +76,7 @@ TEST_F(BundleRebuildTest, CompressedBundlesAndPatchesRebuildTheExactBytes) {
     const Bytes patch = zelua::pack::MakePatch(base, target);
     EXPECT_LT(patch.size() * 20, Compress(target).size()) << "the patch reaches back into the base";
     Write(in_, patch);
-    r = zelua::update::ApplyPatch(base, in_, out_);
+    r = zelua::update::ApplyPatch(base, in_, out_, target.size());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(Read(out_), target);
     EXPECT_EQ(r.hash, vanto::Hash128::OfBundleFile(target));
@@ -107,8 +107,12 @@ TEST_F(BundleRebuildTest, BadBodiesAreRefusedAndLeaveNothing) {
         {"no declared size", CompressUnsized(target), false, {}, zelua::update::kMaxRebuiltBundleBytes,
          "does not declare its size"},
         {"larger than allowed", whole, false, {}, target.size() - 1, "more than the"},
-        {"patch on another base", patch, true, shifted, zelua::update::kMaxRebuiltBundleBytes, ""},
-        {"damaged patch", flipped, true, base, zelua::update::kMaxRebuiltBundleBytes, ""},
+        // For a patch the limit is the size the index gives the bundle, which the frame must declare.
+        {"patch on another base", patch, true, shifted, target.size(), ""},
+        {"damaged patch", flipped, true, base, target.size(), ""},
+        {"patch larger than the index says", patch, true, base, target.size() - 1, "not the"},
+        {"patch smaller than the index says", patch, true, base, target.size() + 1, "not the"},
+        {"index size over the cap", patch, true, base, zelua::update::kMaxRebuiltBundleBytes + 1, "more than the"},
     };
     for (const Case& c : cases) {
         Write(in_, c.body);

@@ -20,7 +20,7 @@ class NoticeTipTest : public zelua_test::EngineTest {
         EngineTest::SetUp();
         NoticeTip::ResetClass();
         vanto::ui::RegisterUIComponents();
-        auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/CommonView/NoticeTip.prefab", kDialog);
+        auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/CommonView/NoticeTip.prefab", kDialog).value_or(nullptr);
         ASSERT_TRUE(tpl);
         dialog_ = tpl->Instantiate(nullptr, nullptr);
         ASSERT_NE(dialog_, nullptr);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "UpdateKit.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
@@ -94,6 +96,74 @@ TEST(ResumeAcrossLaunches, APlayerKilledMidTransferResumesTheBundleAtItsNextLaun
     EXPECT_FALSE(fs::exists(partial + ".resume"));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_FALSE(fs::exists(stale + ".resume"));
+}
+
+// Text that compresses about as game data does, the same for the same seed.
+std::string Letters(std::uint32_t seed, size_t n) {
+    std::string s(n, 'a');
+    for (auto& ch : s) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        ch = static_cast<char>('a' + seed % 26);
+    }
+    return s;
+}
+
+TEST(ResumeAcrossLaunches, APlayerKilledMidPatchResumesThePatchAtItsNextLaunch) {
+    zelua_test::TempDir dir;
+    const std::string streaming = dir / "streaming", persistent = dir / "persistent";
+    const std::string settings = SourceDir() + "/samples/settings/zelua_settings.json";
+    const std::string channel = "OnlineVomu";
+    FaultServer server(dir / "server");
+    // 1.0.1 inserts a block into the data file: its patch is that block, large enough to be cut.
+    const std::string game = MakeGame(dir / "game", "v", 0, 0);
+    const std::string data = Letters(1, 3 << 20);
+    auto release = [&](const std::string& version, const std::string& content) {
+        zelua_test::WriteFile(game + "/AssetsPackage/Data/blob.txt", content);
+        zelua::pack::Build({game + "/AssetsPackage", dir / ("build-" + version), channel, game + "/rules.json", settings});
+        zelua::pack::PublishOptions p{dir / ("build-" + version), dir / "server", channel, "1.0.0", version, server.base()};
+        p.settingsFile = settings;
+        return zelua::pack::Publish(p);
+    };
+    release("1.0.0", data);
+    zelua::pack::Stage({dir / "build-1.0.0", streaming, channel, "1.0.0", "1.0.0", {}, {}, settings, server.hostPort()});
+    ASSERT_EQ(release("1.0.1", data.substr(0, 1 << 20) + Letters(2, 1 << 20) + data.substr(1 << 20)).patches, 1);
+    const auto index = nlohmann::json::parse(zelua_test::ReadFile(dir / "server/AssetBundles/AssetBundlesPatches.json"));
+    const std::string name = index.begin().key(), patch = index[name][0]["file"].get<std::string>();
+    ASSERT_GT(index[name][0]["size"].get<std::uint64_t>(), 256u << 10);
+    server.SetFault("/AssetBundles/" + patch, {.trickle = 16 * 1024, .trickleGapMs = 20});
+
+    const std::string partial = persistent + "/AssetBundles/ABTmp/" + patch + ".download";
+    const std::vector<std::string> args{"--streaming-assets", streaming, "--persistent-data", persistent,
+                                        "--auto-click", "0", "--timeout", "120"};
+    std::vector<std::string> argv{kPlayer};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto first = zelua_test::LoggedProcess::Start(argv, dir / "first-launch.log");
+    ASSERT_GT(first.pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (SizeOf(partial) < (128u << 10) && std::chrono::steady_clock::now() < deadline && first.Running())
+        std::this_thread::sleep_for(2ms);
+    const bool reached = SizeOf(partial) >= (128u << 10);
+    first.Stop();
+    ASSERT_TRUE(reached) << "the transfer of " << patch << " never got going\n"
+                         << zelua_test::ReadFile(dir / "first-launch.log");
+    ASSERT_EQ(first.exitCode(), 128 + SIGKILL) << "the first launch ended before the kill";
+    const uintmax_t arrived = SizeOf(partial);
+    EXPECT_TRUE(fs::exists(partial + ".resume"));
+
+    // The next launch asks for the rest of the patch only, and rebuilds the bundle from it.
+    const auto run = zelua_test::RunProcess(kPlayer, args, 150);
+    ASSERT_EQ(run.exitCode, 0) << run.out.substr(run.out.size() > 20000 ? run.out.size() - 20000 : 0) << run.err;
+    EXPECT_EQ(run.out.find("patch not used"), std::string::npos) << run.out;
+    EXPECT_EQ(server.CountRequests("/AssetBundles/" + name), 0);
+    const std::vector<std::string> etags = server.ETagsSent("/AssetBundles/" + patch);
+    ASSERT_EQ(etags.size(), 2u);
+    EXPECT_EQ(server.RangeHeaders("/AssetBundles/" + patch),
+              (std::vector<std::string>{"", "bytes=" + std::to_string(arrived) + "-"}));
+    EXPECT_EQ(server.IfRangeHeaders("/AssetBundles/" + patch), (std::vector<std::string>{"", etags[0]}));
+    EXPECT_EQ(ReadBytes(persistent + "/AssetBundles/" + name), PlainBundle(dir / "build-1.0.1", name));
+    EXPECT_FALSE(fs::exists(partial));
 }
 
 }  // namespace

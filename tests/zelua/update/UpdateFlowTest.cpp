@@ -333,7 +333,7 @@ TEST_F(UpdateTest, BundleNameLeavingTheBundlesFolderFailsEveryPass) {
     const std::string escape = "../escape_txt.assetbundle";
     const std::string donor = "data/blob000_txt.assetbundle";
     {
-        auto bundle = vanto::AssetBundle::LoadFromFile(Published("AssetBundles"));
+        auto bundle = vanto::AssetBundle::LoadFromFile(Published("AssetBundles")).value_or(nullptr);
         ASSERT_TRUE(bundle);
         auto manifest = std::dynamic_pointer_cast<vanto::AssetBundleManifest>(
             bundle->LoadAsset(vanto::kManifestAssetName, vanto::AssetType::Manifest));

@@ -42,7 +42,7 @@ class UpdaterScreen : public UpdateTest {
   protected:
     AssetbundleUpdater* MakeScreen(const std::vector<int>& languageIds) {
         auto tpl = vanto::GameObjectTemplate::Parse("Prefabs/SceneLaunch/Launch.prefab",
-                                                    ScreenTemplate(languageIds));
+                                                    ScreenTemplate(languageIds)).value_or(nullptr);
         if (!tpl) return nullptr;
         vanto::GameObject* screen = tpl->Instantiate(nullptr);
         return screen ? screen->AddComponent<AssetbundleUpdater>() : nullptr;
