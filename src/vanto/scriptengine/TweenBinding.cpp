@@ -4,7 +4,7 @@
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/TweenChaining.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
-#include "vanto/tween/Tweeno.h"
+#include "vanto/tween/Tween.h"
 
 namespace vanto::scriptengine {
 
