@@ -71,7 +71,9 @@ class WebRequestTest : public ::testing::Test {
         });
         server_.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
-            res.set_content("body of " + std::string(req.matches[1]), "text/plain");
+            // A 204 has no body by definition: one sent anyway stays on the connection and spoils the
+            // next answer read from it.
+            if (res.status != 204) res.set_content("body of " + std::string(req.matches[1]), "text/plain");
         });
         server_.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             std::this_thread::sleep_for(20ms);
