@@ -26,14 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool SendAll(int fd, const std::string& s) {
-    for (size_t at = 0; at < s.size();) {
-        const ssize_t n = ::send(fd, s.data() + at, s.size() - at, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        at += static_cast<size_t>(n);
-    }
-    return true;
-}
+using zelua_test::SendAll;
 
 // One fetch of the small file on a connection of its own; its milliseconds, or -1 when it failed.
 double NormalFetch(int port) {

@@ -184,8 +184,8 @@ int Load(const std::string& a, const std::string& b, const std::string& settings
 }  // namespace
 
 // The frames of profiles written by `zelua-player --profile` that ran the update (those holding an
-// "update downloads" scope): their count, and the 99th percentile and the longest of their durations
-// in seconds, all profiles pooled.
+// "update downloads" scope): their count, and the median, the 99th percentile and the longest of their
+// durations in seconds, all profiles pooled.
 int Frames(const std::vector<std::string>& profiles) {
     std::vector<double> frames;
     for (const std::string& file : profiles) {
@@ -212,7 +212,8 @@ int Frames(const std::vector<std::string>& profiles) {
     }
     std::sort(frames.begin(), frames.end());
     const size_t p99 = std::min(frames.size() - 1, static_cast<size_t>(std::ceil(frames.size() * 0.99)) - 1);
-    std::cout << frames.size() << " " << std::fixed << std::setprecision(6) << frames[p99] << " " << frames.back() << "\n";
+    std::cout << frames.size() << " " << std::fixed << std::setprecision(6) << frames[frames.size() / 2] << " "
+              << frames[p99] << " " << frames.back() << "\n";
     return 0;
 }
 

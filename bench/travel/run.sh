@@ -6,7 +6,7 @@
 # zelua-pack, zelua-serve and zelua-player, counting every byte served, from a root holding 1.0.0
 # (patches) and from one without history; against `zstd -19 --long --patch-from` and `zstd -19` on the
 # same files. Frames: the player's frame work times while it runs the update, with patches against whole
-# downloads, from its frame profile, five runs each way in turns. Every figure and ratio printed is
+# downloads, from its frame profile, 15 runs each way in turns. Every figure and ratio printed is
 # measured in this one run.
 #   bench/travel/run.sh [BUILD_DIR]
 set -euo pipefail
@@ -113,7 +113,7 @@ printf 'load of %s as stored by the update %.2f ms, built uncompressed %.2f ms: 
 echo "== frames during the update"
 # The same update from each root, several times each, in turns; the player's frames that ran the
 # update are compared (their work time, from its frame profile).
-for r in 1 2 3 4 5; do
+for r in $(seq 15); do
   for s in p n; do
     rm -rf "$WORK/fr-pd-$s"
     "$BUILD/bin/zelua-player" --streaming-assets "$WORK/st-$s" --persistent-data "$WORK/fr-pd-$s" --auto-click 0 \
@@ -121,8 +121,12 @@ for r in 1 2 3 4 5; do
     grep -q "GameMain.Start: resources 1.0.1" "$WORK/fr-play-$s.log" || { echo "the update from root-$s did not end"; exit 1; }
   done
 done
-read -r fp p99p maxp < <("$BUILD/bin/zelua_travel_bench" frames "$WORK"/profile-p-*.json)
-read -r fn p99n maxn < <("$BUILD/bin/zelua_travel_bench" frames "$WORK"/profile-n-*.json)
-printf 'update frames with patches (%d frames): p99 %.2f ms, longest %.2f ms; with whole downloads (%d frames): p99 %.2f ms, longest %.2f ms\n' \
-  "$fp" "$(echo "$p99p * 1000" | bc -l)" "$(echo "$maxp * 1000" | bc -l)" "$fn" "$(echo "$p99n * 1000" | bc -l)" "$(echo "$maxn * 1000" | bc -l)"
-printf 'patches against downloads: p99 ratio %.3f, longest frame ratio %.3f\n' "$(ratio "$p99p" "$p99n")" "$(ratio "$maxp" "$maxn")"
+read -r fp medp p99p maxp < <("$BUILD/bin/zelua_travel_bench" frames "$WORK"/profile-p-*.json)
+read -r fn medn p99n maxn < <("$BUILD/bin/zelua_travel_bench" frames "$WORK"/profile-n-*.json)
+ms() { echo "$1 * 1000" | bc -l; }
+printf 'update frames with patches (%d frames): median %.2f ms, p99 %.2f ms, longest %.2f ms\n' \
+  "$fp" "$(ms "$medp")" "$(ms "$p99p")" "$(ms "$maxp")"
+printf 'update frames with whole downloads (%d frames): median %.2f ms, p99 %.2f ms, longest %.2f ms\n' \
+  "$fn" "$(ms "$medn")" "$(ms "$p99n")" "$(ms "$maxn")"
+printf 'patches against downloads: median ratio %.3f, p99 ratio %.3f, longest frame ratio %.3f\n' \
+  "$(ratio "$medp" "$medn")" "$(ratio "$p99p" "$p99n")" "$(ratio "$maxp" "$maxn")"

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 namespace zelua_test {
 
@@ -42,6 +43,16 @@ inline int ConnectLoopback(int port, int bufferBytes = 0, double ioTimeoutSecond
         return -1;
     }
     return fd;
+}
+
+// Sends all of `data` on a blocking socket; false when the peer is gone or the send timed out.
+inline bool SendAll(int fd, const std::string& data) {
+    for (size_t sent = 0; sent < data.size();) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace zelua_test

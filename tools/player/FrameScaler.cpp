@@ -220,7 +220,7 @@ const uint8_t* FrameScaler::VerticalAverage(int depth, int row, int slot) {
 const uint8_t* FrameScaler::LevelRow(int row) {
     if (halveX_ == 0 && halveY_ == 0 && levelW_ >= 2) return src_ + static_cast<size_t>(row) * srcPitch_;
     for (int k = 0; k < 2; ++k)
-        if (cachedRow_[k] == row) {
+        if (slotRow_[k] == row) {
             lastSlot_ = k;
             return level_[k].data();
         }
@@ -251,7 +251,7 @@ const uint8_t* FrameScaler::LevelRow(int row) {
     }
     if (halveX_ == 0) std::memcpy(level, in, static_cast<size_t>(levelW_) * 4);
     if (levelW_ > 0) std::memcpy(level + levelW_ * 4, level + (levelW_ - 1) * 4, 4);
-    cachedRow_[slot] = row;
+    slotRow_[slot] = row;
     lastSlot_ = slot;
     return level;
 }
@@ -286,7 +286,7 @@ void FrameScaler::Scale(const uint8_t* src, size_t srcPitch, uint8_t* dst, size_
     src_ = src;
     srcPitch_ = srcPitch;
     // The frame may have changed since the last call: nothing kept from it is reused.
-    cachedRow_[0] = cachedRow_[1] = -1;
+    slotRow_[0] = slotRow_[1] = -1;
     const size_t bytes = static_cast<size_t>(levelW_) * 4;
     for (int y = std::max(0, y0); y < std::min(y1, dstH_); ++y) {
         const Tap tap = rows_[y];

@@ -57,10 +57,11 @@ class FrameScaler {
     std::vector<int> columnIndex_;
     std::vector<uint8_t> columnWeights_;  // per destination pixel: its pair's weights, once a channel
 
-    // The frame being scaled, and two reduced rows kept for the next destination row.
+    // The frame being scaled. Two reduced rows are kept in level_'s slots, since neighbouring
+    // destination rows read the same pair; slotRow_ says which row each slot holds (-1: none).
     const uint8_t* src_ = nullptr;
     size_t srcPitch_ = 0;
-    int cachedRow_[2] = {-1, -1};
+    int slotRow_[2] = {-1, -1};
     int lastSlot_ = 0;
     std::vector<uint8_t> level_[2], blend_, halves_[2];
     std::vector<std::vector<uint8_t>> averages_;

@@ -59,6 +59,7 @@ public:
         : mixer_(mixer), wav_(std::move(wav)), scratch_(2 * kBlockFrames), pcm_(2 * kBlockFrames) {
         if (device && wav_) tap_ = std::make_unique<SampleRing>(size_t(1) << 20);
         published_.store(mixer.cursor());
+        finished_.store(mixer.cursor());
         if (!device) thread_ = std::thread([this] { Run(); });
     }
     ~Output() override { Stop(); }
@@ -69,7 +70,7 @@ public:
     void WaitMixed() {
         if (!thread_.joinable()) return;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (mixer_.cursor() < published_.load(std::memory_order_acquire) &&
+        while (finished_.load(std::memory_order_acquire) < published_.load(std::memory_order_acquire) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::lock_guard lock(fileMutex_);
@@ -126,6 +127,7 @@ private:
                 std::lock_guard lock(fileMutex_);
                 wav_->Write(pcm_.data(), n);
             }
+            finished_.store(have + n, std::memory_order_release);
         }
     }
 
@@ -140,6 +142,9 @@ private:
     std::vector<int16_t> pcm_;
     std::unique_ptr<SampleRing> tap_;
     std::atomic<int64_t> published_{0};
+    // Mixed and written to the file: the cursor moves before a block is written, so waiting on the
+    // cursor alone could flush the file one block short.
+    std::atomic<int64_t> finished_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

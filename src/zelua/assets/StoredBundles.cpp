@@ -295,48 +295,29 @@ void SetAsideStoredFile(const std::string& path, const std::string& what, std::s
 }
 
 
-StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& inForce, bool storedManifest) {
-    std::lock_guard lock(StateMutex());
-    State& s = S();
-    Load(s);
+namespace {
+
+// One check: the record, what it finds and where it looks.
+struct CheckPass {
+    State& s;
+    bool storedManifest;
+    unsigned pass;
+    StoredBundles::Outcome outcome;
     std::unordered_set<std::string> ignored;
-    Outcome outcome;
     bool changed = false;
-    const std::string root = Root();
-    const unsigned pass = ++s.pass;
-    std::string path = root.ends_with('/') ? root : root + "/";
-    const size_t rootLength = path.size();
-    // Names are looked up from the folder itself: thousands of them, each walking the whole path, would
-    // cost more than the rest of the check.
-    const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A large game stores few of its bundles: what the folder holds is listed once, and only those of the
-    // manifest's names are looked at one by one.
-    std::optional<FolderContents> contents;
-    if (folder >= 0) {
-        if (const int walked = ::dup(folder); walked >= 0) {
-            std::string relative;
-            Walk(walked, relative, contents.emplace(), 0);
-        }
-    }
-    for (const auto& entry : inForce.entries()) {
-        // Names come from the manifest: one that climbs out of the folder is never looked at.
-        if (!Confined(entry.name)) continue;
-        if (contents && !MayBeStored(*contents, entry.name)) continue;  // the packaged copy serves
-        path.resize(rootLength);
-        path += entry.name;
-        struct stat st {};
-        if ((folder >= 0 ? ::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                         : ::lstat(path.c_str(), &st)) != 0) {
-            if (s.checked.erase(entry.name)) changed = true;
-            continue;  // not stored: the packaged copy serves
-        }
+    std::string path;  // the bundles folder, then each file's path
+    size_t rootLength;
+    int folder;
+
+    // A stored file the manifest lists, found as `st`.
+    void Look(const vanto::AssetBundleManifest::Entry& entry, const struct stat& st) {
         const vanto::Hash128& expected = entry.hash;
         const std::optional<Identity> id = IdentityOf(st);
         auto known = s.checked.find(entry.name);
         if (id && known != s.checked.end() && known->second.id == *id && known->second.hash == expected) {
             known->second.pass = pass;
             if (!s.toFetch.empty()) changed |= std::erase(s.toFetch, entry.name) > 0;
-            continue;
+            return;
         }
         std::optional<vanto::Hash128> actual;
         if (id) {
@@ -348,7 +329,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
             s.checked[entry.name] = Checked{*id, expected, pass};
             std::erase(s.toFetch, entry.name);
             changed = true;
-            continue;
+            return;
         }
         if (s.checked.erase(entry.name)) changed = true;
         const std::string why = !id       ? "is not a plain file"
@@ -359,7 +340,7 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
             Logger::Log("trw;GameLaunch;stored file {0} {1}; left for the update, not used", path, why);
             ignored.insert(entry.name);
             outcome.notInForce.push_back(entry.name);
-            continue;
+            return;
         }
         SetAsideStoredFile(path, why);
         outcome.setAside.push_back(entry.name);
@@ -371,21 +352,63 @@ StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& in
             }
         }
     }
-    if (folder >= 0) ::close(folder);
-    for (auto it = s.checked.begin(); it != s.checked.end();) {
-        if (it->second.pass == pass) {
-            ++it;
-            continue;
+
+    // Forgets what this check did not find listed and stored.
+    void DropUnseen() {
+        for (auto it = s.checked.begin(); it != s.checked.end();) {
+            if (it->second.pass == pass) {
+                ++it;
+                continue;
+            }
+            it = s.checked.erase(it);
+            changed = true;
         }
-        it = s.checked.erase(it);
-        changed = true;
     }
-    if (changed) Save(s);
+};
+
+}  // namespace
+
+StoredBundles::Outcome StoredBundles::Check(const vanto::AssetBundleManifest& inForce, bool storedManifest) {
+    std::lock_guard lock(StateMutex());
+    State& s = S();
+    Load(s);
+    const std::string root = Root();
+    CheckPass check{s, storedManifest, ++s.pass, {}, {}, false, root.ends_with('/') ? root : root + "/", 0, -1};
+    check.rootLength = check.path.size();
+    // Names are looked up from the folder itself: thousands of them, each walking the whole path, would
+    // cost more than the rest of the check.
+    check.folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A large game stores few of its bundles: what the folder holds is listed once, and only those of the
+    // manifest's names are looked at one by one.
+    std::optional<FolderContents> contents;
+    if (check.folder >= 0) {
+        if (const int walked = ::dup(check.folder); walked >= 0) {
+            std::string relative;
+            Walk(walked, relative, contents.emplace(), 0);
+        }
+    }
+    for (const auto& entry : inForce.entries()) {
+        // Names come from the manifest: one that climbs out of the folder is never looked at.
+        if (!Confined(entry.name)) continue;
+        if (contents && !MayBeStored(*contents, entry.name)) continue;  // the packaged copy serves
+        check.path.resize(check.rootLength);
+        check.path += entry.name;
+        struct stat st {};
+        if ((check.folder >= 0 ? ::fstatat(check.folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                               : ::lstat(check.path.c_str(), &st)) != 0) {
+            if (s.checked.erase(entry.name)) check.changed = true;
+            continue;  // not stored: the packaged copy serves
+        }
+        check.Look(entry, st);
+    }
+    if (check.folder >= 0) ::close(check.folder);
+    check.DropUnseen();
+    if (check.changed) Save(s);
     {
         std::lock_guard ignoredLock(IgnoredMutex());
-        IgnoredSet().swap(ignored);
+        IgnoredSet().swap(check.ignored);
     }
-    return outcome;
+    return std::move(check.outcome);
 }
 
 void StoredBundles::NoteVerified(const std::string& path, const std::string& hashText) {

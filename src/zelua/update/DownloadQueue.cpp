@@ -254,14 +254,72 @@ std::vector<std::string> MissingFolders(const std::filesystem::path& path) {
 
 }  // namespace
 
+struct DownloadQueue::Flush {
+    std::vector<Staged> files;
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::vector<std::string> committed;  // final paths now in place
+};
+
+void DownloadQueue::FlushAndPlace(Flush& flush, const std::string& writableRoot) {
+    const std::filesystem::path root(writableRoot);
+    // What the renames replace stays reachable for a rollback, on disk before any of them happens.
+    for (const Staged& f : flush.files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
+    AssetBundles::ReleaseTrial::FlushKept();
+    const auto sync = [&](const std::string& p, int flags) {
+        const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) {
+            flush.failure = "cannot open \"" + p + "\": " + std::strerror(errno);
+            return false;
+        }
+        const bool ok = ::fsync(fd) == 0;
+        if (!ok) flush.failure = "cannot flush \"" + p + "\": " + std::strerror(errno);
+        ::close(fd);
+        return ok;
+    };
+    // Data first: nothing becomes visible under its final name before its bytes are on disk.
+    for (const Staged& f : flush.files)
+        if (!sync(f.staged, O_RDONLY)) break;
+    if (!flush.failure.empty()) return;
+    std::set<std::string> folders;
+    for (const Staged& f : flush.files) {
+        const std::filesystem::path target(f.target);
+        std::error_code ec;
+        const std::vector<std::string> created = MissingFolders(target);
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) {
+            flush.failure = "cannot create \"" + target.parent_path().string() + "\": " + ec.message();
+            break;
+        }
+        // A new folder is an entry of its parent: both must reach the disk.
+        for (const std::string& c : created) {
+            folders.insert(c);
+            folders.insert(std::filesystem::path(c).parent_path().string());
+        }
+        // Checked again where it lands: a link planted since the download was staged.
+        if (!AssetBundles::AssetBundleUtility::IsInsideWritableRoot(target.parent_path().string())) {
+            flush.failure = "refusing to store \"" + f.target + "\": its folder leads outside the writable folder";
+            break;
+        }
+        if (::rename(f.staged.c_str(), f.target.c_str()) != 0) {
+            flush.failure = "cannot store \"" + f.target + "\": " + std::strerror(errno);
+            break;
+        }
+        flush.committed.push_back(f.target);
+        // Its entry, and every folder's entry on the way up to the writable folder (one made at
+        // launch, never flushed since, would lose them all).
+        for (std::filesystem::path p = target.parent_path().lexically_normal(); !p.empty(); p = p.parent_path()) {
+            folders.insert(p.string());
+            if (p == root || p == p.parent_path()) break;
+        }
+    }
+    if (flush.failure.empty())
+        for (const std::string& d : folders)
+            if (!sync(d, O_RDONLY | O_DIRECTORY)) break;
+}
+
 vanto::Routine DownloadQueue::FlushStored() {
     if (storedBundles_.empty()) co_return;
-    struct Flush {
-        std::vector<Staged> files;
-        std::atomic<bool> done{false};
-        std::string failure;
-        std::vector<std::string> committed;  // final paths now in place
-    };
     auto flush = std::make_shared<Flush>();
     flush->files.swap(storedBundles_);
     const std::filesystem::path root = std::filesystem::path(vanto::Application::writablePath()).lexically_normal();
@@ -272,62 +330,7 @@ vanto::Routine DownloadQueue::FlushStored() {
         }
     } worker;
     worker.thread = std::thread([flush, root] {
-        // What the renames replace stays reachable for a rollback, on disk before any of them happens.
-        for (const Staged& f : flush->files) AssetBundles::ReleaseTrial::KeepBeforeReplace(f.name, f.target);
-        AssetBundles::ReleaseTrial::FlushKept();
-        const auto sync = [&](const std::string& p, int flags) {
-            const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
-            if (fd < 0) {
-                flush->failure = "cannot open \"" + p + "\": " + std::strerror(errno);
-                return false;
-            }
-            const bool ok = ::fsync(fd) == 0;
-            if (!ok) flush->failure = "cannot flush \"" + p + "\": " + std::strerror(errno);
-            ::close(fd);
-            return ok;
-        };
-        // Data first: nothing becomes visible under its final name before its bytes are on disk.
-        for (const Staged& f : flush->files)
-            if (!sync(f.staged, O_RDONLY)) break;
-        if (!flush->failure.empty()) {
-            flush->done = true;
-            return;
-        }
-        std::set<std::string> folders;
-        for (const Staged& f : flush->files) {
-            const std::filesystem::path target(f.target);
-            std::error_code ec;
-            const std::vector<std::string> created = MissingFolders(target);
-            std::filesystem::create_directories(target.parent_path(), ec);
-            if (ec) {
-                flush->failure = "cannot create \"" + target.parent_path().string() + "\": " + ec.message();
-                break;
-            }
-            // A new folder is an entry of its parent: both must reach the disk.
-            for (const std::string& c : created) {
-                folders.insert(c);
-                folders.insert(std::filesystem::path(c).parent_path().string());
-            }
-            // Checked again where it lands: a link planted since the download was staged.
-            if (!AssetBundles::AssetBundleUtility::IsInsideWritableRoot(target.parent_path().string())) {
-                flush->failure = "refusing to store \"" + f.target + "\": its folder leads outside the writable folder";
-                break;
-            }
-            if (::rename(f.staged.c_str(), f.target.c_str()) != 0) {
-                flush->failure = "cannot store \"" + f.target + "\": " + std::strerror(errno);
-                break;
-            }
-            flush->committed.push_back(f.target);
-            // Its entry, and every folder's entry on the way up to the writable folder (one made at
-            // launch, never flushed since, would lose them all).
-            for (std::filesystem::path p = target.parent_path().lexically_normal(); !p.empty(); p = p.parent_path()) {
-                folders.insert(p.string());
-                if (p == root || p == p.parent_path()) break;
-            }
-        }
-        if (flush->failure.empty())
-            for (const std::string& d : folders)
-                if (!sync(d, O_RDONLY | O_DIRECTORY)) break;
+        FlushAndPlace(*flush, root.string());
         flush->done = true;
     });
     while (!flush->done) co_await vanto::WaitNextFrame{};

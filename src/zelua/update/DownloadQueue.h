@@ -110,6 +110,9 @@ class DownloadQueue {
         std::string name, staged, target, hash;
     };
     std::vector<Staged> storedBundles_;
+    // One commit's batch of staged bundles: flushed, then put in place, beside the frames.
+    struct Flush;
+    static void FlushAndPlace(Flush& flush, const std::string& writableRoot);
     std::map<std::string, int> declaredKb_;
 };
 

@@ -69,20 +69,17 @@ class ReleaseSafetyTest : public ::testing::Test {
         zelua::pack::Build(
             {package, dir_ / ("build" + version), kChannel, kSamples + "/game/rules.json", kSettings});
     }
-    void Publish(const std::string& version, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"publish",
-                                         dir_ / ("build" + version),
-                                         dir_ / "server",
-                                         "--channel",
-                                         kChannel,
-                                         "--app-version",
-                                         "1.0.0",
-                                         "--res-version",
-                                         version,
-                                         "--base-url",
-                                         "http://" + host_ + "/"};
+    // zelua-pack publish of the build of `build` as resource version `version`.
+    ProcessResult PublishBuild(const std::string& build, const std::string& version,
+                               const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"publish",       dir_ / ("build" + build), dir_ / "server", "--channel",
+                                         kChannel,        "--app-version",          "1.0.0",         "--res-version",
+                                         version,         "--base-url",             "http://" + host_ + "/"};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto run = RunProcess(kPack, args, 60);
+        return RunProcess(kPack, args, 60);
+    }
+    void Publish(const std::string& version, const std::vector<std::string>& extra = {}) {
+        auto run = PublishBuild(version, version, extra);
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
     std::vector<std::string> PlayerArgs(const std::string& device, const std::string& persistent) {
@@ -322,18 +319,10 @@ TEST_F(ReleaseSafetyTest, PublishRefusesToChangeAReleaseAndRepublishesAnEarlierO
     Build("1.0.2", kRaises);
     Publish("1.0.2", {"--rollout", "30"});
     // The same version with other content is refused, and so is a narrower share without --force.
-    auto changed = RunProcess(
-        kPack,
-        {"publish", dir_ / "build1.0.1", dir_ / "server", "--channel", kChannel, "--app-version", "1.0.0",
-         "--res-version", "1.0.2", "--base-url", "http://" + host_ + "/", "--rollout", "50"},
-        60);
+    auto changed = PublishBuild("1.0.1", "1.0.2", {"--rollout", "50"});
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.err.find("already published with other content"), std::string::npos) << changed.err;
-    auto narrower = RunProcess(
-        kPack,
-        {"publish", dir_ / "build1.0.2", dir_ / "server", "--channel", kChannel, "--app-version", "1.0.0",
-         "--res-version", "1.0.2", "--base-url", "http://" + host_ + "/", "--rollout", "10"},
-        60);
+    auto narrower = PublishBuild("1.0.2", "1.0.2", {"--rollout", "10"});
     EXPECT_EQ(narrower.exitCode, 1);
     EXPECT_NE(narrower.err.find("--force narrows it"), std::string::npos) << narrower.err;
 

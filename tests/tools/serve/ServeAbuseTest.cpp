@@ -30,15 +30,7 @@ double SecondsSince(Clock::time_point start) {
 }
 
 using zelua_test::ConnectLoopback;
-
-bool SendAll(int fd, const std::string& data) {
-    for (size_t sent = 0; sent < data.size();) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
+using zelua_test::SendAll;
 
 // What the server sends until it closes, or until `seconds` pass.
 std::string ReadUntilClosed(int fd, double seconds) {
