@@ -145,14 +145,39 @@ namespace {
 
 using Entry = AssetBundleManifest::Entry;
 
+// Most of a manifest's bytes are names and hashes without escapes: those are taken where they stand in
+// the text, sparing the parser a second copy of them; the others are unescaped as usual.
+simdjson::error_code GetText(simdjson::ondemand::value& value, std::string_view& out) {
+    std::string_view raw = value.raw_json_token();
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+        raw.remove_suffix(1);
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' && raw.find('\\') == std::string_view::npos) {
+        out = raw.substr(1, raw.size() - 2);
+        return simdjson::SUCCESS;
+    }
+    return value.get_string().get(out);
+}
+
+simdjson::error_code GetKey(simdjson::ondemand::field& field, std::string_view& out) {
+    const char* start = field.key().raw();
+    const char* end = start;
+    while (*end != '"' && *end != '\\') ++end;
+    if (*end == '"') {
+        out = std::string_view(start, size_t(end - start));
+        return simdjson::SUCCESS;
+    }
+    return field.unescaped_key().get(out);
+}
+
 enum class Dependencies { listed, notAList, badItem };
 
 Dependencies ReadDependencies(simdjson::ondemand::value value, Entry& e) {
     simdjson::ondemand::array list;
     if (value.get_array().get(list) != simdjson::SUCCESS) return Dependencies::notAList;
     for (auto d : list) {
+        simdjson::ondemand::value item;
         std::string_view text;
-        if (d.get_string().get(text) != simdjson::SUCCESS) return Dependencies::badItem;
+        if (d.get(item) != simdjson::SUCCESS || GetText(item, text) != simdjson::SUCCESS) return Dependencies::badItem;
         e.dependencies.emplace_back(text);
     }
     return Dependencies::listed;
@@ -165,18 +190,19 @@ Result<Entry> ReadEntry(simdjson::ondemand::value item) {
     Entry e;
     std::optional<Hash128> hash;
     bool named = false, hashed = false, listedDependencies = false, badDependencies = false;
-    for (auto member : b) {
+    for (auto found : b) {
+        simdjson::ondemand::field member;
         std::string_view key, text;
-        if (member.unescaped_key().get(key) != simdjson::SUCCESS) return Fail("manifest is not a JSON object");
-        simdjson::ondemand::value value;
-        if (member.value().get(value) != simdjson::SUCCESS) return Fail("manifest is not a JSON object");
+        if (std::move(found).get(member) != simdjson::SUCCESS || GetKey(member, key) != simdjson::SUCCESS)
+            return Fail("manifest is not a JSON object");
+        simdjson::ondemand::value value = member.value();
         if (key == "Name" && !named) {
-            if (value.get_string().get(text) != simdjson::SUCCESS) return Fail("manifest entry without a name");
+            if (GetText(value, text) != simdjson::SUCCESS) return Fail("manifest entry without a name");
             e.name = std::string(text);
             named = true;
         } else if (key == "Hash" && !hashed) {
             hashed = true;
-            if (value.get_string().get(text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
+            if (GetText(value, text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
         } else if (key == "Dependencies" && !listedDependencies) {
             listedDependencies = true;
             const Dependencies read = ReadDependencies(value, e);
@@ -232,6 +258,10 @@ Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(std::st
         if (field.value().get_array().get(bundles) != simdjson::SUCCESS)
             return fail("manifest has no \"AssetBundles\" array");
         listed = true;
+        // Counted first: growing the list entry by entry would hold up to three times its size at a
+        // reallocation, the largest part of the peak for a manifest of tens of thousands of bundles.
+        size_t count = 0;
+        if (bundles.count_elements().get(count) == simdjson::SUCCESS) entries.reserve(count);
         for (auto item : bundles) {
             simdjson::ondemand::value value;
             if (item.get(value) != simdjson::SUCCESS) return fail("manifest entry without a name");
