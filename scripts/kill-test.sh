@@ -179,7 +179,7 @@ check_stored() {
   while IFS= read -r name; do
     [ -n "$name" ] || continue
     case "$name" in
-      *.tmp-[0-9]*-[0-9]*)
+      *.tmp-[0-9]*-[0-9]* | ABTmp.trash-[0-9]*/*)  # the trash: clean-up moved there, deleted beside the frames
         if [ "$phase" = finished ]; then violation "$where" "temporary file left: $name"; else temps=$((temps + 1)); fi ;;
       res_version.bytes.writing) ;;  # a rollback's write cut short
       app_version.bytes)

@@ -152,12 +152,18 @@ int main(int argc, char** argv) {
                   "\",\"gameServer\":{\"host\":\"127.0.0.1\",\"port\":" + std::to_string(gameServer.messagePort()) +
                   "}}");
 
+    // Each step says when it starts, so that a run stopped by the test's time limit shows where it was.
+    auto starting = [](const char* what) {
+        std::printf("zelua-lua-scenario: %s\n", what);
+        std::fflush(stdout);
+    };
     auto step = [](const char* what, const zelua_test::ProcessResult& r) {
         if (r.exitCode == 0) return true;
         std::printf("%s failed (exit %d)\n%s%s\n", what, r.exitCode, r.out.c_str(), r.err.c_str());
         return false;
     };
     std::string bundles = (work / "bundles").string(), streaming = (work / "streaming").string();
+    starting("zelua-pack build");
     if (!step("zelua-pack build",
               zelua_test::RunProcess(pack, {"build", assets.string(), bundles, "--channel", d.channel, "--rules",
                                             (fs::path(suite) / "game" / "rules.json").string(), "--settings",
@@ -169,12 +175,15 @@ int main(int argc, char** argv) {
     // The game's built-in files beside its bundles (pictures scripts read from the package).
     if (fs::is_directory(fs::path(suite) / "game" / "DontAB"))
         stage.insert(stage.end(), {"--dont-ab", (fs::path(suite) / "game" / "DontAB").string()});
+    starting("zelua-pack stage");
     if (!step("zelua-pack stage", zelua_test::RunProcess(pack, stage, 180))) return 1;
+    starting("zelua-player");
 
     auto run = zelua_test::RunProcess(player,
                                       {"--streaming-assets", streaming, "--persistent-data",
                                        (work / "persistent").string(), "--timeout", "60", "--fps", "240", "--max-frames", "3000"},
                                       90);
+    starting("stopping the servers");
     gameServer.stop();
     http.Stop();
     std::fwrite(run.out.data(), 1, run.out.size(), stdout);

@@ -480,11 +480,13 @@ struct Snapshot {
 TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEverythingElseGoes) {
     const std::string v1 = PlainBody(400 * 1024);
     const std::string dir = persistentDir_ + "/AssetBundles/ABTmp/";
-    server_.SetFile(Scrambled(v1), "\"v1\"", {.trickle = 16 * 1024, .trickleGap = 10ms});
+    // Slow enough that the snapshot below is taken mid-transfer even on a loaded machine.
+    server_.SetFile(Scrambled(v1), "\"v1\"", {.trickle = 16 * 1024, .trickleGap = 40ms});
     auto running = StreamFile();
     ASSERT_TRUE(Until([&] { return fs::exists(TempFile()) && fs::file_size(TempFile()) >= 128 * 1024; }));
     Snapshot killed{ReadFile(TempFile()), ReadFile(TempFile() + ".resume")};
     ASSERT_FALSE(killed.record.empty());
+    ASSERT_LT(killed.partial.size(), v1.size()) << "the snapshot came after the transfer ended";
     running->Dispose();  // aborted: a run that goes on drops what it dropped itself
     EXPECT_FALSE(fs::exists(TempFile()));
 
