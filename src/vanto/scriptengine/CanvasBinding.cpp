@@ -2,7 +2,7 @@
 
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/Canvas.h"
 
 namespace vanto::scriptengine {
 

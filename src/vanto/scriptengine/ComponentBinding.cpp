@@ -1,6 +1,8 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/core/Object.h"
+#include "vanto/core/Component.h"
+#include "vanto/core/GameObject.h"
+#include "vanto/core/Transform.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
 

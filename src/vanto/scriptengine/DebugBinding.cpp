@@ -1,6 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/core/Log.h"
+#include "vanto/core/Debug.h"
+#include "vanto/core/LogType.h"
 #include "vanto/script/Bind.h"
 
 namespace vanto::scriptengine {

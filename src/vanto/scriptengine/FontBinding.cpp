@@ -1,7 +1,8 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
+#include "vanto/assets/Font.h"
 #include "vanto/script/Bind.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/TextGenerator.h"
 
 namespace vanto::scriptengine {
 

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "vanto/core/Object.h"
+#include "vanto/core/GameObject.h"
+#include "vanto/core/Transform.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
 

@@ -1,8 +1,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
+#include "vanto/assets/Sprite.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/Image.h"
 
 namespace vanto::scriptengine {
 

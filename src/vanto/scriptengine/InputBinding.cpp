@@ -2,7 +2,7 @@
 
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/TouchValue.h"
-#include "vanto/ui/EventSystem.h"
+#include "vanto/ui/Input.h"
 
 namespace vanto::scriptengine {
 

@@ -1,7 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "vanto/ui/EventSystem.h"
+#include "vanto/ui/Input.h"
 
 namespace vanto::scriptengine {
 

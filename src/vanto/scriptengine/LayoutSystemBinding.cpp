@@ -1,7 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/LayoutSystem.h"
 
 namespace vanto::scriptengine {
 

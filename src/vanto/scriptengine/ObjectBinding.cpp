@@ -1,7 +1,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/assets/GameObjectTemplate.h"
-#include "vanto/core/Object.h"
+#include "vanto/core/Component.h"
+#include "vanto/core/GameObject.h"
+#include "vanto/core/Transform.h"
 #include "vanto/script/Bind.h"
 #include "vanto/script/ScriptError.h"
 #include "vanto/scriptengine/ComponentTypes.h"

@@ -1,6 +1,6 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/core/Object.h"
+#include "vanto/core/RectTransform.h"
 #include "vanto/script/Bind.h"
 
 namespace vanto::scriptengine {

@@ -1,6 +1,6 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/core/Application.h"
+#include "vanto/core/Screen.h"
 #include "vanto/script/Bind.h"
 
 namespace vanto::scriptengine {

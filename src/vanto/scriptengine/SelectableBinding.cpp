@@ -1,7 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "vanto/ui/Controls.h"
+#include "vanto/ui/Selectable.h"
 
 namespace vanto::scriptengine {
 

@@ -2,8 +2,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
+#include "vanto/scriptengine/TweenChaining.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
-#include "vanto/tween/Tweeno.h"
+#include "vanto/tween/Sequence.h"
 
 namespace vanto::scriptengine {
 
@@ -13,59 +14,25 @@ void BindSequence(Registry& reg) {
     using TweenPtr = std::shared_ptr<Tween>;
     using S = std::shared_ptr<Sequence>;
     reg.Class<Sequence, Tween>("VantoEngine.Tweening.Sequence")
-        .Method("Append",
-                [](S s, const TweenPtr& t) {
-                    s->Append(t);
-                    return s;
-                },
-                {"t"})
-        .Method("Prepend",
-                [](S s, const TweenPtr& t) {
-                    s->Prepend(t);
-                    return s;
-                },
-                {"t"})
-        .Method("Join",
-                [](S s, const TweenPtr& t) {
-                    s->Join(t);
-                    return s;
-                },
-                {"t"})
+        .Method("Append", Chained<Sequence>([](Sequence& s, const TweenPtr& t) { s.Append(t); }), {"t"})
+        .Method("Prepend", Chained<Sequence>([](Sequence& s, const TweenPtr& t) { s.Prepend(t); }), {"t"})
+        .Method("Join", Chained<Sequence>([](Sequence& s, const TweenPtr& t) { s.Join(t); }), {"t"})
         .Method("Insert",
-                [](S s, float at, const TweenPtr& t) {
-                    s->Insert(at, t);
-                    return s;
-                },
+                Chained<Sequence>([](Sequence& s, float at, const TweenPtr& t) { s.Insert(at, t); }),
                 {"atPosition", "t"})
-        .Method("AppendInterval",
-                [](S s, float i) {
-                    s->AppendInterval(i);
-                    return s;
-                },
+        .Method("AppendInterval", Chained<Sequence>([](Sequence& s, float i) { s.AppendInterval(i); }),
                 {"interval"})
-        .Method("PrependInterval",
-                [](S s, float i) {
-                    s->PrependInterval(i);
-                    return s;
-                },
+        .Method("PrependInterval", Chained<Sequence>([](Sequence& s, float i) { s.PrependInterval(i); }),
                 {"interval"})
         .Method("AppendCallback",
-                [](S s, TweenCallback cb) {
-                    s->AppendCallback(std::move(cb));
-                    return s;
-                },
+                Chained<Sequence>([](Sequence& s, TweenCallback cb) { s.AppendCallback(std::move(cb)); }),
                 {"callback"})
         .Method("PrependCallback",
-                [](S s, TweenCallback cb) {
-                    s->PrependCallback(std::move(cb));
-                    return s;
-                },
+                Chained<Sequence>([](Sequence& s, TweenCallback cb) { s.PrependCallback(std::move(cb)); }),
                 {"callback"})
-        .Method("InsertCallback",
-                [](S s, float at, TweenCallback cb) {
-                    s->InsertCallback(at, std::move(cb));
-                    return s;
-                },
+        .Method("InsertCallback", Chained<Sequence>([](Sequence& s, float at, TweenCallback cb) {
+                    s.InsertCallback(at, std::move(cb));
+                }),
                 {"atPosition", "callback"})
         .Property("itemCount", &Sequence::itemCount);
 }

@@ -2,7 +2,7 @@
 
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/SizeFitter.h"
 
 namespace vanto::scriptengine {
 

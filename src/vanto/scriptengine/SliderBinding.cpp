@@ -3,7 +3,7 @@
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
 #include "vanto/scriptengine/UIEventProxy.h"
-#include "vanto/ui/Controls.h"
+#include "vanto/ui/Slider.h"
 
 namespace vanto::scriptengine {
 

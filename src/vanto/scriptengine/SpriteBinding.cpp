@@ -1,6 +1,7 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/assets/Texture.h"
+#include "vanto/assets/Sprite.h"
+#include "vanto/assets/Texture2D.h"
 #include "vanto/script/Bind.h"
 #include "vanto/script/ScriptError.h"
 

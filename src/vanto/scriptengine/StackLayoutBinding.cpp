@@ -3,7 +3,9 @@
 
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "vanto/ui/Layout.h"
+#include "vanto/ui/HorizontalLayout.h"
+#include "vanto/ui/StackLayout.h"
+#include "vanto/ui/VerticalLayout.h"
 
 namespace vanto::scriptengine {
 

@@ -1,7 +1,8 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "vanto/tween/Ease.h"
+#include "vanto/tween/EaseManager.h"
+#include "vanto/tween/SteppedEase.h"
 
 namespace vanto::scriptengine {
 

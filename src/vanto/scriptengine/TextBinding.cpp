@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "vanto/assets/Font.h"
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "vanto/ui/Graphic.h"
+#include "vanto/ui/Text.h"
 
 namespace vanto::scriptengine {
 

@@ -1,6 +1,6 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/assets/Texture.h"
+#include "vanto/assets/Texture2D.h"
 #include "vanto/script/Bind.h"
 
 namespace vanto::scriptengine {

@@ -1,6 +1,6 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
-#include "vanto/core/Engine.h"
+#include "vanto/core/Time.h"
 #include "vanto/script/Bind.h"
 
 namespace vanto::scriptengine {

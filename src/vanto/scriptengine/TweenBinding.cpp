@@ -2,9 +2,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "vanto/scriptengine/TweenCallbackSetters.h"
+#include "vanto/scriptengine/TweenChaining.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
-#include "vanto/tween/Tweeno.h"
+#include "vanto/tween/Tween.h"
 
 namespace vanto::scriptengine {
 
@@ -13,112 +13,51 @@ using script::Self;
 
 namespace {
 
-using TweenPtr = std::shared_ptr<Tween>;
 using TweenClass = script::ClassBuilder<Tween>;
 
 // The settings return the tween so that scripts can chain them.
 void AddTargetEaseAndLoops(TweenClass& b) {
-    b.Method("SetId",
-             [](TweenPtr t, TweenKey k) {
-                 t->SetId(std::move(k));
-                 return t;
-             },
-             {"id"})
-        .Method("SetTarget",
-                [](TweenPtr t, TweenKey k) {
-                    t->SetTarget(std::move(k));
-                    return t;
-                },
+    b.Method("SetId", Chained<Tween>([](Tween& t, TweenKey k) { t.SetId(std::move(k)); }), {"id"})
+        .Method("SetTarget", Chained<Tween>([](Tween& t, TweenKey k) { t.SetTarget(std::move(k)); }),
                 {"target"})
-        .Method("SetLoops",
-                [](TweenPtr t, int loops, std::optional<LoopType> type) {
-                    t->SetLoops(loops, type);
-                    return t;
-                },
+        .Method("SetLoops", Chained<Tween>([](Tween& t, int loops, std::optional<LoopType> type) {
+                    t.SetLoops(loops, type);
+                }),
                 {"loops", "loopType"})
-        .Method("SetEase",
-                [](TweenPtr t, Ease e) {
-                    t->SetEase(e);
-                    return t;
-                },
-                {"ease"})
-        .Method("SetEase",
-                [](TweenPtr t, Ease e, float o) {
-                    t->SetEase(e, o);
-                    return t;
-                },
+        .Method("SetEase", Chained<Tween>([](Tween& t, Ease e) { t.SetEase(e); }), {"ease"})
+        .Method("SetEase", Chained<Tween>([](Tween& t, Ease e, float o) { t.SetEase(e, o); }),
                 {"ease", "overshootOrAmplitude"})
-        .Method("SetEase",
-                [](TweenPtr t, Ease e, float a, float p) {
-                    t->SetEase(e, a, p);
-                    return t;
-                },
+        .Method("SetEase", Chained<Tween>([](Tween& t, Ease e, float a, float p) { t.SetEase(e, a, p); }),
                 {"ease", "amplitude", "period"})
-        .Method("SetEase",
-                [](TweenPtr t, std::function<float(float, float, float, float)> f) {
-                    t->SetEase(EaseFunction(std::move(f)));
-                    return t;
-                },
+        .Method("SetEase", Chained<Tween>([](Tween& t, std::function<float(float, float, float, float)> f) {
+                    t.SetEase(EaseFunction(std::move(f)));
+                }),
                 {"customEase"});
 }
 
 void AddTimingAndReuse(TweenClass& b) {
-    b.Method("SetDelay",
-             [](TweenPtr t, float d) {
-                 t->SetDelay(d);
-                 return t;
-             },
-             {"delay"})
+    b.Method("SetDelay", Chained<Tween>([](Tween& t, float d) { t.SetDelay(d); }), {"delay"})
         .Method("SetAutoKill",
-                [](TweenPtr t, std::optional<bool> v) {
-                    t->SetAutoKill(v.value_or(true));
-                    return t;
-                },
+                Chained<Tween>([](Tween& t, std::optional<bool> v) { t.SetAutoKill(v.value_or(true)); }),
                 {"autoKillOnCompletion"})
-        .Method("SetUpdate",
-                [](TweenPtr t, bool independent) {
-                    t->SetUpdate(independent);
-                    return t;
-                },
+        .Method("SetUpdate", Chained<Tween>([](Tween& t, bool independent) { t.SetUpdate(independent); }),
                 {"isIndependentUpdate"})
-        .Method("SetUpdate",
-                [](TweenPtr t, UpdateType u, std::optional<bool> independent) {
-                    t->SetUpdate(u, independent.value_or(false));
-                    return t;
-                },
+        .Method("SetUpdate", Chained<Tween>([](Tween& t, UpdateType u, std::optional<bool> independent) {
+                    t.SetUpdate(u, independent.value_or(false));
+                }),
                 {"updateType", "isIndependentUpdate"})
         .Method("SetRelative",
-                [](TweenPtr t, std::optional<bool> v) {
-                    t->SetRelative(v.value_or(true));
-                    return t;
-                },
+                Chained<Tween>([](Tween& t, std::optional<bool> v) { t.SetRelative(v.value_or(true)); }),
                 {"isRelative"})
-        .Method("SetAs",
-                [](TweenPtr t, const TweenSettings& p) {
-                    t->SetAs(p);
-                    return t;
-                },
+        .Method("SetAs", Chained<Tween>([](Tween& t, const TweenSettings& p) { t.SetAs(p); }),
                 {"tweenParams"})
-        .Method("SetAs",
-                [](TweenPtr t, const Tween& o) {
-                    t->SetAs(o);
-                    return t;
-                },
-                {"asTween"});
+        .Method("SetAs", Chained<Tween>([](Tween& t, const Tween& o) { t.SetAs(o); }), {"asTween"});
 }
 
 void AddControl(TweenClass& b) {
     b.Property("timeScale", &Tween::timeScale, &Tween::set_timeScale)
-        .Method("Play",
-                [](TweenPtr t) {
-                    t->Play();
-                    return t;
-                })
-        .Method("Pause",
-                [](TweenPtr t) {
-                    t->Pause();
-                    return t;
-                })
+        .Method("Play", Chained<Tween>([](Tween& t) { t.Play(); }))
+        .Method("Pause", Chained<Tween>([](Tween& t) { t.Pause(); }))
         .Method("TogglePause", &Tween::TogglePause)
         .Method("PlayForward", &Tween::PlayForward)
         .Method("PlayBackwards", &Tween::PlayBackwards)

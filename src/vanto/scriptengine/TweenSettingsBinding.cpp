@@ -2,9 +2,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "vanto/scriptengine/TweenCallbackSetters.h"
+#include "vanto/scriptengine/TweenChaining.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
-#include "vanto/tween/Tweeno.h"
+#include "vanto/tween/TweenSettings.h"
 
 namespace vanto::scriptengine {
 
@@ -14,59 +14,38 @@ void BindTweenSettings(Registry& reg) {
     using P = std::shared_ptr<TweenSettings>;
     auto b = reg.Class<TweenSettings>("VantoEngine.Tweening.TweenSettings");
     b.Constructor<>()
-        .Method("SetId",
-                [](P p, TweenKey k) {
-                    p->SetId(std::move(k));
-                    return p;
-                },
+        .Method("SetId", Chained<TweenSettings>([](TweenSettings& p, TweenKey k) { p.SetId(std::move(k)); }),
                 {"id"})
         .Method("SetTarget",
-                [](P p, TweenKey k) {
-                    p->SetTarget(std::move(k));
-                    return p;
-                },
+                Chained<TweenSettings>([](TweenSettings& p, TweenKey k) { p.SetTarget(std::move(k)); }),
                 {"target"})
-        .Method("SetAutoKill",
-                [](P p, std::optional<bool> v) {
-                    p->SetAutoKill(v.value_or(true));
-                    return p;
-                },
+        .Method("SetAutoKill", Chained<TweenSettings>([](TweenSettings& p, std::optional<bool> v) {
+                    p.SetAutoKill(v.value_or(true));
+                }),
                 {"autoKillOnCompletion"})
         .Method("SetUpdate",
-                [](P p, bool independent) {
-                    p->SetUpdate(independent);
-                    return p;
-                },
+                Chained<TweenSettings>([](TweenSettings& p, bool independent) { p.SetUpdate(independent); }),
                 {"isIndependentUpdate"})
         .Method("SetUpdate",
-                [](P p, UpdateType u, std::optional<bool> i) {
-                    p->SetUpdate(u, i.value_or(false));
-                    return p;
-                },
+                Chained<TweenSettings>([](TweenSettings& p, UpdateType u, std::optional<bool> i) {
+                    p.SetUpdate(u, i.value_or(false));
+                }),
                 {"updateType", "isIndependentUpdate"})
-        .Method("SetLoops",
-                [](P p, int l, std::optional<LoopType> t) {
-                    p->SetLoops(l, t);
-                    return p;
-                },
+        .Method("SetLoops", Chained<TweenSettings>([](TweenSettings& p, int l, std::optional<LoopType> t) {
+                    p.SetLoops(l, t);
+                }),
                 {"loops", "loopType"})
         .Method("SetEase",
-                [](P p, Ease e, std::optional<float> o, std::optional<float> per) {
-                    p->SetEase(e, o.value_or(-1), per.value_or(-1));
-                    return p;
-                },
+                Chained<TweenSettings>(
+                    [](TweenSettings& p, Ease e, std::optional<float> o, std::optional<float> per) {
+                        p.SetEase(e, o.value_or(-1), per.value_or(-1));
+                    }),
                 {"ease", "overshootOrAmplitude", "period"})
-        .Method("SetDelay",
-                [](P p, float d) {
-                    p->SetDelay(d);
-                    return p;
-                },
+        .Method("SetDelay", Chained<TweenSettings>([](TweenSettings& p, float d) { p.SetDelay(d); }),
                 {"delay"})
-        .Method("SetRelative",
-                [](P p, std::optional<bool> r) {
-                    p->SetRelative(r.value_or(true));
-                    return p;
-                },
+        .Method("SetRelative", Chained<TweenSettings>([](TweenSettings& p, std::optional<bool> r) {
+                    p.SetRelative(r.value_or(true));
+                }),
                 {"isRelative"});
     AddCallbackSetters(b, {{"OnStart", &TweenSettings::OnStart},
                            {"OnPlay", &TweenSettings::OnPlay},

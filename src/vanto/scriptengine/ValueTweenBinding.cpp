@@ -2,8 +2,9 @@
 #include "vanto/scriptengine/EngineClassBindings.h"
 
 #include "vanto/script/Bind.h"
+#include "vanto/scriptengine/TweenChaining.h"
 #include "vanto/scriptengine/TweenKeyConv.h"
-#include "vanto/tween/Tweeno.h"
+#include "vanto/tween/ValueTween.h"
 
 namespace vanto::scriptengine {
 
@@ -20,10 +21,7 @@ void BindValueTween(Registry& reg, const std::string& name) {
                  .Property("endValue", [](Self<const W> w) { return w->endValue(); });
     if constexpr (std::is_same_v<T, Color>)
         b.Method("SetAlphaOnly",
-                 [](std::shared_ptr<W> w, std::optional<bool> v) {
-                     w->SetAlphaOnly(v.value_or(true));
-                     return w;
-                 },
+                 Chained<W>([](W& w, std::optional<bool> v) { w.SetAlphaOnly(v.value_or(true)); }),
                  {"alphaOnly"});
 }
 

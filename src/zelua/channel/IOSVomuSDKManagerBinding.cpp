@@ -1,7 +1,7 @@
 #include "zelua/channel/ClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "zelua/channel/IOSSDKManagers.h"
+#include "zelua/channel/IOSVomuSDKManager.h"
 #include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::channel {

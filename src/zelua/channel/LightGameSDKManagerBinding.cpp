@@ -1,7 +1,7 @@
 #include "zelua/channel/ClassBindings.h"
 
 #include "vanto/script/Bind.h"
-#include "zelua/channel/ScriptVisibleSDKs.h"
+#include "zelua/channel/LightGameSDKManager.h"
 #include "zelua/singleton/SingletonBindings.h"
 
 namespace zelua::channel {

@@ -2,7 +2,7 @@
 
 #include "vanto/script/Bind.h"
 #include "vanto/scriptengine/ComponentTypes.h"
-#include "zelua/channel/ScriptVisibleSDKs.h"
+#include "zelua/channel/OpenADSDKHandler.h"
 
 namespace zelua::channel {
 
