@@ -43,6 +43,10 @@ struct AssetBundle::Source {
     }
     uint64_t bytesRead = 0;
 
+    // Bytes in place, followed by at least AssetBundleManifest::kDecodePadding readable ones; empty when
+    // the source holds none in memory.
+    virtual std::span<const uint8_t> Padded(uint64_t, size_t) const { return {}; }
+
   protected:
     virtual bool DoRead(uint64_t offset, uint8_t* out, size_t n) = 0;
 };
@@ -75,17 +79,26 @@ class FileSource : public AssetBundle::Source {
 
 class MemorySource : public AssetBundle::Source {
   public:
-    explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    uint64_t size() const override { return bytes_.size(); }
+    // Zero bytes past the end let the manifest reader work on the buffer itself instead of a copy; a
+    // buffer given with room to spare takes them without moving.
+    explicit MemorySource(std::vector<uint8_t> bytes) : size_(bytes.size()), bytes_(std::move(bytes)) {
+        bytes_.resize(size_ + AssetBundleManifest::kDecodePadding);
+    }
+    uint64_t size() const override { return size_; }
+    std::span<const uint8_t> Padded(uint64_t offset, size_t n) const override {
+        if (offset > size_ || n > size_ - offset) return {};
+        return {bytes_.data() + offset, n};
+    }
 
   protected:
     bool DoRead(uint64_t offset, uint8_t* out, size_t n) override {
-        if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+        if (offset > size_ || n > size_ - offset) return false;
         if (n) std::memcpy(out, bytes_.data() + offset, n);
         return true;
     }
 
   private:
+    size_t size_;
     std::vector<uint8_t> bytes_;
 };
 
@@ -260,12 +273,22 @@ std::shared_ptr<Asset> AssetBundle::SpriteOfTexture(const TableEntry& entry) {
 std::shared_ptr<Asset> AssetBundle::Materialize(const TableEntry& entry) {
     // The manifest reader wants spare bytes after the text; given here, it need not copy the text.
     const bool padManifest = entry.type == AssetType::Manifest;
+    if (padManifest && entry.size) {
+        const std::span<const uint8_t> inPlace = source_->Padded(dataStart_ + entry.offset, entry.size);
+        if (!inPlace.empty()) {
+            source_->bytesRead += entry.size;
+            return Logged(entry, AsAsset(AssetBundleManifest::Decode(std::string(entry.path), inPlace, true)));
+        }
+    }
     std::vector<uint8_t> bytes(entry.size + (padManifest ? AssetBundleManifest::kDecodePadding : 0));
     if (entry.size && !source_->Read(dataStart_ + entry.offset, bytes.data(), entry.size)) {
         Debug::LogError("AssetBundle: " + name() + ": read error on " + std::string(entry.path));
         return nullptr;
     }
-    auto asset = Decode(entry, bytes);
+    return Logged(entry, Decode(entry, bytes));
+}
+
+std::shared_ptr<Asset> AssetBundle::Logged(const TableEntry& entry, Result<std::shared_ptr<Asset>> asset) {
     if (!asset) {
         Debug::LogError("AssetBundle: " + name() + ": cannot load " + std::string(entry.path) + " (" +
                         AssetTypeName(entry.type) + "): " + asset.reason());

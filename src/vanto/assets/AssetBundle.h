@@ -98,6 +98,7 @@ class AssetBundle : public Object {
     static Result<std::shared_ptr<AssetBundle>> Open(std::string label, std::unique_ptr<Source> source);
     const TableEntry* FindEntry(std::string_view name) const;
     std::shared_ptr<Asset> Materialize(const TableEntry& entry);
+    std::shared_ptr<Asset> Logged(const TableEntry& entry, Result<std::shared_ptr<Asset>> asset);
     Result<std::shared_ptr<Asset>> Decode(const TableEntry& entry, std::vector<uint8_t>& bytes);
     std::shared_ptr<Asset> SpriteOfTexture(const TableEntry& entry);
 

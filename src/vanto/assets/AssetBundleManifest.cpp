@@ -141,6 +141,88 @@ bool ValidValue(simdjson::ondemand::value value, int depth) {
 
 }  // namespace
 
+namespace {
+
+using Entry = AssetBundleManifest::Entry;
+
+// Most of a manifest's bytes are names and hashes without escapes: those are taken where they stand in
+// the text, sparing the parser a second copy of them; the others are unescaped as usual.
+simdjson::error_code GetText(simdjson::ondemand::value& value, std::string_view& out) {
+    std::string_view raw = value.raw_json_token();
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+        raw.remove_suffix(1);
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' && raw.find('\\') == std::string_view::npos) {
+        out = raw.substr(1, raw.size() - 2);
+        return simdjson::SUCCESS;
+    }
+    return value.get_string().get(out);
+}
+
+simdjson::error_code GetKey(simdjson::ondemand::field& field, std::string_view& out) {
+    const char* start = field.key().raw();
+    const char* end = start;
+    while (*end != '"' && *end != '\\') ++end;
+    if (*end == '"') {
+        out = std::string_view(start, size_t(end - start));
+        return simdjson::SUCCESS;
+    }
+    return field.unescaped_key().get(out);
+}
+
+enum class Dependencies { listed, notAList, badItem };
+
+Dependencies ReadDependencies(simdjson::ondemand::value value, Entry& e) {
+    simdjson::ondemand::array list;
+    if (value.get_array().get(list) != simdjson::SUCCESS) return Dependencies::notAList;
+    for (auto d : list) {
+        simdjson::ondemand::value item;
+        std::string_view text;
+        if (d.get(item) != simdjson::SUCCESS || GetText(item, text) != simdjson::SUCCESS) return Dependencies::badItem;
+        e.dependencies.emplace_back(text);
+    }
+    return Dependencies::listed;
+}
+
+// One bundle's object; the first of each known key counts, every other value is read through.
+Result<Entry> ReadEntry(simdjson::ondemand::value item) {
+    simdjson::ondemand::object b;
+    if (item.get_object().get(b) != simdjson::SUCCESS) return Fail("manifest entry without a name");
+    Entry e;
+    std::optional<Hash128> hash;
+    bool named = false, hashed = false, listedDependencies = false, badDependencies = false;
+    for (auto found : b) {
+        simdjson::ondemand::field member;
+        std::string_view key, text;
+        if (std::move(found).get(member) != simdjson::SUCCESS || GetKey(member, key) != simdjson::SUCCESS)
+            return Fail("manifest is not a JSON object");
+        simdjson::ondemand::value value = member.value();
+        if (key == "Name" && !named) {
+            if (GetText(value, text) != simdjson::SUCCESS) return Fail("manifest entry without a name");
+            e.name = std::string(text);
+            named = true;
+        } else if (key == "Hash" && !hashed) {
+            hashed = true;
+            if (GetText(value, text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
+        } else if (key == "Dependencies" && !listedDependencies) {
+            listedDependencies = true;
+            const Dependencies read = ReadDependencies(value, e);
+            // A value that is not a list is refused once the entry is read; a list left half read
+            // cannot be read past.
+            if (read == Dependencies::badItem) return Fail("manifest entry " + e.name + " has bad dependencies");
+            badDependencies = read == Dependencies::notAList;
+        } else if (!ValidValue(value, 0)) {
+            return Fail("manifest is not a JSON object");
+        }
+    }
+    if (!named) return Fail("manifest entry without a name");
+    if (!hash) return Fail("manifest entry " + e.name + " has no valid hash");
+    if (badDependencies) return Fail("manifest entry " + e.name + " has bad dependencies");
+    e.hash = *hash;
+    return e;
+}
+
+}  // namespace
+
 Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(std::string name,
                                                                          std::span<const uint8_t> data, bool padded) {
     auto fail = [](const std::string& why) { return Fail(why); };
@@ -176,49 +258,16 @@ Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(std::st
         if (field.value().get_array().get(bundles) != simdjson::SUCCESS)
             return fail("manifest has no \"AssetBundles\" array");
         listed = true;
+        // Counted first: growing the list entry by entry would hold up to three times its size at a
+        // reallocation, the largest part of the peak for a manifest of tens of thousands of bundles.
+        size_t count = 0;
+        if (bundles.count_elements().get(count) == simdjson::SUCCESS) entries.reserve(count);
         for (auto item : bundles) {
-            simdjson::ondemand::object b;
-            if (item.get_object().get(b) != simdjson::SUCCESS) return fail("manifest entry without a name");
-            Entry e;
-            std::optional<Hash128> hash;
-            bool named = false, hashed = false, listedDependencies = false, badDependencies = false;
-            for (auto member : b) {
-                std::string_view name, text;
-                if (member.unescaped_key().get(name) != simdjson::SUCCESS) return fail("manifest is not a JSON object");
-                if (name == "Name" && !named) {
-                    if (member.value().get_string().get(text) != simdjson::SUCCESS)
-                        return fail("manifest entry without a name");
-                    e.name = std::string(text);
-                    named = true;
-                } else if (name == "Hash" && !hashed) {
-                    hashed = true;
-                    if (member.value().get_string().get(text) == simdjson::SUCCESS) hash = Hash128::Parse(text);
-                } else if (name == "Dependencies" && !listedDependencies) {
-                    listedDependencies = true;
-                    simdjson::ondemand::array list;
-                    if (member.value().get_array().get(list) != simdjson::SUCCESS) {
-                        badDependencies = true;
-                        continue;
-                    }
-                    for (auto d : list) {
-                        if (d.get_string().get(text) != simdjson::SUCCESS) {
-                            badDependencies = true;
-                            break;
-                        }
-                        e.dependencies.emplace_back(text);
-                    }
-                    if (badDependencies) return fail("manifest entry " + e.name + " has bad dependencies");
-                } else {
-                    simdjson::ondemand::value other;
-                    if (member.value().get(other) != simdjson::SUCCESS || !ValidValue(other, 0))
-                        return fail("manifest is not a JSON object");
-                }
-            }
-            if (!named) return fail("manifest entry without a name");
-            if (!hash) return fail("manifest entry " + e.name + " has no valid hash");
-            if (badDependencies) return fail("manifest entry " + e.name + " has bad dependencies");
-            e.hash = *hash;
-            entries.push_back(std::move(e));
+            simdjson::ondemand::value value;
+            if (item.get(value) != simdjson::SUCCESS) return fail("manifest entry without a name");
+            Result<Entry> e = ReadEntry(value);
+            if (!e) return Fail(e.reason());
+            entries.push_back(std::move(*e));
         }
     }
     if (!listed) return fail("manifest has no \"AssetBundles\" array");

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "vanto/assets/AssetBundle.h"
+#include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/assets/BundleReceiver.h"
 #include "vanto/base/Path.h"
 #include "vanto/base/Text.h"
@@ -408,7 +409,9 @@ std::shared_ptr<vanto::AssetBundle> ResourceWebRequester::assetbundle() const {
         // The bytes of the decoded copy, decoded here rather than read back from the disk.
         const std::optional<std::string> path = TempCopyPath();
         if (!path) return nullptr;
-        std::vector<std::uint8_t> body = uwr->data();
+        std::vector<std::uint8_t> body;
+        body.reserve(uwr->data().size() + vanto::AssetBundleManifest::kDecodePadding);  // the bundle's padding
+        body.assign(uwr->data().begin(), uwr->data().end());
         if (!bManifest_ && body.size() > static_cast<size_t>(AESTool::GetCommonHeadLength())) AESTool::DeCryByte(body);
         return vanto::AssetBundle::LoadFromMemory(std::move(body)).value_or(nullptr);
     }

@@ -2,6 +2,7 @@
 // bundle.
 #include <gtest/gtest.h>
 
+#include "support/EngineFixture.h"
 #include "vanto/assets/AssetBundle.h"
 #include "vanto/assets/AssetBundleManifest.h"
 #include "vanto/core/Log.h"
@@ -125,6 +126,48 @@ TEST(Manifest, ReadsEscapedNamesAndIgnoresUnknownKeys) {
     EXPECT_EQ(m->GetAllAssetBundles(), (std::vector<std::string>{"ui/caf\xc3\xa9 \"q\".assetbundle", "d\\e"}));
     EXPECT_EQ(m->GetAssetBundleHash("ui/caf\xc3\xa9 \"q\".assetbundle").ToString(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(m->GetAllDependencies("ui/caf\xc3\xa9 \"q\".assetbundle"), (std::vector<std::string>{"d\\e"}));
+}
+
+// The manifest is read where it lies in a bundle held in memory, and from a copy for a bundle on disk:
+// both read escapes and spacing alike, and neither reads past the manifest's own bytes into the asset
+// stored after it (which here would complete a cut-short text).
+TEST(Manifest, ReadsTheSameFromABundleInMemoryAndOnDisk) {
+    const std::string hash = "00000000000000000000000000000001";
+    struct Case {
+        std::string text;
+        std::vector<std::string> names;  // empty: refused
+        std::vector<std::string> dependencies;  // of the first name
+    } cases[] = {
+        {R"({"AssetBundles":[{"N\u0061me":"a","Hash":")" + hash + R"("}]})", {"a"}, {}},
+        {"{ \"AssetBundles\" : [ { \"Name\" : \"a\" ,\n\t\"Hash\" : \"" + hash +
+             "\" , \"Dependencies\" : [ \"b\" , \"c\\/d\" ] } ] }\r\n",
+         {"a"}, {"b", "c/d"}},
+        {R"({"AssetBundles":[{"Name":"a\tb","Hash":")" + hash + R"(","Dependencies":["x"]}]})", {"a\tb"}, {"x"}},
+        {R"({"AssetBundles":[{"Name":"a","Hash":")" + hash, {}, {}},
+        {R"({"AssetBundles":[{"Name":"a","Hash":"\u0030)" + hash.substr(1) + R"("}]})", {"a"}, {}},
+    };
+    zelua_test::TempDir dir;
+    for (const Case& c : cases) {
+        BundleWriter w;
+        w.Add(kManifestAssetName, AssetType::Manifest, std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        w.AddText("zz/after.txt", "\"}]}");
+        const std::string path = dir / "m.assetbundle";
+        ASSERT_TRUE(w.WriteFile(path));
+        for (bool inMemory : {true, false}) {
+            auto bundle = (inMemory ? AssetBundle::LoadFromMemory(w.ToBytes()) : AssetBundle::LoadFromFile(path))
+                              .value_or(nullptr);
+            ASSERT_TRUE(bundle);
+            auto m = bundle->LoadAsset<AssetBundleManifest>(kManifestAssetName, AssetType::Manifest);
+            if (c.names.empty()) {
+                EXPECT_FALSE(m) << c.text << (inMemory ? " in memory" : " on disk");
+                continue;
+            }
+            ASSERT_TRUE(m) << c.text << (inMemory ? " in memory" : " on disk");
+            EXPECT_EQ(m->GetAllAssetBundles(), c.names) << c.text;
+            EXPECT_EQ(m->GetAssetBundleHash(c.names[0]).ToString(), hash) << c.text;
+            EXPECT_EQ(m->GetDirectDependencies(c.names[0]), c.dependencies) << c.text;
+        }
+    }
 }
 
 // Enough names for the index to wrap around and chain: every one is found with its own entry, through the
