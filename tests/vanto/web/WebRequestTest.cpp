@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/Files.h"
+#include "support/HttpServer.h"
 #include "vanto/crypto/Crypto.h"
 #include "vanto/web/FileReceiver.h"
 #include "vanto/web/WebFetch.h"
@@ -105,6 +106,7 @@ class WebRequestTest : public ::testing::Test {
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
+        zelua_test::LengthenListenQueue(port_);
         listener_ = std::thread([this] { server_.listen_after_bind(); });
         service_.emplace();
         WebService::SetCurrent(&*service_);
