@@ -26,11 +26,6 @@ void Collider2D::CopyFrom(const Component& original, const CopyMap& map) {
     set_density(o.density_);
 }
 
-void BoxCollider2D::CopyFrom(const Component& original, const CopyMap& map) {
-    Collider2D::CopyFrom(original, map);
-    set_size(static_cast<const BoxCollider2D&>(original).size_);
-}
-
 void Collider2D::set_isTrigger(bool t) {
     isTrigger_ = t;
     if (fixture_) fixture_->SetSensor(t);
@@ -56,26 +51,6 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     if (!w) return false;
     auto hits = w->OverlapPoint(point, -1);
     return std::find(hits.begin(), hits.end(), this) != hits.end();
-}
-
-void BoxCollider2D::set_size(Vector2 s) {
-    size_ = {std::max(0.0f, s.x), std::max(0.0f, s.y)};
-    MarkDirty();
-}
-
-b2Fixture* BoxCollider2D::CreateFixture(b2Body* body, Vector2 scale, float u) {
-    // Box2D needs an area; a degenerate box keeps a sliver so that queries still find its place.
-    constexpr float kMinHalf = 0.0005f;
-    float hx = std::max(kMinHalf, std::abs(size_.x * scale.x) / 2 / u);
-    float hy = std::max(kMinHalf, std::abs(size_.y * scale.y) / 2 / u);
-    b2PolygonShape shape;
-    shape.SetAsBox(hx, hy, b2Vec2(offset().x * scale.x / u, offset().y * scale.y / u), 0);
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.density = density();
-    def.isSensor = isTrigger();
-    def.friction = 0.4f;
-    return body->CreateFixture(&def);
 }
 
 }  // namespace vanto

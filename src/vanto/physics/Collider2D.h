@@ -44,18 +44,6 @@ private:
     b2Body* ownBody_ = nullptr;     // the static body of a collider without a Rigidbody2D
 };
 
-class BoxCollider2D : public Collider2D {
-public:
-    Vector2 size() const { return size_; }
-    void set_size(Vector2 s);
-
-protected:
-    Component* AddCopyTo(GameObject& g) const override { return g.AddComponent<BoxCollider2D>(); }
-    void CopyFrom(const Component& original, const CopyMap& map) override;
-
-private:
-    b2Fixture* CreateFixture(b2Body* body, Vector2 scale, float unitsPerMeter) override;
-    Vector2 size_{1, 1};
-};
-
 }  // namespace vanto
+
+#include "vanto/physics/BoxCollider2D.h"  // the shapes, for those who include the base

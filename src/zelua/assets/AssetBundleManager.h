@@ -18,6 +18,7 @@
 #include "zelua/assets/AssetsPathMapping.h"
 #include "zelua/assets/ObjectPool.h"
 #include "zelua/assets/ResourceWebRequester.h"
+#include "zelua/assets/WeakReference.h"
 #include "zelua/singleton/MonoSingleton.h"
 
 namespace vanto {
@@ -28,25 +29,6 @@ class AssetBundleManifest;
 namespace AssetBundles {
 
 class Manifest;
-
-// A weak reference to an asset; pooled so that refilling the asset cache does not allocate.
-class WeakReference {
-  public:
-    std::weak_ptr<vanto::Object> target;
-    // The target still exists and has not been destroyed.
-    bool IsAlive() const;
-    std::shared_ptr<vanto::Object> Target() const;
-};
-
-class WeakReferenceUtility {
-  public:
-    static std::shared_ptr<WeakReference> Get(const std::shared_ptr<vanto::Object>& target);
-    static void Recover(const std::shared_ptr<WeakReference>& w);
-    static size_t PoolCount() { return Pool.Count(); }
-
-  private:
-    static inline ObjectPool<WeakReference> Pool;
-};
 
 class AssetBundleManager : public zelua::singleton::MonoSingleton<AssetBundleManager> {
   public:
