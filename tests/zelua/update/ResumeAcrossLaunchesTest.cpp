@@ -26,6 +26,23 @@ uintmax_t SizeOf(const std::string& path) {
     return ec ? 0 : n;
 }
 
+// Launches the player and kills it once `bytes` of `partial` are on disk; `arrived` is what was there.
+void LaunchAndKillOnceArrived(const std::vector<std::string>& args, const std::string& partial, uintmax_t bytes,
+                              const fs::path& log, const std::string& what, uintmax_t& arrived) {
+    std::vector<std::string> argv{kPlayer};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto first = zelua_test::LoggedProcess::Start(argv, log);
+    ASSERT_GT(first.pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (SizeOf(partial) < bytes && std::chrono::steady_clock::now() < deadline && first.Running())
+        std::this_thread::sleep_for(2ms);
+    const bool reached = SizeOf(partial) >= bytes;
+    first.Stop();
+    ASSERT_TRUE(reached) << "the transfer of " << what << " never got going\n" << zelua_test::ReadFile(log);
+    ASSERT_EQ(first.exitCode(), 128 + SIGKILL) << "the first launch ended before the kill";
+    arrived = SizeOf(partial);
+}
+
 TEST(ResumeAcrossLaunches, APlayerKilledMidTransferResumesTheBundleAtItsNextLaunch) {
     zelua_test::TempDir dir;
     const std::string streaming = dir / "streaming", persistent = dir / "persistent";
@@ -55,19 +72,8 @@ TEST(ResumeAcrossLaunches, APlayerKilledMidTransferResumesTheBundleAtItsNextLaun
                                         "--auto-click", "0", "--timeout", "120"};
 
     // First launch: killed once half a megabyte of the bundle is on disk.
-    std::vector<std::string> argv{kPlayer};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto first = zelua_test::LoggedProcess::Start(argv, dir / "first-launch.log");
-    ASSERT_GT(first.pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (SizeOf(partial) < (512u << 10) && std::chrono::steady_clock::now() < deadline && first.Running())
-        std::this_thread::sleep_for(2ms);
-    const bool reached = SizeOf(partial) >= (512u << 10);
-    first.Stop();
-    ASSERT_TRUE(reached) << "the transfer of " << big << " never got going\n"
-                         << zelua_test::ReadFile(dir / "first-launch.log");
-    ASSERT_EQ(first.exitCode(), 128 + SIGKILL) << "the first launch ended before the kill";
-    const uintmax_t arrived = SizeOf(partial);
+    uintmax_t arrived = 0;
+    ASSERT_NO_FATAL_FAILURE(LaunchAndKillOnceArrived(args, partial, 512u << 10, dir / "first-launch.log", big, arrived));
     ASSERT_LT(arrived, SizeOf(dir / ("build-v2/" + big)));
     EXPECT_FALSE(fs::exists(stored)) << "a partial bundle reached the bundles directory";
     EXPECT_TRUE(fs::exists(partial + ".resume"));
@@ -137,19 +143,8 @@ TEST(ResumeAcrossLaunches, APlayerKilledMidPatchResumesThePatchAtItsNextLaunch) 
     const std::string partial = persistent + "/AssetBundles/ABTmp/" + patch + ".download";
     const std::vector<std::string> args{"--streaming-assets", streaming, "--persistent-data", persistent,
                                         "--auto-click", "0", "--timeout", "120"};
-    std::vector<std::string> argv{kPlayer};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto first = zelua_test::LoggedProcess::Start(argv, dir / "first-launch.log");
-    ASSERT_GT(first.pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (SizeOf(partial) < (128u << 10) && std::chrono::steady_clock::now() < deadline && first.Running())
-        std::this_thread::sleep_for(2ms);
-    const bool reached = SizeOf(partial) >= (128u << 10);
-    first.Stop();
-    ASSERT_TRUE(reached) << "the transfer of " << patch << " never got going\n"
-                         << zelua_test::ReadFile(dir / "first-launch.log");
-    ASSERT_EQ(first.exitCode(), 128 + SIGKILL) << "the first launch ended before the kill";
-    const uintmax_t arrived = SizeOf(partial);
+    uintmax_t arrived = 0;
+    ASSERT_NO_FATAL_FAILURE(LaunchAndKillOnceArrived(args, partial, 128u << 10, dir / "first-launch.log", patch, arrived));
     EXPECT_TRUE(fs::exists(partial + ".resume"));
 
     // The next launch asks for the rest of the patch only, and rebuilds the bundle from it.
