@@ -1001,8 +1001,12 @@ void Server::Run() {
 void Server::Stop() {
     std::lock_guard lock(impl_->stopMutex);
     for (auto& loop : impl_->loops) loop->context.stop();
+    bool allJoined = true;  // no loop can still be running: its queue may be run from here
     for (auto& loop : impl_->loops) {
-        if (loop->thread.joinable() && loop->thread.get_id() != std::this_thread::get_id()) loop->thread.join();
+        if (loop->thread.joinable() && loop->thread.get_id() != std::this_thread::get_id())
+            loop->thread.join();
+        else
+            allJoined = false;
     }
     // A stopped server refuses: a client connecting later is turned away instead of waiting on a listen
     // queue nobody reads, and open connections see their end.
@@ -1010,6 +1014,16 @@ void Server::Stop() {
         impl_->stopped = true;
         std::error_code ec;
         impl_->acceptor->close(ec);
+        // A connection accepted just before the stop may still wait in its loop's queue to be adopted:
+        // run what is queued (the threads are gone) so that it is adopted, and closed with the others.
+        for (int round = 0; round < 8 && allJoined; ++round) {
+            size_t ran = 0;
+            for (auto& loop : impl_->loops) {
+                loop->context.restart();
+                ran += loop->context.poll();
+            }
+            if (ran == 0) break;
+        }
         for (auto& loop : impl_->loops)
             while (!loop->connections.empty()) loop->connections.front()->Close();
     }
