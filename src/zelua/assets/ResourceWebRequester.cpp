@@ -182,18 +182,17 @@ void ResourceWebRequester::CleanTempFolder() {
         else
             ++moved;
     }
-    std::vector<fs::path> trashes;
-    for (auto it = fs::directory_iterator(fs::path(folder).parent_path(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (it->path().filename().string().starts_with(fs::path(folder).filename().string() + ".trash-"))
-            trashes.push_back(it->path());
-    ec.clear();
-    vanto::BackgroundJob::Start([trashes = std::move(trashes)] {
-        for (const fs::path& t : trashes) {
-            std::error_code ignored;
-            fs::remove_all(t, ignored);
-        }
+    // The bundles folder beside it can hold thousands of entries: it is looked through off the frames too.
+    vanto::BackgroundJob::Start([parent = fs::path(folder).parent_path(),
+                                 prefix = fs::path(folder).filename().string() + ".trash-"] {
+        std::error_code ignored;
+        std::vector<fs::path> trashes;
+        for (auto it = fs::directory_iterator(parent, ignored); !ignored && it != fs::directory_iterator();
+             it.increment(ignored))
+            if (it->path().filename().string().starts_with(prefix)) trashes.push_back(it->path());
+        for (const fs::path& t : trashes) fs::remove_all(t, ignored);
     });
+    ec.clear();
     // Deepest first, so a folder emptied above goes too; folders still holding a partial stay.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         if (fs::is_empty(*it, ec)) fs::remove(*it, ec);

@@ -477,6 +477,24 @@ struct Snapshot {
     std::string partial, record;
 };
 
+// What the clean-up sets aside goes to a trash folder beside the temporary one, emptied off the frames
+// together with any an earlier run was killed before emptying; the bundles beside it are not touched.
+TEST_F(RequestQueueTest, TheCleanUpEmptiesItsTrashAndThatOfEarlierRuns) {
+    const std::string bundles = persistentDir_ + "/AssetBundles/";
+    WriteFile(bundles + "ABTmp/shaders.assetbundle", "decoded copy");
+    WriteFile(bundles + "ABTmp.trash-1/0", "left by a killed run");
+    WriteFile(bundles + "ui.assetbundle", "a stored bundle");
+    mgr()->CleanABTmp();
+    EXPECT_FALSE(fs::exists(bundles + "ABTmp/shaders.assetbundle"));
+    auto trashLeft = [&] {
+        for (const auto& e : fs::directory_iterator(bundles))
+            if (e.path().filename().string().starts_with("ABTmp.trash-")) return true;
+        return false;
+    };
+    EXPECT_TRUE(Until([&] { return !trashLeft(); })) << "a trash folder stayed";
+    EXPECT_TRUE(fs::exists(bundles + "ui.assetbundle"));
+}
+
 TEST_F(RequestQueueTest, APartialLeftByAKilledRunIsKeptAtLaunchAndResumedWhileEverythingElseGoes) {
     const std::string v1 = PlainBody(400 * 1024);
     const std::string dir = persistentDir_ + "/AssetBundles/ABTmp/";
